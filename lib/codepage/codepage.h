@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kubel::codepage {
+
+// The two single-byte character sets of the system: Windows-1252 for tovk and
+// setup, code page 437 for korvel. Every one of the 256 bytes maps to one
+// Unicode character and back, so bytes survive a round trip through Unicode.
+// Windows-1252's five unassigned bytes (81 8D 8F 90 9D) map to the C1
+// controls of the same number, as Windows does; code page 437's 01..1F and
+// 7F map to their screen glyphs (☺ ☻ ♥ … ⌂), 00 to U+0000.
+
+char32_t windows1252ToUnicode(unsigned char byte);
+std::optional<unsigned char> unicodeToWindows1252(char32_t ch);
+
+char32_t cp437ToUnicode(unsigned char byte);
+std::optional<unsigned char> unicodeToCp437(char32_t ch);
+
+// Whole strings, UTF-8 on the Unicode side. Characters without a byte in the
+// code page become `replacement`; malformed UTF-8 counts as such a character.
+std::string windows1252ToUtf8(std::string_view bytes);
+std::string utf8ToWindows1252(std::string_view utf8, char replacement = '?');
+std::string cp437ToUtf8(std::string_view bytes);
+std::string utf8ToCp437(std::string_view utf8, char replacement = '?');
+
+} // namespace kubel::codepage

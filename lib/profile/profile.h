@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kubel::profile {
+
+// Private profile ("INI") files with the semantics of the Windows calls that
+// the settings files were made for:
+// - sections "[name]" and keys "key=value"; names compare case-insensitively
+//   (ASCII), blanks around names and values are ignored; the first matching
+//   section and the first matching key within it win;
+// - the file holds bytes (Windows-1252 for tovk and setup); nothing here
+//   converts them;
+// - writing a key rewrites only that key's line, or appends the key to its
+//   section (or a new section at the end), and keeps every other byte of the
+//   file, including its line ends.
+// A missing or unreadable file reads like an empty one.
+
+// Parsed view of profile text in memory, for readers that already hold the
+// bytes (the .TVK head, a file read once).
+class ProfileText {
+public:
+    ProfileText() = default;
+    explicit ProfileText(std::string bytes);
+
+    static ProfileText load(const std::filesystem::path& file);
+
+    // The value, cut to at most maxLength bytes (GetPrivateProfileString with
+    // a buffer of maxLength + 1); `defaultValue` when section or key is absent.
+    // One pair of enclosing double quotes around a value is removed.
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue, std::size_t maxLength = 255) const;
+
+    // Like GetPrivateProfileInt: leading blanks skipped, an optional '-',
+    // then decimal digits up to the first other character; no digits give 0;
+    // a missing key gives `defaultValue`.
+    int readInt(std::string_view section, std::string_view key, int defaultValue) const;
+
+    bool hasKey(std::string_view section, std::string_view key) const;
+
+    // Updates the key in place or appends it (see above).
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// File forms of the above. writeString returns false when the file could not
+// be written; it then leaves the old file as it was (temporary file + rename).
+std::string readString(const std::filesystem::path& file, std::string_view section,
+                       std::string_view key, std::string_view defaultValue,
+                       std::size_t maxLength = 255);
+int readInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
+            int defaultValue);
+bool writeString(const std::filesystem::path& file, std::string_view section,
+                 std::string_view key, std::string_view value);
+
+} // namespace kubel::profile

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kubel::serial {
+
+// Line settings of the Kubel: 9600 baud, 8 data bits, no parity, 2 stop bits,
+// no flow control. tovk holds DTR and RTS inactive, korvel sets both.
+struct LineSettings {
+    std::int32_t baudRate = 9600;
+    int dataBits = 8;
+    int stopBits = 2;
+    bool dtr = false;
+    bool rts = false;
+    std::uint32_t receiveQueueBytes = 0; // 0: the driver's own size
+    std::uint32_t sendQueueBytes = 0;
+};
+
+// One serial port, used synchronously from one thread.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    // Opens by device path ("/dev/ttyS0", "/dev/pts/3", "COM1") and applies the
+    // settings. Setting DTR/RTS may fail on a pseudo-terminal; that is no error.
+    virtual bool open(const std::string& devicePath, const LineSettings& settings) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    virtual void flushInput() = 0;  // drop bytes received and not yet read
+    virtual void flushOutput() = 0; // drop bytes queued and not yet sent
+
+    // Hands one byte to the driver for sending at once. True when it was
+    // taken within `timeoutMs` milliseconds.
+    virtual bool writeByte(std::uint8_t byte, std::uint32_t timeoutMs) = 0;
+
+    // One received byte, waiting at most `timeoutMs` milliseconds; nullopt
+    // when none came. A time-out of 0 only looks at what has arrived.
+    virtual std::optional<std::uint8_t> readByte(std::uint32_t timeoutMs) = 0;
+
+    virtual bool byteAvailable() = 0;
+
+    // Clears the port's error state after a time-out.
+    virtual void clearError() = 0;
+
+    virtual std::string errorText() const = 0;
+};
+
+// The port of this platform (QSerialPort underneath).
+std::unique_ptr<SerialPort> makeSystemSerialPort();
+
+// The device path of COM1 … COM4 (number 1..4): environment variable
+// KUBEL_COMn first, then `configured(number)` when it returns a non-empty
+// path (tovk looks in its settings file), then the platform default
+// (/dev/ttyS0 … /dev/ttyS3 on Linux, "COM1" … on Windows).
+std::string comPortDevicePath(int number,
+                              const std::function<std::string(int)>& configured = {});
+
+// The part of comPortDevicePath that does not depend on the environment.
+std::string platformDefaultComPath(int number);
+
+} // namespace kubel::serial

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace tovk {
+
+// Port tuning from section "Tovik" of the settings file, read anew at every
+// open of the link and never written.
+struct LinkSettings {
+    std::uint16_t receiveQueueBytes = 1; // "empfangspuffer"
+    std::uint16_t sendQueueBytes = 1;    // "sendepuffer"
+    std::uint32_t sendTimeoutMs = 20;    // "tsenden"
+    std::uint32_t receiveTimeoutMs = 20; // "tempfangen"
+    bool flushBeforeTransfer = true;     // "Pufferleeren"
+
+    static LinkSettings read(const std::filesystem::path& settingsFile);
+};
+
+} // namespace tovk
