@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace kubel {
+class Clock;
+}
+
+namespace tovk {
+
+class DeviceLink;
+class MessageBoxes;
+struct ProgramSettings;
+
+// What each instrument remembers across openings, for the life of the
+// program. Nothing of it is written to the settings file.
+struct PanelMemory {
+    int outputPattern = 15; // output boxes 0..3 ticked
+};
+
+struct TimeRecorderMemory {
+    int timeIndex = 2; // "10 Sekunden"
+    bool channelDrawn[4] = {true, false, false, false};
+    bool logarithmic = false;
+    bool continuous = false;
+    bool started = false;
+};
+
+struct XyRecorderMemory {
+    bool penDown = true;
+    bool grid = true;
+    bool crossHair = true;
+    bool pairCD = false; // false: inputs A/B, true: C/D
+};
+
+struct InputLoggerMemory {
+    int timeIndex = 2; // "10 Sekunden"
+    bool started = false;
+    bool continuous = false;
+    int lastPattern = 0; // input pattern of the last drawing tick
+};
+
+// One record for all instruments, owned by the application.
+struct InstrumentMemory {
+    PanelMemory panel;
+    TimeRecorderMemory timeRecorder;
+    XyRecorderMemory xyRecorder;
+    InputLoggerMemory logger;
+};
+
+// Everything an instrument needs of the program around it.
+struct InstrumentContext {
+    DeviceLink& link;
+    ProgramSettings& settings;
+    kubel::Clock& clock;
+    MessageBoxes& messages;
+    std::function<void(int topic)> showHelp;
+    InstrumentMemory& memory;
+    // Runs a modal dialog and returns its result; the program passes its
+    // dialog layer's wrapper here. Empty: QDialog::exec, then the focus goes
+    // back to the parent.
+    std::function<int(QDialog& dialog)> runModal = {};
+};
+
+// Each opens its instrument modally over `parent` and returns the dialog's
+// result (1).
+int openInputsOutputsPanel(InstrumentContext& ctx, QWidget* parent); // TESTTREE
+int openTimeRecorder(InstrumentContext& ctx, QWidget* parent);       // YTTREE
+int openXyRecorder(InstrumentContext& ctx, QWidget* parent);         // XYTREE
+int openInputLogger(InstrumentContext& ctx, QWidget* parent);        // DATATREE
+
+} // namespace tovk
