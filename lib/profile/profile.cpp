@@ -1,0 +1,318 @@
+#include "profile/profile.h"
+
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace kubel::profile {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    return true;
+}
+
+// One line of the text: [begin, contentEnd) is its content, [contentEnd, end)
+// its line end ("\r\n", "\n" or nothing on the last line).
+struct Line {
+    std::size_t begin;
+    std::size_t contentEnd;
+    std::size_t end;
+};
+
+std::optional<Line> lineAt(const std::string& text, std::size_t begin)
+{
+    if (begin >= text.size())
+        return std::nullopt;
+    std::size_t newline = text.find('\n', begin);
+    if (newline == std::string::npos)
+        return Line{begin, text.size(), text.size()};
+    std::size_t contentEnd = newline;
+    if (contentEnd > begin && text[contentEnd - 1] == '\r')
+        --contentEnd;
+    return Line{begin, contentEnd, newline + 1};
+}
+
+// The section name when the line is a header "[name]"; a header without
+// closing bracket names the rest of the line, as Windows reads it.
+std::optional<std::string_view> sectionName(std::string_view content)
+{
+    std::string_view s = trim(content);
+    if (s.empty() || s.front() != '[')
+        return std::nullopt;
+    s.remove_prefix(1);
+    std::size_t close = s.find(']');
+    if (close != std::string_view::npos)
+        s = s.substr(0, close);
+    return trim(s);
+}
+
+struct KeyLine {
+    Line line;
+    std::size_t valueBegin; // first byte of the value (blanks after '=' skipped)
+    std::string_view value; // trimmed
+};
+
+std::optional<KeyLine> keyLine(const std::string& text, const Line& line, std::string_view key)
+{
+    std::string_view content(text.data() + line.begin, line.contentEnd - line.begin);
+    std::size_t equals = content.find('=');
+    if (equals == std::string_view::npos || !sameName(trim(content.substr(0, equals)), key))
+        return std::nullopt;
+    std::size_t valueBegin = equals + 1;
+    while (valueBegin < content.size() && isBlank(content[valueBegin]))
+        ++valueBegin;
+    return KeyLine{line, line.begin + valueBegin, trim(content.substr(valueBegin))};
+}
+
+// Where a section's lines lie: the header line, and the end of the last
+// non-blank line before the next header (the header's own end when none).
+struct SectionSpan {
+    Line header;
+    Line lastFilled;
+};
+
+std::optional<SectionSpan> findSection(const std::string& text, std::string_view section)
+{
+    std::optional<SectionSpan> found;
+    for (auto line = lineAt(text, 0); line; line = lineAt(text, line->end)) {
+        std::string_view content(text.data() + line->begin, line->contentEnd - line->begin);
+        auto name = sectionName(content);
+        if (found) {
+            if (name)
+                break;
+            if (!trim(content).empty())
+                found->lastFilled = *line;
+        } else if (name && sameName(*name, section)) {
+            found = SectionSpan{*line, *line};
+        }
+    }
+    return found;
+}
+
+std::optional<KeyLine> findKey(const std::string& text, std::string_view section,
+                               std::string_view key)
+{
+    auto span = findSection(text, section);
+    if (!span)
+        return std::nullopt;
+    for (auto line = lineAt(text, span->header.end); line && line->begin <= span->lastFilled.begin;
+         line = lineAt(text, line->end)) {
+        if (auto found = keyLine(text, *line, key))
+            return found;
+    }
+    return std::nullopt;
+}
+
+std::string lineEndStyle(const std::string& text)
+{
+    std::size_t newline = text.find('\n');
+    if (newline != std::string::npos && (newline == 0 || text[newline - 1] != '\r'))
+        return "\n";
+    return "\r\n";
+}
+
+// A line break inside a name or value would split the line and shift every
+// line after it, so breaks become blanks.
+std::string singleLine(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
+bool readWholeFile(const std::filesystem::path& file, std::string& bytes)
+{
+    // stdio rather than streams: no exceptions, and a folder fails cleanly
+    std::FILE* in = std::fopen(file.string().c_str(), "rb");
+    if (!in)
+        return false;
+    bytes.clear();
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        bytes.append(buffer, got);
+    bool ok = !std::ferror(in);
+    std::fclose(in);
+    return ok;
+}
+
+std::filesystem::path temporaryBeside(const std::filesystem::path& file)
+{
+    std::random_device random;
+    std::string name = "." + file.filename().string() + ".tmp" + std::to_string(random());
+    return file.parent_path() / name;
+}
+
+bool writeFileReplacing(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::error_code ec;
+    std::filesystem::path target = file;
+    if (std::filesystem::is_symlink(file, ec)) {
+        target = std::filesystem::weakly_canonical(file, ec); // replace the link's target
+        if (ec)
+            return false;
+    }
+    std::filesystem::path temp = temporaryBeside(target);
+    std::FILE* out = std::fopen(temp.string().c_str(), "wbx");
+    if (!out)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = std::fflush(out) == 0 && ok;
+#ifndef _WIN32
+    ok = ::fsync(fileno(out)) == 0 && ok;
+#endif
+    ok = std::fclose(out) == 0 && ok;
+    if (ok) {
+        auto status = std::filesystem::status(target, ec);
+        if (!ec && std::filesystem::exists(status))
+            std::filesystem::permissions(temp, status.permissions(), ec);
+        std::filesystem::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok)
+        std::filesystem::remove(temp, ec);
+    return ok;
+}
+
+} // namespace
+
+ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {}
+
+ProfileText ProfileText::load(const std::filesystem::path& file)
+{
+    std::string bytes;
+    if (!readWholeFile(file, bytes))
+        bytes.clear();
+    return ProfileText(std::move(bytes));
+}
+
+std::string ProfileText::readString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, std::size_t maxLength) const
+{
+    auto found = findKey(bytes_, section, key);
+    std::string_view value = found ? found->value : defaultValue;
+    if (found && value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return std::string(value.substr(0, maxLength));
+}
+
+int ProfileText::readInt(std::string_view section, std::string_view key, int defaultValue) const
+{
+    auto found = findKey(bytes_, section, key);
+    if (!found)
+        return defaultValue;
+    std::string value = readString(section, key, "");
+    if (value.empty())
+        return defaultValue; // an empty value reads as absent, as on Windows
+    std::size_t i = 0;
+    while (i < value.size() && isBlank(value[i]))
+        ++i;
+    bool negative = i < value.size() && value[i] == '-';
+    if (negative)
+        ++i;
+    long long number = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        if (number < 100000000000LL) // beyond int already; stop growing
+            number = number * 10 + (value[i] - '0');
+    }
+    if (negative)
+        number = -number;
+    if (number > INT32_MAX)
+        return INT32_MAX;
+    if (number < INT32_MIN)
+        return INT32_MIN;
+    return int(number);
+}
+
+bool ProfileText::hasKey(std::string_view section, std::string_view key) const
+{
+    return findKey(bytes_, section, key).has_value();
+}
+
+void ProfileText::writeString(std::string_view section, std::string_view key,
+                              std::string_view value)
+{
+    const std::string cleanKey = singleLine(trim(key));
+    const std::string cleanValue = singleLine(value);
+    const std::string newline = lineEndStyle(bytes_);
+
+    if (auto found = findKey(bytes_, section, cleanKey)) {
+        bytes_.replace(found->valueBegin, found->line.contentEnd - found->valueBegin, cleanValue);
+        return;
+    }
+    const std::string keyText = cleanKey + "=" + cleanValue + newline;
+    if (auto span = findSection(bytes_, section)) {
+        std::size_t at = span->lastFilled.end;
+        if (span->lastFilled.contentEnd == span->lastFilled.end) { // last line, no line end
+            bytes_.insert(at, newline);
+            at += newline.size();
+        }
+        bytes_.insert(at, keyText);
+        return;
+    }
+    if (!bytes_.empty() && bytes_.back() != '\n')
+        bytes_ += newline;
+    if (!bytes_.empty() && !std::string_view(bytes_).ends_with(newline + newline))
+        bytes_ += newline; // a blank line between sections
+    bytes_ += "[" + singleLine(trim(section)) + "]" + newline + keyText;
+}
+
+std::string readString(const std::filesystem::path& file, std::string_view section,
+                       std::string_view key, std::string_view defaultValue,
+                       std::size_t maxLength)
+{
+    return ProfileText::load(file).readString(section, key, defaultValue, maxLength);
+}
+
+int readInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
+            int defaultValue)
+{
+    return ProfileText::load(file).readInt(section, key, defaultValue);
+}
+
+bool writeString(const std::filesystem::path& file, std::string_view section,
+                 std::string_view key, std::string_view value)
+{
+    std::string old;
+    bool existed = readWholeFile(file, old);
+    if (!existed) {
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            return false; // there but unreadable: writing would lose its content
+        old.clear();
+    }
+    ProfileText text(old);
+    text.writeString(section, key, value);
+    if (existed && text.bytes() == old)
+        return true;
+    return writeFileReplacing(file, text.bytes());
+}
+
+} // namespace kubel::profile
