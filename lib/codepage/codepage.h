@@ -11,7 +11,9 @@ namespace kubel::codepage {
 // Unicode character and back, so bytes survive a round trip through Unicode.
 // Windows-1252's five unassigned bytes (81 8D 8F 90 9D) map to the C1
 // controls of the same number, as Windows does; code page 437's 01..1F and
-// 7F map to their screen glyphs (☺ ☻ ♥ … ⌂), 00 to U+0000.
+// 7F map to their screen glyphs (☺ ☻ ♥ … ⌂), 00 to U+0000; towards code
+// page 437 the control characters U+0001..U+001F and U+007F are accepted as
+// well and give their own bytes (tab, line ends).
 
 char32_t windows1252ToUnicode(unsigned char byte);
 std::optional<unsigned char> unicodeToWindows1252(char32_t ch);
