@@ -1,0 +1,180 @@
+#include "tovk/shell/ui/dialog_layer.h"
+
+#include "tovk/resources/pictures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace tovk {
+
+CommandDialog::CommandDialog(QWidget* parent) : QDialog(parent) {}
+
+void CommandDialog::bindCommand(QAbstractButton* button, int id)
+{
+    button->setObjectName(QString::number(id));
+    connect(button, &QAbstractButton::clicked, this, [this, id] { dispatch(id); });
+}
+
+void CommandDialog::onCommand(int id)
+{
+    if (id == kIdOk || id == kIdCancel)
+        done(id);
+}
+
+void CommandDialog::reject()
+{
+    dispatch(kIdCancel);
+}
+
+void CommandDialog::dispatch(int id)
+{
+    emit commandSent(id);
+    onCommand(id);
+}
+
+int runModalDialog(QDialog& dialog, QWidget* parent)
+{
+    if (parent && dialog.parentWidget() != parent)
+        dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    const int result = dialog.exec();
+    if (parent) {
+        parent->activateWindow();
+        parent->setFocus(Qt::OtherFocusReason);
+    }
+    return result;
+}
+
+QPushButton* makeStandardButton(int id, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::number(id));
+    QStyle* style = button->style();
+    switch (id) {
+    case kIdOk:
+        button->setText(QStringLiteral("OK"));
+        button->setIcon(style->standardIcon(QStyle::SP_DialogOkButton));
+        break;
+    case kIdCancel:
+        button->setText(QStringLiteral("Abbrechen"));
+        button->setIcon(style->standardIcon(QStyle::SP_DialogCancelButton));
+        break;
+    case kIdHelp:
+        button->setText(QStringLiteral("&Hilfe"));
+        button->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+        break;
+    default:
+        break;
+    }
+    return button;
+}
+
+PictureButton::PictureButton(int id, const QString& accessibleText, QWidget* parent)
+    : QPushButton(parent), id_(id)
+{
+    setObjectName(QString::number(id));
+    setAccessibleName(accessibleText);
+    setToolTip(accessibleText);
+    setFixedSize(resources::kPictureButtonSize);
+}
+
+QSize PictureButton::sizeHint() const
+{
+    return resources::kPictureButtonSize;
+}
+
+void PictureButton::paintEvent(QPaintEvent*)
+{
+    int picture = id_ + 1000;
+    if (isDown())
+        picture = id_ + 3000;
+    else if (hasFocus())
+        picture = id_ + 5000;
+    QPixmap pixmap = resources::bitmap(picture);
+    if (!isEnabled()) {
+        QStyleOption option;
+        option.initFrom(this);
+        pixmap = style()->generatedIconPixmap(QIcon::Disabled, pixmap, &option);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(rect(), pixmap);
+}
+
+namespace {
+
+QMessageBox::Icon toQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Stop: return QMessageBox::Critical;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonSpec {
+    MessageAnswer answer;
+    const char* text;
+    QMessageBox::ButtonRole role;
+};
+
+std::vector<ButtonSpec> buttonsFor(MessageButtons buttons)
+{
+    const ButtonSpec ok{MessageAnswer::Ok, "OK", QMessageBox::AcceptRole};
+    const ButtonSpec cancel{MessageAnswer::Cancel, "Abbrechen", QMessageBox::RejectRole};
+    const ButtonSpec yes{MessageAnswer::Yes, "Ja", QMessageBox::YesRole};
+    const ButtonSpec no{MessageAnswer::No, "Nein", QMessageBox::NoRole};
+    switch (buttons) {
+    case MessageButtons::Ok: return {ok};
+    case MessageButtons::OkCancel: return {ok, cancel};
+    case MessageButtons::YesNo: return {yes, no};
+    case MessageButtons::YesNoCancel: return {yes, no, cancel};
+    }
+    return {ok};
+}
+
+} // namespace
+
+MessageAnswer QtMessageBoxes::show(std::string_view caption, std::string_view text,
+                                   MessageIcon icon, MessageButtons buttons)
+{
+    Shown record{std::string(caption), std::string(text), icon, buttons};
+    shown_.push_back(record);
+    if (answerer_)
+        return answerer_(record);
+
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (!owner)
+        owner = owner_;
+    QMessageBox box(toQtIcon(icon), QString::fromUtf8(caption.data(), qsizetype(caption.size())),
+                    QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::NoButton,
+                    owner);
+    box.setTextFormat(Qt::PlainText);
+    const std::vector<ButtonSpec> specs = buttonsFor(buttons);
+    std::vector<std::pair<QPushButton*, MessageAnswer>> added;
+    for (const ButtonSpec& spec : specs)
+        added.emplace_back(box.addButton(QString::fromUtf8(spec.text), spec.role), spec.answer);
+    box.setDefaultButton(added.front().first);
+    // Escape answers as the close box would: Cancel where there is one,
+    // the only button of an OK box; a Yes/No question must be answered.
+    for (const auto& [button, answer] : added)
+        if (answer == MessageAnswer::Cancel || specs.size() == 1)
+            box.setEscapeButton(button);
+    box.exec();
+    for (const auto& [button, answer] : added)
+        if (box.clickedButton() == button)
+            return answer;
+    if (buttons == MessageButtons::Ok)
+        return MessageAnswer::Ok;
+    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
+}
+
+} // namespace tovk
