@@ -68,6 +68,11 @@ public:
     kubel::Clock& clock() { return clock_; }
 
 private:
+    std::string devicePathFor(int comNumber) const;
+    void reportOpenFailure(std::string_view portName);
+    std::uint32_t remainingMs(std::uint32_t start, std::uint32_t limit) const;
+    void ensureProgress(std::uint32_t before);
+
     kubel::Clock& clock_;
     kubel::serial::SerialPort& port_;
     MessageBoxes& messages_;

@@ -12,7 +12,8 @@ struct LinkSettings {
     std::uint16_t sendQueueBytes = 1;    // "sendepuffer"
     std::uint32_t sendTimeoutMs = 20;    // "tsenden"
     std::uint32_t receiveTimeoutMs = 20; // "tempfangen"
-    bool flushBeforeTransfer = true;     // "Pufferleeren"
+    bool flushBeforeTransfer = true;     // "Pufferleeren" nonzero
+    std::uint16_t flushKeyValue = 1;     // "Pufferleeren" as read, for the Ctrl box
 
     static LinkSettings read(const std::filesystem::path& settingsFile);
 };

@@ -1,0 +1,87 @@
+#include "tovk/shell/program_settings.h"
+
+#include "profile/profile.h"
+#include "tovk/shell/device_link.h"
+
+#include <charconv>
+#include <string>
+#include <system_error>
+
+namespace tovk {
+
+namespace {
+
+constexpr std::string_view kSection = "Tovik";
+constexpr std::int16_t kDefaultCardAddress = 768; // 0x300
+constexpr int kDefaultCom = -10;
+
+} // namespace
+
+ProgramSettings makeProgramSettings(const std::filesystem::path& programFile) {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::absolute(programFile, error);
+    if (error) {
+        file = programFile;
+    }
+    ProgramSettings settings;
+    settings.programFolder = file.parent_path();
+    settings.settingsFile = settings.programFolder / "TOVKUB.INI";
+    settings.helpFile = settings.programFolder / "TOVKUB.HLP";
+    return settings;
+}
+
+void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link) {
+    settings.cardAddress = static_cast<std::int16_t>(
+        kubel::profile::readInt(settings.settingsFile, kSection, "Adr", kDefaultCardAddress));
+    const int com = kubel::profile::readInt(settings.settingsFile, kSection, "Com", kDefaultCom);
+    if (com == 0) {
+        link.enterCardMode();
+    } else if (com >= 1 && com <= 4) {
+        // A failed open leaves the link in the simulation, with its message.
+        link.openDeviceLink("COM" + std::to_string(com));
+    } else {
+        link.enterSimulation();
+    }
+}
+
+void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link) {
+    kubel::profile::writeString(settings.settingsFile, kSection, "Adr",
+                                std::to_string(settings.cardAddress));
+    kubel::profile::writeString(settings.settingsFile, kSection, "Com",
+                                std::to_string(link.state().portCode + 1));
+}
+
+int readInitKey(const ProgramSettings& settings) {
+    return kubel::profile::readInt(settings.settingsFile, kSection, "init", 1);
+}
+
+std::int16_t parseCardAddress(std::string_view text, std::int16_t current) {
+    text = text.substr(0, 8);
+    const bool hex = !text.empty() && text.front() == '$';
+    if (hex) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    if (text.empty()) {
+        return current;
+    }
+    long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, hex ? 16 : 10);
+    if (error != std::errc() || stop != end) {
+        return current;
+    }
+    // A 16-bit field: decimal in its signed range, hexadecimal up to $FFFF.
+    if (hex ? (value < 0 || value > 0xFFFF) : (value < -32768 || value > 32767)) {
+        return current;
+    }
+    const auto address = static_cast<std::int16_t>(value);
+    return address == 0 ? kDefaultCardAddress : address;
+}
+
+} // namespace tovk
