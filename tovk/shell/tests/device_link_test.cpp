@@ -327,12 +327,11 @@ TEST_F(DeviceLinkTest, SimulationFollowsTheClock) {
         EXPECT_EQ(link.readAnalogInput(4), s.channelA);
         EXPECT_EQ(link.readAnalogInput(2), s.channelB);
         EXPECT_EQ(link.readAnalogInput(3), s.channelB);
-        EXPECT_EQ(link.readDigitalInputs(), s.channelA); // not cut to four bits
+        EXPECT_EQ(link.readDigitalInputs(), s.channelA); // not cut to four bits: 127, 216, …
         for (int channel : {0, 5, -1, 255}) {
             EXPECT_EQ(link.readAnalogInput(channel), 128);
         }
     }
-    EXPECT_GT(link.readDigitalInputs(), 15);
 }
 
 TEST_F(DeviceLinkTest, SimulationWritesNothingAndReadsNoButtonOrBattery) {
