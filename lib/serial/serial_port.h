@@ -50,7 +50,12 @@ public:
     virtual std::string errorText() const = 0;
 };
 
-// The port of this platform (QSerialPort underneath).
+// The port of this platform (QSerialPort underneath, used synchronously: no
+// event loop is needed). Create a QCoreApplication before using it, as the
+// programs do; without one it still works, but Qt warns once per open that
+// its socket notifiers need a QThread. On Linux the driver is asked for low
+// latency where it supports that. A receive queue size of 64 bytes or more
+// limits Qt's read buffer; smaller sizes leave it to the driver.
 std::unique_ptr<SerialPort> makeSystemSerialPort();
 
 // The device path of COM1 … COM4 (number 1..4): environment variable
