@@ -1,0 +1,55 @@
+#pragma once
+
+#include "korvel/shell/display.h"
+#include "korvel/shell/edit_field.h"
+#include "korvel/shell/key_event.h"
+#include "korvel/shell/keyboard.h"
+#include "korvel/shell/screen.h"
+#include "korvel/shell/window_stack.h"
+
+#include "clock/clock.h"
+
+#include <cstdint>
+
+namespace korvel {
+
+// The text-mode machine the workbench runs on: screen, keyboard, window
+// stack, clock, and the program-wide input records of key reading and the
+// line-input field. One instance for the whole run; every screen of the
+// workbench takes it.
+class Console {
+public:
+    // Without a display the console is headless: tests read the cells.
+    Console(kubel::Clock& clock, KeySource& keys, Display* display = nullptr);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    Screen& screen() { return screen_; }
+    Keyboard& keyboard() { return keyboard_; }
+    WindowStack& windows() { return windows_; }
+    kubel::Clock& clock() { return clock_; }
+
+    // A timed delay of the DOS program: a sleeping wait of at least `ms`
+    // milliseconds on the clock. The display is brought up to date first
+    // and keys typed meanwhile are kept.
+    void delay(std::uint32_t ms);
+
+    // Shows the screen on the display now; true when it had changed since
+    // the last refresh.
+    bool refresh();
+
+    // Second code of a key that readKeyCode turns into two codes; 0 empty.
+    std::uint8_t pendingKey = 0;
+    // Settings and result of editField, set once at start.
+    FieldSettings field;
+
+private:
+    kubel::Clock& clock_;
+    Display* display_;
+    Screen screen_;
+    Keyboard keyboard_;
+    WindowStack windows_;
+    std::uint64_t shownRevision_ = ~std::uint64_t{0};
+};
+
+} // namespace korvel

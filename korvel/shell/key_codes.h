@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace korvel {
+
+class Console;
+
+// Control codes of the WordStar key map.
+namespace code {
+inline constexpr std::uint8_t kCtrlA = 1, kCtrlC = 3, kCtrlD = 4, kCtrlE = 5, kCtrlF = 6,
+                              kCtrlG = 7, kCtrlH = 8, kTab = 9, kEnter = 13, kCtrlQ = 17,
+                              kCtrlR = 18, kCtrlS = 19, kCtrlT = 20, kCtrlU = 21, kCtrlV = 22,
+                              kCtrlX = 24, kCtrlY = 25, kEsc = 27;
+} // namespace code
+
+// ReadKeyCode: waits for a key and returns its code; the PC's extended keys
+// become WordStar control codes (Home is ^Q, then ^S from console.pendingKey
+// at the next call). 0 for a key without meaning.
+std::uint8_t readKeyCode(Console& console);
+
+// The code an extended key's scan code translates to, and the second code
+// left in PendingKey (0 for none).
+struct TranslatedKey {
+    std::uint8_t code = 0;
+    std::uint8_t pending = 0;
+};
+TranslatedKey translateScanCode(std::uint8_t scanCode);
+
+} // namespace korvel
