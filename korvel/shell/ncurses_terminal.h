@@ -41,7 +41,8 @@ private:
     void registerNamedKeys();
     void redrawAll();
     void drawCell(int x, int y, Cell c);
-    int colourPair(std::uint8_t attr, bool& bold);
+    std::uint32_t attributesFor(std::uint8_t attr, short& pair);
+    void takeResume();
     bool fits() const;
     void showNotice();
     void handleResize();
@@ -57,6 +58,7 @@ private:
     unsigned bellsSounded_ = 0;
     int cursorMode_ = -1;
     int colours_ = 8;
+    std::array<bool, 257> pairReady_{};
 };
 
 } // namespace korvel

@@ -1,0 +1,341 @@
+#include "korvel/shell/ncurses_terminal.h"
+
+#include "codepage/codepage.h"
+
+#include <ncurses.h>
+#include <term.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace korvel {
+
+namespace {
+
+// The terminal in use, for the signal handlers and the exit handler: a
+// process has one terminal, and the handlers can reach it no other way.
+NcursesTerminal* gActive = nullptr;
+volatile std::sig_atomic_t gResumed = 0;
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGBUS, SIGFPE, SIGILL};
+
+extern "C" void onFatalSignal(int sig)
+{
+    if (gActive)
+        endwin();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+extern "C" void onSuspend(int)
+{
+    if (gActive)
+        endwin();
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(SIGTSTP); // stops here until continued
+    std::signal(SIGTSTP, onSuspend);
+    gResumed = 1;
+}
+
+extern "C" void onContinue(int) { gResumed = 1; }
+
+extern "C" void restoreAtExit()
+{
+    if (gActive)
+        gActive->stop();
+}
+
+void installHandlers()
+{
+    for (int sig : kFatalSignals)
+        std::signal(sig, onFatalSignal);
+    std::signal(SIGTSTP, onSuspend);
+    std::signal(SIGCONT, onContinue);
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) {
+        std::atexit(restoreAtExit);
+        atExitRegistered = true;
+    }
+}
+
+void removeHandlers()
+{
+    for (int sig : kFatalSignals)
+        std::signal(sig, SIG_DFL);
+    std::signal(SIGTSTP, SIG_DFL);
+    std::signal(SIGCONT, SIG_DFL);
+}
+
+// PC colour numbers (blue is 1, red is 4) to curses colours.
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// xterm's sequences for the Ctrl forms, for terminfo entries that lack them.
+struct Fallback {
+    const char* name;
+    const char* sequence;
+};
+constexpr Fallback kFallbacks[] = {
+    {"kLFT5", "\033[1;5D"}, {"kRIT5", "\033[1;5C"}, {"kUP5", "\033[1;5A"}, {"kDN5", "\033[1;5B"},
+    {"kHOM5", "\033[1;5H"}, {"kEND5", "\033[1;5F"}, {"kPRV5", "\033[5;5~"}, {"kNXT5", "\033[6;5~"},
+    {"kIC5", "\033[2;5~"},  {"kDC5", "\033[3;5~"},
+};
+
+// Home and End come in several forms depending on terminal and mode.
+constexpr std::pair<const char*, int> kHomeEndForms[] = {
+    {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME}, {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME},
+    {"\033[F", KEY_END},  {"\033OF", KEY_END},  {"\033[4~", KEY_END},  {"\033[8~", KEY_END},
+};
+
+constexpr int kFirstOwnKeyCode = 0x7000;
+
+} // namespace
+
+NcursesTerminal::NcursesTerminal() = default;
+
+NcursesTerminal::~NcursesTerminal() { stop(); }
+
+bool NcursesTerminal::start(std::FILE* out, std::FILE* in)
+{
+    if (running_)
+        return true;
+    std::setlocale(LC_ALL, "");
+    if (!out && !in && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
+        return false;
+    setenv("ESCDELAY", "25", 0);
+    SCREEN* screen = newterm(nullptr, out ? out : stdout, in ? in : stdin);
+    if (!screen)
+        return false;
+    term_ = screen;
+    set_term(screen);
+    set_escdelay(25);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    if (has_colors()) {
+        start_color();
+        colours_ = COLORS;
+    } else {
+        colours_ = 0;
+    }
+    registerNamedKeys();
+
+    running_ = true;
+    inputClosed_ = false;
+    shownValid_ = false;
+    cursorMode_ = -1;
+    gActive = this;
+    installHandlers();
+    handleResize();
+    return true;
+}
+
+void NcursesTerminal::stop()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    if (gActive == this)
+        gActive = nullptr;
+    removeHandlers();
+    curs_set(1);
+    endwin();
+    delscreen(static_cast<SCREEN*>(term_));
+    term_ = nullptr;
+}
+
+void NcursesTerminal::registerNamedKeys()
+{
+    int nextCode = kFirstOwnKeyCode;
+    auto codeFor = [&nextCode](const char* sequence) {
+        int code = key_defined(sequence);
+        if (code > 0)
+            return code;
+        define_key(sequence, nextCode);
+        return nextCode++;
+    };
+    for (const auto& [name, scanCode] : KeyDecoder::namedKeys()) {
+        std::string capName(name);
+        char* sequence = tigetstr(capName.c_str());
+        if (sequence && sequence != reinterpret_cast<char*>(-1) && *sequence)
+            decoder_.addNamedKey(name, codeFor(sequence));
+    }
+    for (const Fallback& f : kFallbacks)
+        decoder_.addNamedKey(f.name, codeFor(f.sequence));
+    for (auto [sequence, code] : kHomeEndForms)
+        if (key_defined(sequence) <= 0)
+            define_key(sequence, code);
+}
+
+bool NcursesTerminal::fits() const { return COLS >= kScreenColumns && LINES >= kScreenRows; }
+
+void NcursesTerminal::handleResize()
+{
+    if (!fits()) {
+        tooSmall_ = true;
+        showNotice();
+        return;
+    }
+    tooSmall_ = false;
+    redrawAll();
+}
+
+void NcursesTerminal::showNotice()
+{
+    erase();
+    curs_set(0);
+    cursorMode_ = 0;
+    // Word-wrapped to the width there is, from the top left.
+    std::string notice = kTooSmallNotice;
+    int width = COLS > 0 ? COLS : 1;
+    int row = 0;
+    std::string line;
+    std::size_t pos = 0;
+    auto flush = [&] {
+        mvaddstr(row++, 0, line.c_str());
+        line.clear();
+    };
+    while (pos < notice.size()) {
+        std::size_t space = notice.find(' ', pos);
+        std::string word = notice.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
+        pos = space == std::string::npos ? notice.size() : space + 1;
+        // Characters, not bytes, count for the width (the notice holds "×").
+        auto widthOf = [](const std::string& s) {
+            int n = 0;
+            for (unsigned char c : s)
+                n += (c & 0xC0) != 0x80;
+            return n;
+        };
+        if (!line.empty() && widthOf(line) + 1 + widthOf(word) > width)
+            flush();
+        line += line.empty() ? word : " " + word;
+    }
+    if (!line.empty())
+        flush();
+    shownValid_ = false;
+    refresh();
+}
+
+void NcursesTerminal::redrawAll()
+{
+    clear();
+    shownValid_ = false;
+    show(lastScreen_);
+}
+
+std::uint32_t NcursesTerminal::attributesFor(std::uint8_t attr, short& pair)
+{
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x0F;
+    if (colours_ == 0) {
+        pair = 0;
+        attr_t a = (fg & 8) ? A_BOLD : A_NORMAL;
+        return bg != 0 ? a | A_REVERSE : a;
+    }
+    const bool sixteen = colours_ >= 16 && COLOR_PAIRS > 256;
+    attr_t extra = A_NORMAL;
+    short cf = kPcToCurses[fg & 7];
+    short cb = kPcToCurses[bg & 7];
+    int number;
+    if (sixteen) {
+        cf = static_cast<short>(cf + ((fg & 8) ? 8 : 0));
+        cb = static_cast<short>(cb + ((bg & 8) ? 8 : 0));
+        number = 1 + fg + 16 * bg;
+    } else {
+        // Eight colours: bright foreground as bold, bright background dropped.
+        if (fg & 8)
+            extra = A_BOLD;
+        number = 1 + (fg & 7) + 8 * (bg & 7);
+    }
+    if (!pairReady_[static_cast<std::size_t>(number)]) {
+        init_pair(static_cast<short>(number), cf, cb);
+        pairReady_[static_cast<std::size_t>(number)] = true;
+    }
+    pair = static_cast<short>(number);
+    return extra;
+}
+
+void NcursesTerminal::drawCell(int x, int y, Cell c)
+{
+    wchar_t glyph[2] = {static_cast<wchar_t>(kubel::codepage::cp437ToUnicode(c.ch)), 0};
+    if (glyph[0] == 0)
+        glyph[0] = L' ';
+    short pair = 0;
+    attr_t a = attributesFor(c.attr, pair);
+    cchar_t cc;
+    setcchar(&cc, glyph, a, pair, nullptr);
+    mvadd_wch(y - 1, x - 1, &cc);
+}
+
+void NcursesTerminal::takeResume()
+{
+    if (gResumed) {
+        gResumed = 0;
+        handleResize();
+    }
+}
+
+void NcursesTerminal::show(const Screen& screen)
+{
+    if (!running_)
+        return;
+    if (&screen != &lastScreen_)
+        lastScreen_ = screen;
+    takeResume();
+    if (tooSmall_)
+        return;
+    const auto& cells = screen.cells();
+    for (int i = 0; i < kScreenCells; ++i) {
+        if (shownValid_ && shown_[static_cast<std::size_t>(i)] == cells[static_cast<std::size_t>(i)])
+            continue;
+        drawCell(i % kScreenColumns + 1, i / kScreenColumns + 1, cells[static_cast<std::size_t>(i)]);
+    }
+    shown_ = cells;
+    shownValid_ = true;
+
+    if (screen.bellCount() != bellsSounded_) {
+        bellsSounded_ = screen.bellCount();
+        beep();
+    }
+    const CursorShape shape = screen.cursorShape();
+    int mode = !shape.visible() ? 0 : (shape.end >= shape.start + 3 ? 2 : 1);
+    if (mode != cursorMode_) {
+        curs_set(mode);
+        cursorMode_ = mode;
+    }
+    move(screen.cursorScreenY() - 1, screen.cursorScreenX() - 1);
+    refresh();
+}
+
+std::optional<KeyEvent> NcursesTerminal::poll()
+{
+    if (!running_)
+        return std::nullopt;
+    takeResume();
+    for (;;) {
+        wint_t wch = 0;
+        int r = get_wch(&wch);
+        if (r == ERR)
+            return std::nullopt;
+        if (r == KEY_CODE_YES && wch == KEY_RESIZE) {
+            handleResize();
+            continue;
+        }
+        if (auto key = decoder_.decode(static_cast<int>(wch), r == KEY_CODE_YES))
+            return key;
+    }
+}
+
+} // namespace korvel
