@@ -1,0 +1,128 @@
+#include "setup/core/file_copy.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "setup/core/szdd.h"
+#include "setup/core/wildcard.h"
+
+namespace fs = std::filesystem;
+
+namespace setup {
+
+namespace {
+
+fs::path temporaryBeside(const fs::path& target)
+{
+#ifndef _WIN32
+    std::string name = (target.parent_path() / ("." + target.filename().string() + ".setup-XXXXXX")).string();
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return {};
+    close(fd);
+    return name;
+#else
+    return target.string() + ".setup-tmp";
+#endif
+}
+
+bool copyData(const fs::path& source, const fs::path& temporary)
+{
+    if (readSzddHeader(source).compressed)
+        return expandSzddFile(source, temporary);
+    std::error_code error;
+    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+void takeOverPermissions(const fs::path& source, const fs::path& temporary)
+{
+    std::error_code error;
+    fs::perms mode = fs::status(source, error).permissions();
+    if (error)
+        return;
+    mode = (mode & fs::perms::all) | fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(temporary, mode, error);
+}
+
+} // namespace
+
+bool copyWithExpansion(const fs::path& source, const fs::path& target)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(source, error))
+        return false;
+    fs::path temporary = temporaryBeside(target);
+    if (temporary.empty())
+        return false;
+    bool ok = copyData(source, temporary);
+    if (ok) {
+        takeOverPermissions(source, temporary);
+        fs::rename(temporary, target, error);
+        ok = !error;
+    }
+    if (!ok)
+        fs::remove(temporary, error);
+    return ok;
+}
+
+std::vector<std::string> findMatchingFiles(const fs::path& folder, std::string_view pattern)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        std::error_code statError;
+        if (it->is_regular_file(statError) && matchesWildcard(pattern, name))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+std::string foldAscii(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return folded;
+}
+
+// The entry of `folder` named `name` in any case, or `folder / name`.
+fs::path resolvePart(const fs::path& folder, std::string_view name, bool wantFolder)
+{
+    std::error_code error;
+    fs::path exact = folder / std::string(name);
+    if (fs::exists(exact, error))
+        return exact;
+    std::string wanted = foldAscii(name);
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code statError;
+        bool kindFits = wantFolder ? it->is_directory(statError) : it->is_regular_file(statError);
+        if (kindFits && foldAscii(it->path().filename().string()) == wanted)
+            return it->path();
+    }
+    return exact;
+}
+
+} // namespace
+
+fs::path resolveFolder(const fs::path& base, const std::vector<std::string>& folders)
+{
+    fs::path path = base;
+    for (const auto& folder : folders)
+        path = resolvePart(path, folder, true);
+    return path;
+}
+
+fs::path resolveFile(const fs::path& folder, std::string_view name) { return resolvePart(folder, name, false); }
+
+} // namespace setup

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace setup {
+
+// Copies `source` to `target`, expanding it when it is compressed and
+// copying it unchanged when not. The data goes to a temporary file beside
+// `target` first and replaces `target` only when complete, so a damaged
+// source never leaves a half file under the real name. The copy keeps the
+// permission bits of the source (programs stay runnable) and is writable
+// by its owner.
+bool copyWithExpansion(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// The regular files in `folder` whose names match the wildcard `pattern`,
+// sorted by name.
+std::vector<std::string> findMatchingFiles(const std::filesystem::path& folder, std::string_view pattern);
+
+// `folders` below `base`, each matched regardless of case when the exact
+// name does not exist (a disk mounted on Linux may show its names in lower
+// case). Parts that exist in no case are kept as written.
+std::filesystem::path resolveFolder(const std::filesystem::path& base, const std::vector<std::string>& folders);
+
+// The file `name` in `folder`, regardless of case when the exact name does
+// not exist; the exact path when none matches.
+std::filesystem::path resolveFile(const std::filesystem::path& folder, std::string_view name);
+
+} // namespace setup

@@ -1,0 +1,83 @@
+#include "setup/core/folders.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace setup {
+
+bool isFolderSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+std::string confirmedTargetFolder(std::string_view text)
+{
+    std::string folder(text);
+    if (folder.empty() || !fs::path(folder).is_absolute()) {
+        std::error_code error;
+        fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), error);
+        if (!error)
+            folder = absolute.lexically_normal().string();
+    }
+    if (folder.empty() || !isFolderSeparator(folder.back()))
+        folder += kFolderSeparator;
+    return folder;
+}
+
+std::string confirmedSourceFolder(std::string_view text)
+{
+    std::string folder(text);
+    if (!folder.empty() && isFolderSeparator(folder.back()))
+        folder.pop_back();
+    return folder;
+}
+
+FolderResult createFolderPath(std::string_view target)
+{
+    for (std::size_t at = 0; at < target.size(); ++at) {
+        if (!isFolderSeparator(target[at]))
+            continue;
+        std::string prefix(target.substr(0, at));
+        // The root ("" or "C:") is never created.
+        if (prefix.empty() || (prefix.size() == 2 && prefix[1] == ':') || isFolderSeparator(prefix.back()))
+            continue;
+        std::error_code error;
+        if (fs::is_directory(prefix, error))
+            continue;
+        if (!fs::create_directory(prefix, error) && !fs::is_directory(prefix, error))
+            return {false, prefix};
+    }
+    return {};
+}
+
+std::string defaultTargetFolder(std::string_view home)
+{
+#ifdef _WIN32
+    (void)home;
+    return "C:\\DIEKUBEL";
+#else
+    std::string folder(home);
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder + "DIEKUBEL";
+#endif
+}
+
+std::string defaultSourceFolder(std::string_view currentFolder, std::string_view programFolder)
+{
+    auto holdsList = [](std::string_view folder) {
+        std::error_code error;
+        return fs::is_regular_file(fs::path(folder) / "SETUP.LOG", error);
+    };
+    if (holdsList(currentFolder) || programFolder.empty() || !holdsList(programFolder))
+        return std::string(currentFolder);
+    return std::string(programFolder);
+}
+
+} // namespace setup

@@ -1,0 +1,160 @@
+#include "setup/core/installer.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "codepage/codepage.h"
+#include "setup/core/command_string.h"
+#include "setup/core/file_copy.h"
+#include "setup/core/folders.h"
+#include "setup/core/list_entry.h"
+#include "setup/core/szdd.h"
+
+namespace fs = std::filesystem;
+
+namespace setup {
+
+namespace {
+
+bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+bool holdsSeparator(std::string_view text)
+{
+    for (char c : text)
+        if (isFolderSeparator(c))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Installer::fail(std::string text)
+{
+    errorFlag_ = true;
+    messages_.showMessage(text);
+}
+
+void Installer::connectProgramManager()
+{
+    connected_ = programManager_.initiate();
+    if (!connected_)
+        fail(std::string(message::kDdeLinkFailed));
+}
+
+bool Installer::createTargetFolders(std::string_view targetText)
+{
+    target_ = confirmedTargetFolder(targetText);
+    FolderResult result = createFolderPath(target_);
+    if (!result.ok) {
+        fail(formatMessage(message::kFolderNotCreated, result.failedPrefix));
+        return false;
+    }
+    return true;
+}
+
+bool Installer::checkedEntry(const std::string& value, ListEntry& entry)
+{
+    ParsedEntry parsed = parseListEntry(value);
+    if (parsed.check == EntryCheck::Ok) {
+        entry = std::move(parsed.entry);
+        return true;
+    }
+    std::string shown = kubel::codepage::windows1252ToUtf8(value);
+    fail(formatMessage(parsed.check == EntryCheck::Outside ? message::kEntryOutside : message::kEntryInvalid,
+                       shown));
+    return false;
+}
+
+bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& showTarget)
+{
+    source_ = confirmedSourceFolder(sourceText);
+    const std::string sourceRoot = source_ + kFolderSeparator;
+    std::error_code error;
+    if (holdsSeparator(source_) && !fs::is_directory(sourceRoot, error)) {
+        fail(std::string(message::kSourceNotFound));
+        return false;
+    }
+    list_ = SetupLog::load(resolveFile(sourceRoot, "SETUP.LOG"));
+    std::vector<ListEntry> entries;
+    for (const auto& value : list_.fileSpecifications()) {
+        ListEntry entry;
+        if (checkedEntry(value, entry))
+            entries.push_back(std::move(entry));
+    }
+    // Pass 1: the sub-folders; one that cannot be created shows up as the
+    // files that cannot be copied into it.
+    for (const auto& entry : entries) {
+        std::string folder = target_;
+        for (const auto& part : entry.folders) {
+            folder += part + kFolderSeparator;
+            fs::create_directory(folder, error);
+        }
+    }
+    // Pass 2: the files.
+    for (const auto& entry : entries)
+        copyEntry(sourceRoot, entry, showTarget);
+    if (list_.fileSpecifications().empty()) {
+        fail(std::string(message::kNoSetupLog));
+        return false;
+    }
+    return true;
+}
+
+void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry, const TargetDisplay& showTarget)
+{
+    fs::path folder = resolveFolder(sourceRoot, entry.folders);
+    std::vector<std::string> names = findMatchingFiles(folder, entry.name);
+    if (names.empty() && !hasWildcard(entry.name))
+        fail(formatMessage(message::kFileNotCopied, sourceRoot + entry.path()));
+    for (const auto& name : names) {
+        fs::path sourceFile = folder / name;
+        std::string targetName = target_ + entry.folderPath() + expandedName(name, readSzddHeader(sourceFile));
+        if (showTarget)
+            showTarget(targetName);
+        if (!copyWithExpansion(sourceFile, targetName))
+            fail(formatMessage(message::kFileNotCopied, sourceFile.string()));
+    }
+}
+
+bool Installer::takeGroupName(std::string_view group)
+{
+    if (holdsCommandCharacters(group)) {
+        fail(formatMessage(message::kNameHasBrackets, group));
+        return false;
+    }
+    group_ = std::string(group);
+    return true;
+}
+
+std::string Installer::groupCommandString()
+{
+    std::string commands = createGroupCommand(group_);
+    for (const auto& value : list_.groupItems()) {
+        ListEntry entry;
+        if (!checkedEntry(value, entry))
+            continue;
+        std::string item = target_ + entry.path();
+        if (holdsCommandCharacters(item)) {
+            fail(formatMessage(message::kNameHasBrackets, item));
+            continue;
+        }
+        commands += addItemCommand(item);
+    }
+    return commands;
+}
+
+void Installer::createProgramGroup()
+{
+    std::string commands = groupCommandString();
+    if (!connected_ || !programManager_.execute(commands))
+        fail(std::string(message::kDdeExecuteFailed));
+}
+
+void Installer::finish()
+{
+    if (connected_)
+        programManager_.terminate();
+    connected_ = false;
+}
+
+} // namespace setup

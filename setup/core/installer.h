@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "setup/core/list_entry.h"
+#include "setup/core/messages.h"
+#include "setup/core/program_manager.h"
+#include "setup/core/setup_log.h"
+
+namespace setup {
+
+// The work of the installer's steps, without dialogs: the dialogs (or the
+// silent install) hand over what the user confirmed, the installer does
+// the step and reports every failure to the message sink, which also sets
+// the error flag. Texts are UTF-8 in the platform's path form.
+class Installer {
+public:
+    Installer(MessageSink& messages, ProgramManager& programManager)
+        : messages_(messages), programManager_(programManager) {}
+
+    // At start: initiate the conversation with the program manager.
+    void connectProgramManager();
+
+    // Step 2: creates the target folders. False stops the installation.
+    bool createTargetFolders(std::string_view targetText);
+
+    // Step 3: copies the files that SETUP.LOG in the source folder names.
+    // `showTarget` is told each target name before its file is copied.
+    // False stops the installation.
+    using TargetDisplay = std::function<void(const std::string&)>;
+    bool copyFiles(std::string_view sourceText, const TargetDisplay& showTarget = {});
+
+    // Step 4: false, after a message, when the name cannot stand in a
+    // command.
+    bool takeGroupName(std::string_view group);
+
+    // Step 5: asks the program manager for the group and its items.
+    void createProgramGroup();
+
+    // At the end: terminates the conversation.
+    void finish();
+
+    bool errorFlag() const { return errorFlag_; }
+    const std::string& targetFolder() const { return target_; }
+    const std::string& sourceFolder() const { return source_; }
+    const std::string& groupName() const { return group_; }
+
+    // The command string of step 5 for the items of the list file read in
+    // step 3; items that cannot be used are reported and left out.
+    std::string groupCommandString();
+
+private:
+    void fail(std::string text);
+    bool checkedEntry(const std::string& value, ListEntry& entry);
+    void copyEntry(const std::string& sourceRoot, const ListEntry& entry, const TargetDisplay& showTarget);
+
+    MessageSink& messages_;
+    ProgramManager& programManager_;
+    bool connected_ = false;
+    bool errorFlag_ = false;
+    std::string target_;
+    std::string source_;
+    std::string group_;
+    SetupLog list_;
+};
+
+} // namespace setup

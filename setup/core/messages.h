@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+// Where the installer's messages go: a message box with the caption "Setup"
+// in the dialogs, standard error in the silent install, a list in tests.
+// Texts are UTF-8.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void showMessage(std::string_view text) = 0;
+};
+
+inline constexpr std::string_view kSetupCaption = "Setup";
+
+namespace message {
+inline constexpr std::string_view kDdeLinkFailed = "DDE link to DDE Server failed.";
+inline constexpr std::string_view kDdeExecuteFailed = "Program Manager DDE execute failed.";
+inline constexpr std::string_view kFolderNotCreated = "Verzeichnis %s konnte nicht angelegt werden!";
+inline constexpr std::string_view kSourceNotFound = "Verzeichnis konnte nicht gefunden werden!";
+inline constexpr std::string_view kNoSetupLog = "SETUP.LOG nicht vorhanden!";
+// Our own, in the same tone: cases the installer once let pass unsafely
+// or silently.
+inline constexpr std::string_view kEntryOutside =
+    "Eintrag %s in SETUP.LOG zeigt aus dem Verzeichnis heraus und wird übersprungen!";
+inline constexpr std::string_view kEntryInvalid =
+    "Eintrag %s in SETUP.LOG ist ungültig und wird übersprungen!";
+inline constexpr std::string_view kFileNotCopied = "Datei %s konnte nicht kopiert werden!";
+inline constexpr std::string_view kNameHasBrackets =
+    "Der Name %s darf keines der Zeichen [ ] ( ) enthalten!";
+} // namespace message
+
+// The message pattern with its one "%s" replaced by `argument`.
+inline std::string formatMessage(std::string_view pattern, std::string_view argument)
+{
+    std::string text(pattern);
+    if (auto at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, argument);
+    return text;
+}
+
+} // namespace setup

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "setup/core/messages.h"
+#include "setup/core/program_manager.h"
+
+namespace setup {
+
+struct SilentInstallRequest {
+    std::string target;
+    std::string source;
+    std::string group;
+};
+
+// The installation without dialogs, for administrators: the group name is
+// checked first, then the target folders, the copy and the program group
+// follow as after "&Weiter" in each dialog. Returns 0 when no failure
+// message appeared, 1 otherwise.
+int runSilentInstall(const SilentInstallRequest& request, MessageSink& messages, ProgramManager& programManager);
+
+} // namespace setup

@@ -1,0 +1,91 @@
+#include "setup/core/szdd.h"
+
+#include <fstream>
+#include <system_error>
+
+#include <mspack.h>
+
+#include "codepage/codepage.h"
+
+namespace setup {
+
+namespace {
+
+constexpr std::string_view kNormalSignature("SZDD\x88\xF0\x27\x33", 8);
+constexpr std::string_view kQbasicSignature("SZ \x88\xF0\x27\x33\xD1", 8);
+constexpr std::size_t kHeaderSize = 14;
+
+std::uint32_t littleEndian32(std::string_view bytes)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
+bool isUsableLetter(char letter)
+{
+    unsigned char c = static_cast<unsigned char>(letter);
+    return c >= 0x20 && c != 0x7F && letter != '/' && letter != '\\' && letter != '.' && letter != ':';
+}
+
+} // namespace
+
+SzddHeader parseSzddHeader(std::string_view bytes)
+{
+    SzddHeader header;
+    if (bytes.size() >= kHeaderSize && bytes.substr(0, 8) == kNormalSignature) {
+        header.compressed = true;
+        header.missingChar = bytes[9];
+        header.length = littleEndian32(bytes.substr(10, 4));
+    } else if (bytes.size() >= 12 && bytes.substr(0, 8) == kQbasicSignature) {
+        header.compressed = true;
+        header.length = littleEndian32(bytes.substr(8, 4));
+    }
+    return header;
+}
+
+SzddHeader readSzddHeader(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char bytes[kHeaderSize] = {};
+    in.read(bytes, kHeaderSize);
+    return parseSzddHeader(std::string_view(bytes, static_cast<std::size_t>(in.gcount())));
+}
+
+std::string expandedName(std::string_view name, const SzddHeader& header)
+{
+    std::string expanded(name);
+    if (!header.compressed || expanded.size() < 2 || expanded.back() != '_')
+        return expanded;
+    expanded.pop_back();
+    if (header.missingChar != 0 && isUsableLetter(header.missingChar)) {
+        expanded += kubel::codepage::windows1252ToUtf8(std::string_view(&header.missingChar, 1));
+        return expanded;
+    }
+    if (expanded.size() > 1 && expanded.back() == '.')
+        expanded.pop_back();
+    return expanded;
+}
+
+bool expandSzddFile(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    SzddHeader header = readSzddHeader(source);
+    if (!header.compressed)
+        return false;
+    msszdd_decompressor* decompressor = mspack_create_szdd_decompressor(nullptr);
+    if (decompressor == nullptr)
+        return false;
+    std::string sourceName = source.string();
+    std::string targetName = target.string();
+    bool ok = false;
+    if (msszddd_header* szdd = decompressor->open(decompressor, sourceName.c_str())) {
+        ok = decompressor->extract(decompressor, szdd, targetName.c_str()) == MSPACK_ERR_OK;
+        decompressor->close(decompressor, szdd);
+    }
+    mspack_destroy_szdd_decompressor(decompressor);
+    std::error_code error;
+    return ok && std::filesystem::file_size(target, error) == header.length && !error;
+}
+
+} // namespace setup

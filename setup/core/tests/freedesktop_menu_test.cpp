@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "setup/core/freedesktop_menu.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using namespace setup;
+using namespace setup::test;
+
+namespace {
+
+class Menu : public ::testing::Test {
+protected:
+    FreedesktopMenu::Options options()
+    {
+        return {{temp.path() / "data", temp.path() / "config"}, {"korvel"}};
+    }
+    TemporaryFolder temp;
+};
+
+} // namespace
+
+TEST_F(Menu, GroupBecomesDirectoryMenuAndOneEntryPerItem)
+{
+    const fs::path programs = temp.path() / "DIEKUBEL";
+    writeFile(programs / "tovk", "x");
+    writeFile(programs / "tovk.png", "png");
+    FreedesktopMenu menu(options());
+    ASSERT_TRUE(menu.initiate());
+    ASSERT_TRUE(menu.execute("[CreateGroup(Varnat)][AddItem(" + programs.string() + "/tovk)][AddItem(" +
+                             programs.string() + "/korvel)]"));
+
+    EXPECT_EQ(readFile(temp.path() / "data/desktop-directories/kubel-varnat.directory"),
+              "[Desktop Entry]\nType=Directory\nName=Varnat\nIcon=" + (programs / "tovk.png").string() + "\n");
+    EXPECT_EQ(readFile(temp.path() / "data/applications/kubel-varnat-tovk.desktop"),
+              "[Desktop Entry]\nType=Application\nName=tovk\nExec=\"" + programs.string() + "/tovk\"\nPath=" +
+                  programs.string() + "\nIcon=" + (programs / "tovk.png").string() +
+                  "\nTerminal=false\nCategories=Education;\n");
+    const std::string korvel = readFile(temp.path() / "data/applications/kubel-varnat-korvel.desktop");
+    EXPECT_NE(korvel.find("Terminal=true\n"), std::string::npos);
+    EXPECT_EQ(korvel.find("Icon="), std::string::npos);
+    const std::string merged = readFile(temp.path() / "config/menus/applications-merged/kubel-varnat.menu");
+    EXPECT_NE(merged.find("<Name>Varnat</Name>"), std::string::npos);
+    EXPECT_NE(merged.find("<Directory>kubel-varnat.directory</Directory>"), std::string::npos);
+    EXPECT_NE(merged.find("<Filename>kubel-varnat-tovk.desktop</Filename>"), std::string::npos);
+    EXPECT_NE(merged.find("<Filename>kubel-varnat-korvel.desktop</Filename>"), std::string::npos);
+}
+
+TEST(DesktopExec, ShellAndFieldCharactersStayPartOfTheOneArgument)
+{
+    // After the string escapes are read back, the launcher sees one quoted
+    // argument in which only \" \` \$ \\ are escapes.
+    EXPECT_EQ(desktopExecArgument("/a b/x;rm -rf ~&"), "\"/a b/x;rm -rf ~&\"");
+    EXPECT_EQ(desktopExecArgument("/x/$(id)`id`\"q\\"), "\"/x/\\$(id)\\`id\\`\\\"q\\\\\"");
+    EXPECT_EQ(desktopExecArgument("/x/100%u"), "\"/x/100%%u\"");
+    EXPECT_EQ(desktopEntryString(desktopExecArgument("/x/a\\b")), "\"/x/a\\\\\\\\b\"");
+    EXPECT_EQ(desktopEntryString("two\nlines"), "two\\nlines");
+}
+
+TEST_F(Menu, FolderThatCannotBeWrittenFailsTheInitiate)
+{
+    writeFile(temp.path() / "data", "a file, not a folder");
+    FreedesktopMenu menu(options());
+    EXPECT_FALSE(menu.initiate());
+    EXPECT_FALSE(menu.execute("[CreateGroup(Varnat)]"));
+}
+
+TEST_F(Menu, CommandsItDoesNotKnowFailTheExecute)
+{
+    FreedesktopMenu menu(options());
+    ASSERT_TRUE(menu.initiate());
+    EXPECT_FALSE(menu.execute("[AddItem(/x/tovk)]"));                      // no group yet
+    EXPECT_FALSE(menu.execute("[CreateGroup(V)][DeleteGroup(V)]"));      // unknown command
+    EXPECT_FALSE(menu.execute("[CreateGroup(V)][AddItem(relative/x)]")); // not a full path
+    EXPECT_TRUE(menu.execute("[CreateGroup(V)]"));
+}
