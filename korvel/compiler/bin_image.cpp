@@ -1,0 +1,46 @@
+#include "korvel/compiler/bin_image.h"
+
+#include "korvel/compiler/hex_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace korvel {
+
+std::string binImageBytes(const CodeImage& image, int addressCounter)
+{
+    std::string bytes;
+    const int count = std::clamp(addressCounter, 0, CodeImage::kCells);
+    for (int i = 0; i < count; ++i) {
+        int unused = 0;
+        bytes.push_back(char(ParseHexText(image.cells[i], unused) & 0xFF));
+    }
+    return bytes;
+}
+
+bool writeBinFile(const std::string& path, const CodeImage& image, int addressCounter)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file) return false;
+        const std::string bytes = binImageBytes(image, addressCounter);
+        file.write(bytes.data(), std::streamsize(bytes.size()));
+        file.close();
+        if (!file) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace korvel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "korvel/compiler/compiler.h"
+
+#include "clock/clock.h"
+
+#include <functional>
+#include <string>
+
+namespace korvel {
+
+// What a compile run of the workbench needs around the compiler.
+struct CompileRun {
+    InstructionTable& table;
+    CompilerState& state;
+    CodeImage& image;
+    WorkWindow& window;
+    kubel::Clock& clock;
+    // Stops the listing while the user holds it (a key, then another).
+    std::function<void()> pauseCheck;
+};
+
+// Reads `sourcePath`, compiles it in the window titled `title`, reports
+// the error or shows the hex view, and closes the window. Returns the error
+// code; the caller opens the editor at the error line when it is above 0.
+// A source that cannot be opened compiles nothing and leaves the state as
+// the previous run left it.
+int CompileSource(CompileRun& run, const std::string& title, const std::string& sourcePath);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool readFileBytes(const std::string& path, std::string& bytes);
+
+} // namespace korvel

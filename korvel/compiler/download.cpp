@@ -1,0 +1,70 @@
+#include "korvel/compiler/download.h"
+
+#include "korvel/compiler/hex_text.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+namespace {
+constexpr std::uint8_t kOpenTransfer = 5;
+constexpr std::uint8_t kCellFollows = 1;
+constexpr std::uint8_t kEndOfImage = 0;
+constexpr std::uint8_t kCloseTransfer = 6;
+
+void sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state,
+               WorkWindow& window, bool& answered)
+{
+    kubel::Clock& clock = serial.clock();
+    const int count = std::min<int>(state.addressCounter, CodeImage::kCells);
+    for (int i = 0; i < count; ++i) {
+        const std::string& cell = image.cells[i];
+        const int value = ParseHexText(cell, state.errorCode);
+        serial.ReceiveSerialByte(); // the Kubel asks for the byte
+        const bool last = state.errorCode == error::kSerialTimeout;
+        if (last) {
+            answered = false;
+            window.lineBreak();
+            window.write(kKubelNotReady);
+            window.lineBreak();
+            clock.sleepMilliseconds(1000);
+        }
+        serial.SendSerialByte(kCellFollows);
+        serial.SendSerialByte(std::uint8_t(value & 0xFF));
+        if (state.errorCode == error::kNone) {
+            window.write(cell);
+            window.write(" ");
+        }
+        if (last) break;
+    }
+}
+} // namespace
+
+int DownloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& state,
+                  WorkWindow& window, std::string_view title)
+{
+    kubel::Clock& clock = serial.clock();
+    window.open(title);
+    window.clear();
+    serial.InitSerialPort();
+    serial.SyncKubel();
+    bool answered = true;
+    if (state.addressCounter > 2) {
+        serial.SyncKubel();
+        clock.sleepMilliseconds(2);
+        serial.SendSerialByte(kOpenTransfer);
+        clock.sleepMilliseconds(5);
+        sendCells(serial, image, state, window, answered);
+        serial.ReceiveSerialByte(); // the answer to the last byte
+        serial.SendSerialByte(kEndOfImage);
+        clock.sleepMilliseconds(2);
+        serial.SendSerialByte(kCloseTransfer);
+    }
+    clock.sleepMilliseconds(500);
+    window.clear();
+    if (state.errorCode == error::kSerialTimeout) state.errorCode = error::kNone;
+    window.close();
+    return answered ? 0 : error::kSerialTimeout;
+}
+
+} // namespace korvel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "korvel/compiler/compiler_state.h"
+#include "korvel/compiler/kubel_serial.h"
+#include "korvel/compiler/text_sink.h"
+
+#include <string_view>
+
+namespace korvel {
+
+// "Kubel ist nicht bereit." (code page 437).
+inline constexpr std::string_view kKubelNotReady = "Kubel ist nicht bereit.";
+
+// Sends the cells below the address counter to the Kubel, each one asked
+// for by the Kubel, and echoes them in the window. Returns 0, or 99 when the
+// Kubel did not answer (the error code itself is cleared of 99 at the end,
+// as the workbench expects).
+int DownloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& state,
+                  WorkWindow& window, std::string_view title);
+
+} // namespace korvel

@@ -1,0 +1,68 @@
+#include "korvel/compiler/kubel_serial.h"
+
+#include "korvel/compiler/compiler_state.h"
+
+namespace korvel {
+
+int selectComPort(const std::vector<std::string>& arguments)
+{
+    if (!arguments.empty()) {
+        const std::string& first = arguments.front();
+        if (first == "2" || first == "3" || first == "4") return first[0] - '0';
+    }
+    return 1;
+}
+
+std::string missingPortMessage(int comNumber)
+{
+    return "Schnittstelle COM" + std::to_string(comNumber) + " nicht vorhanden.";
+}
+
+bool KubelSerial::InitSerialPort()
+{
+    if (!port_.isOpen()) {
+        kubel::serial::LineSettings settings;
+        settings.baudRate = 9600;
+        settings.dataBits = 8;
+        settings.stopBits = 2;
+        settings.dtr = true;
+        settings.rts = true;
+        if (!port_.open(devicePath_, settings)) return false;
+    }
+    port_.flushInput();
+    return true;
+}
+
+void KubelSerial::SendSerialByte(std::uint8_t byte)
+{
+    if (!port_.isOpen() || !port_.writeByte(byte, kSendTimeoutMs))
+        errorCode_ = error::kSerialTimeout;
+}
+
+std::uint8_t KubelSerial::ReceiveSerialByte()
+{
+    if (port_.isOpen()) {
+        if (const auto byte = port_.readByte(receiveTimeoutMs_)) return *byte;
+        port_.clearError();
+    } else {
+        clock_.sleepMilliseconds(receiveTimeoutMs_);
+    }
+    errorCode_ = error::kSerialTimeout;
+    clock_.sleepMilliseconds(10);
+    return 0;
+}
+
+bool KubelSerial::SerialByteAvailable()
+{
+    return port_.isOpen() && port_.byteAvailable();
+}
+
+void KubelSerial::SyncKubel()
+{
+    for (int i = 0; i < 10; ++i) {
+        SendSerialByte(0);
+        clock_.sleepMilliseconds(1);
+    }
+}
+
+} // namespace korvel

@@ -1,0 +1,72 @@
+#include "korvel/compiler/terminal.h"
+
+#include "korvel/compiler/value_parser.h"
+
+namespace korvel {
+
+namespace {
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEsc = 27;
+constexpr std::size_t kInputLength = 255;
+// Idle passes of the poll loop sleep this long, so that waiting for keys
+// and bytes burns no processor.
+constexpr std::uint32_t kPollSliceMs = 1;
+
+void showReceivedByte(KubelSerial& serial, TerminalScreen& screen)
+{
+    TextSink& received = screen.receiveWindow();
+    const std::uint8_t byte = serial.ReceiveSerialByte();
+    received.write(std::to_string(byte) + " ");
+    screen.sendWindow();
+}
+
+// One input line; returns the key that ended it.
+std::uint8_t readInputLine(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen,
+                           std::string& line)
+{
+    std::uint8_t lastKey = 0;
+    while (lastKey != kEnter && lastKey != kEsc) {
+        bool idle = true;
+        if (keys.keyAvailable()) {
+            idle = false;
+            lastKey = keys.readKey();
+            const char c = char(lastKey);
+            screen.sendWindow().write(std::string_view(&c, 1));
+            if (lastKey != kEsc && lastKey != kEnter && line.size() < kInputLength) line.push_back(c);
+        }
+        if (serial.SerialByteAvailable()) {
+            idle = false;
+            showReceivedByte(serial, screen);
+        }
+        if (idle) serial.clock().sleepMilliseconds(kPollSliceMs);
+    }
+    return lastKey;
+}
+} // namespace
+
+std::optional<std::uint8_t> terminalByteOf(std::string_view inputLine)
+{
+    const auto number = ParseInteger16(inputLine);
+    if (!number) return std::nullopt;
+    return std::uint8_t(*number & 0xFF);
+}
+
+void RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
+{
+    screen.open();
+    TextSink& send = screen.sendWindow();
+    send.write("Bytes eingeben,  Esc = Ende");
+    send.lineBreak();
+    std::uint8_t lastKey = 0;
+    do {
+        std::string line;
+        lastKey = readInputLine(serial, keys, screen, line);
+        if (lastKey != kEsc) {
+            if (const auto byte = terminalByteOf(line)) serial.SendSerialByte(*byte);
+        }
+        screen.sendWindow().lineBreak();
+    } while (lastKey != kEsc);
+    screen.close();
+}
+
+} // namespace korvel
