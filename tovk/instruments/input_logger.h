@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tovk/instruments/instrument_dialog.h"
+#include "tovk/instruments/recorder_clock.h"
+
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+namespace tovk {
+
+class PlotArea;
+
+// Draws the four digital inputs as logic traces over time, one lane each,
+// with the sweep of the time recorder.
+class InputLogger : public InstrumentDialog {
+    Q_OBJECT
+
+public:
+    InputLogger(InstrumentContext& ctx, QWidget* parent);
+
+    void tick() override;
+
+    PlotArea* plot() const { return plot_; }
+    std::uint32_t measuringTimeMs() const { return measuringMs_; }
+
+    static QColor traceColour() { return {255, 255, 0}; }
+
+protected:
+    void applicationActivationChanged() override;
+    void done(int result) override;
+
+private:
+    void buildControls();
+    void start();
+    void newSweep();
+    void measuringTimeSelected();
+    void clearPlot();
+    void takeOverSettings();
+
+    RecorderClock recorderClock_;
+    PlotArea* plot_ = nullptr;
+    QLabel* timeText_ = nullptr;
+    QComboBox* times_ = nullptr;
+    QRadioButton* startButton_ = nullptr;
+    QRadioButton* stopButton_ = nullptr;
+    QRadioButton* singleRun_ = nullptr;
+    QRadioButton* continuousRun_ = nullptr;
+    std::uint32_t measuringMs_ = 10000;
+    int lastX_ = 0;
+    int newX_ = 0;
+};
+
+} // namespace tovk

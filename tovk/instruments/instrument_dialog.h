@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tovk/instruments/instruments.h"
+
+#include <QDialog>
+#include <QTimer>
+
+class QAbstractButton;
+class QPushButton;
+
+namespace tovk {
+
+// What the four instruments share: the context, the sampling timer, the
+// OK and help buttons, and notice of the program as a whole gaining or
+// losing the focus.
+class InstrumentDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    InstrumentDialog(InstrumentContext& ctx, QWidget* parent, const char* templateName, const QString& caption,
+                     int helpTopic);
+
+    // The timer that samples the inputs. A period of 0 would spin a core,
+    // so "as often as possible" runs at 10 ms.
+    QTimer& sampler() { return sampler_; }
+    static constexpr int kSamplePeriodMs = 10;
+
+    // One sampling step, as the timer runs it; tests call it directly.
+    virtual void tick() = 0;
+
+protected:
+    InstrumentContext& ctx() { return ctx_; }
+    const InstrumentContext& ctx() const { return ctx_; }
+    QPushButton* makeOkButton();   // 514
+    QPushButton* makeHelpButton(); // 998
+    // Called when another program takes or gives back the focus while
+    // the instrument is open.
+    virtual void applicationActivationChanged() {}
+    void stopSampling() { sampler_.stop(); }
+    void startSampling() { sampler_.start(kSamplePeriodMs); }
+
+private:
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+    InstrumentContext& ctx_;
+    QTimer sampler_;
+    int helpTopic_;
+    bool sawActive_ = false;
+};
+
+// Finds a control by its numeric id.
+template <typename T>
+T* control(QWidget* dialog, int id)
+{
+    return dialog->findChild<T*>(QString::number(id));
+}
+
+// Runs `dialog` through the context's modal wrapper.
+int runInstrument(InstrumentContext& ctx, QDialog& dialog, QWidget* parent);
+
+} // namespace tovk

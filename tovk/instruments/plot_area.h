@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tovk/instruments/plot_geometry.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace tovk {
+
+// The recorders' drawing surface. Curves are drawn into a kept picture
+// segment by segment, and a repaint of the widget only copies it, so the
+// trace costs one line per tick and survives being covered by another
+// window. Right and bottom are the width and height; left and top are 0.
+class PlotArea : public QWidget {
+    Q_OBJECT
+
+public:
+    PlotArea(QWidget* parent, QSize size);
+
+    int right() const { return image_.width(); }
+    int bottom() const { return image_.height(); }
+
+    void fill(QColor colour);
+    void drawLines(const std::vector<PlotLine>& lines, QColor colour);
+    void drawLine(const PlotLine& line, QColor colour) { drawLines({line}, colour); }
+
+    // Drawn over the picture at each repaint without entering it (the X-Y
+    // recorder's cross-hair).
+    void setOverlay(std::function<void(QPainter&)> overlay) { overlay_ = std::move(overlay); }
+
+    const QImage& image() const { return image_; }
+    // The picture as the screen shows it, overlay included.
+    QImage rendered() const;
+
+    QSize sizeHint() const override { return image_.size(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+    std::function<void(QPainter&)> overlay_;
+};
+
+} // namespace tovk

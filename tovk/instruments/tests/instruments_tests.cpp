@@ -1,0 +1,647 @@
+#include "tovk/instruments/analog_meter.h"
+#include "tovk/instruments/input_logger.h"
+#include "tovk/instruments/inputs_outputs_panel.h"
+#include "tovk/instruments/meter_geometry.h"
+#include "tovk/instruments/plot_area.h"
+#include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/time_recorder.h"
+#include "tovk/instruments/xy_recorder.h"
+
+#include "serial/fake_serial_port.h"
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/program_settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <deque>
+#include <memory>
+
+using namespace tovk;
+
+namespace {
+
+class NoMessages final : public MessageBoxes {
+public:
+    MessageAnswer show(std::string_view, std::string_view, MessageIcon, MessageButtons) override
+    {
+        ++shown;
+        return MessageAnswer::Ok;
+    }
+    int shown = 0;
+};
+
+class NoKeys final : public LinkHost {
+public:
+    bool isCtrlDown() override { return false; }
+    void discardPendingKeys() override {}
+};
+
+// A Kubel on the fake port: analog channels and the digital inputs answer
+// from scripted values, as a device would after the wire time.
+struct ScriptedKubel {
+    int analog[5] = {0, 0, 0, 0, 0}; // by channel 1..4
+    int inputs = 0;
+    int previous = -1;
+
+    void respond(std::uint8_t byte, kubel::serial::FakeSerialPort& port)
+    {
+        if (previous == 7 && byte >= 1 && byte <= 4)
+            port.queueReply(static_cast<std::uint8_t>(analog[byte]), 2);
+        else if (byte == 12)
+            port.queueReply(static_cast<std::uint8_t>(inputs << 4), 2);
+        else if (byte == 13)
+            port.queueReply(1, 2); // start button not pressed
+        previous = (previous == 7) ? -1 : byte;
+    }
+};
+
+// A device link over the fake port on the manual clock, with the program's
+// records around it: the context an instrument opens with.
+struct Bench {
+    kubel::ManualClock clock{1000};
+    kubel::serial::FakeSerialPort port{clock};
+    NoMessages messages;
+    NoKeys keys;
+    QTemporaryDir folder;
+    ProgramSettings settings;
+    std::unique_ptr<DeviceLink> link;
+    InstrumentMemory memory;
+    ScriptedKubel kubel;
+    std::vector<int> helpTopics;
+    std::unique_ptr<InstrumentContext> ctx;
+
+    explicit Bench(bool serial)
+    {
+        settings.programFolder = folder.path().toStdString();
+        settings.settingsFile = settings.programFolder / "TOVKUB.INI";
+        link = std::make_unique<DeviceLink>(clock, port, messages, keys, settings.settingsFile);
+        if (serial) {
+            port.setResponder([this](std::uint8_t b, kubel::serial::FakeSerialPort& p) { kubel.respond(b, p); });
+            link->openDeviceLink("COM1");
+            port.clearWritten();
+        } else {
+            link->enterSimulation();
+        }
+        ctx = std::make_unique<InstrumentContext>(InstrumentContext{
+            *link, settings, clock, messages, [this](int topic) { helpTopics.push_back(topic); }, memory});
+    }
+};
+
+bool contains(const std::vector<std::uint8_t>& bytes, std::uint8_t b)
+{
+    return std::find(bytes.begin(), bytes.end(), b) != bytes.end();
+}
+
+bool isInk(QRgb pixel)
+{
+    return qGray(pixel) < 100;
+}
+
+// Whether any pixel of `rect` has exactly `colour`.
+bool anyPixel(const QImage& image, QRect rect, QColor colour)
+{
+    rect &= image.rect();
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+// Clicks a radio button or check box on its mark, as a user would.
+void clickMark(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+QImage renderMeter(AnalogMeter& meter)
+{
+    QImage image(meter.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    meter.render(&image);
+    return image;
+}
+
+} // namespace
+
+class InstrumentsTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AnalogMeter::setDisplayAspect({100, 100}); }
+
+    void meterNeedleAngles_data();
+    void meterNeedleAngles();
+    void meterNeedleIsDrawnAtItsAngle();
+    void meterScaleLayout();
+    void meterLabelsSitOnTheirTicks();
+    void meterAspectStretchesVerticalDistances();
+
+    void panelSendsOutputsOnlyWhenABoxIsClicked();
+    void panelShowsTheInputs();
+    void panelLampClickInSimulationTogglesTheSimulatedPattern();
+
+    void sweepArithmetic();
+    void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime_data();
+    void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime();
+    void timeRecorderContinuousRunJoinsThePreviousValue();
+    void timeRecorderResumesWhenClosedWhileRecording();
+    void logarithmicScale();
+
+    void xyPointsOfTheCorners();
+    void xyTraceAndCrossHair();
+
+    void loggerDrawsEdgesAtThePreviousX();
+    void loggerRemembersItsSettingsOnClose();
+};
+
+// ---- AnalogMeter --------------------------------------------------------
+
+void InstrumentsTests::meterNeedleAngles_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<double>("degrees");
+    QTest::newRow("minimum") << 0 << -45.0;
+    QTest::newRow("midpoint") << 50 << 0.0;
+    QTest::newRow("maximum") << 100 << 45.0;
+    QTest::newRow("below the range") << -500 << -54.0;
+    QTest::newRow("above the range") << 32000 << 54.0;
+}
+
+void InstrumentsTests::meterNeedleAngles()
+{
+    QFETCH(int, value);
+    QFETCH(double, degrees);
+    MeterGeometry geometry;
+    MeterGeometry::Input input;
+    input.width = 300;
+    input.height = 260;
+    input.charWidth = 7;
+    input.charHeight = 16;
+    input.labelFieldCount = 6;
+    geometry.layout(input);
+
+    QVERIFY(std::fabs(geometry.needleAngle(value) * 180.0 / M_PI - degrees) < 1e-6);
+    const MeterPoint tip = geometry.needleTip(value);
+    const MeterPoint pivot = geometry.pivot();
+    const double drawn = std::atan2(tip.x - pivot.x, pivot.y - tip.y) * 180.0 / M_PI;
+    QVERIFY2(std::fabs(drawn - degrees) < 0.5, qPrintable(QString::number(drawn)));
+}
+
+void InstrumentsTests::meterNeedleIsDrawnAtItsAngle()
+{
+    AnalogMeter meter;
+    meter.setScaleText(QStringLiteral("A-Eingang;0;0.5;1;1.5;2;2.5"));
+    meter.setRange(0, 255);
+    meter.resize(300, 260);
+    const MeterGeometry& g = meter.geometryForTest();
+    const MeterPoint pivot = g.pivot();
+
+    const struct {
+        int value;
+        double degrees;
+    } cases[] = {{0, -45}, {255, 45}, {127, -0.18}, {-100, -54}, {400, 54}};
+    for (const auto& c : cases) {
+        meter.setValue(c.value);
+        const QImage image = renderMeter(meter);
+        if (qEnvironmentVariableIsSet("KUBEL_SAVE_METER"))
+            image.save(QStringLiteral("/tmp/meter-%1.png").arg(c.value));
+        // Where a needle of radius R at this angle ends, and a point on its
+        // way down to the pivot: both are ink, and nothing 8 pixels aside.
+        const double a = c.degrees * M_PI / 180.0;
+        const double radius = pivot.y - g.topMargin();
+        auto inkNear = [&](double r, int offset) {
+            const int x = pivot.x + static_cast<int>(std::lround(r * std::sin(a))) + offset;
+            const int y = pivot.y - static_cast<int>(std::lround(r * std::cos(a)));
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    if (isInk(image.pixel(x + dx, y + dy)))
+                        return true;
+            return false;
+        };
+        const QString where = QStringLiteral("value %1").arg(c.value);
+        QVERIFY2(inkNear(radius - 1, 0), qPrintable(where));
+        QVERIFY2(inkNear(radius - 14, 0), qPrintable(where));
+        QVERIFY2(!inkNear(radius - 14, 8) && !inkNear(radius - 14, -8), qPrintable(where));
+        QCOMPARE(meter.valueText(), QString::number(c.value));
+    }
+}
+
+void InstrumentsTests::meterScaleLayout()
+{
+    MeterGeometry geometry;
+    MeterGeometry::Input input;
+    input.width = 150;
+    input.height = 130;
+    input.charWidth = 7;
+    input.charHeight = 16;
+
+    input.labelFieldCount = splitScaleText("A-Eingang;0;0.5;1;1.5;2;2.5").labelFieldCount;
+    QCOMPARE(input.labelFieldCount, 6);
+    geometry.layout(input);
+    QCOMPARE(geometry.labelStep(), 2);
+    const auto& ticks = geometry.ticks();
+    QCOMPARE(int(ticks.size()), 11);
+    QVERIFY(ticks[0].x1 < ticks[10].x1);
+    QCOMPARE(ticks[5].x1, ticks[5].x2); // the middle tick is vertical
+    auto length = [](const MeterTick& t) { return std::hypot(t.x2 - t.x1, t.y2 - t.y1); };
+    for (int i = 0; i < 11; ++i) {
+        const bool longTick = i % 2 == 0;
+        QVERIFY2((length(ticks[i]) > 0.15 * 75) == longTick, qPrintable(QString::number(i)));
+        QCOMPARE(ticks[i].x1 + ticks[10 - i].x1, 2 * 75); // mirrored about the centre
+    }
+
+    input.labelFieldCount = splitScaleText("A-Eingang").labelFieldCount;
+    QCOMPARE(input.labelFieldCount, 0);
+    geometry.layout(input);
+    QCOMPARE(geometry.labelStep(), 1);
+    for (const MeterTick& t : geometry.ticks())
+        QVERIFY(length(t) > 0.15 * 75);
+
+    QCOMPARE(splitScaleText("").labelFieldCount, -1);
+    input.tickCount = 0;
+    geometry.layout(input);
+    QVERIFY(geometry.ticks().empty());
+}
+
+void InstrumentsTests::meterLabelsSitOnTheirTicks()
+{
+    AnalogMeter meter;
+    meter.resize(300, 260);
+    meter.setRange(0, 255);
+    const int ch = QFontMetrics(meter.font()).height();
+    auto labelAt = [&](const QImage& image, const MeterTick& t) {
+        // Ink just above the outer end of the tick, beside the tick itself.
+        for (int y = t.y2 - ch; y < t.y2 - 1; ++y)
+            for (int x = t.x2 - 6; x <= t.x2 + 6; ++x)
+                if (isInk(image.pixel(x, y)))
+                    return true;
+        return false;
+    };
+
+    meter.setScaleText(QStringLiteral("A-Eingang;0;0.5;1;1.5;2;2.5"));
+    QImage image = renderMeter(meter);
+    const auto ticks = meter.geometryForTest().ticks();
+    for (int i : {0, 2, 4, 6, 8, 10})
+        QVERIFY2(labelAt(image, ticks[i]), qPrintable(QString::number(i)));
+
+    // Empty fields draw nothing but still use up their tick.
+    meter.setScaleText(QStringLiteral("A-Eingang;;;;;;2.5"));
+    image = renderMeter(meter);
+    QVERIFY(labelAt(image, ticks[10]));
+    for (int i : {0, 2, 4})
+        QVERIFY2(!labelAt(image, ticks[i]), qPrintable(QString::number(i)));
+
+    // The caption is centred between the ticks and the body.
+    const MeterGeometry& g = meter.geometryForTest();
+    QVERIFY(anyPixel(image, QRect(140, g.captionY(), 20, ch), Qt::black) ||
+            [&] {
+                for (int x = 100; x < 200; ++x)
+                    for (int y = g.captionY(); y < g.captionY() + ch; ++y)
+                        if (isInk(image.pixel(x, y)))
+                            return true;
+                return false;
+            }());
+    // The body below the dial is grey.
+    QCOMPARE(image.pixelColor(5, g.dialBottom() + 3), QColor(128, 128, 128));
+}
+
+void InstrumentsTests::meterAspectStretchesVerticalDistances()
+{
+    MeterGeometry::Input input;
+    input.width = 200;
+    input.height = 200;
+    input.charHeight = 16;
+    input.labelFieldCount = 6;
+    MeterGeometry square;
+    square.layout(input);
+    input.aspect = {100, 150};
+    MeterGeometry tall;
+    tall.layout(input);
+    const int top = square.topMargin();
+    QCOMPARE(tall.pivot().y - top, static_cast<int>(std::lround((square.pivot().y - top) * 1.5)));
+    QCOMPARE(tall.ticks()[0].x2, square.ticks()[0].x2);
+}
+
+// ---- Inputs/outputs panel -----------------------------------------------
+
+void InstrumentsTests::panelSendsOutputsOnlyWhenABoxIsClicked()
+{
+    Bench bench(true);
+    InputsOutputsPanel panel(*bench.ctx, nullptr);
+    panel.show();
+    panel.tick();
+    auto* box0 = control<QCheckBox>(&panel, 100);
+    for (int id = 100; id <= 103; ++id)
+        QVERIFY(control<QCheckBox>(&panel, id)->isChecked());
+    QVERIFY(!contains(bench.port.written(), 11));
+
+    bench.port.clearWritten();
+    clickMark(box0);
+    QCOMPARE(bench.port.written(), (std::vector<std::uint8_t>{11, 14 * 16 + 15}));
+    QCOMPARE(bench.memory.panel.outputPattern, 14);
+
+    // The next opening shows the boxes as they were left.
+    panel.accept();
+    InputsOutputsPanel again(*bench.ctx, nullptr);
+    again.show();
+    QVERIFY(!control<QCheckBox>(&again, 100)->isChecked());
+    QVERIFY(control<QCheckBox>(&again, 101)->isChecked());
+}
+
+void InstrumentsTests::panelShowsTheInputs()
+{
+    Bench bench(true);
+    bench.kubel.analog[1] = 200;
+    bench.kubel.analog[4] = 255;
+    bench.kubel.inputs = 0b0101;
+    InputsOutputsPanel panel(*bench.ctx, nullptr);
+    panel.show();
+    QCOMPARE(control<AnalogMeter>(&panel, 1000)->valueText(), QStringLiteral("200"));
+    QVERIFY(control<QRadioButton>(&panel, 300)->isChecked());
+    QVERIFY(!control<QRadioButton>(&panel, 301)->isChecked());
+    QVERIFY(control<QRadioButton>(&panel, 302)->isChecked());
+
+    bench.kubel.analog[1] = 17;
+    bench.kubel.inputs = 0b0010;
+    panel.tick();
+    QCOMPARE(control<AnalogMeter>(&panel, 1000)->valueText(), QStringLiteral("17"));
+    QVERIFY(!control<QRadioButton>(&panel, 300)->isChecked());
+    QVERIFY(control<QRadioButton>(&panel, 301)->isChecked());
+    QVERIFY(!control<QRadioButton>(&panel, 108)->isChecked());
+    QCOMPARE(control<QLabel>(&panel, 109)->text(), QStringLiteral("6.8 Volt"));
+
+    // A click on a lamp of the real device is undone by the next tick.
+    clickMark(control<QRadioButton>(&panel, 303));
+    QVERIFY(control<QRadioButton>(&panel, 303)->isChecked());
+    panel.tick();
+    QVERIFY(!control<QRadioButton>(&panel, 303)->isChecked());
+}
+
+void InstrumentsTests::panelLampClickInSimulationTogglesTheSimulatedPattern()
+{
+    Bench bench(false);
+    InputsOutputsPanel panel(*bench.ctx, nullptr);
+    panel.show();
+    panel.tick();
+    QCOMPARE(control<QLabel>(&panel, 109)->text(), QStringLiteral("0 Volt"));
+    QCOMPARE(control<AnalogMeter>(&panel, 1000)->valueText(), control<AnalogMeter>(&panel, 1003)->valueText());
+
+    clickMark(control<QRadioButton>(&panel, 302));
+    QCOMPARE(bench.link->io().simulatedInputPattern, std::uint16_t(15 ^ 4));
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(control<QRadioButton>(&panel, 300 + k)->isChecked(), k != 2);
+    // Until the read inputs change, the toggled lamp stays.
+    panel.tick();
+    QVERIFY(!control<QRadioButton>(&panel, 302)->isChecked());
+    // Switching outputs in simulation sends nothing.
+    clickMark(control<QCheckBox>(&panel, 101));
+    QCOMPARE(bench.memory.panel.outputPattern, 13);
+    QVERIFY(bench.port.written().empty());
+
+    QTest::mouseClick(control<QPushButton>(&panel, 998), Qt::LeftButton);
+    QCOMPARE(bench.helpTopics, std::vector<int>{310});
+}
+
+// ---- Time recorder -------------------------------------------------------
+
+void InstrumentsTests::sweepArithmetic()
+{
+    QCOMPARE(sweepX(0, 500, 10000), 0);
+    QCOMPARE(sweepX(5000, 500, 10000), 250);
+    QCOMPARE(sweepX(10000, 500, 10000), 500);
+    QCOMPARE(sweepX(599999, 500, 600000), 499);
+    QCOMPARE(leadingNumber("120 Sekunden"), std::optional<int>(120));
+    QCOMPARE(leadingNumber("Sekunde"), std::optional<int>());
+    QCOMPARE(linearY(0, 300), 298);
+    QCOMPARE(linearY(255, 300), 0);
+
+    const auto grid = recorderGrid(500, 300, false);
+    QCOMPARE(grid.front(), (PlotLine{0, 0, 0, 300}));
+    QCOMPARE(grid[1], (PlotLine{50, 0, 50, 300}));
+    QVERIFY(std::find(grid.begin(), grid.end(), PlotLine{499, 0, 499, 300}) != grid.end());
+    QVERIFY(std::find(grid.begin(), grid.end(), PlotLine{0, 299, 500, 299}) != grid.end());
+}
+
+void InstrumentsTests::timeRecorderReachesTheRightEdgeAfterTheMeasuringTime_data()
+{
+    QTest::addColumn<int>("tickMs");
+    QTest::newRow("10 ms") << 10;
+    QTest::newRow("55 ms") << 55;
+    QTest::newRow("333 ms") << 333;
+    QTest::newRow("2500 ms") << 2500;
+}
+
+void InstrumentsTests::timeRecorderReachesTheRightEdgeAfterTheMeasuringTime()
+{
+    QFETCH(int, tickMs);
+    Bench bench(false);
+    TimeRecorder recorder(*bench.ctx, nullptr);
+    recorder.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.measuringTimeMs(), 10000u);
+    QCOMPARE(control<QLabel>(&recorder, 500)->text(), QStringLiteral("10 Sekunden"));
+
+    auto* stop = control<QRadioButton>(&recorder, 102);
+    clickMark(control<QRadioButton>(&recorder, 103));
+    QVERIFY(bench.memory.timeRecorder.started);
+    const std::uint32_t started = bench.clock.milliseconds();
+    const int right = recorder.plot()->right();
+    while (bench.clock.milliseconds() - started < 10000) {
+        QVERIFY(!stop->isChecked());
+        QVERIFY(recorder.sweepPosition() < right);
+        bench.clock.advance(tickMs);
+        recorder.tick();
+    }
+    QVERIFY(recorder.sweepPosition() >= right);
+    QVERIFY(stop->isChecked());
+    QVERIFY(!control<QRadioButton>(&recorder, 103)->isChecked());
+    QCOMPARE(recorder.focusWidget(), stop);
+    QVERIFY(!bench.memory.timeRecorder.started);
+    const QImage image = recorder.plot()->image();
+    QVERIFY(anyPixel(image, QRect(right - 1, 0, 1, image.height()), TimeRecorder::channelColour(0)));
+
+    // Ticks after the end draw nothing.
+    bench.clock.advance(1000);
+    recorder.tick();
+    QCOMPARE(recorder.plot()->image(), image);
+}
+
+void InstrumentsTests::timeRecorderContinuousRunJoinsThePreviousValue()
+{
+    Bench bench(false);
+    bench.memory.timeRecorder.timeIndex = 0; // "1 Sekunde"
+    bench.memory.timeRecorder.continuous = true;
+    bench.memory.timeRecorder.started = true; // remembered: starts by itself
+    TimeRecorder recorder(*bench.ctx, nullptr);
+    recorder.show();
+    QCoreApplication::processEvents();
+    QVERIFY(control<QRadioButton>(&recorder, 103)->isChecked());
+    QCOMPARE(recorder.measuringTimeMs(), 1000u);
+
+    const int bottom = recorder.plot()->bottom();
+    for (int t = 0; t < 10; ++t) {
+        bench.clock.advance(100);
+        recorder.tick();
+    }
+    // The sweep is complete: a cleared grid, the recording goes on.
+    QCOMPARE(recorder.sweepPosition(), 0);
+    QVERIFY(control<QRadioButton>(&recorder, 103)->isChecked());
+    const QColor red = TimeRecorder::channelColour(0);
+    QVERIFY(!anyPixel(recorder.plot()->image(), recorder.plot()->image().rect(), red));
+
+    const int lastValue = bench.link->readAnalogInput(1);
+    bench.clock.advance(100);
+    recorder.tick();
+    const int joinY = linearY(lastValue, bottom);
+    QCOMPARE(recorder.plot()->image().pixelColor(0, joinY), red);
+}
+
+void InstrumentsTests::timeRecorderResumesWhenClosedWhileRecording()
+{
+    Bench bench(false);
+    {
+        TimeRecorder recorder(*bench.ctx, nullptr);
+        recorder.show();
+        QCoreApplication::processEvents();
+        clickMark(control<QRadioButton>(&recorder, 103));
+        control<QComboBox>(&recorder, 600)->setCurrentIndex(4);
+        QTest::mouseClick(control<QPushButton>(&recorder, 514), Qt::LeftButton);
+        QCOMPARE(recorder.result(), 1);
+    }
+    QVERIFY(bench.memory.timeRecorder.started);
+    QCOMPARE(bench.memory.timeRecorder.timeIndex, 4);
+    TimeRecorder again(*bench.ctx, nullptr);
+    again.show();
+    QCoreApplication::processEvents();
+    QVERIFY(again.sampler().isActive());
+    QCOMPARE(again.measuringTimeMs(), 30000u);
+}
+
+void InstrumentsTests::logarithmicScale()
+{
+    for (bool tenBit : {false, true}) {
+        QCOMPARE(logarithmicY(0, 300, tenBit), 299);
+        QVERIFY(logarithmicY(tenBit ? 1023 : 255, 300, tenBit) <= 1);
+    }
+    // 10-bit values are four times as fine.
+    QCOMPARE(logarithmicY(512, 300, true), logarithmicY(128, 300, false));
+    const auto grid = recorderGrid(500, 300, true);
+    // Decade lines 0.02 … 0.1, 0.2 … 1, 2 … 5, then the closing lines.
+    QCOMPARE(int(grid.size()), 10 + 9 + 9 + 4 + 2);
+}
+
+// ---- X-Y recorder --------------------------------------------------------
+
+void InstrumentsTests::xyPointsOfTheCorners()
+{
+    QCOMPARE(sheetX(0, 420), 0);
+    QCOMPARE(sheetY(0, 420), 420);
+    QCOMPARE(sheetX(255, 420), 418);
+    QCOMPARE(sheetY(255, 420), 1);
+    QCOMPARE(sheetVolts(255), std::string("2.50"));
+    QCOMPARE(sheetVolts(0), std::string("0.00"));
+}
+
+void InstrumentsTests::xyTraceAndCrossHair()
+{
+    Bench bench(true);
+    bench.memory.xyRecorder.grid = false;
+    bench.memory.xyRecorder.crossHair = false;
+    XyRecorder recorder(*bench.ctx, nullptr);
+    recorder.show();
+    const QImage& sheet = recorder.sheet()->image();
+    const int right = sheet.width();
+    const int bottom = sheet.height();
+    const QColor cyan(0, 255, 255);
+
+    bench.kubel.analog[1] = 255;
+    bench.kubel.analog[2] = 255;
+    recorder.tick();
+    QCOMPARE(sheet.pixelColor(right - 2, 1), cyan);
+    QCOMPARE(sheet.pixelColor(1, bottom - 1), cyan);
+    QCOMPARE(control<QLabel>(&recorder, 190)->text(), QStringLiteral("2.50"));
+
+    // Pen up with the cross-hair on: the cross-hair follows, no trace.
+    clickMark(control<QRadioButton>(&recorder, 114));
+    clickMark(control<QRadioButton>(&recorder, 112));
+    QVERIFY(!bench.memory.xyRecorder.penDown);
+    QVERIFY(bench.memory.xyRecorder.crossHair);
+    const QImage before = sheet.copy();
+    bench.kubel.analog[1] = 0;
+    bench.kubel.analog[2] = 128;
+    recorder.tick();
+    QCOMPARE(recorder.sheet()->image(), before);
+    const QImage shown = recorder.sheet()->rendered();
+    QCOMPARE(shown.pixelColor(0, 10), QColor(255, 0, 0));
+    QCOMPARE(shown.pixelColor(200, sheetY(128, bottom) - 1), QColor(0, 255, 0));
+
+    // A new sheet with grid clears the trace and draws the grid.
+    QTest::mouseClick(control<QPushButton>(&recorder, 104), Qt::LeftButton);
+    QVERIFY(!anyPixel(recorder.sheet()->image(), recorder.sheet()->image().rect(), cyan));
+    QCOMPARE(recorder.sheet()->image().pixelColor(right - 1, 100), QColor(128, 128, 128));
+}
+
+// ---- Input logger --------------------------------------------------------
+
+void InstrumentsTests::loggerDrawsEdgesAtThePreviousX()
+{
+    Bench bench(true);
+    InputLogger logger(*bench.ctx, nullptr);
+    logger.show();
+    QCoreApplication::processEvents();
+    clickMark(control<QRadioButton>(&logger, 103));
+    const int bottom = logger.plot()->bottom();
+    const QColor yellow = InputLogger::traceColour();
+
+    bench.clock.advance(1000);
+    logger.tick(); // inputs low: flat lines on the base lines
+    const QImage& image = logger.plot()->image();
+    QCOMPARE(image.pixelColor(10, laneBase(0, bottom)), yellow);
+    const int edgeX = sweepX(1000, logger.plot()->right(), 10000);
+
+    bench.kubel.inputs = 0b0001;
+    bench.clock.advance(1000);
+    logger.tick();
+    // Input 0 rose: a 16-pixel edge at the previous tick's x, the level line
+    // 16 pixels up from there to the new x.
+    const int base0 = laneBase(0, bottom);
+    for (int y = base0 - kLoggerHigh; y <= base0; ++y)
+        QVERIFY2(anyPixel(image, QRect(edgeX - 1, y, 3, 1), yellow), qPrintable(QString::number(y)));
+    QVERIFY(!anyPixel(image, QRect(edgeX + 3, base0 - 8, 30, 1), yellow));
+    QCOMPARE(image.pixelColor(edgeX + 20, base0 - kLoggerHigh), yellow);
+    // Input 1 stayed low: no edge.
+    const int base1 = laneBase(1, bottom);
+    QVERIFY(!anyPixel(image, QRect(0, base1 - 8, image.width(), 1), yellow));
+    QCOMPARE(bench.memory.logger.lastPattern, 1);
+}
+
+void InstrumentsTests::loggerRemembersItsSettingsOnClose()
+{
+    Bench bench(false);
+    {
+        InputLogger logger(*bench.ctx, nullptr);
+        logger.show();
+        QCoreApplication::processEvents();
+        clickMark(control<QRadioButton>(&logger, 107));
+        clickMark(control<QRadioButton>(&logger, 103));
+        logger.reject(); // the close box
+    }
+    QVERIFY(bench.memory.logger.continuous);
+    QVERIFY(bench.memory.logger.started);
+    InputLogger again(*bench.ctx, nullptr);
+    again.show();
+    QCoreApplication::processEvents();
+    QVERIFY(again.sampler().isActive());
+    QVERIFY(control<QRadioButton>(&again, 107)->isChecked());
+}
+
+QTEST_MAIN(InstrumentsTests)
+#include "instruments_tests.moc"

@@ -1,0 +1,279 @@
+#include "tovk/instruments/time_recorder.h"
+
+#include "tovk/instruments/plot_area.h"
+#include "tovk/instruments/plot_geometry.h"
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/program_settings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tovk {
+
+namespace {
+const QSize kPlotSize(500, 300);
+const QColor kGridColour(128, 128, 128);
+
+QVBoxLayout* axisLabels(QWidget* parent)
+{
+    auto* column = new QVBoxLayout;
+    const char* const texts[] = {"2,5 V", "2,0 V", "1,5 V", "1,0 V", "0,5 V", "0,0 V"};
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0)
+            column->addStretch();
+        auto* label = new QLabel(QString::fromLatin1(texts[i]), parent);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        column->addWidget(label);
+    }
+    return column;
+}
+} // namespace
+
+QColor TimeRecorder::channelColour(int channel)
+{
+    static const QColor colours[4] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 255, 255),
+                                      QColor(255, 255, 0)};
+    return colours[channel];
+}
+
+TimeRecorder::TimeRecorder(InstrumentContext& context, QWidget* parent)
+    : InstrumentDialog(context, parent, "YTTREE", QStringLiteral("Zeit-Schreiber"), 320),
+      recorderClock_(context.clock)
+{
+    buildControls();
+    const TimeRecorderMemory& memory = ctx().memory.timeRecorder;
+    (memory.started ? startButton_ : stopButton_)->setChecked(true);
+    (memory.continuous ? continuousRun_ : singleRun_)->setChecked(true);
+    (memory.logarithmic ? logarithmic_ : linear_)->setChecked(true);
+    for (int i = 0; i < 4; ++i)
+        channels_[i]->setChecked(memory.channelDrawn[i]);
+    const int count = static_cast<int>(measuringTimeTexts().size());
+    times_->setCurrentIndex(memory.timeIndex >= 0 && memory.timeIndex < count ? memory.timeIndex
+                                                                             : kDefaultMeasuringTimeIndex);
+    clearPlot();
+
+    QTimer::singleShot(0, this, &TimeRecorder::measuringTimeSelected);
+    if (memory.started)
+        QTimer::singleShot(0, this, &TimeRecorder::start); // the recording resumes by itself
+    lastX_ = newX_ = 0;
+}
+
+void TimeRecorder::buildControls()
+{
+    plot_ = new PlotArea(this, kPlotSize);
+    plot_->setObjectName(QStringLiteral("101"));
+
+    timeText_ = new QLabel(QStringLiteral("5 Sekunden"), this);
+    timeText_->setObjectName(QStringLiteral("500"));
+    timeText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    auto* plotGrid = new QGridLayout;
+    plotGrid->addLayout(axisLabels(this), 0, 0);
+    plotGrid->addWidget(plot_, 0, 1, 1, 2);
+    plotGrid->addWidget(new QLabel(QStringLiteral("0"), this), 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    plotGrid->addWidget(timeText_, 1, 2);
+
+    auto* view = new QGroupBox(QStringLiteral(" Darstellung:"), this);
+    auto* viewColumn = new QVBoxLayout(view);
+    const char* const channelTexts[4] = {"A-Eingang (&1)", "B-Eingang (&2)", "C-Eingang (&3)", "D-Eingang (&4)"};
+    for (int i = 0; i < 4; ++i) {
+        channels_[i] = new QCheckBox(QString::fromLatin1(channelTexts[i]), view);
+        channels_[i]->setObjectName(QString::number(108 + i));
+        connect(channels_[i], &QCheckBox::clicked, this,
+                [this, i](bool on) { ctx().memory.timeRecorder.channelDrawn[i] = on; });
+        viewColumn->addWidget(channels_[i]);
+    }
+    linear_ = new QRadioButton(QStringLiteral("Y-&Linear"), view);
+    linear_->setObjectName(QStringLiteral("120"));
+    logarithmic_ = new QRadioButton(QStringLiteral("Y-L&og"), view);
+    logarithmic_->setObjectName(QStringLiteral("121"));
+    auto* scales = new QButtonGroup(this);
+    scales->addButton(linear_);
+    scales->addButton(logarithmic_);
+    for (QRadioButton* scale : {linear_, logarithmic_}) {
+        connect(scale, &QRadioButton::clicked, this, [this] {
+            ctx().memory.timeRecorder.logarithmic = logarithmic_->isChecked();
+            clearPlot();
+        });
+    }
+    auto* scaleRow = new QHBoxLayout;
+    scaleRow->addWidget(linear_);
+    scaleRow->addWidget(logarithmic_);
+    viewColumn->addLayout(scaleRow);
+
+    auto* timeGroup = new QGroupBox(QStringLiteral(" Meßdauer:"), this);
+    auto* timeColumn = new QVBoxLayout(timeGroup);
+    times_ = new QComboBox(timeGroup);
+    times_->setObjectName(QStringLiteral("600"));
+    for (const std::string& text : measuringTimeTexts())
+        times_->addItem(QString::fromStdString(text));
+    times_->setMaxVisibleItems(11);
+    connect(times_, &QComboBox::activated, this, &TimeRecorder::measuringTimeSelected);
+    timeColumn->addWidget(times_);
+
+    auto* run = new QGroupBox(QStringLiteral(" Messung"), this);
+    auto* runGrid = new QGridLayout(run);
+    startButton_ = new QRadioButton(QStringLiteral("St&art"), run);
+    startButton_->setObjectName(QStringLiteral("103"));
+    stopButton_ = new QRadioButton(QStringLiteral("&Stop"), run);
+    stopButton_->setObjectName(QStringLiteral("102"));
+    singleRun_ = new QRadioButton(QStringLiteral("&Einfachlauf"), run);
+    singleRun_->setObjectName(QStringLiteral("106"));
+    continuousRun_ = new QRadioButton(QStringLiteral("&Dauerlauf"), run);
+    continuousRun_->setObjectName(QStringLiteral("107"));
+    auto* onOff = new QButtonGroup(this);
+    onOff->addButton(startButton_);
+    onOff->addButton(stopButton_);
+    auto* mode = new QButtonGroup(this);
+    mode->addButton(singleRun_);
+    mode->addButton(continuousRun_);
+    runGrid->addWidget(startButton_, 0, 0);
+    runGrid->addWidget(stopButton_, 1, 0);
+    runGrid->addWidget(singleRun_, 0, 1);
+    runGrid->addWidget(continuousRun_, 1, 1);
+    connect(startButton_, &QRadioButton::clicked, this, &TimeRecorder::start);
+    connect(stopButton_, &QRadioButton::clicked, this, &TimeRecorder::stop);
+    for (QRadioButton* button : {singleRun_, continuousRun_}) {
+        connect(button, &QRadioButton::clicked, this,
+                [this] { ctx().memory.timeRecorder.continuous = continuousRun_->isChecked(); });
+    }
+
+    QPushButton* ok = makeOkButton();
+    connect(ok, &QPushButton::clicked, this, [this] {
+        TimeRecorderMemory& memory = ctx().memory.timeRecorder;
+        memory.started = startButton_->isChecked();
+        memory.continuous = continuousRun_->isChecked();
+        memory.timeIndex = times_->currentIndex();
+        accept();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(makeHelpButton());
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(view);
+    side->addWidget(timeGroup);
+    side->addWidget(run);
+    side->addStretch();
+    side->addLayout(buttons);
+
+    auto* row = new QHBoxLayout(this);
+    row->addLayout(plotGrid);
+    row->addLayout(side);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    ok->setFocus();
+}
+
+int TimeRecorder::valueY(int value) const
+{
+    if (logarithmic_->isChecked())
+        return logarithmicY(value, plot_->bottom(), ctx().settings.tenBitMeasurement);
+    return linearY(value, plot_->bottom());
+}
+
+void TimeRecorder::clearPlot()
+{
+    plot_->fill(Qt::black);
+    plot_->drawLines(recorderGrid(plot_->right(), plot_->bottom(), logarithmic_->isChecked()), kGridColour);
+}
+
+void TimeRecorder::tick()
+{
+    if (stopButton_->isChecked())
+        return;
+    std::array<int, 4> values{};
+    for (int i = 0; i < 4; ++i)
+        values[i] = ctx().link.readAnalogInput(i + 1);
+    for (int v : values)
+        if (v < 0)
+            return;
+    newX_ = sweepX(recorderClock_.elapsed(), plot_->right(), measuringMs_);
+    for (int i = 0; i < 4; ++i) {
+        if (channels_[i]->isChecked())
+            plot_->drawLine({lastX_, valueY(lastValues_[i]), newX_, valueY(values[i])}, channelColour(i));
+    }
+    lastValues_ = values;
+    lastX_ = newX_;
+    if (lastX_ < plot_->right())
+        return;
+    if (continuousRun_->isChecked()) {
+        newSweep();
+        return;
+    }
+    stopButton_->setChecked(true);
+    ctx().memory.timeRecorder.started = false;
+    stopSampling();
+    stopButton_->setFocus();
+}
+
+void TimeRecorder::start()
+{
+    startButton_->setChecked(true);
+    ctx().memory.timeRecorder.started = true;
+    if (lastX_ > 0) {
+        lastX_ = 0;
+        clearPlot();
+    }
+    ctx().memory.timeRecorder.timeIndex = times_->currentIndex();
+    if (auto seconds = leadingNumber(times_->currentText().toStdString()))
+        measuringMs_ = static_cast<std::uint32_t>(*seconds) * 1000u;
+    startSampling();
+    recorderClock_.restart();
+    for (int i = 0; i < 4; ++i)
+        lastValues_[i] = ctx().link.readAnalogInput(i + 1);
+    lastX_ = newX_ = 0;
+}
+
+void TimeRecorder::stop()
+{
+    stopSampling();
+    stopButton_->setChecked(true);
+    ctx().memory.timeRecorder.started = false;
+}
+
+void TimeRecorder::newSweep()
+{
+    lastX_ = newX_ = 0;
+    clearPlot();
+    recorderClock_.restart();
+}
+
+void TimeRecorder::measuringTimeSelected()
+{
+    ctx().memory.timeRecorder.timeIndex = times_->currentIndex();
+    const QString text = times_->currentText();
+    if (auto seconds = leadingNumber(text.toStdString()))
+        measuringMs_ = static_cast<std::uint32_t>(*seconds) * 1000u;
+    timeText_->setText(text);
+}
+
+void TimeRecorder::applicationActivationChanged()
+{
+    lastX_ = newX_ = 0;
+    clearPlot();
+    stop();
+    recorderClock_.restart();
+}
+
+void TimeRecorder::done(int)
+{
+    stopSampling();
+    QDialog::done(1);
+}
+
+int openTimeRecorder(InstrumentContext& ctx, QWidget* parent)
+{
+    TimeRecorder recorder(ctx, parent);
+    return runInstrument(ctx, recorder, parent);
+}
+
+} // namespace tovk

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "tovk/instruments/instrument_dialog.h"
+#include "tovk/instruments/recorder_clock.h"
+
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+namespace tovk {
+
+class PlotArea;
+
+// Draws the analog inputs A..D over time like a chart recorder. A sweep
+// crosses the plot in the measuring time by the clock, whatever the tick
+// rate; then the recording stops (single run) or starts again at the left
+// (continuous run).
+class TimeRecorder : public InstrumentDialog {
+    Q_OBJECT
+
+public:
+    TimeRecorder(InstrumentContext& ctx, QWidget* parent);
+
+    void tick() override;
+
+    PlotArea* plot() const { return plot_; }
+    int sweepPosition() const { return lastX_; }
+    std::uint32_t measuringTimeMs() const { return measuringMs_; }
+
+    static QColor channelColour(int channel);
+
+protected:
+    void applicationActivationChanged() override;
+    void done(int result) override;
+
+private:
+    void buildControls();
+    void start();
+    void stop();
+    void newSweep();
+    void measuringTimeSelected();
+    void clearPlot();
+    int valueY(int value) const;
+
+    RecorderClock recorderClock_;
+    PlotArea* plot_ = nullptr;
+    QLabel* timeText_ = nullptr;
+    QComboBox* times_ = nullptr;
+    std::array<QCheckBox*, 4> channels_{};
+    QRadioButton* startButton_ = nullptr;
+    QRadioButton* stopButton_ = nullptr;
+    QRadioButton* singleRun_ = nullptr;
+    QRadioButton* continuousRun_ = nullptr;
+    QRadioButton* linear_ = nullptr;
+    QRadioButton* logarithmic_ = nullptr;
+    std::uint32_t measuringMs_ = 10000;
+    std::array<int, 4> lastValues_{};
+    int lastX_ = 0;
+    int newX_ = 0;
+};
+
+} // namespace tovk
