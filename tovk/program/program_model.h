@@ -1,0 +1,120 @@
+#pragma once
+
+#include "tovk/program/block_rules.h"
+#include "tovk/program/clipboard.h"
+#include "tovk/program/program_line.h"
+#include "tovk/program/program_observer.h"
+
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace tovk {
+
+class MessageBoxes;
+
+// What changing a line of the listing opens (Backspace, double click).
+enum class LineEditKind {
+    ProgramInfo,    // "PROGRAMM": the program info dialog
+    SelectBlock,    // "Wiederhole", "Sonst", "EndeWenn": select the whole block
+    OutputCommand,  // "Ausgang ..."
+    OutputsCommand, // "Ausgänge = ..."
+    ZahlCommand,    // "Zahl ..."
+    WaitCommand,    // "Warte ... Sekunden"
+    WriteCommand,   // "Schreibe ..."
+    UntilCondition, // "Bis ...": the condition chooser
+    IfCondition,    // "Wenn ... Dann": the condition chooser
+    Information,    // anything else: the information box
+};
+
+// The open program's lines with the listing's selection, its focus line
+// (the caret of the list) and the modified flag. The editor's listing is a
+// view of this model; every rule about what may be taken, pasted and
+// deleted lives here, so it is tested without a display.
+class ProgramModel {
+public:
+    ProgramModel(); // a new program: "PROGRAMM", "ENDE.", line 1 selected
+
+    // Observers are not owned; remove one before it is destroyed.
+    void addObserver(ProgramObserver* observer);
+    void removeObserver(ProgramObserver* observer);
+
+    const ProgramLines& lines() const { return lines_; }
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+
+    // The list of a new program, line 1 selected. Leaves the modified flag.
+    void resetToNewProgram();
+    // Replaces all lines (a program read from a file), line 0 selected.
+    void replaceAll(ProgramLines lines);
+
+    // Selection and focus line. Indices outside the list are ignored.
+    std::vector<int> selectedLines() const; // ascending
+    bool isSelected(int index) const { return selected_.count(index) != 0; }
+    int focusLine() const { return focus_; } // -1: none
+    void selectOnly(int index);              // clear, select, focus
+    void setSelected(int index, bool selected);
+    void setFocusLine(int index);
+    void clearSelection();
+
+    bool isModified() const { return modified_; }
+    void setModified(bool modified);
+
+    // Block rules and clipboard. Refused operations do nothing and report
+    // nothing; so does a clipboard that cannot be opened.
+    bool maySelectionBeTaken() const;
+    bool copySelection(Clipboard& clipboard) const;
+    bool cutSelection(Clipboard& clipboard);
+    bool paste(Clipboard& clipboard);
+    // Delete key on the focus line, with the "Sonst" question and the two
+    // refusal messages.
+    void deleteCurrentLine(MessageBoxes& messages);
+    // Extends the selection over the block of a "Wiederhole", "Sonst" or
+    // "EndeWenn" line.
+    void selectBlock(int index);
+
+    // Menu states: exactly one line selected and ...
+    bool mayDeleteCurrentLine() const; // ... Delete would remove lines or ask
+    bool mayChangeCurrentLine() const; // ... it is a line the dialogs can change
+
+    // Inserting commands in front of the focus line, indented to their
+    // block. False when there is no focus line.
+    bool insertStatement(std::string_view statement); // selects the line behind it
+    bool insertLoop(std::string_view condition);      // selects the "Bis" line
+    bool insertDecision(std::string_view condition);  // selects the "Sonst" line
+
+    // Changing a line: the statement or condition text is replaced, the
+    // line keeps its tabs and the blank; the line is selected.
+    LineEditKind editKindOf(int index) const;
+    void changeStatement(int index, std::string_view statement);
+    void changeCondition(int index, std::string_view condition); // "Bis" or "Wenn" line
+
+    // Whether any line is a "Schreibe" statement (whole word, exact): the
+    // run then needs the dialog with a result window.
+    bool containsWriteStatement() const;
+
+    // Plain list editing for callers with their own rules.
+    void insertLines(int at, std::vector<ProgramLine> newLines);
+    void removeLines(int first, int count);
+    void setLine(int index, ProgramLine text);
+
+private:
+    bool valid(int index) const { return index >= 0 && index < lineCount(); }
+    void selectOnlyQuietly(int index);
+    void deleteAndSelect(int first, int count);
+    std::string prefixOf(int index) const; // one tab per tab of the line
+
+    template <typename F>
+    void notify(F f)
+    {
+        for (auto* observer : std::vector<ProgramObserver*>(observers_))
+            f(*observer);
+    }
+
+    ProgramLines lines_;
+    std::set<int> selected_;
+    int focus_ = -1;
+    bool modified_ = false;
+    std::vector<ProgramObserver*> observers_;
+};
+
+} // namespace tovk
