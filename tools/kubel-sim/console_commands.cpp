@@ -1,0 +1,77 @@
+#include "console_commands.h"
+
+#include "sim_options.h"
+
+#include <sstream>
+
+namespace kubel::sim {
+
+std::string statusLine(const KubelMachine& machine, std::int64_t nowUs)
+{
+    const DeviceInputs& in = machine.inputs();
+    std::string text = "status";
+    for (int channel = 1; channel <= 4; ++channel)
+        text += std::string(" ") + char('a' + channel - 1) + "=" + std::to_string(machine.analogValue(channel, nowUs));
+    text += " inputs=" + formatBinary4(in.digital);
+    text += std::string(" start=") + (in.startPressed ? "pressed" : "released");
+    text += std::string(" sine=") + (in.sine ? "on" : "off");
+    text += " outputs=" + (machine.outputs() ? formatBinary4(*machine.outputs()) : std::string("----"));
+    if (machine.transferOpen())
+        text += " download=open";
+    return text;
+}
+
+ConsoleReply runConsoleCommand(const std::string& line, KubelMachine& machine, std::int64_t nowUs)
+{
+    std::istringstream words(line);
+    std::string command, argument, extra;
+    words >> command >> argument >> extra;
+    for (char& c : command)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    DeviceInputs& in = machine.inputs();
+    auto error = [](const std::string& text) { return ConsoleReply{"Fehler: " + text}; };
+    if (!extra.empty())
+        return error("zu viele Angaben: \"" + line + "\"");
+
+    if (command.size() == 1 && command[0] >= 'a' && command[0] <= 'd') {
+        const auto value = parseNumber(argument, 255);
+        if (!value)
+            return error("Wert 0 bis 255 erwartet: \"" + line + "\"");
+        in.analog[command[0] - 'a'] = static_cast<std::uint8_t>(*value);
+        return {command + " " + std::to_string(*value)};
+    }
+    if (command == "inputs") {
+        const auto value = parseNumber(argument, 15);
+        if (!value)
+            return error("Wert 0 bis 15 erwartet: \"" + line + "\"");
+        in.digital = static_cast<std::uint8_t>(*value);
+        return {"inputs " + formatBinary4(in.digital) + " " + std::to_string(*value)};
+    }
+    if (command == "start") {
+        if (argument == "1" || argument == "pressed")
+            in.startPressed = true;
+        else if (argument == "0" || argument == "released")
+            in.startPressed = false;
+        else
+            return error("start 1 oder start 0 erwartet: \"" + line + "\"");
+        return {std::string("start ") + (in.startPressed ? "pressed" : "released")};
+    }
+    if (command == "sine") {
+        if (argument == "on" || argument == "1")
+            in.sine = true;
+        else if (argument == "off" || argument == "0")
+            in.sine = false;
+        else
+            return error("sine on oder sine off erwartet: \"" + line + "\"");
+        return {std::string("sine ") + (in.sine ? "on" : "off")};
+    }
+    if (command == "status" && argument.empty())
+        return {statusLine(machine, nowUs)};
+    if (command == "quit" && argument.empty())
+        return {"quit", true};
+    if (command.empty())
+        return {""};
+    return error("unbekannter Befehl: \"" + line + "\" (a N, b N, c N, d N, inputs N, start 1|0, sine on|off, status, quit)");
+}
+
+} // namespace kubel::sim

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kubel::sim {
+
+// The master side of a pseudo-terminal in raw mode. Clients open the slave by
+// its path and may close and reopen it at will; while no client has it open
+// the master reads as hung up, and the simulator keeps going.
+class PtyLink {
+public:
+    PtyLink() = default;
+    PtyLink(const PtyLink&) = delete;
+    PtyLink& operator=(const PtyLink&) = delete;
+    ~PtyLink();
+
+    bool open(std::string& error);
+    const std::string& slavePath() const { return slavePath_; }
+    int masterFd() const { return master_; }
+
+    enum class ReadStatus { Data, Nothing, HungUp };
+    // Appends every byte available now, without waiting.
+    ReadStatus readAvailable(std::vector<std::uint8_t>& bytes);
+    // False when no client is there to take it.
+    bool writeByte(std::uint8_t byte);
+
+private:
+    int master_ = -1;
+    std::string slavePath_;
+};
+
+// A symbolic link to the pty that exists while the simulator runs. An old
+// symbolic link at the path is replaced; anything else there is left alone
+// and the link is refused.
+class SymlinkGuard {
+public:
+    SymlinkGuard() = default;
+    SymlinkGuard(const SymlinkGuard&) = delete;
+    SymlinkGuard& operator=(const SymlinkGuard&) = delete;
+    ~SymlinkGuard();
+
+    bool create(const std::string& linkPath, const std::string& target, std::string& error);
+
+private:
+    std::string linkPath_;
+    std::string target_;
+};
+
+} // namespace kubel::sim

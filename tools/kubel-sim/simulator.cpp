@@ -1,0 +1,175 @@
+#include "simulator.h"
+
+#include "console_commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+namespace kubel::sim {
+
+namespace {
+
+// How often a pty without client is looked at again. Clients synchronise
+// for tens of milliseconds after opening, so this adds no time-outs.
+constexpr std::int64_t kNoClientPollUs = 2000;
+constexpr std::int64_t kIdlePollUs = 500000;
+
+} // namespace
+
+Simulator::Simulator(const SimOptions& options, PtyLink& pty, std::FILE* trace)
+    : pty_(pty), trace_(trace), machine_(options.machine), start_(std::chrono::steady_clock::now())
+{
+    machine_.inputs() = options.inputs;
+}
+
+std::int64_t Simulator::nowUs() const
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now() - start_).count();
+}
+
+void Simulator::run(const volatile std::sig_atomic_t& stopRequested)
+{
+    while (!quit_ && !stopRequested) {
+        std::int64_t now = nowUs();
+        takeDueBytes(now);
+        reportEvents();
+        sendDueReplies(now);
+
+        const std::int64_t wait = waitUs(now);
+        pollfd fds[2];
+        nfds_t count = 0;
+        int ptyIndex = -1, consoleIndex = -1;
+        if (clientPresent_) {
+            ptyIndex = int(count);
+            fds[count++] = {pty_.masterFd(), POLLIN, 0};
+        }
+        if (consoleOpen_) {
+            consoleIndex = int(count);
+            fds[count++] = {STDIN_FILENO, POLLIN, 0};
+        }
+        const timespec timeout{time_t(wait / 1000000), long(wait % 1000000) * 1000};
+        const int ready = ::ppoll(fds, count, &timeout, nullptr);
+        if (ready < 0 && errno != EINTR)
+            break;
+        now = nowUs();
+        if (!clientPresent_ || (ptyIndex >= 0 && fds[ptyIndex].revents != 0))
+            readPty(now);
+        if (consoleIndex >= 0 && fds[consoleIndex].revents != 0)
+            readConsole(now);
+    }
+    reportEvents();
+}
+
+std::int64_t Simulator::waitUs(std::int64_t now) const
+{
+    std::int64_t due = now + (clientPresent_ ? kIdlePollUs : kNoClientPollUs);
+    if (!received_.empty())
+        due = std::min(due, machine_.takeTime(received_.front().arrivalUs));
+    if (auto reply = machine_.nextReply())
+        due = std::min(due, reply->atUs);
+    return std::max<std::int64_t>(0, due - now);
+}
+
+void Simulator::takeDueBytes(std::int64_t now)
+{
+    while (!received_.empty()) {
+        const std::int64_t at = machine_.takeTime(received_.front().arrivalUs);
+        if (at > now)
+            return;
+        const std::uint8_t byte = received_.front().byte;
+        received_.pop_front();
+        traceByte("<-", byte, at);
+        machine_.take(byte, at);
+    }
+}
+
+void Simulator::sendDueReplies(std::int64_t now)
+{
+    while (auto reply = machine_.nextReply()) {
+        if (reply->atUs > now)
+            return;
+        machine_.popReply();
+        if (!clientPresent_ || !pty_.writeByte(reply->byte))
+            continue; // nobody to hear it, as on a cable without a PC
+        traceByte("->", reply->byte, nowUs());
+    }
+}
+
+void Simulator::reportEvents()
+{
+    for (const DeviceEvent& event : machine_.takeEvents()) {
+        if (event.kind == DeviceEvent::Kind::OutputsChanged)
+            say(formatOutputs(event.outputs));
+        else
+            say(formatImage(event));
+    }
+}
+
+void Simulator::readPty(std::int64_t now)
+{
+    std::vector<std::uint8_t> bytes;
+    const PtyLink::ReadStatus status = pty_.readAvailable(bytes);
+    if (status == PtyLink::ReadStatus::HungUp) {
+        if (clientPresent_)
+            lostClient();
+        return;
+    }
+    clientPresent_ = true;
+    for (std::uint8_t byte : bytes)
+        received_.push_back({byte, now});
+}
+
+void Simulator::lostClient()
+{
+    clientPresent_ = false;
+    received_.clear();
+    machine_.linkLost();
+    reportEvents();
+}
+
+void Simulator::readConsole(std::int64_t now)
+{
+    char buffer[512];
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) {
+        if (got == 0 || (errno != EINTR && errno != EAGAIN))
+            consoleOpen_ = false; // no more commands; the simulator keeps running
+        return;
+    }
+    consoleLine_.append(buffer, std::size_t(got));
+    std::size_t newline;
+    while (!quit_ && (newline = consoleLine_.find('\n')) != std::string::npos) {
+        std::string line = consoleLine_.substr(0, newline);
+        consoleLine_.erase(0, newline + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const ConsoleReply reply = runConsoleCommand(line, machine_, now);
+        if (!reply.text.empty())
+            say(reply.text);
+        quit_ = reply.quit;
+    }
+    if (consoleLine_.size() > 4096)
+        consoleLine_.clear(); // no command is this long
+}
+
+void Simulator::traceByte(const char* direction, std::uint8_t byte, std::int64_t atUs)
+{
+    if (!trace_)
+        return;
+    std::fprintf(trace_, "%lld.%03lld %s %02X %u\n", static_cast<long long>(atUs / 1000),
+                 static_cast<long long>(atUs % 1000), direction, byte, unsigned(byte));
+    std::fflush(trace_);
+}
+
+void Simulator::say(const std::string& line)
+{
+    std::fputs(line.c_str(), stdout);
+    if (line.empty() || line.back() != '\n')
+        std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace kubel::sim

@@ -1,0 +1,207 @@
+// The built kubel-sim, driven as a client would: over the slave path of its
+// pty with plain termios, and through its standard input and output.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class SimProcess {
+public:
+    explicit SimProcess(std::vector<std::string> args)
+    {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(in[1]);
+            ::close(out[0]);
+            std::vector<char*> argv;
+            std::string program = KUBEL_BIN_DIR "/kubel-sim";
+            argv.push_back(program.data());
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        stdin_ = in[1];
+        stdout_ = out[0];
+    }
+    ~SimProcess()
+    {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(stdin_);
+        ::close(stdout_);
+    }
+
+    std::optional<std::string> line(int timeoutMs = 3000)
+    {
+        const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string l = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return l;
+            }
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+            pollfd p{stdout_, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, left) != 1)
+                return std::nullopt;
+            char chunk[256];
+            const ssize_t got = ::read(stdout_, chunk, sizeof chunk);
+            if (got <= 0)
+                return std::nullopt;
+            buffer_.append(chunk, std::size_t(got));
+        }
+    }
+    void command(const std::string& text) { ASSERT_GT(::write(stdin_, (text + "\n").data(), text.size() + 1), 0); }
+    // The exit code, or -1 when it did not end in time.
+    int waitExit(int timeoutMs = 3000)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 10) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            ::usleep(10000);
+        }
+        return -1;
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1, stdout_ = -1;
+    bool exited_ = false;
+    std::string buffer_;
+};
+
+class Line {
+public:
+    explicit Line(const std::string& path)
+    {
+        fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+        termios t{};
+        ::tcgetattr(fd_, &t);
+        ::cfmakeraw(&t);
+        ::cfsetspeed(&t, B9600);
+        t.c_cflag |= CSTOPB | CLOCAL | CREAD;
+        ::tcsetattr(fd_, TCSANOW, &t);
+    }
+    ~Line() { ::close(fd_); }
+    bool isOpen() const { return fd_ >= 0; }
+    void send(std::vector<std::uint8_t> bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    std::optional<std::uint8_t> receive(int timeoutMs = 1000)
+    {
+        pollfd p{fd_, POLLIN, 0};
+        std::uint8_t b = 0;
+        if (::poll(&p, 1, timeoutMs) != 1 || ::read(fd_, &b, 1) != 1)
+            return std::nullopt;
+        return b;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+fs::path scratch(const std::string& name)
+{
+    fs::path dir = fs::temp_directory_path() / ("kubel_sim_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+TEST(SimProgram, AnswersBothProtocolsOverThePty)
+{
+    const fs::path link = scratch("kubel");
+    const fs::path trace = scratch("trace.txt");
+    SimProcess sim({"--a", "100", "--inputs", "0b1010", "--link", link.string(), "--trace", trace.string()});
+    const auto path = sim.line();
+    ASSERT_TRUE(path);
+    EXPECT_EQ(fs::read_symlink(link), *path);
+    {
+        Line line(link.string());
+        ASSERT_TRUE(line.isOpen());
+        line.send({0, 0, 0});
+        const auto sent = Clock::now();
+        line.send({12});
+        EXPECT_EQ(line.receive(), 0xAF);
+        EXPECT_GE(Clock::now() - sent, std::chrono::microseconds(2200)) << "faster than the wire";
+        line.send({7, 1});
+        EXPECT_EQ(line.receive(), 100);
+        line.send({11, 0x5F});
+        EXPECT_EQ(sim.line(), "outputs 0101 5");
+        sim.command("b 77");
+        EXPECT_EQ(sim.line(), "b 77");
+        line.send({7, 2});
+        EXPECT_EQ(line.receive(), 77);
+
+        line.send({5});
+        EXPECT_TRUE(line.receive());
+        for (std::uint8_t cell : {0xAA, 0xBB}) {
+            line.send({1, cell});
+            EXPECT_TRUE(line.receive());
+        }
+        line.send({0, 6});
+        EXPECT_EQ(sim.line(), "download 2 bytes");
+        EXPECT_EQ(sim.line(), "0000: AA BB");
+    }
+    {
+        Line again(path->c_str()); // a second client after the first has gone
+        again.send({13});
+        EXPECT_EQ(again.receive(), 1);
+    }
+    sim.command("quit");
+    EXPECT_EQ(sim.line(), "quit");
+    EXPECT_EQ(sim.waitExit(), 0);
+    EXPECT_FALSE(fs::is_symlink(link));
+    std::ifstream in(trace);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_NE(first.find(" <- 00 0"), std::string::npos) << first;
+}
+
+TEST(SimProgram, SilentStopsOnSigtermAndRefusesToReplaceAFile)
+{
+    const fs::path file = scratch("regular");
+    std::ofstream(file) << "keep";
+    SimProcess refused({"--link", file.string()});
+    EXPECT_EQ(refused.waitExit(), 1);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+
+    SimProcess sim({"--silent"});
+    const auto path = sim.line();
+    ASSERT_TRUE(path);
+    Line line(*path);
+    line.send({12});
+    EXPECT_EQ(line.receive(50), std::nullopt);
+    ::kill(sim.pid(), SIGTERM);
+    EXPECT_EQ(sim.waitExit(), 0);
+}
+
+} // namespace
