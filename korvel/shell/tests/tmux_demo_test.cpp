@@ -1,0 +1,118 @@
+// Drives the demo program on a real terminal: tmux at 80 x 25, the pane read
+// back with capture-pane.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+class TmuxDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "tmux is not installed";
+        socket_ = "korvel-shell-test-" + std::to_string(getpid());
+        tmux_ = "tmux -L " + socket_ + " -f /dev/null ";
+        std::string demo = std::string(KUBEL_BIN_DIR) + "/korvel-screen-demo";
+        std::string start = tmux_ + "new-session -d -x 80 -y 25 -s demo " +
+                            "\"env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " + demo + "\"" +
+                            " \\; set-window-option -t demo remain-on-exit on >/dev/null";
+        ASSERT_EQ(std::system(start.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (!tmux_.empty())
+            std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
+    }
+
+    std::string pane() { return run(tmux_ + "capture-pane -p -t demo"); }
+    void keys(const std::string& k) { std::system((tmux_ + "send-keys -t demo " + k).c_str()); }
+
+    // Waits (real time, a few seconds at most) until the pane shows `text`.
+    bool waitFor(const std::string& text)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (pane().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    std::string socket_;
+    std::string tmux_;
+};
+
+TEST_F(TmuxDemo, ShowsFramedWindowWithUmlautsAndDecodesKeys)
+{
+    ASSERT_TRUE(waitFor("Esc = Ende")) << pane();
+    std::string screen = pane();
+    EXPECT_NE(screen.find("Grüße aus dem Fenster 0"), std::string::npos) << screen;
+    std::string bar;
+    for (int i = 0; i < 25; ++i)
+        bar += "═";
+    EXPECT_NE(screen.find("         ╔" + bar + " Prüfung " + bar + "╗\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("║Äpfel, Öl, Übermut: äöü ß"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("╚═══"), std::string::npos) << screen;
+
+    keys("ä");
+    EXPECT_TRUE(waitFor("ch=132 scan=0")) << pane();
+    keys("Left");
+    EXPECT_TRUE(waitFor("ch=0 scan=75")) << pane();
+    keys("C-Left");
+    EXPECT_TRUE(waitFor("ch=0 scan=115")) << pane();
+    keys("End");
+    EXPECT_TRUE(waitFor("ch=0 scan=79")) << pane();
+    keys("C-s");
+    EXPECT_TRUE(waitFor("ch=19 scan=31")) << pane();
+}
+
+TEST_F(TmuxDemo, SmallTerminalGetsNoticeAndResizeRedraws)
+{
+    ASSERT_TRUE(waitFor("Esc = Ende")) << pane();
+    std::system((tmux_ + "resize-window -t demo -x 60 -y 20").c_str());
+    EXPECT_TRUE(waitFor("Das Fenster ist zu klein")) << pane();
+    std::system((tmux_ + "resize-window -t demo -x 80 -y 25").c_str());
+    EXPECT_TRUE(waitFor("Esc = Ende")) << pane();
+    EXPECT_NE(pane().find("Prüfung"), std::string::npos);
+}
+
+TEST_F(TmuxDemo, EscEndsAndRestoresTheTerminal)
+{
+    ASSERT_TRUE(waitFor("Esc = Ende")) << pane();
+    keys("Escape");
+    bool dead = false;
+    for (int i = 0; i < 100 && !dead; ++i) {
+        dead = run(tmux_ + "list-panes -t demo -F '#{pane_dead}'").find('1') != std::string::npos;
+        if (!dead)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(dead);
+    std::string status = run(tmux_ + "list-panes -t demo -F '#{pane_dead_status}'");
+    EXPECT_EQ(status.substr(0, 1), "0");
+    // endwin left the alternate screen: the window is gone from the pane.
+    EXPECT_EQ(pane().find("Prüfung"), std::string::npos) << pane();
+}
+
+} // namespace
