@@ -89,12 +89,18 @@ std::optional<KeyLine> keyLine(const std::string& text, const Line& line, std::s
     return KeyLine{line, line.begin + valueBegin, trim(content.substr(valueBegin))};
 }
 
-// Where a section's lines lie: the header line, and the end of the last
-// non-blank line before the next header (the header's own end when none).
+// Where a section's lines lie: its header, its last key line (the header
+// when it has none), and where the next section begins.
 struct SectionSpan {
     Line header;
-    Line lastFilled;
+    Line lastKey;
+    std::size_t end;
 };
+
+bool isKeyLine(std::string_view content)
+{
+    return content.find('=') != std::string_view::npos && !sectionName(content);
+}
 
 std::optional<SectionSpan> findSection(const std::string& text, std::string_view section)
 {
@@ -103,12 +109,14 @@ std::optional<SectionSpan> findSection(const std::string& text, std::string_view
         std::string_view content(text.data() + line->begin, line->contentEnd - line->begin);
         auto name = sectionName(content);
         if (found) {
-            if (name)
-                break;
-            if (!trim(content).empty())
-                found->lastFilled = *line;
+            if (name) {
+                found->end = line->begin;
+                return found;
+            }
+            if (isKeyLine(content))
+                found->lastKey = *line;
         } else if (name && sameName(*name, section)) {
-            found = SectionSpan{*line, *line};
+            found = SectionSpan{*line, *line, text.size()};
         }
     }
     return found;
@@ -120,7 +128,7 @@ std::optional<KeyLine> findKey(const std::string& text, std::string_view section
     auto span = findSection(text, section);
     if (!span)
         return std::nullopt;
-    for (auto line = lineAt(text, span->header.end); line && line->begin <= span->lastFilled.begin;
+    for (auto line = lineAt(text, span->header.end); line && line->begin < span->end;
          line = lineAt(text, line->end)) {
         if (auto found = keyLine(text, *line, key))
             return found;
@@ -269,8 +277,8 @@ void ProfileText::writeString(std::string_view section, std::string_view key,
     }
     const std::string keyText = cleanKey + "=" + cleanValue + newline;
     if (auto span = findSection(bytes_, section)) {
-        std::size_t at = span->lastFilled.end;
-        if (span->lastFilled.contentEnd == span->lastFilled.end) { // last line, no line end
+        std::size_t at = span->lastKey.end;
+        if (span->lastKey.contentEnd == span->lastKey.end) { // last line, no line end
             bytes_.insert(at, newline);
             at += newline.size();
         }

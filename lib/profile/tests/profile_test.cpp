@@ -6,7 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
 
 using kubel::profile::ProfileText;
 namespace fs = std::filesystem;
@@ -90,6 +91,7 @@ TEST(ProfileWrite, KeepsEveryOtherByte)
          "[A]\r\nx=1\r\nz=9\r\n\r\n[B]\r\ny=2\r\n"},
         {"[A]\nx=1\n\n\n", "a", "z", "9", "[A]\nx=1\nz=9\n\n\n"},
         {"[A]\n[B]\n", "A", "z", "9", "[A]\nz=9\n[B]\n"},
+        {"[A]\nx=1\n; zu B\n[B]\n", "A", "z", "9", "[A]\nx=1\nz=9\n; zu B\n[B]\n"},
         {"[A]\nx=1", "A", "z", "9", "[A]\nx=1\nz=9\n"},
         // a new section at the end
         {"", "Tovik", "Com", "1", "[Tovik]\r\nCom=1\r\n"},
@@ -161,14 +163,22 @@ TEST_F(ProfileFile, RewritesInPlace)
 
 TEST_F(ProfileFile, FailedWriteLeavesTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
     fs::path ini = dir_ / "TOVKUB.INI";
     put(ini, "[Tovik]\r\nCom=1\r\n");
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(kubel::profile::writeString(ini, "Tovik", "Com", "2"));
-    fs::permissions(dir_, fs::perms::owner_all);
+    // A file size limit makes the write fail half-way, for root as well.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = kubel::profile::writeString(ini, "Tovik", "Info", std::string(200, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
     EXPECT_EQ(contents(ini), "[Tovik]\r\nCom=1\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+        << "the temporary file is removed";
 }
 
 TEST_F(ProfileFile, WritesThatCannotSucceedReportFailure)
