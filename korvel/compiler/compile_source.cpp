@@ -25,12 +25,12 @@ int CompileSource(CompileRun& run, const std::string& title, const std::string& 
     std::string source;
     if (readFileBytes(sourcePath, source)) compiler.compile(source);
     ReportCompileError(run.state, run.window);
-    run.clock.sleepMilliseconds(1000);
+    if (run.delay) run.delay(1000);
     if (run.pauseCheck) run.pauseCheck();
     run.window.clear();
     if (run.state.errorCode == error::kNone) {
         WriteHexView(run.image, run.state.addressCounter, run.window);
-        run.clock.sleepMilliseconds(2000);
+        if (run.delay) run.delay(2000);
         if (run.pauseCheck) run.pauseCheck();
     }
     run.window.close();

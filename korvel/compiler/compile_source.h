@@ -2,8 +2,7 @@
 
 #include "korvel/compiler/compiler.h"
 
-#include "clock/clock.h"
-
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,7 +14,8 @@ struct CompileRun {
     CompilerState& state;
     CodeImage& image;
     WorkWindow& window;
-    kubel::Clock& clock;
+    // The pauses after the listing (1000 ms) and the hex view (2000 ms).
+    std::function<void(std::uint32_t ms)> delay;
     // Stops the listing while the user holds it (a key, then another).
     std::function<void()> pauseCheck;
 };

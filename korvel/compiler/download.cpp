@@ -13,9 +13,8 @@ constexpr std::uint8_t kEndOfImage = 0;
 constexpr std::uint8_t kCloseTransfer = 6;
 
 void sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state,
-               WorkWindow& window, bool& answered)
+               WorkWindow& window, const Delay& delay, bool& answered)
 {
-    kubel::Clock& clock = serial.clock();
     const int count = std::min<int>(state.addressCounter, CodeImage::kCells);
     for (int i = 0; i < count; ++i) {
         const std::string& cell = image.cells[i];
@@ -27,7 +26,7 @@ void sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state
             window.lineBreak();
             window.write(kKubelNotReady);
             window.lineBreak();
-            clock.sleepMilliseconds(1000);
+            delay(1000);
         }
         serial.SendSerialByte(kCellFollows);
         serial.SendSerialByte(std::uint8_t(value & 0xFF));
@@ -41,9 +40,10 @@ void sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state
 } // namespace
 
 int DownloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& state,
-                  WorkWindow& window, std::string_view title)
+                  WorkWindow& window, std::string_view title, const Delay& userDelay)
 {
     kubel::Clock& clock = serial.clock();
+    const Delay delay = userDelay ? userDelay : Delay([&clock](std::uint32_t ms) { clock.sleepMilliseconds(ms); });
     window.open(title);
     window.clear();
     serial.InitSerialPort();
@@ -54,13 +54,13 @@ int DownloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& st
         clock.sleepMilliseconds(2);
         serial.SendSerialByte(kOpenTransfer);
         clock.sleepMilliseconds(5);
-        sendCells(serial, image, state, window, answered);
+        sendCells(serial, image, state, window, delay, answered);
         serial.ReceiveSerialByte(); // the answer to the last byte
         serial.SendSerialByte(kEndOfImage);
         clock.sleepMilliseconds(2);
         serial.SendSerialByte(kCloseTransfer);
     }
-    clock.sleepMilliseconds(500);
+    delay(500);
     window.clear();
     if (state.errorCode == error::kSerialTimeout) state.errorCode = error::kNone;
     window.close();

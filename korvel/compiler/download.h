@@ -4,6 +4,8 @@
 #include "korvel/compiler/kubel_serial.h"
 #include "korvel/compiler/text_sink.h"
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace korvel {
@@ -14,8 +16,11 @@ inline constexpr std::string_view kKubelNotReady = "Kubel ist nicht bereit.";
 // Sends the cells below the address counter to the Kubel, each one asked
 // for by the Kubel, and echoes them in the window. Returns 0, or 99 when the
 // Kubel did not answer (the error code itself is cleared of 99 at the end,
-// as the workbench expects).
+// as the workbench expects). The pauses the user watches (1000 ms after the
+// message, 500 ms at the end) go through `delay`, which the workbench uses
+// to show the window meanwhile; without it they sleep on the port's clock.
+using Delay = std::function<void(std::uint32_t ms)>;
 int DownloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& state,
-                  WorkWindow& window, std::string_view title);
+                  WorkWindow& window, std::string_view title, const Delay& delay = {});
 
 } // namespace korvel

@@ -1,0 +1,97 @@
+#include "korvel/compiler/console_windows.h"
+
+#include "korvel/compiler/hex_view.h"
+
+namespace korvel {
+
+void ConsoleWorkWindow::open(std::string_view title)
+{
+    console_.windows().openFramedWindow(1, 4, 80, 24, title);
+}
+
+void ConsoleWorkWindow::clear() { console_.screen().clear(); }
+void ConsoleWorkWindow::close() { console_.windows().closeWindow(); }
+void ConsoleWorkWindow::write(std::string_view text) { console_.screen().write(text); }
+void ConsoleWorkWindow::lineBreak() { console_.screen().lineBreak(); }
+
+void ConsoleWorkWindow::moveToColumn(int column)
+{
+    Screen& screen = console_.screen();
+    screen.gotoXY(column, screen.whereY());
+}
+
+void ConsoleTerminalScreen::Output::moveToColumn(int column)
+{
+    Screen& screen = console_.screen();
+    screen.gotoXY(column, screen.whereY());
+}
+
+void ConsoleTerminalScreen::open()
+{
+    WindowStack& windows = console_.windows();
+    windows.openFramedWindow(1, 4, 30, 24, " Senden ");
+    sendNumber_ = windows.top();
+    windows.openFramedWindow(35, 4, 80, 24, " Empfangen ");
+    receiveNumber_ = windows.top();
+    console_.screen().clear();
+}
+
+void ConsoleTerminalScreen::close()
+{
+    console_.windows().closeWindow();
+    console_.windows().closeWindow();
+}
+
+TextSink& ConsoleTerminalScreen::sendWindow()
+{
+    console_.windows().selectWindow(sendNumber_);
+    return send_;
+}
+
+TextSink& ConsoleTerminalScreen::receiveWindow()
+{
+    console_.windows().selectWindow(receiveNumber_);
+    return received_;
+}
+
+void PauseCheck(Console& console)
+{
+    Keyboard& keyboard = console.keyboard();
+    if (!keyboard.keyPressed()) return;
+    keyboard.readKeyEvent();
+    keyboard.readKeyEvent();
+}
+
+int CompileSource(Console& console, InstructionTable& table, CompilerState& state, CodeImage& image,
+                  const std::string& title, const std::string& sourcePath)
+{
+    ConsoleWorkWindow window(console);
+    CompileRun run{table, state, image, window, [&console](std::uint32_t ms) { console.delay(ms); },
+                   [&console] { PauseCheck(console); }};
+    return CompileSource(run, title, sourcePath);
+}
+
+int DownloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
+                  CompilerState& state, const std::string& title)
+{
+    ConsoleWorkWindow window(console);
+    return DownloadImage(serial, image, state, window, title,
+                         [&console](std::uint32_t ms) { console.delay(ms); });
+}
+
+void RunTerminal(Console& console, KubelSerial& serial)
+{
+    ConsoleKeyInput keys(console);
+    ConsoleTerminalScreen screen(console);
+    RunTerminal(serial, keys, screen);
+}
+
+void ShowHexView(Console& console, const CodeImage& image, const CompilerState& state)
+{
+    ConsoleWorkWindow window(console);
+    WriteHexView(image, state.addressCounter, window);
+    console.delay(2000);
+    PauseCheck(console);
+}
+
+} // namespace korvel

@@ -1,0 +1,79 @@
+#include "korvel/compiler/console_windows.h"
+
+#include "korvel/shell/scripted_keys.h"
+#include "serial/fake_serial_port.h"
+
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+TEST(ConsoleTerminal, ReceivedByteShowsInItsWindowWhileTheCursorStaysInTheInput)
+{
+    kubel::ManualClock clock;
+    ScriptedKeys keys(&clock);
+    keys.text("6").key(charKey('5'), 100).key(enterKey(), 200).key(escKey(), 300);
+    Console console(clock, keys);
+    console.windows().openPlainWindow(1, 1, 80, 3); // the menu bar
+    kubel::serial::FakeSerialPort port(clock);
+    int errorCode = 0;
+    KubelSerial serial(port, clock, errorCode);
+    serial.InitSerialPort();
+    port.queueReply(200, 50);
+
+    // Look at the screen just before the Enter arrives.
+    std::string received, input;
+    int cursorX = 0, cursorY = 0;
+    port.setResponder([&](std::uint8_t, kubel::serial::FakeSerialPort&) {
+        received = console.screen().rowText(5, 36, 45);
+        input = console.screen().rowText(6, 2, 10);
+        cursorX = console.screen().cursorScreenX();
+        cursorY = console.screen().cursorScreenY();
+    });
+    RunTerminal(console, serial);
+
+    EXPECT_EQ(port.written(), std::vector<std::uint8_t>{65});
+    EXPECT_EQ(received, "200       ");
+    EXPECT_EQ(input.substr(0, 2), "65");
+    EXPECT_EQ(cursorY, 6);   // the input row; the echoed Enter went to its start
+    EXPECT_EQ(cursorX, 2);
+    EXPECT_EQ(console.windows().top(), 1); // both windows closed again
+    EXPECT_EQ(console.screen().rowText(4, 1, 1), " ");
+}
+
+TEST(ConsoleCompile, ListsInTheFramedWindowAndEndsWithTheHexView)
+{
+    kubel::ManualClock clock;
+    ScriptedKeys keys(&clock);
+    Console console(clock, keys);
+    InstructionTable table;
+    table.load("AUS 10XX\r\n");
+    CompilerState state;
+    CodeImage image;
+    ConsoleWorkWindow window(console);
+
+    std::vector<std::string> shown;
+    CompileRun run{table, state, image, window,
+                   [&](std::uint32_t ms) {
+                       shown.push_back(console.screen().rowText(4, 1, 80) + "|" +
+                                       console.screen().rowText(5, 2, 60));
+                       clock.advance(ms);
+                   },
+                   [] {}};
+    EXPECT_EQ(CompileSource(run, "AMPEL.KOR", "/nonexistent.kor"), 0);
+    // A source that cannot be opened shows the state as it was: no cells.
+    ASSERT_EQ(shown.size(), 2u);
+
+    const std::string path = ::testing::TempDir() + "korvel_console_test.kor";
+    { FILE* f = fopen(path.c_str(), "wb"); fputs("aus 5\r\n", f); fclose(f); }
+    shown.clear();
+    EXPECT_EQ(CompileSource(run, "AMPEL.KOR", path), 0);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("AMPEL.KOR"), std::string::npos);
+    EXPECT_EQ(shown[0].substr(81), "aus 5" + std::string(34, ' ') + " 02     1005" + std::string(8, ' '));
+    EXPECT_EQ(console.windows().top(), 0);
+    EXPECT_EQ(clock.milliseconds(), 2u * 3000u);
+}
+
+} // namespace
+} // namespace korvel
