@@ -1,0 +1,103 @@
+#include "korvel/app/batch_mode.h"
+
+#include "korvel/compiler/bin_image.h"
+#include "korvel/compiler/compile_source.h"
+#include "korvel/compiler/compiler.h"
+#include "korvel/compiler/download.h"
+#include "korvel/compiler/hex_view.h"
+#include "korvel/compiler/line_sink.h"
+
+#include "codepage/codepage.h"
+
+namespace korvel::app {
+
+namespace {
+using kubel::codepage::cp437ToUtf8;
+
+// Rows of the compile window, printed as they are finished.
+class StdoutWindow {
+public:
+    explicit StdoutWindow(std::ostream& out)
+        : sink([&out](const std::string& row) { out << cp437ToUtf8(row) << '\n'; })
+    {
+    }
+    ~StdoutWindow() { sink.finish(); }
+    LineSink sink;
+};
+
+int loadTable(const CommandLine& line, InstructionTable& table, std::ostream& err)
+{
+    const std::string path = line.table.empty() ? findTableFile(".") : line.table;
+    switch (loadInstructionTableFile(path, table)) {
+    case TableLoadResult::NotOpen:
+        err << "Die Befehlstabelle " << path << " kann nicht ge\xC3\xB6" "ffnet werden.\n";
+        return kTableNotOpenExitCode;
+    case TableLoadResult::ReadError:
+        err << "Die Befehlstabelle " << path << " kann nicht gelesen werden.\n";
+        return kExitTableReadError;
+    case TableLoadResult::Ok:
+        break;
+    }
+    if (table.droppedCount() > 0) err << cp437ToUtf8(tableOverflowMessage(table.droppedCount())) << '\n';
+    return 0;
+}
+
+std::string portPath(const CommandLine& line)
+{
+    if (!line.port.empty()) return line.port;
+    return kubel::serial::comPortDevicePath(selectComPort(line.arguments));
+}
+
+std::string absentPortMessage(const CommandLine& line)
+{
+    if (!line.port.empty()) return "Schnittstelle " + line.port + " nicht vorhanden.";
+    return missingPortMessage(selectComPort(line.arguments));
+}
+
+int download(const CommandLine& line, const CodeImage& image, CompilerState& state,
+             std::ostream& out, std::ostream& err, kubel::serial::SerialPort& port,
+             kubel::Clock& clock)
+{
+    KubelSerial serial(port, clock, state.errorCode);
+    serial.setDevicePath(portPath(line));
+    if (!serial.InitSerialPort()) err << absentPortMessage(line) << '\n';
+    out << '\n';
+    StdoutWindow window(out);
+    return DownloadImage(serial, image, state, window.sink, line.source);
+}
+} // namespace
+
+int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err,
+             kubel::serial::SerialPort& port, kubel::Clock& clock)
+{
+    InstructionTable table;
+    if (const int code = loadTable(line, table, err)) return code;
+
+    std::string source;
+    if (!readFileBytes(line.source, source)) {
+        err << "Die Quelle " << line.source << " kann nicht gelesen werden.\n";
+        return kExitSourceNotReadable;
+    }
+
+    CompilerState state;
+    CodeImage image;
+    {
+        StdoutWindow window(out);
+        Compiler compiler(table, state, image, window.sink);
+        compiler.compile(source);
+        window.sink.finish();
+        ReportCompileError(state, window.sink);
+        if (state.errorCode == error::kNone) WriteHexView(image, state.addressCounter, window.sink);
+    }
+    out.flush();
+    if (state.errorCode != error::kNone) return state.errorCode;
+
+    if (!line.binFile.empty() && !writeBinFile(line.binFile, image, state.addressCounter)) {
+        err << "Die Datei " << line.binFile << " kann nicht geschrieben werden.\n";
+        return kExitBinNotWritten;
+    }
+    if (line.download) return download(line, image, state, out, err, port, clock);
+    return 0;
+}
+
+} // namespace korvel::app

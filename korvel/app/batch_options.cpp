@@ -1,0 +1,66 @@
+#include "korvel/app/batch_options.h"
+
+namespace korvel::app {
+
+namespace {
+bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& value,
+               std::string& error)
+{
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "Nach " + args[i] + " fehlt ein Name.";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    line.arguments = arguments;
+    for (std::size_t i = 0; i < arguments.size() && line.error.empty(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--compile") {
+            line.compile = takeValue(arguments, i, line.source, line.error);
+        } else if (a == "--table") {
+            takeValue(arguments, i, line.table, line.error);
+        } else if (a == "--bin") {
+            takeValue(arguments, i, line.binFile, line.error);
+        } else if (a == "--port") {
+            takeValue(arguments, i, line.port, line.error);
+        } else if (a == "--download") {
+            line.download = true;
+        } else if (a == "--help" || a == "-h") {
+            line.help = true;
+        } else if (i == 0 && !a.starts_with("--")) {
+            // The port parameter of the workbench ("2", "3", "4"); anything
+            // else there selects COM1, as it always did.
+        } else {
+            line.error = "Unbekannte Angabe: " + a;
+        }
+    }
+    if (line.error.empty() && !line.compile &&
+        (!line.table.empty() || !line.binFile.empty() || line.download || !line.port.empty()))
+        line.error = "--table, --bin, --download und --port gehen nur mit --compile.";
+    return line;
+}
+
+const char* usageText()
+{
+    return "Aufruf:\n"
+           "  korvel [2|3|4]\n"
+           "      die Werkbank; 2, 3 oder 4 w\xC3\xA4hlt COM2 bis COM4 (sonst COM1)\n"
+           "  korvel [2|3|4] --compile QUELLE [--table DATEI] [--bin DATEI]\n"
+           "                 [--download] [--port GER\xC3\x84T]\n"
+           "      \xC3\xBC" "bersetzt QUELLE ohne Vollbild und schreibt die Liste und die\n"
+           "      Hex-Ansicht (oder die Fehlermeldung) auf die Standardausgabe.\n"
+           "      --table DATEI   Befehlstabelle (sonst korvel.tab im aktuellen Ordner)\n"
+           "      --bin DATEI     schreibt den Code, ein Byte je Zelle\n"
+           "      --download      sendet den Code danach an den Kubel\n"
+           "      --port GER\xC3\x84T    Schnittstelle f\xC3\xBCr --download, z. B. /dev/ttyUSB0\n"
+           "  Ende: 0 ohne Fehler, 1 bis 12 die Fehlernummer, 99 Kubel nicht bereit,\n"
+           "  103 korvel.tab fehlt, 104 Quelle nicht lesbar, 105 --bin nicht geschrieben.\n";
+}
+
+} // namespace korvel::app

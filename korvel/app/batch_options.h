@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvel::app {
+
+// The command line of korvel: "2", "3" or "4" as the first parameter
+// selects COM2 to COM4; --compile SOURCE runs without the full screen.
+struct CommandLine {
+    std::vector<std::string> arguments; // without the program name
+    bool compile = false;
+    std::string source;
+    std::string table;                  // empty: korvel.tab in the current folder
+    std::string binFile;
+    bool download = false;
+    std::string port;                   // device path; empty: the selected COM port
+    bool help = false;
+    std::string error;                  // not empty: the command line is wrong
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// German usage text.
+const char* usageText();
+
+// Exit codes besides the compile errors 1 to 12 and 103 (korvel.tab).
+constexpr int kExitUsage = 64;
+constexpr int kExitTableReadError = 100;
+constexpr int kExitSourceNotReadable = 104;
+constexpr int kExitBinNotWritten = 105;
+
+} // namespace korvel::app

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "korvel/app/batch_options.h"
+
+namespace korvel::app {
+
+// The full-screen workbench; returns the exit code.
+int runWorkbench(const CommandLine& line);
+
+} // namespace korvel::app
