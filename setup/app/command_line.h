@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace setup {
+
+// The command line of `setup`:
+//   setup                                 the dialogs
+//   setup --silent [--target DIR] [--source DIR] [--group NAME]
+// Options left out take the dialogs' defaults.
+struct CommandLine {
+    bool silent = false;
+    bool help = false;
+    bool hasTarget = false, hasSource = false, hasGroup = false;
+    std::string target, source, group;
+    std::string error; // German, for standard error; empty when the line is good
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const kUsage;
+
+} // namespace setup

@@ -1,0 +1,275 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "setup/core/freedesktop_menu.h"
+#include "setup/core/installer.h"
+#include "setup/ui/background_window.h"
+#include "setup/ui/setup_dialog.h"
+#include "setup/ui/setup_flow.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using namespace setup;
+using namespace setup::ui;
+using setup::test::readFile;
+using setup::test::writeFile;
+
+namespace {
+
+// One installation over temporary folders: a disk with SETUP.LOG, a
+// target, and the menu folders.
+struct Rig {
+    Rig()
+    {
+        writeFile(disk() / "SETUP.LOG", "[SETUP]\r\n1=tovk\r\n2=BEISPIEL\\*.TV_\r\nGROUP1=tovk\r\n");
+        writeFile(disk() / "tovk", "program");
+        writeFile(disk() / "BEISPIEL" / "AMPEL.TV_", setup::test::szddLiterals("PROGRAMM", 'K'));
+    }
+    fs::path disk() const { return temp.path() / "disk"; }
+    fs::path target() const { return temp.path() / "ziel" / "DIEKUBEL"; }
+    FlowDefaults defaults() const
+    {
+        return {QString::fromStdString(target().string()), QString::fromStdString(disk().string()), "Varnat"};
+    }
+
+    setup::test::TemporaryFolder temp;
+    setup::test::RecordingMessages messages;
+    setup::test::RecordingProgramManager manager;
+    Installer installer{messages, manager};
+};
+
+SetupDialog* waitForDialog(SetupFlow& flow, const QString& name)
+{
+    (void)QTest::qWaitFor([&] { return flow.currentDialog() && flow.currentDialog()->objectName() == name &&
+                                 flow.currentDialog()->isVisible(); },
+                    2000);
+    SetupDialog* dialog = flow.currentDialog();
+    return dialog && dialog->objectName() == name && dialog->isVisible() ? dialog : nullptr;
+}
+
+QStringList labelTexts(QWidget* dialog)
+{
+    QStringList texts;
+    for (auto* label : dialog->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+} // namespace
+
+class SetupUiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dialogsHaveTheirTextsDefaultsAndButtons_data();
+    void dialogsHaveTheirTextsDefaultsAndButtons();
+    void cancelAtAnyDialogEndsWithNothingFurtherDone_data();
+    void cancelAtAnyDialogEndsWithNothingFurtherDone();
+    void failingTargetFolderEndsTheInstallation();
+    void groupNameWithBracketsIsRefusedAndCanBeCorrected();
+    void wholeInstallWritesFilesAndMenuEntries();
+    void backgroundHasBandsTitleAndPicture();
+};
+
+void SetupUiTest::dialogsHaveTheirTextsDefaultsAndButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("D1") << "D1"
+                        << QStringList{"Willkommen zum Setup!",
+                                       "Setup kopiert alle Dateien auf Ihre Festplatte in ein Verzeichnis und kann "
+                                       "eine neue Programmgruppe anlegen."}
+                        << QString() << "&Abbruch";
+    QTest::newRow("D2") << "D2"
+                        << QStringList{"Setup wird alle Dateien in das folgende Verzeichnis kopieren:",
+                                       "Verzeichnis:"}
+                        << "target" << "Abbruch";
+    QTest::newRow("D3") << "D3" << QStringList{"Die Dateien befinden sich auf der Originaldiskette:"} << "source"
+                        << "Abbruch";
+    QTest::newRow("D4") << "D4" << QStringList{"Setup kann eine Programmgruppe einrichten", "Gruppe:"} << "Varnat"
+                        << "Abbruch";
+}
+
+void SetupUiTest::dialogsHaveTheirTextsDefaultsAndButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, edit);
+    QFETCH(QString, cancel);
+    Rig rig;
+    SetupFlow flow(rig.installer, {"target", "source", "Varnat"});
+    flow.start();
+    for (const QString step : {"D1", "D2", "D3", "D4"}) {
+        SetupDialog* dialog = waitForDialog(flow, step);
+        QVERIFY(dialog);
+        if (step != name) {
+            // Pass through without doing the steps' work.
+            dialog->onContinue = nullptr;
+            dialog->continueButton()->click();
+            continue;
+        }
+        QCOMPARE(dialog->windowTitle(), QString("Setup"));
+        QCOMPARE(labelTexts(dialog), texts);
+        QCOMPARE(dialog->edit() ? dialog->edit()->text() : QString(), edit);
+        if (dialog->edit())
+            QCOMPARE(dialog->edit()->maxLength(), 100);
+        auto* weiter = dialog->findChild<QPushButton*>("1");
+        auto* abbruch = dialog->findChild<QPushButton*>("2");
+        QVERIFY(weiter && abbruch);
+        QCOMPARE(weiter->text(), QString("&Weiter"));
+        QVERIFY(weiter->isDefault());
+        QCOMPARE(abbruch->text(), cancel);
+        QCOMPARE(QApplication::focusWidget(), weiter);
+        QCOMPARE(abbruch->font().pixelSize(), 12);
+        QVERIFY(dialog->isModal());
+        const QPoint offset = dialog->frameGeometry().center() - flow.window()->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2, "centred on the background");
+        abbruch->click();
+        break;
+    }
+}
+
+void SetupUiTest::cancelAtAnyDialogEndsWithNothingFurtherDone_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("D1") << 1 << false;
+    QTest::newRow("D2 by Escape") << 2 << true;
+    QTest::newRow("D3") << 3 << false;
+    QTest::newRow("D4 by Escape") << 4 << true;
+}
+
+void SetupUiTest::cancelAtAnyDialogEndsWithNothingFurtherDone()
+{
+    QFETCH(int, step);
+    QFETCH(bool, escape);
+    Rig rig;
+    SetupFlow flow(rig.installer, rig.defaults());
+    QSignalSpy finished(&flow, &SetupFlow::finished);
+    flow.start();
+    for (int i = 1; i <= step; ++i) {
+        SetupDialog* dialog = waitForDialog(flow, QString("D%1").arg(i));
+        QVERIFY(dialog);
+        if (i < step)
+            dialog->continueButton()->click();
+        else if (escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->cancelButton()->click();
+    }
+    QTRY_COMPARE(finished.count(), 1);
+    QTest::qWait(20);
+    QVERIFY(flow.currentDialog() == nullptr || !flow.currentDialog()->isVisible());
+    QVERIFY(!flow.window()->isVisible());
+    QCOMPARE(fs::exists(rig.target()), step > 2);
+    QCOMPARE(fs::exists(rig.target() / "tovk"), step > 3);
+    QVERIFY(rig.manager.executed.empty());
+    QVERIFY(rig.messages.texts.empty());
+}
+
+void SetupUiTest::failingTargetFolderEndsTheInstallation()
+{
+    Rig rig;
+    writeFile(rig.temp.path() / "ziel", "a file");
+    SetupFlow flow(rig.installer, rig.defaults());
+    QSignalSpy finished(&flow, &SetupFlow::finished);
+    flow.start();
+    waitForDialog(flow, "D1")->continueButton()->click();
+    SetupDialog* d2 = waitForDialog(flow, "D2");
+    QVERIFY(d2);
+    d2->continueButton()->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(rig.messages.texts,
+             std::vector<std::string>{"Verzeichnis " + (rig.temp.path() / "ziel").string() +
+                                      " konnte nicht angelegt werden!"});
+    QTest::qWait(20);
+    QVERIFY(flow.currentDialog() == nullptr || flow.currentDialog()->objectName() == "D2");
+}
+
+void SetupUiTest::groupNameWithBracketsIsRefusedAndCanBeCorrected()
+{
+    Rig rig;
+    SetupFlow flow(rig.installer, rig.defaults());
+    QSignalSpy finished(&flow, &SetupFlow::finished);
+    flow.start();
+    for (const char* name : {"D1", "D2", "D3"})
+        waitForDialog(flow, name)->continueButton()->click();
+    SetupDialog* d4 = waitForDialog(flow, "D4");
+    QVERIFY(d4);
+    d4->edit()->setText("Kubel)][AddItem(/bin/sh");
+    d4->continueButton()->click();
+    QCOMPARE(rig.messages.texts.size(), size_t(1));
+    QVERIFY(d4->isVisible());
+    d4->edit()->setText("Kubel");
+    d4->continueButton()->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(rig.manager.executed.size(), size_t(1));
+    QVERIFY(rig.manager.executed[0].starts_with("[CreateGroup(Kubel)][AddItem("));
+}
+
+void SetupUiTest::wholeInstallWritesFilesAndMenuEntries()
+{
+    Rig rig;
+    const fs::path xdg = rig.temp.path() / "xdg";
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((xdg / "data").string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((xdg / "config").string()));
+    FreedesktopMenu menu({xdgFoldersFromEnvironment(), {}});
+    Installer installer(rig.messages, menu);
+    SetupFlow flow(installer, rig.defaults());
+    QSignalSpy finished(&flow, &SetupFlow::finished);
+    flow.start();
+    waitForDialog(flow, "D1")->continueButton()->click();
+    SetupDialog* d2 = waitForDialog(flow, "D2");
+    QVERIFY(d2);
+    QTest::keyClick(d2, Qt::Key_Return); // the default button
+    SetupDialog* d3 = waitForDialog(flow, "D3");
+    QVERIFY(d3);
+    d3->continueButton()->click();
+    // The edit showed each target name; the last one stays.
+    QCOMPARE(d3->edit()->text().toStdString(), rig.target().string() + "/BEISPIEL/AMPEL.TVK");
+    waitForDialog(flow, "D4")->continueButton()->click();
+    QTRY_COMPARE(finished.count(), 1);
+
+    QVERIFY(rig.messages.texts.empty());
+    QCOMPARE(readFile(rig.target() / "tovk"), std::string("program"));
+    QCOMPARE(readFile(rig.target() / "BEISPIEL" / "AMPEL.TVK"), std::string("PROGRAMM"));
+    QVERIFY(fs::exists(xdg / "data/desktop-directories/kubel-varnat.directory"));
+    QVERIFY(fs::exists(xdg / "config/menus/applications-merged/kubel-varnat.menu"));
+    const std::string entry = readFile(xdg / "data/applications/kubel-varnat-tovk.desktop");
+    QVERIFY(entry.find("Exec=\"" + rig.target().string() + "/tovk\"\n") != std::string::npos);
+}
+
+void SetupUiTest::backgroundHasBandsTitleAndPicture()
+{
+    const QSize size(800, 600);
+    const QImage image = BackgroundWindow::render(size);
+    // Band n (15 pixels high at this size) is RGB(0, 0, 4n); right edge,
+    // clear of title and picture.
+    for (int band : {0, 10, 25, 39})
+        QCOMPARE(image.pixel(799, band * 15 + 7), qRgb(0, 0, band * 4));
+    // The title is white, grey and black on the top bands.
+    bool white = false, grey = false;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 400; ++x) {
+            white |= image.pixel(x, y) == qRgb(255, 255, 255);
+            grey |= image.pixel(x, y) == qRgb(192, 192, 192);
+        }
+    QVERIFY(white && grey);
+    // The picture darkens the bands by AND and never lightens them.
+    int black = 0;
+    for (int y = 480; y < 594; ++y)
+        for (int x = 185; x < 615; ++x) {
+            const QRgb band = qRgb(0, 0, (y / 15) * 4);
+            QCOMPARE(image.pixel(x, y) & ~band & 0xFFFFFFu, 0u);
+            black += image.pixel(x, y) == qRgb(0, 0, 0);
+        }
+    QVERIFY(black > 500);
+}
+
+QTEST_MAIN(SetupUiTest)
+#include "setup_ui_test.moc"
