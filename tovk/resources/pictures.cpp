@@ -139,7 +139,7 @@ void drawKubel(QPainter& painter, const QRectF& area)
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(9);
     small.setBold(true);
-    const double socketsTop = area.top() + 38;
+    const double socketsTop = area.top() + 34;
     for (int i = 0; i < 4; ++i) {
         const QPointF centre(area.left() + 24 + i * 26, socketsTop);
         painter.setPen(QPen(QColor(0x9a, 0x72, 0x10), 1.2));
@@ -155,7 +155,7 @@ void drawKubel(QPainter& painter, const QRectF& area)
     }
     const QColor lampOn(0x6c, 0xe0, 0x7c);
     const QColor lampOff(0x1c, 0x3a, 0x66);
-    const double lampsTop = area.top() + 78;
+    const double lampsTop = area.top() + 68;
     for (int i = 0; i < 4; ++i) {
         const QPointF centre(area.left() + 24 + i * 18, lampsTop);
         painter.setPen(QPen(QColor(0x14, 0x2c, 0x52), 1.0));
@@ -168,7 +168,7 @@ void drawKubel(QPainter& painter, const QRectF& area)
     painter.drawEllipse(button, 10, 10);
     painter.setFont(small);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(button.x() - 22, button.y() + 10, 44, 12), Qt::AlignCenter,
+    painter.drawText(QRectF(button.x() - 22, button.y() + 11, 44, 12), Qt::AlignCenter,
                      QStringLiteral("Start"));
 }
 

@@ -1,5 +1,6 @@
 #include "tovk/shell/ui/dialog_layer.h"
 
+#include "tovk/resources/dialog_templates.h"
 #include "tovk/resources/pictures.h"
 
 #include <QAbstractButton>
@@ -51,26 +52,7 @@ int runModalDialog(QDialog& dialog, QWidget* parent)
 
 QPushButton* makeStandardButton(int id, QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::number(id));
-    QStyle* style = button->style();
-    switch (id) {
-    case kIdOk:
-        button->setText(QStringLiteral("OK"));
-        button->setIcon(style->standardIcon(QStyle::SP_DialogOkButton));
-        break;
-    case kIdCancel:
-        button->setText(QStringLiteral("Abbrechen"));
-        button->setIcon(style->standardIcon(QStyle::SP_DialogCancelButton));
-        break;
-    case kIdHelp:
-        button->setText(QStringLiteral("&Hilfe"));
-        button->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
-        break;
-    default:
-        break;
-    }
-    return button;
+    return resources::makeStandardButton(id, parent);
 }
 
 PictureButton::PictureButton(int id, const QString& accessibleText, QWidget* parent)

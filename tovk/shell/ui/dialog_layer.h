@@ -38,13 +38,15 @@ public:
         return findChild<T*>(QString::number(id));
     }
 
+    // Escape and the close box: command 2.
+    void reject() override;
+
 signals:
     void commandSent(int id);
 
 protected:
     // Default: 1 ends the dialog with 1, 2 ends it with 2, others do nothing.
     virtual void onCommand(int id);
-    void reject() override;
 
 private:
     void dispatch(int id);

@@ -1,0 +1,262 @@
+#include "tovk/shell/ui/main_window.h"
+
+#include "tovk/resources/dialog_templates.h"
+#include "tovk/resources/pictures.h"
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/program_settings.h"
+#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/shell/ui/help_window.h"
+#include "tovk/shell/ui/program_editor_slot.h"
+#include "tovk/shell/ui/settings_dialog.h"
+#include "tovk/shell/ui/start_screen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace tovk {
+
+namespace {
+
+// OVERTREE: ends with 1 on OK, Cancel and close.
+class AboutDialog final : public CommandDialog {
+public:
+    explicit AboutDialog(QWidget* parent) : CommandDialog(parent)
+    {
+        resources::buildOverTree(*this);
+        auto* ok = control<QPushButton>(kIdOk);
+        bindCommand(ok, kIdOk);
+        ok->setDefault(true);
+        ok->setFocus(Qt::OtherFocusReason);
+    }
+
+protected:
+    void onCommand(int id) override
+    {
+        if (id == kIdOk || id == kIdCancel)
+            done(kIdOk);
+    }
+};
+
+} // namespace
+
+MainWindow::MainWindow(ProgramSettings& settings, DeviceLink& link, ProgramEditorSlot& editor,
+                       QWidget* parent)
+    : QMainWindow(parent), settings_(settings), link_(link), editor_(editor),
+      startScreen_(new StartScreen(this)), mainMenus_(resources::buildMainMenu()),
+      editorHelpMenu_(resources::buildEditorHelpMenu()), helpBar_(new QMenuBar(menuBar())),
+      showHelp_(showHelpTopic)
+{
+    setObjectName(QStringLiteral("Tovik"));
+    setWindowTitle(QStringLiteral("Tovik"));
+    setWindowIcon(resources::programIcon());
+    setCentralWidget(startScreen_);
+    setFocusPolicy(Qt::StrongFocus);
+    menuBar()->setCornerWidget(helpBar_, Qt::TopRightCorner);
+
+    QList<QMenu*> ownMenus = mainMenus_.left;
+    ownMenus << mainMenus_.help << editorHelpMenu_;
+    for (QMenu* menu : ownMenus) {
+        menu->setParent(this, menu->windowFlags());
+        connectMenu(menu);
+    }
+    for (QMenu* menu : editor_.editorMenus()) {
+        connectMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            if (editorShown_)
+                editor_.updateMenuStates();
+        });
+    }
+    editor_.setMainWindowCommands([this](int id) { command(id); });
+    putMenus(mainMenus_.left, mainMenus_.help);
+}
+
+MainWindow::~MainWindow()
+{
+    // The editor's menus belong to the editor: the bar lets go of them.
+    menuBar()->clear();
+    helpBar_->clear();
+}
+
+void MainWindow::connectMenu(QMenu* menu)
+{
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) { command(action->data().toInt()); });
+}
+
+void MainWindow::putMenus(const QList<QMenu*>& left, QMenu* help)
+{
+    menuBar()->clear();
+    for (QMenu* menu : left)
+        menuBar()->addMenu(menu);
+    helpBar_->clear();
+    helpBar_->addMenu(help);
+    helpBar_->adjustSize();
+}
+
+QList<QMenu*> MainWindow::menusInBar() const
+{
+    QList<QMenu*> menus;
+    for (const QMenuBar* bar : std::initializer_list<const QMenuBar*>{menuBar(), helpBar_})
+        for (QAction* action : bar->actions())
+            if (action->menu())
+                menus.append(action->menu());
+    return menus;
+}
+
+void MainWindow::setInstrumentOpener(int commandId, Opener opener)
+{
+    openers_[commandId] = std::move(opener);
+}
+
+void MainWindow::command(int id)
+{
+    using namespace mainmenu;
+    switch (id) {
+    case kExit: close(); break;
+    case kInputsOutputs:
+    case kTimeRecorder:
+    case kXyRecorder:
+    case kInputLogger: runInstrument(id); break;
+    case kProgram:
+        linkCheck();
+        showEditor();
+        break;
+    case kSettings: runSettings(); break;
+    case kAbout: runAbout(); break;
+    case kHelpIndex:
+    case kEditorHelpIndex: help(0); break;
+    case kHelpMenu: help(100); break;
+    case kEditorHelpProgram: help(500); break;
+    case kHelpUsing:
+    case kEditorHelpUsing: help(kHelpOnHelp); break;
+    case kEditorOk:
+    case kEditorClose: hideEditor(); break;
+    default:
+        // Everything else belongs to the editor, and only while it is shown.
+        if (editorShown_)
+            editor_.command(id);
+        break;
+    }
+}
+
+void MainWindow::linkCheck()
+{
+    if (readInitKey(settings_) != 0)
+        link_.checkDeviceLink();
+}
+
+void MainWindow::runInstrument(int commandId)
+{
+    linkCheck();
+    const auto opener = openers_.find(commandId);
+    if (opener != openers_.end() && opener->second)
+        opener->second(this);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::runSettings()
+{
+    SettingsDialog dialog(settings_, link_, showHelp_, this);
+    runModalDialog(dialog, this);
+}
+
+void MainWindow::runAbout()
+{
+    AboutDialog dialog(this);
+    runModalDialog(dialog, this);
+}
+
+void MainWindow::help(int topic)
+{
+    if (showHelp_)
+        showHelp_(topic);
+}
+
+void MainWindow::showEditor()
+{
+    QWidget* window = editor_.editorWindow();
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    editorShown_ = true;
+    if (QWidget* listing = editor_.listing())
+        listing->setFocus(Qt::OtherFocusReason);
+    putMenus(editor_.editorMenus(), editorHelpMenu_);
+}
+
+void MainWindow::hideEditor()
+{
+    if (QWidget* window = editor_.editorWindow())
+        window->hide();
+    editorShown_ = false;
+    putMenus(mainMenus_.left, mainMenus_.help);
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool MainWindow::mayClose()
+{
+    return editor_.askSaveChanges() == 0;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // The help window and the hidden editor must not keep the program alive.
+    QCoreApplication::quit();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.isEmpty()) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    for (QChar c : text) {
+        if (serviceSequence_.feed(c.unicode())) {
+            settings_.cardOptionHidden = !settings_.cardOptionHidden;
+            update();
+            startScreen_->update();
+        }
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !editorShown_)
+        return;
+    // Pass the focus on to the editor once the click that activated this
+    // window is over, unless it opened a menu.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* window = editor_.editorWindow();
+        if (editorShown_ && window && !QApplication::activePopupWidget())
+            window->activateWindow();
+    });
+}
+
+void MainWindow::bringToFront()
+{
+    if (isMinimized())
+        showMaximized();
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front && editorShown_)
+        front = editor_.editorWindow();
+    if (!front)
+        front = this;
+    front->raise();
+    front->activateWindow();
+}
+
+} // namespace tovk

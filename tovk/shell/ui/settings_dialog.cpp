@@ -1,0 +1,117 @@
+#include "tovk/shell/ui/settings_dialog.h"
+
+#include "tovk/resources/dialog_templates.h"
+#include "profile/profile.h"
+#include "serial/serial_port.h"
+#include "tovk/shell/device_link.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+namespace tovk {
+
+namespace {
+
+// The device each of COM1 … COM4 opens, found as the link finds it:
+// KUBEL_COMn, then key COMn of section "Schnittstellen", then the platform's.
+std::array<QString, 4> comDevices(const ProgramSettings& settings)
+{
+    const auto configured = [&settings](int n) {
+        return kubel::profile::readString(settings.settingsFile, "Schnittstellen", "COM" + std::to_string(n), "");
+    };
+    std::array<QString, 4> devices;
+    for (int n = 1; n <= 4; ++n)
+        devices[std::size_t(n - 1)] =
+            QString::fromStdString(kubel::serial::comPortDevicePath(n, configured));
+    return devices;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(ProgramSettings& settings, DeviceLink& link,
+                               std::function<void(int topic)> showHelp, QWidget* parent)
+    : CommandDialog(parent), model_(settings, link), showHelp_(std::move(showHelp))
+{
+    resources::buildComTree(*this, comDevices(settings));
+    for (int id : {comtree::kOk, comtree::kCancel, comtree::kHelp, comtree::kRadioCard,
+                   comtree::kRadioCom1, comtree::kRadioCom1 + 1, comtree::kRadioCom1 + 2,
+                   comtree::kRadioCom4, comtree::kRadioSimulation})
+        bindCommand(control<QAbstractButton>(id), id);
+
+    model_.open();
+    const bool cardVisible = model_.cardOptionVisible();
+    control(comtree::kRadioCard)->setVisible(cardVisible);
+    control(comtree::kEditAddress)->setVisible(cardVisible);
+    refillAddress();
+    markPortRadio(model_.markedPortRadio());
+
+    const SettingsDialogFlags flags = model_.flags();
+    control<QAbstractButton>(comtree::kCheckRearInputs)->setChecked(flags.rearAnalogInputs);
+    control<QAbstractButton>(comtree::kCheckTenBit)->setChecked(flags.tenBitMeasurement);
+    const auto markPair = [this](int decimalId, bool bits) {
+        control<QAbstractButton>(bits ? decimalId + 1 : decimalId)->setChecked(true);
+    };
+    markPair(comtree::kRadioZahlDecimal, flags.writeZahlInBits);
+    markPair(comtree::kRadioInputsDecimal, flags.writeInputsInBits);
+    markPair(comtree::kRadioAnalogDecimal, flags.writeAnalogInBits);
+
+    auto* ok = control<QPushButton>(comtree::kOk);
+    ok->setDefault(true);
+    ok->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsDialog::onCommand(int id)
+{
+    if (id >= comtree::kRadioCard && id <= comtree::kRadioSimulation) {
+        markPortRadio(model_.choosePort(id));
+        refillAddress();
+        return;
+    }
+    switch (id) {
+    case comtree::kHelp:
+        if (showHelp_)
+            showHelp_(comtree::kHelpTopic);
+        break;
+    case comtree::kOk: {
+        const QString text = control<QLineEdit>(comtree::kEditAddress)->text().left(comtree::kAddressMaxChars);
+        model_.accept(text.toStdString(), flagsFromControls());
+        done(comtree::kOk);
+        break;
+    }
+    case comtree::kCancel:
+        model_.cancel();
+        done(comtree::kCancel);
+        break;
+    default:
+        break;
+    }
+}
+
+void SettingsDialog::markPortRadio(int radioId)
+{
+    if (auto* radio = control<QAbstractButton>(radioId))
+        radio->setChecked(true);
+}
+
+void SettingsDialog::refillAddress()
+{
+    control<QLineEdit>(comtree::kEditAddress)->setText(QString::fromStdString(model_.addressText()));
+}
+
+bool SettingsDialog::marked(int id) const
+{
+    return control<QAbstractButton>(id)->isChecked();
+}
+
+SettingsDialogFlags SettingsDialog::flagsFromControls() const
+{
+    SettingsDialogFlags flags;
+    flags.writeZahlInBits = marked(comtree::kRadioZahlBits);
+    flags.writeInputsInBits = marked(comtree::kRadioInputsBits);
+    flags.writeAnalogInBits = marked(comtree::kRadioAnalogBits);
+    flags.rearAnalogInputs = marked(comtree::kCheckRearInputs);
+    flags.tenBitMeasurement = marked(comtree::kCheckTenBit);
+    return flags;
+}
+
+} // namespace tovk

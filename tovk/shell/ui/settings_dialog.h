@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tovk/shell/settings_dialog_model.h"
+#include "tovk/shell/ui/dialog_layer.h"
+
+#include <functional>
+
+namespace tovk {
+
+// COMTREE, "Einstellungen": shows the rules of SettingsDialogModel. Port
+// radios take effect at once; OK takes over the card address and the five
+// flags; Cancel drops them.
+class SettingsDialog : public CommandDialog {
+    Q_OBJECT
+public:
+    SettingsDialog(ProgramSettings& settings, DeviceLink& link, std::function<void(int topic)> showHelp,
+                   QWidget* parent = nullptr);
+
+protected:
+    void onCommand(int id) override;
+
+private:
+    void markPortRadio(int radioId);
+    void refillAddress();
+    bool marked(int id) const;
+    SettingsDialogFlags flagsFromControls() const;
+
+    SettingsDialogModel model_;
+    std::function<void(int)> showHelp_;
+};
+
+} // namespace tovk

@@ -1,0 +1,230 @@
+#include "tovk/shell/ui/help_window.h"
+#include "tovk/shell/ui/main_window.h"
+#include "tovk/shell/ui/program_editor_slot.h"
+#include "tovk/shell/ui/service_sequence.h"
+#include "tovk/shell/ui/start_screen.h"
+#include "shell_fixture.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tovk {
+namespace {
+
+using testing::Shell;
+
+// An editor that records what the main window asks of it.
+class RecordingEditor final : public ProgramEditorSlot {
+public:
+    RecordingEditor()
+    {
+        listing_.setObjectName(QStringLiteral("1101"));
+        auto* file = new QMenu(QStringLiteral("&Datei"));
+        QAction* close = file->addAction(QStringLiteral("&Schließen"));
+        close->setObjectName(QStringLiteral("2"));
+        close->setData(2);
+        QAction* fresh = file->addAction(QStringLiteral("&Neu"));
+        fresh->setObjectName(QStringLiteral("5101"));
+        fresh->setData(5101);
+        menus_ = {file};
+    }
+    ~RecordingEditor() override { qDeleteAll(menus_); }
+
+    QWidget* editorWindow() override { return &window_; }
+    QWidget* listing() override { return &listing_; }
+    QList<QMenu*> editorMenus() override { return menus_; }
+    void command(int id) override { commands.push_back(id); }
+    void updateMenuStates() override { ++menuStateUpdates; }
+    int askSaveChanges() override
+    {
+        ++saveQuestions;
+        return saveAnswer;
+    }
+    void setMainWindowCommands(std::function<void(int)> send) override { sendToMain = std::move(send); }
+
+    std::vector<int> commands;
+    int menuStateUpdates = 0;
+    int saveQuestions = 0;
+    int saveAnswer = 0;
+    std::function<void(int)> sendToMain;
+
+private:
+    QWidget window_;
+    QListWidget listing_{&window_};
+    QList<QMenu*> menus_;
+};
+
+struct Fixture {
+    explicit Fixture(const std::string& ini = "") : shell(ini), window(shell.settings, *shell.link, editor)
+    {
+        window.setHelp([this](int topic) { topics.push_back(topic); });
+    }
+    QAction* action(int id) { return window.findChild<QAction*>(QString::number(id)); }
+    QStringList menuTitles()
+    {
+        QStringList titles;
+        for (QMenu* menu : window.menusInBar())
+            titles << menu->title();
+        return titles;
+    }
+
+    Shell shell;
+    RecordingEditor editor;
+    MainWindow window;
+    std::vector<int> topics;
+};
+
+TEST(MainWindow, HasTitleAndEveryEntryOfTheMainMenu)
+{
+    Fixture f;
+    EXPECT_EQ(f.window.windowTitle(), QStringLiteral("Tovik"));
+    EXPECT_EQ(f.menuTitles(), (QStringList{"&Datei", "&Funktionen", "&Extras", "&?"}));
+    const std::pair<int, const char*> entries[] = {
+        {108, "&Beenden"},           {201, "&Eingänge - Ausgänge"}, {202, "&Zeit-Schreiber"},
+        {203, "&Koordinatenschreiber"}, {204, "E&ingangs-Schreiber"}, {301, "&Programm ..."},
+        {901, "&Einstellungen ..."}, {999, "&Info über..."},     {13200, "&Index"},
+        {13201, "Hilfe zum &Menü"},  {13202, "&Hilfe verwenden"},
+    };
+    for (const auto& [id, text] : entries) {
+        QAction* entry = f.action(id);
+        ASSERT_NE(entry, nullptr) << id;
+        EXPECT_EQ(entry->text(), QString::fromUtf8(text)) << id;
+        EXPECT_EQ(entry->data().toInt(), id);
+    }
+}
+
+TEST(MainWindow, HelpEntriesOpenTheirTopics)
+{
+    Fixture f;
+    for (int id : {13200, 13201, 13202})
+        f.action(id)->trigger();
+    f.window.command(14200);
+    f.window.command(14201);
+    f.window.command(14202);
+    EXPECT_EQ(f.topics, (std::vector<int>{0, 100, kHelpOnHelp, 0, 500, kHelpOnHelp}));
+}
+
+TEST(MainWindow, LinkCheckProbesOnlyWhenInitIsNonzero)
+{
+    struct Case {
+        const char* ini;
+        bool probes;
+    };
+    for (const Case& c : {Case{"", true}, Case{"[Tovik]\r\ninit=1\r\n", true}, Case{"[Tovik]\r\ninit=0\r\n", false}}) {
+        for (int id : {201, 202, 203, 204, 301}) {
+            Fixture f(c.ini);
+            ASSERT_EQ(f.shell.link->openDeviceLink("COM1"), 0);
+            f.shell.port.clearWritten();
+            int opened = 0;
+            f.window.setInstrumentOpener(id, [&opened](QWidget*) { ++opened; });
+            f.window.command(id);
+            const auto& written = f.shell.port.written();
+            const bool probed = !written.empty() && written.front() == 12;
+            EXPECT_EQ(probed, c.probes) << c.ini << " " << id;
+            EXPECT_EQ(opened, id == 301 ? 0 : 1);
+        }
+    }
+}
+
+TEST(MainWindow, ProgramShowsTheEditorMenuAndCloseRestoresTheMainMenu)
+{
+    Fixture f;
+    f.window.command(mainmenu::kProgram);
+    EXPECT_TRUE(f.window.editorShown());
+    EXPECT_TRUE(f.editor.editorWindow()->isVisible());
+    EXPECT_EQ(f.menuTitles(), (QStringList{"&Datei", "&?"}));
+    f.window.command(5101);
+    EXPECT_EQ(f.editor.commands, std::vector<int>{5101});
+    f.window.menusInBar().front()->aboutToShow();
+    EXPECT_EQ(f.editor.menuStateUpdates, 1);
+
+    f.editor.sendToMain(2); // the editor's own close button
+    EXPECT_FALSE(f.window.editorShown());
+    EXPECT_FALSE(f.editor.editorWindow()->isVisible());
+    EXPECT_EQ(f.menuTitles(), (QStringList{"&Datei", "&Funktionen", "&Extras", "&?"}));
+    ASSERT_NE(f.action(108), nullptr);
+}
+
+TEST(MainWindow, StrayEditorCommandsDoNothingWhileTheEditorIsHidden)
+{
+    Fixture f;
+    f.window.command(5101);
+    f.window.menusInBar().front()->aboutToShow();
+    EXPECT_TRUE(f.editor.commands.empty());
+    EXPECT_EQ(f.editor.menuStateUpdates, 0);
+}
+
+TEST(MainWindow, ClosingAsksTheSaveQuestionAndACancelKeepsTheWindow)
+{
+    Fixture f;
+    f.window.show();
+    f.editor.saveAnswer = 1;
+    EXPECT_FALSE(f.window.close());
+    EXPECT_TRUE(f.window.isVisible());
+    f.editor.saveAnswer = 0;
+    f.action(108)->trigger();
+    EXPECT_FALSE(f.window.isVisible());
+    EXPECT_EQ(f.editor.saveQuestions, 2);
+}
+
+TEST(ServiceSequence, TypedTwiceRestoresTheFlagAndAWrongCharacterRestarts)
+{
+    Fixture f;
+    ASSERT_TRUE(f.shell.settings.cardOptionHidden);
+    QTest::keyClicks(&f.window, QStringLiteral("tovikarte"));
+    EXPECT_FALSE(f.shell.settings.cardOptionHidden);
+    QTest::keyClicks(&f.window, QStringLiteral("tovikarte"));
+    EXPECT_TRUE(f.shell.settings.cardOptionHidden);
+
+    // A wrong character in the middle: the rest of the sequence is not enough.
+    QTest::keyClicks(&f.window, QStringLiteral("tovixarte"));
+    EXPECT_TRUE(f.shell.settings.cardOptionHidden);
+    // The wrong character does not begin a new match, even when it is the
+    // first one of the sequence ...
+    QTest::keyClicks(&f.window, QStringLiteral("tovitovikarte"));
+    EXPECT_TRUE(f.shell.settings.cardOptionHidden);
+    // ... but the next character does.
+    QTest::keyClicks(&f.window, QStringLiteral("tovittovikarte"));
+    EXPECT_FALSE(f.shell.settings.cardOptionHidden);
+}
+
+TEST(ServiceSequence, StoredFormIsRaisedByOne)
+{
+    ServiceSequence sequence;
+    std::u16string typed;
+    for (char16_t c : ServiceSequence::kStored)
+        typed += char16_t(c - 1);
+    EXPECT_EQ(ServiceSequence::kStored.size(), 9u);
+    for (std::size_t i = 0; i + 1 < typed.size(); ++i)
+        EXPECT_FALSE(sequence.feed(typed[i]));
+    EXPECT_TRUE(sequence.feed(typed.back()));
+    EXPECT_EQ(sequence.matched(), 0u);
+}
+
+TEST(StartScreen, StaysCentredWhenTheWindowIsResized)
+{
+    StartScreen screen;
+    const QPixmap& title = screen.titlePicture();
+    ASSERT_FALSE(title.isNull());
+    for (int width : {700, 1280}) {
+        screen.resize(width, 700);
+        const QImage image = screen.grab().toImage();
+        const QPoint origin = screen.pictureOrigin();
+        EXPECT_EQ(origin.x(), width / 2 - 215);
+        // The middle of picture 1600 is the blue Kubel; the title picture's
+        // corner is the white first copy of the text or light grey.
+        const QColor middle = image.pixelColor(origin + QPoint(215, 57));
+        EXPECT_GT(middle.blue(), middle.red() + 60) << width;
+        EXPECT_EQ(image.pixelColor(width / 2 - title.width() / 2 + title.width() - 1, title.height() - 1),
+                  QColor(192, 192, 192));
+    }
+}
+
+} // namespace
+} // namespace tovk

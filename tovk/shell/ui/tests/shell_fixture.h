@@ -1,0 +1,44 @@
+#pragma once
+
+#include "clock/clock.h"
+#include "serial/fake_serial_port.h"
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/program_settings.h"
+#include "tovk/shell/ui/dialog_layer.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace tovk::testing {
+
+class QuietHost final : public LinkHost {
+public:
+    bool isCtrlDown() override { return false; }
+    void discardPendingKeys() override {}
+};
+
+// Program settings in a folder of their own, a link over a fake port that
+// the manual clock drives, and message boxes answered with OK.
+struct Shell {
+    explicit Shell(const std::string& iniText = "")
+    {
+        settings = makeProgramSettings((folder.path() + "/tovk").toStdString());
+        if (!iniText.empty())
+            std::ofstream(settings.settingsFile, std::ios::binary) << iniText;
+        messages.setAnswerer([](const QtMessageBoxes::Shown&) { return MessageAnswer::Ok; });
+        link = std::make_unique<DeviceLink>(clock, port, messages, host, settings.settingsFile);
+    }
+
+    QTemporaryDir folder;
+    kubel::ManualClock clock;
+    kubel::serial::FakeSerialPort port{clock};
+    QtMessageBoxes messages;
+    QuietHost host;
+    ProgramSettings settings;
+    std::unique_ptr<DeviceLink> link;
+};
+
+} // namespace tovk::testing
