@@ -1,0 +1,185 @@
+#include "korvel/app/batch_mode.h"
+#include "korvel/app/batch_options.h"
+
+#include "serial/fake_serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace korvel::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(KUBEL_SOURCE_DIR) / "examples" / "korvel";
+
+class BatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::path(::testing::TempDir()) / ("korvel_batch_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path file(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    }
+
+    int run(std::vector<std::string> args)
+    {
+        out.str("");
+        err.str("");
+        return runBatch(parseCommandLine(args), out, err, port, clock);
+    }
+
+    std::vector<std::string> outLines() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    fs::path dir;
+    kubel::ManualClock clock;
+    kubel::serial::FakeSerialPort port{clock};
+    std::ostringstream out, err;
+};
+
+TEST_F(BatchTest, ExamplesCompileWithTheExampleTable)
+{
+    const std::string table = (kExamples / "korvel.tab").string();
+    for (const char* name : {"AMPEL.KOR", "BLINKER.KOR", "TASTER.KOR"}) {
+        EXPECT_EQ(run({"--compile", (kExamples / name).string(), "--table", table}), 0)
+            << name << "\n" << out.str() << err.str();
+        EXPECT_NE(out.str().find("        00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F "),
+                  std::string::npos);
+    }
+}
+
+TEST_F(BatchTest, ListingLinesThenTheHexViewInUtf8)
+{
+    const auto table = file("korvel.tab", "AUS 10XX\r\nENDE FF\r\n");
+    const auto source = file("T.KOR", "; gr\x81n\r\naus 3 und ein Kommentar, der \x81" "ber Spalte 39 hinausgeht\r\nENDE");
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string()}), 0);
+    const auto lines = outLines();
+    ASSERT_EQ(lines.size(), 7u) << out.str();
+    EXPECT_EQ(lines[0], "; grün" + std::string(33, ' ') + " 02     ");
+    EXPECT_EQ(lines[1], "aus 3 und ein Kommentar, der über Spalt 02     1003");
+    EXPECT_EQ(lines[2], "ENDE" + std::string(35, ' ') + " 04     FF");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[6], "   00   00 00 10 03 FF ");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(BatchTest, CompileErrorEndsWithTheMessageAndItsCode)
+{
+    const auto table = file("korvel.tab", "AUS 10XX\r\n");
+    const auto source = file("T.KOR", "AUS 1\r\nAUS 300\r\nAUS 2\r\n");
+    const auto bin = dir / "T.BIN";
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--bin", bin.string(),
+                   "--download"}),
+              7);
+    const auto lines = outLines();
+    ASSERT_EQ(lines.size(), 3u) << out.str();
+    EXPECT_EQ(lines[2], "Fehler 7 in Zeile 2 :Unerlaubter Wert ");
+    EXPECT_FALSE(fs::exists(bin));
+    EXPECT_TRUE(port.written().empty());
+}
+
+TEST_F(BatchTest, MissingFiles)
+{
+    const auto source = file("T.KOR", "X\r\n");
+    EXPECT_EQ(run({"--compile", source.string(), "--table", (dir / "none.tab").string()}), 103);
+    EXPECT_NE(err.str().find("none.tab"), std::string::npos);
+    const auto table = file("korvel.tab", "X 01\r\n");
+    EXPECT_EQ(run({"--compile", (dir / "none.kor").string(), "--table", table.string()}), 104);
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--bin",
+                   (dir / "no" / "such" / "dir.bin").string()}),
+              105);
+}
+
+TEST_F(BatchTest, BinFileHoldsTheCellsBelowTheAddressCounter)
+{
+    const auto table = file("korvel.tab", "START HA\r\nAUS 10XX\r\n");
+    const auto source = file("T.KOR", "AUS 1\r\nSTART\r\nAUS 0FH\r\n");
+    const auto bin = dir / "T.BIN";
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--bin", bin.string()}), 0);
+    std::ifstream in(bin, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, std::string("\x84\x04\x10\x01\x10\x0F", 6));
+}
+
+TEST_F(BatchTest, DownloadPrintsTheWindowText)
+{
+    const auto table = file("korvel.tab", "AUS 10XX\r\n");
+    const auto source = file("T.KOR", "AUS 1\r\n");
+    // A Kubel that asks for the next byte after 05 and after every cell.
+    int pending = 0;
+    port.setResponder([&](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
+        if (b == 5 && pending == 0) pending = 1, p.queueReply(0, 1);
+        else if (pending == 2) pending = 1, p.queueReply(0, 1);
+        else if (pending == 1 && b == 1) pending = 2;
+    });
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port",
+                   "/dev/kubel"}),
+              0);
+    EXPECT_EQ(port.openedPath(), "/dev/kubel");
+    EXPECT_EQ(outLines().back(), "00 00 10 01 ");
+
+    port.setResponder({});
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port",
+                   "/dev/kubel"}),
+              99);
+    EXPECT_NE(out.str().find("Kubel ist nicht bereit."), std::string::npos);
+}
+
+TEST_F(BatchTest, PortThatCannotBeOpenedIsReported)
+{
+    port.setOpenable(false);
+    const auto table = file("korvel.tab", "AUS 10XX\r\n");
+    const auto source = file("T.KOR", "AUS 1\r\n");
+    EXPECT_EQ(run({"3", "--compile", source.string(), "--table", table.string(), "--download"}), 99);
+    EXPECT_EQ(err.str(), "Schnittstelle COM3 nicht vorhanden.\n");
+}
+
+TEST(CommandLine, FormsAndMistakes)
+{
+    auto line = parseCommandLine({"2", "--compile", "A.KOR", "--port", "/dev/x", "--download"});
+    EXPECT_TRUE(line.error.empty());
+    EXPECT_TRUE(line.compile);
+    EXPECT_EQ(line.source, "A.KOR");
+    EXPECT_EQ(line.port, "/dev/x");
+    EXPECT_TRUE(line.download);
+    EXPECT_FALSE(parseCommandLine({"2"}).compile);
+    EXPECT_TRUE(parseCommandLine({"COM2"}).error.empty());
+    EXPECT_FALSE(parseCommandLine({"--compile"}).error.empty());
+    EXPECT_FALSE(parseCommandLine({"--compile", "A", "--bogus"}).error.empty());
+    EXPECT_FALSE(parseCommandLine({"--download"}).error.empty());
+    EXPECT_FALSE(parseCommandLine({"2", "3"}).error.empty());
+}
+
+TEST(Program, BatchModeExitCodeAndOutput)
+{
+    const std::string command = std::string(KUBEL_BIN_DIR) + "/korvel --compile " +
+                                (kExamples / "AMPEL.KOR").string() + " --table " +
+                                (kExamples / "korvel.tab").string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("   01   05 10 02 21 01 84 02 FF "), std::string::npos) << output;
+}
+
+} // namespace
+} // namespace korvel::app
