@@ -162,9 +162,7 @@ std::optional<FileEntry> listChooser(Console& console, std::string_view title,
     std::optional<FileEntry> result;
     for (;;) {
         chooser.drawSelected(kAttrHighlight);
-        key = KeyEvent{keyboard.readKey(), 0};
-        if (key.ch == 0)
-            key.scan = keyboard.readKey();
+        key = keyboard.readKeyEvent();
         if (key.ch == 27)
             break;
         if (key.ch == 13) {

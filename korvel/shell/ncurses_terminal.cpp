@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -53,12 +54,24 @@ extern "C" void restoreAtExit()
         gActive->stop();
 }
 
+// The handlers that were there before ours, put back on stop.
+struct sigaction gPrevious[std::size(kFatalSignals) + 2];
+
+void setHandler(std::size_t slot, int sig, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, &gPrevious[slot]);
+}
+
 void installHandlers()
 {
+    std::size_t slot = 0;
     for (int sig : kFatalSignals)
-        std::signal(sig, onFatalSignal);
-    std::signal(SIGTSTP, onSuspend);
-    std::signal(SIGCONT, onContinue);
+        setHandler(slot++, sig, onFatalSignal);
+    setHandler(slot++, SIGTSTP, onSuspend);
+    setHandler(slot, SIGCONT, onContinue);
     static bool atExitRegistered = false;
     if (!atExitRegistered) {
         std::atexit(restoreAtExit);
@@ -68,10 +81,11 @@ void installHandlers()
 
 void removeHandlers()
 {
+    std::size_t slot = 0;
     for (int sig : kFatalSignals)
-        std::signal(sig, SIG_DFL);
-    std::signal(SIGTSTP, SIG_DFL);
-    std::signal(SIGCONT, SIG_DFL);
+        sigaction(sig, &gPrevious[slot++], nullptr);
+    sigaction(SIGTSTP, &gPrevious[slot++], nullptr);
+    sigaction(SIGCONT, &gPrevious[slot], nullptr);
 }
 
 // PC colour numbers (blue is 1, red is 4) to curses colours.
@@ -103,7 +117,7 @@ NcursesTerminal::NcursesTerminal() = default;
 
 NcursesTerminal::~NcursesTerminal() { stop(); }
 
-bool NcursesTerminal::start(std::FILE* out, std::FILE* in)
+bool NcursesTerminal::start(std::FILE* out, std::FILE* in, const char* termType)
 {
     if (running_)
         return true;
@@ -111,7 +125,7 @@ bool NcursesTerminal::start(std::FILE* out, std::FILE* in)
     if (!out && !in && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
         return false;
     setenv("ESCDELAY", "25", 0);
-    SCREEN* screen = newterm(nullptr, out ? out : stdout, in ? in : stdin);
+    SCREEN* screen = newterm(termType, out ? out : stdout, in ? in : stdin);
     if (!screen)
         return false;
     term_ = screen;
@@ -243,6 +257,12 @@ std::uint32_t NcursesTerminal::attributesFor(std::uint8_t attr, short& pair)
         pair = 0;
         attr_t a = (fg & 8) ? A_BOLD : A_NORMAL;
         return bg != 0 ? a | A_REVERSE : a;
+    }
+    // Light grey on black is curses' own pair 0: the commonest cells then
+    // need no colour sequences at all.
+    if (attr == 0x07) {
+        pair = 0;
+        return A_NORMAL;
     }
     const bool sixteen = colours_ >= 16 && COLOR_PAIRS > 256;
     attr_t extra = A_NORMAL;

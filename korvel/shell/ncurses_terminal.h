@@ -25,8 +25,10 @@ public:
     NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
     // Takes the terminal (the controlling one, or `out`/`in` when given, as
-    // a benchmark does). False when there is no usable terminal.
-    bool start(std::FILE* out = nullptr, std::FILE* in = nullptr);
+    // a benchmark does; `termType` overrides $TERM; a file that is no
+    // terminal takes its size from LINES and COLUMNS). False when there is no
+    // usable terminal.
+    bool start(std::FILE* out = nullptr, std::FILE* in = nullptr, const char* termType = nullptr);
     void stop();
     bool running() const { return running_; }
 

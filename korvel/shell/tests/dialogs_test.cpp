@@ -1,0 +1,251 @@
+#include "korvel/shell/console.h"
+#include "korvel/shell/dialogs.h"
+#include "korvel/shell/scripted_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace korvel {
+namespace {
+
+// A fresh folder under the temporary directory, removed afterwards.
+struct TempFolder {
+    fs::path path;
+    TempFolder()
+    {
+        path = fs::temp_directory_path() / ("korvel-shell-" + std::to_string(getpid()) + "-" +
+                                            std::to_string(counter()++));
+        fs::create_directories(path);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+    static int& counter()
+    {
+        static int n = 0;
+        return n;
+    }
+    void file(const std::string& name) { std::ofstream(path / name) << "x"; }
+    void dir(const std::string& name) { fs::create_directory(path / name); }
+};
+
+struct Dialogs : ::testing::Test {
+    kubel::ManualClock clock;
+    ScriptedKeys keys{&clock};
+    Console console{clock, keys};
+    Screen& screen = console.screen();
+    std::string inner(int row) { return screen.rowText(kDialogBox.y1 + row, 9, 72); }
+};
+
+// 10 directories with ".." and 30 source files, as a class folder holds them.
+void fillClassFolder(TempFolder& t)
+{
+    for (int i = 1; i <= 9; ++i)
+        t.dir("K" + std::to_string(i));
+    for (int i = 0; i < 30; ++i)
+        t.file("P" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".KOR");
+    t.file("notes.txt");
+    t.file(".hidden.kor");
+    t.dir(".git");
+}
+
+TEST_F(Dialogs, DirectoryListingPutsDirectoriesFirstThenMatchingFiles)
+{
+    TempFolder t;
+    fillClassFolder(t);
+    t.file("ampel.kor");
+    auto list = listDirectory(t.path.string(), "*.kor");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 41u);
+    EXPECT_EQ((*list)[0].name, "..");
+    EXPECT_EQ((*list)[1].name, "K1");
+    EXPECT_TRUE((*list)[9].isDirectory());
+    EXPECT_EQ((*list)[10].name, "P00.KOR");
+    EXPECT_FALSE((*list)[10].isDirectory());
+    EXPECT_EQ((*list)[40].name, "ampel.kor"); // byte order: lower case after upper
+    EXPECT_EQ((*list)[40].size, 1u);
+    EXPECT_NE((*list)[40].time, 0u);
+
+    EXPECT_FALSE(listDirectory((t.path / "missing").string(), "*.*"));
+    auto root = listDirectory("/", "*.nothing-matches");
+    ASSERT_TRUE(root);
+    for (const FileEntry& e : *root)
+        EXPECT_NE(e.name, ".."); // the root has no parent entry
+}
+
+TEST(PatternMatch, DosWildcardsWithoutCase)
+{
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"AMPEL.KOR", "*.kor", true}, {"ampel.Kor", "*.KOR", true}, {"ampel.kor.bak", "*.kor", false},
+        {"README", "*.*", true},      {"a.kor", "?.kor", true},    {"ab.kor", "?.kor", false},
+        {"lauf1.kor", "lauf*.k?r", true}, {"kor", "*.kor", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " / " << c.pattern;
+}
+
+TEST(ChooserText, DirectoriesAndAlignedExtensions)
+{
+    EXPECT_EQ(chooserText({"AB.KOR", 0x20}), "AB      .KOR");
+    EXPECT_EQ(chooserText({"KURS", kDirectoryAttribute}), "KURS/");
+    EXPECT_EQ(chooserText({"README", 0x20}), "README");
+    EXPECT_EQ(chooserText({".profile", 0x20}), ".profile");
+    EXPECT_EQ(chooserText({"verkehrsampel.kor", 0x20}), "verkehrsampel.kor");
+    EXPECT_EQ(chooserText({"gr\xC3\xBC\xC3\x9F" "e.kor", 0x20}), "gr\x81\xE1" "e   .kor");
+}
+
+TEST_F(Dialogs, ChooserScrollsFortyEntriesByRowsAndRestoresTheScreen)
+{
+    std::vector<FileEntry> list;
+    for (int i = 0; i < 40; ++i)
+        list.push_back({"F" + std::to_string(100 + i) + ".KOR", 0x20});
+    for (int x = 1; x <= 80; ++x)
+        screen.putCell(x, 12, Cell{'#', 0x1F});
+    const auto before = screen.cells();
+
+    // Down seven times to row 8, then Down scrolls by one row each time
+    // up to max scroll 2; a third scroll is refused.
+    for (int i = 0; i < 10; ++i)
+        keys.extended(scan::kDown);
+    keys.extended(scan::kRight).enter();
+    KeyEvent key;
+    auto chosen = listChooser(console, "Liste", list, true, key);
+    ASSERT_TRUE(chosen);
+    // Row 8 of scroll 2 is entries 4 * 2 + 28 + 1 ... : column 1 is entry 37.
+    EXPECT_EQ(chosen->name, "F137.KOR");
+    EXPECT_EQ(key, enterKey());
+    EXPECT_EQ(screen.cells(), before);
+    EXPECT_EQ(screen.cursorShape(), (CursorShape{12, 13}));
+}
+
+TEST_F(Dialogs, ChooserPageLayoutAndHighlight)
+{
+    std::vector<FileEntry> list = {{"..", kDirectoryAttribute}, {"KURS", kDirectoryAttribute},
+                                   {"AB.KOR", 0x20}, {"AMPEL.KOR", 0x20}, {"LAUF.KOR", 0x20}};
+    keys.extended(scan::kRight).extended(scan::kRight);
+    // Observe the box while the chooser waits: the script ends with Esc.
+    KeyEvent key;
+    auto chosen = listChooser(console, "*.kor", list, false, key);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(key, escKey());
+    // The box stays (no save flag): frame, centred title, two rows.
+    EXPECT_EQ(screen.rowText(9, 8, 8), "\xDA");
+    EXPECT_NE(screen.rowText(9).find(" *.kor "), std::string::npos);
+    auto at = [](std::string text, int column) { return std::string(static_cast<std::size_t>(column * 16 + 2), ' ') + text; };
+    std::string row1 = at("../", 0);
+    row1 += at("KURS/", 1).substr(row1.size());
+    row1 += at("AB      .KOR", 2).substr(row1.size());
+    row1 += at("AMPEL   .KOR", 3).substr(row1.size());
+    EXPECT_EQ(inner(1).substr(0, row1.size()), row1);
+    EXPECT_EQ(inner(2).substr(0, 16), "  LAUF    .KOR  ");
+    // The highlight sits on column 2 (AB.KOR) in white on black.
+    EXPECT_EQ(screen.cell(8 + 1 + 2 * 16 + 1, 10).attr, kAttrFrame);
+    EXPECT_EQ(screen.cell(8 + 1 + 16 + 2, 10).attr, kAttrInverse);
+}
+
+TEST_F(Dialogs, ChooserPageDownMovesLeftOntoAnEntry)
+{
+    std::vector<FileEntry> list;
+    for (int i = 0; i < 33; ++i)
+        list.push_back({"F" + std::to_string(i), 0x20});
+    // Max scroll 1; on row 8 of the second page only column 0 holds an entry.
+    for (int i = 0; i < 7; ++i)
+        keys.extended(scan::kDown);
+    keys.extended(scan::kRight).extended(scan::kRight).extended(scan::kPageDown).enter();
+    KeyEvent key;
+    auto chosen = listChooser(console, "t", list, true, key);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name, "F32");
+}
+
+TEST_F(Dialogs, EmptyListReturnsAtOnce)
+{
+    KeyEvent key;
+    EXPECT_FALSE(listChooser(console, "t", {}, true, key));
+    EXPECT_EQ(keys.remaining(), 0u);
+}
+
+TEST_F(Dialogs, FileSelectionEntersADirectoryAndReturnsTheFullPath)
+{
+    TempFolder t;
+    fillClassFolder(t);
+    t.file("K3/AMPEL.KOR");
+    const fs::path before = fs::current_path();
+    const auto screenBefore = screen.cells();
+
+    // K3 is the fourth entry: Right three times, Enter; then ".." and
+    // AMPEL.KOR: Right, Enter.
+    keys.extended(scan::kRight).extended(scan::kRight).extended(scan::kRight).enter();
+    keys.extended(scan::kRight).enter();
+    std::string chosen = fileSelectionBox(console, (t.path.string() + "/*.kor"));
+    EXPECT_EQ(chosen, (fs::weakly_canonical(t.path) / "K3" / "AMPEL.KOR").string());
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_EQ(screen.cells(), screenBefore);
+    EXPECT_EQ(screen.cursorShape(), (CursorShape{12, 13}));
+}
+
+// Answers the first wait with Esc and keeps the box's top row as it stood.
+class TitleCatcher final : public KeySource {
+public:
+    const Screen* screen = nullptr;
+    std::string titleRow;
+    std::optional<KeyEvent> poll() override
+    {
+        if (!titleRow.empty())
+            return std::nullopt;
+        titleRow = screen->rowText(kDialogBox.y1, kDialogBox.x1, kDialogBox.x2);
+        return escKey();
+    }
+    bool exhausted() const override { return !titleRow.empty(); }
+};
+
+TEST(FileSelection, TitleShowsFolderAndPatternAndEscRestoresEverything)
+{
+    struct Case {
+        std::string mask;
+        std::string title;
+    } cases[] = {
+        {"/*.nothing", " /*.nothing "}, // the root: no doubled separator
+        {"/usr/", " /usr/*.* "},
+    };
+    for (const Case& c : cases) {
+        kubel::ManualClock clock;
+        TitleCatcher keys;
+        Console console(clock, keys);
+        keys.screen = &console.screen();
+        const fs::path before = fs::current_path();
+        const auto cells = console.screen().cells();
+        EXPECT_EQ(fileSelectionBox(console, c.mask), "");
+        EXPECT_NE(keys.titleRow.find(c.title), std::string::npos) << keys.titleRow;
+        EXPECT_EQ(console.screen().cells(), cells);
+        EXPECT_EQ(fs::current_path(), before);
+    }
+}
+
+TEST_F(Dialogs, FileSelectionWithoutMaskDirectoryListsTheWorkingDirectory)
+{
+    TempFolder t;
+    t.file("A.KOR");
+    const fs::path before = fs::current_path();
+    fs::current_path(t.path);
+    keys.extended(scan::kRight).enter();
+    std::string chosen = fileSelectionBox(console, "*.kor");
+    fs::current_path(before);
+    EXPECT_EQ(chosen, (fs::weakly_canonical(t.path) / "A.KOR").string());
+}
+
+TEST_F(Dialogs, FileSelectionOnAMissingDirectoryReturnsEmpty)
+{
+    EXPECT_EQ(fileSelectionBox(console, "/no/such/folder/*.kor"), "");
+    EXPECT_EQ(keys.remaining(), 0u);
+}
+
+} // namespace
+} // namespace korvel

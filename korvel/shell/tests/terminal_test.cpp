@@ -1,0 +1,87 @@
+#include "korvel/shell/key_decoder.h"
+#include "korvel/shell/ncurses_terminal.h"
+#include "korvel/shell/screen.h"
+
+#include <gtest/gtest.h>
+#include <ncurses.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace korvel {
+namespace {
+
+TEST(KeyDecoder, TerminalKeysBecomePcKeys)
+{
+    KeyDecoder d;
+    d.addNamedKey("kLFT5", 600);
+    d.addNamedKey("kNXT5", 601);
+    d.addNamedKey("kNOPE", 602);
+    struct Case {
+        int value;
+        bool isKeyCode;
+        std::optional<KeyEvent> expected;
+    } cases[] = {
+        {KEY_LEFT, true, extendedKey(0x4B)},   {KEY_HOME, true, extendedKey(0x47)},
+        {KEY_END, true, extendedKey(0x4F)},    {KEY_PPAGE, true, extendedKey(0x49)},
+        {KEY_NPAGE, true, extendedKey(0x51)},  {KEY_IC, true, extendedKey(0x52)},
+        {KEY_DC, true, extendedKey(0x53)},     {KEY_DOWN, true, extendedKey(0x50)},
+        {KEY_F(1), true, extendedKey(0x3B)},   {KEY_F(10), true, extendedKey(0x44)},
+        {600, true, extendedKey(0x73)},        {601, true, extendedKey(0x76)},
+        {602, true, std::nullopt},             {KEY_RESIZE, true, std::nullopt},
+        {KEY_BACKSPACE, true, backspaceKey()}, {KEY_ENTER, true, enterKey()},
+        {127, false, backspaceKey()},          {8, false, backspaceKey()},
+        {13, false, enterKey()},               {27, false, escKey()},
+        {9, false, KeyEvent{9, 0x0F}},         {'a', false, KeyEvent{'a', 0x1E}},
+        {19, false, KeyEvent{19, 0x1F}},       {'?', false, KeyEvent{'?', 0}},
+        {0xE4, false, charKey(0x84)},          {0xDF, false, charKey(0xE1)}, // ä ß
+        {0xDC, false, charKey(0x9A)},          {0x20AC, false, std::nullopt}, // Ü €
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(d.decode(c.value, c.isKeyCode), c.expected) << c.value;
+}
+
+long fileSize(std::FILE* f)
+{
+    std::fflush(f);
+    struct stat st {};
+    fstat(fileno(f), &st);
+    return static_cast<long>(st.st_size);
+}
+
+TEST(NcursesTerminal, DrawsOnlyTheCellsThatChanged)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    {
+        // Not a terminal: the size comes from the environment.
+        setenv("LINES", "25", 1);
+        setenv("COLUMNS", "80", 1);
+        NcursesTerminal terminal;
+        ASSERT_TRUE(terminal.start(out, in, "xterm-256color"));
+        Screen screen;
+        screen.write("Hallo");
+        terminal.show(screen);
+        const long afterFirst = fileSize(out);
+        EXPECT_GT(afterFirst, 0);
+
+        terminal.show(screen); // nothing changed: nothing sent
+        EXPECT_EQ(fileSize(out), afterFirst);
+
+        screen.putCell(40, 12, Cell{0x84, kAttrNormal}); // one ä in the middle
+        terminal.show(screen);
+        const long oneCell = fileSize(out) - afterFirst;
+        EXPECT_GT(oneCell, 0);
+        EXPECT_LT(oneCell, 24); // a cursor move, the glyph, the cursor back
+        terminal.stop();
+        unsetenv("LINES");
+        unsetenv("COLUMNS");
+    }
+    std::fclose(out);
+    std::fclose(in);
+}
+
+} // namespace
+} // namespace korvel
