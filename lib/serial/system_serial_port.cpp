@@ -106,7 +106,9 @@ public:
         timer.start();
         while (port_.bytesToWrite() > 0) {
             const qint64 left = qint64(timeoutMs) - timer.elapsed();
-            if (left < 0 || (!port_.waitForBytesWritten(int(left)) && timer.elapsed() >= timeoutMs))
+            if (left < 0)
+                break;
+            if (!port_.waitForBytesWritten(int(left)) && port_.bytesToWrite() > 0 && lineBroken())
                 break;
         }
         if (port_.bytesToWrite() > 0) {
@@ -128,12 +130,8 @@ public:
             const qint64 left = qint64(timeoutMs) - timer.elapsed();
             if (left < 0)
                 return std::nullopt;
-            if (!port_.waitForReadyRead(int(left)) && port_.bytesAvailable() == 0) {
-                if (timer.elapsed() >= timeoutMs)
-                    return std::nullopt;
-                if (port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError)
-                    return std::nullopt; // the line is gone; do not spin on it
-            }
+            if (!port_.waitForReadyRead(int(left)) && port_.bytesAvailable() == 0 && lineBroken())
+                return std::nullopt;
         }
         char c = 0;
         if (!port_.getChar(&c))
@@ -160,6 +158,12 @@ public:
     }
 
 private:
+    // An error other than a time-out: waiting on would only spin.
+    bool lineBroken() const
+    {
+        return port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError;
+    }
+
     QSerialPort port_;
     std::string lastError_;
 };
