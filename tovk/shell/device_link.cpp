@@ -81,12 +81,13 @@ int DeviceLink::openDeviceLink(std::string_view portName) {
                        MessageButtons::Ok);
     }
 
+    // Callers close first; a port still open would be lost behind the new one.
+    if (port_.isOpen()) {
+        port_.close();
+    }
     const int number = comNumber(portName);
     bool opened = false;
     if (number != 0) {
-        if (port_.isOpen()) {
-            port_.close();
-        }
         kubel::serial::LineSettings line;
         line.dtr = false;
         line.rts = false;
@@ -103,6 +104,7 @@ int DeviceLink::openDeviceLink(std::string_view portName) {
     state_.simulation = false;
     port_.flushOutput();
     port_.flushInput();
+    sendMayHaveLeftBytes_ = false;
     resyncDevice();
     state_.currentPortName = std::string(portName.substr(0, kPortNameMaxChars));
     return state_.portCode;
@@ -158,9 +160,15 @@ int DeviceLink::sendDeviceByte(std::uint8_t byte) {
     if (state_.portCode < 0) {
         return 0;
     }
-    if (state_.settings.flushBeforeTransfer) {
+    // The send queue is emptied only of what a failed send may have left in
+    // it. Bytes that earlier sends handed over are on their way to the
+    // device (the driver, a USB adapter or a pseudo-terminal still holds them
+    // for a moment); flushing them would lose the command byte in front of
+    // its argument.
+    if (state_.settings.flushBeforeTransfer && sendMayHaveLeftBytes_) {
         port_.flushOutput();
     }
+    sendMayHaveLeftBytes_ = false;
     const std::uint32_t start = clock_.milliseconds();
     const std::uint32_t limit = state_.settings.sendTimeoutMs;
     for (;;) {
@@ -170,6 +178,7 @@ int DeviceLink::sendDeviceByte(std::uint8_t byte) {
         }
         if (clock_.elapsedSince(start) > limit) {
             port_.clearError();
+            sendMayHaveLeftBytes_ = true;
             return kSendTimeout;
         }
         ensureProgress(before);

@@ -80,6 +80,7 @@ private:
     std::filesystem::path settingsFile_;
     LinkState state_;
     IoState io_;
+    bool sendMayHaveLeftBytes_ = false; // the last send timed out
 };
 
 } // namespace tovk

@@ -241,21 +241,35 @@ TEST_F(DeviceLinkTest, AReplyOnItsWayWithinTheLimitIsTaken) {
     EXPECT_EQ(link.receiveDeviceByte(), -1);
 }
 
-TEST_F(DeviceLinkTest, PufferleerenEmptiesTheQueueBeforeEveryTransfer) {
+TEST_F(DeviceLinkTest, PufferleerenEmptiesTheReceiveQueueBeforeEveryReceive) {
     openSerial();
     const int inputFlushes = port.inputFlushes();
-    const int outputFlushes = port.outputFlushes();
     port.queueReply(99); // a stale byte that has already arrived
 
     EXPECT_EQ(link.receiveDeviceByte(), -1);
-    link.sendDeviceByte(1);
-    link.sendDeviceByte(2);
+    EXPECT_EQ(link.receiveDeviceByte(), -1);
 
-    EXPECT_EQ(port.inputFlushes(), inputFlushes + 1);
-    EXPECT_EQ(port.outputFlushes(), outputFlushes + 2);
+    EXPECT_EQ(port.inputFlushes(), inputFlushes + 2);
 }
 
-TEST_F(DeviceLinkTest, WithoutPufferleerenAWaitingByteIsRead) {
+// Bytes handed over by earlier sends may still be on their way; only what a
+// failed send left behind is thrown away.
+TEST_F(DeviceLinkTest, PufferleerenEmptiesTheSendQueueOnlyAfterAFailedSend) {
+    openSerial();
+    const int outputFlushes = port.outputFlushes();
+
+    link.readAnalogInput(2); // 7 and the channel must both go out
+    EXPECT_EQ(port.outputFlushes(), outputFlushes);
+
+    port.setWritable(false);
+    EXPECT_EQ(link.sendDeviceByte(7), 102);
+    port.setWritable(true);
+    EXPECT_EQ(link.sendDeviceByte(7), 0);
+    EXPECT_EQ(link.sendDeviceByte(2), 0);
+    EXPECT_EQ(port.outputFlushes(), outputFlushes + 1);
+}
+
+TEST_F(DeviceLinkTest, WithoutPufferleerenNothingIsThrownAway) {
     writeSettings("Pufferleeren=0\r\n");
     openSerial();
     const int inputFlushes = port.inputFlushes();
@@ -263,6 +277,9 @@ TEST_F(DeviceLinkTest, WithoutPufferleerenAWaitingByteIsRead) {
     port.queueReply(99);
 
     EXPECT_EQ(link.receiveDeviceByte(), 99);
+    port.setWritable(false);
+    link.sendDeviceByte(1);
+    port.setWritable(true);
     link.sendDeviceByte(1);
 
     EXPECT_EQ(port.inputFlushes(), inputFlushes);

@@ -1,0 +1,93 @@
+// One analog reading (7, channel, reply) over a pseudo-terminal against
+// `kubel-sim --baud-pacing`, which answers no sooner than a real Kubel could.
+// Reported as a ratio to the wire time of the three characters at 9600 baud
+// 8N2 (3 × 11 bits): 1.0 would mean the link adds nothing of its own.
+
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/tests/kubel_sim_process.h"
+
+#include "clock/clock.h"
+#include "serial/serial_port.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr double kWireSeconds = 3 * 11 / 9600.0;
+
+class PrintedMessages final : public tovk::MessageBoxes {
+public:
+    tovk::MessageAnswer show(std::string_view, std::string_view text, tovk::MessageIcon,
+                             tovk::MessageButtons) override {
+        std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+        return tovk::MessageAnswer::Ok;
+    }
+};
+
+class NoKeyboard final : public tovk::LinkHost {
+public:
+    bool isCtrlDown() override { return false; }
+    void discardPendingKeys() override {}
+};
+
+void analogReading(benchmark::State& state, std::vector<std::string> simArguments) {
+    tovk::testing::KubelSimProcess sim;
+    if (!sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", simArguments)) {
+        state.SkipWithError("kubel-sim did not start");
+        return;
+    }
+    ::setenv("KUBEL_COM1", sim.devicePath().c_str(), 1);
+    kubel::SteadyClock clock;
+    auto port = kubel::serial::makeSystemSerialPort();
+    PrintedMessages messages;
+    NoKeyboard host;
+    // No settings file: the link's defaults (1-byte queues, 20 ms, flushing).
+    tovk::DeviceLink link(clock, *port, messages, host,
+                          std::filesystem::temp_directory_path() / "bench_device_link_none.ini");
+    if (link.openDeviceLink("COM1") != 0) {
+        state.SkipWithError("COM1 did not open");
+        return;
+    }
+    for (int i = 0; i < 20; ++i) { // settle the line
+        link.readAnalogInput(1);
+    }
+
+    // readAnalogInput spelled out, so that time-outs can be counted.
+    int timeOuts = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        link.sendDeviceByte(7);
+        link.sendDeviceByte(1);
+        const int reply = link.receiveDeviceByte();
+        timeOuts += reply < 0;
+        benchmark::DoNotOptimize(reply);
+    }
+    const std::chrono::duration<double> total = std::chrono::steady_clock::now() - start;
+    const double perReading = total.count() / double(state.iterations());
+    state.counters["ms_per_reading"] = perReading * 1000.0;
+    state.counters["wire_ratio"] = perReading / kWireSeconds;
+    state.counters["time_outs"] = timeOuts;
+    link.closeDeviceLink();
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(analogReading, paced, std::vector<std::string>{"--baud-pacing"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

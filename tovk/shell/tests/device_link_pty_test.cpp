@@ -1,0 +1,104 @@
+// The device link with the real port layer over a pseudo-terminal, against
+// the built kubel-sim. Real time passes here, so these stay few and short.
+
+#include "tovk/shell/device_link.h"
+
+#include "kubel_sim_process.h"
+#include "serial/serial_port.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovk {
+namespace {
+
+using tovk::testing::KubelSimProcess;
+using tovk::testing::RecordingMessages;
+using tovk::testing::ScriptedHost;
+using tovk::testing::TempFolder;
+
+class PtyLinkTest : public ::testing::Test {
+protected:
+    PtyLinkTest() { tovk::testing::clearComEnvironment(); }
+
+    // Starts kubel-sim and maps COM1 to its terminal through the settings file.
+    void startSimulator(std::vector<std::string> arguments, const std::string& tovikLines = "") {
+        ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", arguments));
+        tovk::testing::writeFile(settingsFile, "[Tovik]\n" + tovikLines + "[Schnittstellen]\nCOM1=" +
+                                                   sim.devicePath() + "\n");
+        ASSERT_EQ(link.openDeviceLink("COM1"), 0) << port->errorText();
+    }
+
+    // The next line of the simulator's output that starts with `prefix`.
+    std::string nextLineStartingWith(const std::string& prefix) {
+        for (std::string line = sim.readLine(2000); !line.empty(); line = sim.readLine(2000)) {
+            if (line.rfind(prefix, 0) == 0) {
+                return line;
+            }
+        }
+        return {};
+    }
+
+    TempFolder folder;
+    std::filesystem::path settingsFile = folder.path() / "TOVKUB.INI";
+    KubelSimProcess sim;
+    kubel::SteadyClock clock;
+    std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();
+    RecordingMessages messages;
+    ScriptedHost host;
+    DeviceLink link{clock, *port, messages, host, settingsFile};
+};
+
+TEST_F(PtyLinkTest, OutputsReachTheDevice) {
+    startSimulator({});
+    EXPECT_EQ(link.writeDigitalOutputs(0x25), 0);
+    EXPECT_EQ(nextLineStartingWith("outputs"), "outputs 0101 5");
+    EXPECT_EQ(link.io().outputPattern, 5);
+}
+
+TEST_F(PtyLinkTest, ReadingsReturnWhatTheDeviceMeasures) {
+    startSimulator({"--analog", "A=17,B=99,C=173,D=255", "--inputs", "10", "--start", "pressed"});
+
+    EXPECT_EQ(link.readAnalogInput(1), 17);
+    EXPECT_EQ(link.readAnalogInput(2), 99);
+    EXPECT_EQ(link.readAnalogInput(3), 173);
+    EXPECT_EQ(link.readAnalogInput(4), 255);
+    EXPECT_EQ(link.readDigitalInputs(), 10);
+    EXPECT_EQ(link.checkDeviceLink(), 10);
+    EXPECT_EQ(link.readStartButton(), 1);
+    EXPECT_EQ(link.readBatteryVoltage(), 6800);
+    EXPECT_EQ(link.state().portCode, 0);
+}
+
+TEST_F(PtyLinkTest, ASilentDeviceReadsAsZeroAfterTheTimeOut) {
+    startSimulator({"--silent"}, "tempfangen=60\n");
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(link.readAnalogInput(1), 0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+
+    EXPECT_GE(waited, std::chrono::milliseconds(60));
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(link.state().portCode, 0);
+}
+
+TEST_F(PtyLinkTest, AMissingPortEndsInSimulation) {
+    tovk::testing::writeFile(settingsFile,
+                             "[Schnittstellen]\nCOM2=" + (folder.path() / "no-such-tty").string() + "\n");
+
+    EXPECT_EQ(link.openDeviceLink("COM2"), -1);
+
+    EXPECT_EQ(link.state().portCode, kPortSimulation);
+    EXPECT_TRUE(link.state().simulation);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM2.\n\nSimulation aktiviert.");
+    EXPECT_EQ(link.readAnalogInput(0), 128);
+}
+
+} // namespace
+} // namespace tovk
