@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tovk::resources {
@@ -104,20 +103,10 @@ QPushButton* makeStandardButton(int number, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(id(number));
-    QStyle* style = button->style();
     switch (number) {
-    case 1:
-        button->setText(QStringLiteral("OK"));
-        button->setIcon(style->standardIcon(QStyle::SP_DialogOkButton));
-        break;
-    case 2:
-        button->setText(QStringLiteral("Abbrechen"));
-        button->setIcon(style->standardIcon(QStyle::SP_DialogCancelButton));
-        break;
-    case 998:
-        button->setText(QStringLiteral("&Hilfe"));
-        button->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
-        break;
+    case 1: button->setText(QStringLiteral("OK")); break;
+    case 2: button->setText(QStringLiteral("Abbrechen")); break;
+    case 998: button->setText(QStringLiteral("&Hilfe")); break;
     default:
         break;
     }

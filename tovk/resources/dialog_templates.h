@@ -10,8 +10,8 @@ class QWidget;
 
 namespace tovk::resources {
 
-// A push button with id 1 ("OK"), 2 ("Abbrechen") or 998 ("&Hilfe") and
-// the style's standard picture; objectName is the id.
+// A push button with id 1 ("OK"), 2 ("Abbrechen") or 998 ("&Hilfe");
+// objectName is the id.
 QPushButton* makeStandardButton(int id, QWidget* parent);
 
 // The notice line of the start screen and the about box.

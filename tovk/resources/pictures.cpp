@@ -47,8 +47,8 @@ void drawPlaySign(QPainter& painter, const QPointF& origin)
 {
     QPainterPath triangle;
     triangle.moveTo(origin);
-    triangle.lineTo(origin + QPointF(14, 8));
-    triangle.lineTo(origin + QPointF(0, 16));
+    triangle.lineTo(origin + QPointF(11, 7));
+    triangle.lineTo(origin + QPointF(0, 14));
     triangle.closeSubpath();
     painter.setPen(QPen(kGreen.darker(130), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(kGreen);
@@ -72,11 +72,13 @@ QPixmap pictureButton(int buttonId, FaceState state)
         drawCheckMark(painter, QPointF(9, 11) + shift);
         label = QStringLiteral("OK");
     } else {
-        drawPlaySign(painter, QPointF(10, 11) + shift);
+        drawPlaySign(painter, QPointF(8, 12.5) + shift);
         label = QStringLiteral("Start");
+        font.setPixelSize(11);
+        painter.setFont(font);
     }
     painter.setPen(kInk);
-    painter.drawText(QRectF(27, 0, 34, 39).translated(shift), Qt::AlignVCenter | Qt::AlignHCenter,
+    painter.drawText(QRectF(buttonId == 514 ? 27 : 21, 0, buttonId == 514 ? 34 : 40, 39).translated(shift), Qt::AlignVCenter | Qt::AlignHCenter,
                      label);
     return pixmap;
 }

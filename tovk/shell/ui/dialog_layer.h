@@ -57,8 +57,8 @@ private:
 // the dialog ended with (QDialog::result()).
 int runModalDialog(QDialog& dialog, QWidget* parent);
 
-// A push button with id 1 ("OK"), 2 ("Abbrechen") or 998 ("&Hilfe") in the
-// look of the platform's standard buttons; objectName is the id.
+// A push button with id 1 ("OK"), 2 ("Abbrechen") or 998 ("&Hilfe");
+// objectName is the id.
 QPushButton* makeStandardButton(int id, QWidget* parent);
 
 // A picture button: shows bitmaps id + 1000 (normal), id + 3000 (pressed)
