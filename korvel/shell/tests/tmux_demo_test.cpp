@@ -102,15 +102,17 @@ TEST_F(TmuxDemo, EscEndsAndRestoresTheTerminal)
 {
     ASSERT_TRUE(waitFor("Esc = Ende")) << pane();
     keys("Escape");
-    bool dead = false;
-    for (int i = 0; i < 100 && !dead; ++i) {
-        dead = run(tmux_ + "list-panes -t demo -F '#{pane_dead}'").find('1') != std::string::npos;
-        if (!dead)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The pane stays (remain-on-exit); tmux does not always learn the exit
+    // status of a pane whose terminal closed first, so only a known status
+    // is checked.
+    std::string status;
+    for (int i = 0; i < 100; ++i) {
+        status = run(tmux_ + "list-panes -t demo -F '#{pane_dead}:#{pane_dead_status}'");
+        if (status.rfind("1:", 0) == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_TRUE(dead);
-    std::string status = run(tmux_ + "list-panes -t demo -F '#{pane_dead_status}'");
-    EXPECT_EQ(status.substr(0, 1), "0");
+    EXPECT_TRUE(status == "1:\n" || status == "1:0\n") << status;
     // endwin left the alternate screen: the window is gone from the pane.
     EXPECT_EQ(pane().find("Prüfung"), std::string::npos) << pane();
 }
