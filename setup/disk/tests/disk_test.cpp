@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "setup/core/setup_log.h"
+#include "setup/core/szdd.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using namespace setup;
+using namespace setup::test;
+
+namespace {
+
+const fs::path kDisk = SETUP_DISK_DIR;
+const fs::path kBin = KUBEL_BIN_DIR;
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+    std::string errors;
+};
+
+// Runs a shell command line in `folder`, with its output caught.
+Outcome run(const std::string& command, const fs::path& folder, const TemporaryFolder& scratch)
+{
+    const fs::path out = scratch.path() / "stdout", err = scratch.path() / "stderr";
+    const std::string line =
+        "cd " + quoted(folder) + " && " + command + " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
+    int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+}
+
+class SilentInstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::is_regular_file(kDisk / "SETUP.LOG")) << "the install disk is built by setup_install_disk";
+        xdg = "XDG_DATA_HOME=" + quoted(temp.path() / "data") + " XDG_CONFIG_HOME=" + quoted(temp.path() / "config");
+    }
+    Outcome install(const std::string& extra = "")
+    {
+        return run(xdg + " " + quoted(kDisk / "setup") + " --silent --target " + quoted(target()) + " --source " +
+                       quoted(kDisk) + " --group Varnat" + extra,
+                   temp.path(), scratch);
+    }
+    fs::path target() const { return temp.path() / "ziel" / "DIEKUBEL"; }
+    bool built(const char* program) const { return fs::exists(kBin / program); }
+
+    TemporaryFolder temp, scratch;
+    std::string xdg;
+};
+
+} // namespace
+
+TEST_F(SilentInstall, DiskHoldsCompressedFilesNamedAsOnTheOriginalDisks)
+{
+    const auto values = SetupLog::load(kDisk / "SETUP.LOG").fileSpecifications();
+    ASSERT_FALSE(values.empty());
+    int compressed = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kDisk)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string name = entry.path().filename().string();
+        const SzddHeader header = readSzddHeader(entry.path());
+        EXPECT_EQ(header.compressed, name.back() == '_') << name;
+        if (header.compressed) {
+            ++compressed;
+            EXPECT_NE(header.missingChar, 0) << name;
+        }
+    }
+    EXPECT_GE(compressed, 1);
+}
+
+TEST_F(SilentInstall, InstallsEveryProgramAndTheMenuGroup)
+{
+    const Outcome result = install();
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    for (const char* program : {"tovk", "korvel", "tovk-run", "kubel-sim"}) {
+        if (!built(program))
+            continue;
+        EXPECT_EQ(readFile(target() / program), readFile(kBin / program)) << program;
+        EXPECT_NE(fs::status(target() / program).permissions() & fs::perms::owner_exec, fs::perms::none);
+    }
+    EXPECT_TRUE(fs::exists(target() / "LIESMICH.TXT"));
+    EXPECT_FALSE(fs::exists(target() / "setup"));
+    EXPECT_TRUE(fs::exists(temp.path() / "data/desktop-directories/kubel-varnat.directory"));
+    EXPECT_TRUE(fs::exists(temp.path() / "config/menus/applications-merged/kubel-varnat.menu"));
+    if (built("korvel")) {
+        const std::string entry = readFile(temp.path() / "data/applications/kubel-varnat-korvel.desktop");
+        EXPECT_NE(entry.find("Exec=\"" + (target() / "korvel").string() + "\""), std::string::npos) << entry;
+        EXPECT_NE(entry.find("Terminal=true"), std::string::npos);
+        EXPECT_NE(entry.find("Icon=" + (target() / "korvel.png").string()), std::string::npos);
+    }
+}
+
+TEST_F(SilentInstall, InstalledProgramsRunFromTheTarget)
+{
+    ASSERT_EQ(install().exitCode, 0);
+    if (!built("tovk-run") && !built("korvel"))
+        GTEST_SKIP() << "neither tovk-run nor korvel is built yet";
+    if (built("korvel")) {
+        ASSERT_TRUE(fs::exists(target() / "korvel.tab"));
+        const Outcome compiled = run("./korvel --compile KORVEL/AMPEL.KOR", target(), scratch);
+        EXPECT_EQ(compiled.exitCode, 0) << compiled.output << compiled.errors;
+    }
+    if (!built("tovk-run"))
+        GTEST_SKIP() << "tovk-run is not built yet";
+    std::vector<fs::path> programs;
+    if (fs::is_directory(target() / "BEISPIEL"))
+        for (const auto& entry : fs::directory_iterator(target() / "BEISPIEL"))
+            programs.push_back(entry.path());
+    if (programs.empty())
+        GTEST_SKIP() << "no example programs on the disk yet";
+    const Outcome ran = run("./tovk-run --simulate " + quoted(programs.front()), target(), scratch);
+    EXPECT_EQ(ran.exitCode, 0) << ran.output << ran.errors;
+}
+
+TEST_F(SilentInstall, FailuresGoToStandardErrorAndExitWithOne)
+{
+    writeFile(temp.path() / "ziel", "a file where the target folder should go");
+    Outcome result = install();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, "Verzeichnis " + (temp.path() / "ziel").string() + " konnte nicht angelegt werden!\n");
+
+    result = run(xdg + " " + quoted(kDisk / "setup") + " --silent --target " + quoted(temp.path() / "x") +
+                     " --source " + quoted(kDisk) + " --group 'a)][AddItem(/bin/sh'",
+                 temp.path(), scratch);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(fs::exists(temp.path() / "x")); // refused before anything was done
+}
