@@ -1,0 +1,154 @@
+// A 1 KiB code image downloaded to `kubel-sim --baud-pacing`. Measured: the
+// cell transfer, from the Kubel's first request byte to the last cell sent,
+// as a ratio to the wire time of its characters (per cell the request, 01
+// and the cell: three characters of 11 bits at 9600 baud). Goal: at most 1.10.
+#include "korvel/compiler/download.h"
+#include "korvel/compiler/hex_text.h"
+
+#include "serial/serial_port.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// kubel-sim as a child process; its first output line is the terminal path.
+class Simulator {
+public:
+    explicit Simulator(const char* option)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            ::execl(KUBEL_BIN_DIR "/kubel-sim", "kubel-sim", option, nullptr);
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        output_ = fds[0];
+        char c;
+        pollfd fd{output_, POLLIN, 0};
+        while (::poll(&fd, 1, 5000) > 0 && ::read(output_, &c, 1) == 1 && c != '\n') path_ += c;
+    }
+    ~Simulator()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0) ::close(output_);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string path_;
+};
+
+// The port, with the time of the first byte received and of every byte sent.
+class TimedPort final : public kubel::serial::SerialPort {
+public:
+    explicit TimedPort(kubel::serial::SerialPort& port) : port_(port) {}
+    bool open(const std::string& path, const kubel::serial::LineSettings& s) override { return port_.open(path, s); }
+    void close() override { port_.close(); }
+    bool isOpen() const override { return port_.isOpen(); }
+    void flushInput() override { port_.flushInput(); }
+    void flushOutput() override { port_.flushOutput(); }
+    bool writeByte(std::uint8_t byte, std::uint32_t timeoutMs) override
+    {
+        const bool ok = port_.writeByte(byte, timeoutMs);
+        writes.push_back(Clock::now());
+        return ok;
+    }
+    std::optional<std::uint8_t> readByte(std::uint32_t timeoutMs) override
+    {
+        auto byte = port_.readByte(timeoutMs);
+        if (byte && !firstReceived) firstReceived = Clock::now();
+        return byte;
+    }
+    bool byteAvailable() override { return port_.byteAvailable(); }
+    void clearError() override { port_.clearError(); }
+    std::string errorText() const override { return port_.errorText(); }
+
+    std::optional<Clock::time_point> firstReceived;
+    std::vector<Clock::time_point> writes;
+
+private:
+    kubel::serial::SerialPort& port_;
+};
+
+class NoWindow final : public korvel::WorkWindow {
+public:
+    void write(std::string_view) override {}
+    void lineBreak() override {}
+    void moveToColumn(int) override {}
+    void open(std::string_view) override {}
+    void clear() override {}
+    void close() override {}
+};
+
+constexpr int kCells = 1024;
+constexpr double kWireSecondsPerCell = 3 * 11 / 9600.0;
+
+void BM_Download1KiB(benchmark::State& state)
+{
+    Simulator sim("--baud-pacing");
+    if (sim.path().empty()) {
+        state.SkipWithError("kubel-sim did not start");
+        return;
+    }
+    korvel::CodeImage image;
+    for (int i = 0; i < kCells; ++i) {
+        int unused = 0;
+        image.cells[i] = korvel::HexText(i & 0xFF, unused);
+    }
+    auto system = kubel::serial::makeSystemSerialPort();
+    double totalSeconds = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        TimedPort port(*system);
+        kubel::SteadyClock clock;
+        korvel::CompilerState compiler;
+        compiler.addressCounter = kCells;
+        korvel::KubelSerial serial(port, clock, compiler.errorCode);
+        serial.setDevicePath(sim.path());
+        NoWindow window;
+        const int result = korvel::DownloadImage(serial, image, compiler, window, "BENCH.KOR");
+        system->close();
+        // ..., 01, the last cell, then 00 and 06.
+        if (result != 0 || !port.firstReceived || port.writes.size() < 3) {
+            state.SkipWithError("the download failed");
+            return;
+        }
+        const auto lastCell = port.writes[port.writes.size() - 3];
+        const double seconds = std::chrono::duration<double>(lastCell - *port.firstReceived).count();
+        state.SetIterationTime(seconds);
+        totalSeconds += seconds;
+        ++runs;
+    }
+    if (runs > 0) state.counters["ratio_to_wire_time"] = totalSeconds / runs / (kCells * kWireSecondsPerCell);
+}
+BENCHMARK(BM_Download1KiB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
