@@ -1,0 +1,235 @@
+#include "tovk/files/program_file.h"
+
+#include "tovk/files/head_value.h"
+#include "tovk/shell/message_box.h"
+
+#include "codepage/codepage.h"
+#include "profile/profile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#ifndef KUBEL_TOVK_AUTHOR
+#define KUBEL_TOVK_AUTHOR "Tovik"
+#endif
+
+namespace tovk {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kVersion = "1.10";
+
+void appendLine(std::string& text, std::string_view line)
+{
+    text += line;
+    text += kLineEnd;
+}
+
+void appendKey(std::string& text, std::string_view key, std::string_view value)
+{
+    text += key;
+    text += '=';
+    text += encodeHeadValue(value);
+    text += kLineEnd;
+}
+
+std::vector<std::string_view> splitLines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+        const auto end = bytes.find('\n');
+        auto line = bytes.substr(0, end);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        bytes.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool isSectionHeader(std::string_view line)
+{
+    const auto start = line.find_first_not_of(" \t");
+    return start != std::string_view::npos && line[start] == '[';
+}
+
+// "Delay" holds the 16-bit command time as a signed number.
+std::uint16_t commandTimeOf(int written)
+{
+    if (written >= -32768 && written < 0)
+        return static_cast<std::uint16_t>(written + 65536);
+    if (written < 0)
+        return 0;
+    return static_cast<std::uint16_t>(std::min(written, 65535));
+}
+
+std::string headString(const kubel::profile::ProfileText& head, std::string_view key,
+                       std::size_t maxLength)
+{
+    auto value = decodeHeadValue(head.readString(kProgramSection, key, "",
+                                                 std::numeric_limits<std::size_t>::max()));
+    if (value.size() > maxLength)
+        value.resize(maxLength);
+    return value;
+}
+
+std::string upperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool readFile(const std::filesystem::path& path, std::string& bytes)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxProgramFileBytes)
+        return false;
+    std::FILE* in = std::fopen(path.string().c_str(), "rb");
+    if (!in)
+        return false;
+    bytes.clear();
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && bytes.size() <= kMaxProgramFileBytes)
+        bytes.append(buffer, got);
+    const bool ok = !std::ferror(in) && bytes.size() <= kMaxProgramFileBytes;
+    std::fclose(in);
+    return ok;
+}
+
+std::filesystem::path temporaryBeside(const std::filesystem::path& file)
+{
+    std::random_device random;
+    return file.parent_path() / ("." + file.filename().string() + ".tmp" + std::to_string(random()));
+}
+
+// Writes into a new temporary file and renames it over the target only when
+// every byte is written, so the old file survives any failure.
+bool writeReplacing(const std::filesystem::path& target, const std::string& bytes)
+{
+    std::error_code ec;
+    std::filesystem::path temp;
+    std::FILE* out = nullptr;
+    for (int attempt = 0; attempt < 5 && !out; ++attempt) {
+        temp = temporaryBeside(target);
+        out = std::fopen(temp.string().c_str(), "wbx");
+    }
+    if (!out)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = std::fflush(out) == 0 && ok;
+#ifndef _WIN32
+    ok = ::fsync(fileno(out)) == 0 && ok;
+#endif
+    ok = std::fclose(out) == 0 && ok;
+    if (ok) {
+        const auto status = std::filesystem::status(target, ec);
+        if (!ec && std::filesystem::exists(status))
+            std::filesystem::permissions(temp, status.permissions(), ec);
+        std::filesystem::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok)
+        std::filesystem::remove(temp, ec);
+    return ok;
+}
+
+} // namespace
+
+std::string programFileText(const ProgramDocument& document,
+                            const std::filesystem::path& absolutePath)
+{
+    const auto& info = document.info();
+    std::string text;
+    appendLine(text, "[" + std::string(kProgramSection) + "]");
+    appendKey(text, "Datei", kubel::codepage::utf8ToWindows1252(absolutePath.string()));
+    appendKey(text, "Name", info.name);
+    appendKey(text, "Datum", info.date);
+    appendKey(text, "Klasse", info.type);
+    appendKey(text, "Info", info.description);
+    appendKey(text, "Delay", std::to_string(static_cast<std::int16_t>(info.commandTime)));
+    appendKey(text, "Version", kVersion);
+    appendKey(text, "Autor", KUBEL_TOVK_AUTHOR);
+    appendKey(text, "Line", std::to_string(kHeadLines));
+    for (auto line : document.program().lines()) {
+        // A line break inside a line would shift every line behind it.
+        for (char& c : line)
+            if (c == '\n')
+                c = ' ';
+        appendLine(text, line);
+    }
+    return text;
+}
+
+ProgramFileContent parseProgramFile(std::string_view bytes)
+{
+    const auto lines = splitLines(bytes);
+    const bool hasHead = !lines.empty() && isSectionHeader(lines.front());
+    const std::size_t headCount = hasHead ? std::min<std::size_t>(kHeadLines, lines.size()) : 0;
+
+    std::string headBytes;
+    for (std::size_t i = 0; i < headCount; ++i)
+        appendLine(headBytes, lines[i]);
+    const kubel::profile::ProfileText head(std::move(headBytes));
+
+    ProgramFileContent content;
+    content.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(headCount), lines.end());
+    content.info.name = headString(head, "Name", kMaxInfoFieldLength);
+    content.info.date = headString(head, "Datum", kMaxInfoFieldLength);
+    content.info.type = headString(head, "Klasse", kMaxInfoFieldLength);
+    content.info.description = headString(head, "Info", kMaxDescriptionLength);
+    content.info.commandTime =
+        commandTimeOf(head.readInt(kProgramSection, "Delay", kDefaultCommandTime));
+    return content;
+}
+
+bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
+                 MessageBoxes& messages)
+{
+    std::error_code ec;
+    const auto absolutePath = std::filesystem::absolute(path, ec);
+    if (ec || path.empty())
+        return false;
+    if (std::filesystem::exists(absolutePath, ec)) {
+        const std::string text = "Datei " + upperAscii(absolutePath.filename().string())
+            + "\nexistiert bereits.\n\nÜberschreiben?";
+        if (messages.show(kTovikCaption, text, MessageIcon::Question, MessageButtons::OkCancel)
+            != MessageAnswer::Ok)
+            return false;
+    }
+    if (!writeReplacing(absolutePath, programFileText(document, absolutePath)))
+        return false;
+    document.setFileName(absolutePath);
+    document.setModified(false);
+    return true;
+}
+
+bool openProgram(ProgramDocument& document, const std::filesystem::path& path)
+{
+    std::string bytes;
+    if (!readFile(path, bytes))
+        return false;
+    auto content = parseProgramFile(bytes);
+    std::error_code ec;
+    auto absolutePath = std::filesystem::absolute(path, ec);
+    document.program().replaceAll(std::move(content.lines));
+    document.setFileName(ec ? path : absolutePath);
+    document.replaceInfo(std::move(content.info));
+    document.setModified(false);
+    return true;
+}
+
+} // namespace tovk

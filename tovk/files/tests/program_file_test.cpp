@@ -1,0 +1,286 @@
+#include "tovk/files/head_value.h"
+#include "tovk/files/program_file.h"
+#include "tovk/shell/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace tovk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Answers : public MessageBoxes {
+public:
+    std::deque<MessageAnswer> answers;
+    std::vector<std::string> texts;
+    MessageAnswer show(std::string_view, std::string_view text, MessageIcon, MessageButtons) override
+    {
+        texts.emplace_back(text);
+        if (answers.empty())
+            return MessageAnswer::Ok;
+        const auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class ProgramFileTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    Answers messages;
+
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path()
+            / ("tovk_files_test_" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void write(const fs::path& file, const std::string& bytes)
+    {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+};
+
+ProgramDocument sampleDocument()
+{
+    ProgramDocument document;
+    document.resetToNewProgram(" 5.1.2027");
+    document.program().replaceAll({"PROGRAMM", " Wiederhole ", "\t Ausg\xE4nge = IOIO",
+                                   "\t Warte 0.5 Sekunden", " Bis Tastendruck", "ENDE."});
+    document.setInfo({"Ampel", " 5.1.2027", "7b", "Eine Ampel", 750});
+    return document;
+}
+
+TEST_F(ProgramFileTest, SaveWritesTenHeadLinesAndTheLinesByteForByte)
+{
+    auto document = sampleDocument();
+    const auto file = folder / "AMPEL.TVK";
+    ASSERT_TRUE(saveProgram(document, file, messages));
+    const std::string expectedHead = "[Tovik]\r\nDatei=" + file.string()
+        + "\r\nName=Ampel\r\nDatum=\\s5.1.2027\r\nKlasse=7b\r\nInfo=Eine Ampel\r\n"
+          "Delay=750\r\nVersion=1.10\r\n";
+    const auto bytes = read(file);
+    EXPECT_EQ(bytes.substr(0, expectedHead.size()), expectedHead);
+    EXPECT_NE(bytes.find("\r\nAutor="), std::string::npos);
+    const std::string expectedTail = "\r\nLine=10\r\nPROGRAMM\r\n Wiederhole \r\n"
+                                     "\t Ausg\xE4nge = IOIO\r\n\t Warte 0.5 Sekunden\r\n"
+                                     " Bis Tastendruck\r\nENDE.\r\n";
+    EXPECT_EQ(bytes.substr(bytes.size() - expectedTail.size()), expectedTail);
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(document.fileName(), file);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(ProgramFileTest, SavedProgramOpensAsItWas)
+{
+    auto document = sampleDocument();
+    const auto file = folder / "AMPEL.TVK";
+    ASSERT_TRUE(saveProgram(document, file, messages));
+
+    ProgramDocument reopened;
+    reopened.program().insertStatement("Signalton");
+    ASSERT_TRUE(openProgram(reopened, file));
+    EXPECT_EQ(reopened.program().lines(), document.program().lines());
+    EXPECT_EQ(reopened.info(), document.info());
+    EXPECT_FALSE(reopened.isModified());
+    EXPECT_EQ(reopened.program().selectedLines(), std::vector<int>{0});
+    EXPECT_EQ(reopened.fileNamePart(), "AMPEL.TVK");
+}
+
+TEST_F(ProgramFileTest, NewProgramRoundTrip)
+{
+    ProgramDocument document;
+    document.resetToNewProgram("23.12.2026");
+    const auto file = folder / "NEU.TVK";
+    ASSERT_TRUE(saveProgram(document, file, messages));
+    ProgramDocument reopened;
+    ASSERT_TRUE(openProgram(reopened, file));
+    EXPECT_EQ(reopened.program().lines(), (ProgramLines{"PROGRAMM", "ENDE."}));
+    EXPECT_EQ(reopened.info(), document.info());
+    EXPECT_EQ(reopened.info().commandTime, 500);
+}
+
+TEST_F(ProgramFileTest, HeadValuesWithBreaksQuotesAndEqualsReadBack)
+{
+    auto document = sampleDocument();
+    ProgramInfo info = document.info();
+    info.name = "\"Ampel\"";
+    info.type = "  a = b  ";
+    info.description = "Zeile 1\r\nZeile 2 = x\n\tC:\\TOVIK\\neu\\";
+    document.setInfo(info);
+    const auto file = folder / "X.TVK";
+    ASSERT_TRUE(saveProgram(document, file, messages));
+    const auto bytes = read(file);
+    // Still ten head lines: the eleventh line is the head line of the program.
+    std::istringstream in(bytes);
+    std::string line;
+    for (int i = 0; i < 11; ++i)
+        std::getline(in, line);
+    EXPECT_EQ(line, "PROGRAMM\r");
+
+    ProgramDocument reopened;
+    ASSERT_TRUE(openProgram(reopened, file));
+    EXPECT_EQ(reopened.info(), info);
+}
+
+TEST_F(ProgramFileTest, CommandTimeAbove32767IsWrittenNegativeAndReadBack)
+{
+    auto document = sampleDocument();
+    auto info = document.info();
+    info.commandTime = 40000;
+    document.setInfo(info);
+    const auto file = folder / "LANG.TVK";
+    ASSERT_TRUE(saveProgram(document, file, messages));
+    EXPECT_NE(read(file).find("\r\nDelay=-25536\r\n"), std::string::npos);
+    ProgramDocument reopened;
+    ASSERT_TRUE(openProgram(reopened, file));
+    EXPECT_EQ(reopened.info().commandTime, 40000);
+}
+
+TEST_F(ProgramFileTest, OverwriteIsAskedAndCancelLeavesTheOldFile)
+{
+    const auto file = folder / "alt.tvk";
+    write(file, "old content");
+    auto document = sampleDocument();
+    messages.answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(saveProgram(document, file, messages));
+    EXPECT_EQ(read(file), "old content");
+    EXPECT_TRUE(document.isModified());
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "Datei ALT.TVK\nexistiert bereits.\n\nÜberschreiben?");
+
+    messages.answers = {MessageAnswer::Ok};
+    EXPECT_TRUE(saveProgram(document, file, messages));
+    EXPECT_EQ(read(file).substr(0, 9), "[Tovik]\r\n");
+}
+
+TEST_F(ProgramFileTest, FailedSaveLeavesEverythingAsItWas)
+{
+    auto document = sampleDocument();
+    EXPECT_FALSE(saveProgram(document, folder / "fehlt" / "A.TVK", messages));
+    // A target that cannot be replaced: the temporary file is removed again.
+    const auto blocked = folder / "ORDNER.TVK";
+    fs::create_directories(blocked / "inhalt");
+    EXPECT_FALSE(saveProgram(document, blocked, messages));
+    EXPECT_TRUE(fs::is_directory(blocked / "inhalt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_TRUE(document.isModified());
+    EXPECT_EQ(document.fileName(), "OHNENAME.TVK");
+}
+
+TEST_F(ProgramFileTest, RelativePathIsMadeAbsolute)
+{
+    const auto before = fs::current_path();
+    fs::current_path(folder);
+    auto document = sampleDocument();
+    const bool saved = saveProgram(document, "REL.TVK", messages);
+    fs::current_path(before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(document.fileName(), folder / "REL.TVK");
+    EXPECT_NE(read(folder / "REL.TVK").find("Datei=" + (folder / "REL.TVK").string() + "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(ProgramFileTest, OpenOfAMissingFileChangesNothing)
+{
+    auto document = sampleDocument();
+    EXPECT_FALSE(openProgram(document, folder / "NICHTDA.TVK"));
+    EXPECT_FALSE(openProgram(document, folder));
+    EXPECT_EQ(document.program().lines(), sampleDocument().program().lines());
+    EXPECT_TRUE(document.isModified());
+}
+
+TEST(ProgramFileParse, HeadIsLookedUpByKeyInTheFirstTenLines)
+{
+    const auto content = parseProgramFile("[tovik]\nline=10\nINFO=a=b\nname=N\nKlasse=K\n\n\n\n\n"
+                                          "Datum=D\nPROGRAMM\nDelay=5\nENDE.");
+    EXPECT_EQ(content.info.description, "a=b");
+    EXPECT_EQ(content.info.name, "N");
+    EXPECT_EQ(content.info.type, "K");
+    EXPECT_EQ(content.info.date, "D");
+    // "Delay" among the program lines is no head value.
+    EXPECT_EQ(content.info.commandTime, 500);
+    EXPECT_EQ(content.lines, (ProgramLines{"PROGRAMM", "Delay=5", "ENDE."}));
+}
+
+TEST(ProgramFileParse, FieldsAreCutToTheirLengths)
+{
+    const std::string longName(200, 'n');
+    const std::string longInfo(3000, 'i');
+    const auto content = parseProgramFile("[Tovik]\r\nName=" + longName + "\r\nInfo=" + longInfo
+                                          + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nPROGRAMM\r\n");
+    EXPECT_EQ(content.info.name.size(), 79u);
+    EXPECT_EQ(content.info.description.size(), 1023u);
+}
+
+TEST(ProgramFileParse, FileWithoutHeadKeepsAllItsLines)
+{
+    const auto content = parseProgramFile("PROGRAMM\r\n Signalton\r\nENDE.\r\n");
+    EXPECT_EQ(content.lines, (ProgramLines{"PROGRAMM", " Signalton", "ENDE."}));
+    EXPECT_EQ(content.info.commandTime, 500);
+    EXPECT_TRUE(parseProgramFile("").lines.empty());
+    EXPECT_TRUE(parseProgramFile("[Tovik]\r\nDelay=7").lines.empty());
+    EXPECT_EQ(parseProgramFile("[Tovik]\r\nDelay=7").info.commandTime, 7);
+}
+
+TEST_F(ProgramFileTest, HandWrittenFilesOpen)
+{
+    std::string binary = "[Tovik]\n";
+    for (int i = 0; i < 9; ++i)
+        binary += "Unsinn\n";
+    for (int b = 0; b < 256; ++b)
+        binary += static_cast<char>(b);
+    std::string manyLines = "[Tovik]\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nPROGRAMM\r\n";
+    for (int i = 0; i < 10000; ++i)
+        manyLines += " Zahl + 1\r\n";
+    manyLines += "ENDE.\r\n";
+    write(folder / "BIN.TVK", binary);
+    write(folder / "VIEL.TVK", manyLines);
+    write(folder / "LEER.TVK", "");
+
+    ProgramDocument document;
+    ASSERT_TRUE(openProgram(document, folder / "BIN.TVK"));
+    EXPECT_EQ(document.program().lineCount(), 2); // bytes 0..9, then 11..255
+    ASSERT_TRUE(openProgram(document, folder / "VIEL.TVK"));
+    EXPECT_EQ(document.program().lineCount(), 10002);
+    ASSERT_TRUE(openProgram(document, folder / "LEER.TVK"));
+    EXPECT_EQ(document.program().lineCount(), 0);
+    EXPECT_EQ(document.program().focusLine(), -1);
+}
+
+TEST(HeadValue, EncodingRoundTripsAndLeavesOldValuesAlone)
+{
+    for (const std::string value : {"", " ", "\"", "a\\b", "\\n", "x\r\ny", " \" ", "\t"})
+        EXPECT_EQ(decodeHeadValue(encodeHeadValue(value)), value) << value;
+    EXPECT_EQ(encodeHeadValue("Zeile 1\nZeile 2"), "Zeile 1\\nZeile 2");
+    EXPECT_EQ(decodeHeadValue("C:\\TOVIK\\AMPEL.TVK"), "C:\\TOVIK\\AMPEL.TVK");
+    EXPECT_EQ(decodeHeadValue("ende\\"), "ende\\");
+}
+
+TEST(ProgramDate, DayRightAlignedMonthAndYearPlain)
+{
+    EXPECT_EQ(formatProgramDate(5, 1, 2027), " 5.1.2027");
+    EXPECT_EQ(formatProgramDate(23, 12, 2026), "23.12.2026");
+}
+
+} // namespace
+} // namespace tovk
