@@ -18,7 +18,11 @@
 namespace tovk {
 
 namespace {
-const QSize kPlotSize(500, 240);
+// The lanes' bottom line: the last lane's base line lies on it and the grid
+// line under a base line one pixel lower, so the plot is two pixels taller
+// than the lanes, or input 3 would be drawn outside it when low.
+constexpr int kLaneBottom = 240;
+const QSize kPlotSize(500, kLaneBottom + 2);
 const QColor kGridColour(127, 127, 127);
 } // namespace
 
@@ -52,7 +56,7 @@ void InputLogger::buildControls()
         auto* label = new QLabel(QString::number(k), lanes);
         label->setObjectName(QString::number(150 + k));
         label->setAlignment(Qt::AlignCenter);
-        const int base = laneBase(k, kPlotSize.height());
+        const int base = laneBase(k, kLaneBottom);
         label->setGeometry(0, base - 8 - label->fontMetrics().height() / 2, 16, label->fontMetrics().height());
     }
 
@@ -117,10 +121,15 @@ void InputLogger::buildControls()
     ok->setFocus();
 }
 
+int InputLogger::laneBottom() const
+{
+    return plot_->bottom() - 2;
+}
+
 void InputLogger::clearPlot()
 {
     plot_->fill(Qt::black);
-    plot_->drawLines(loggerGrid(plot_->right(), plot_->bottom()), kGridColour);
+    plot_->drawLines(loggerGrid(plot_->right(), laneBottom()), kGridColour);
 }
 
 void InputLogger::tick()
@@ -131,7 +140,7 @@ void InputLogger::tick()
     newX_ = sweepX(recorderClock_.elapsed(), plot_->right(), measuringMs_);
     if (startButton_->isChecked()) {
         int& remembered = ctx().memory.logger.lastPattern;
-        plot_->drawLines(loggerTrace(pattern, remembered, newX_, lastX_, plot_->bottom()), traceColour());
+        plot_->drawLines(loggerTrace(pattern, remembered, newX_, lastX_, laneBottom()), traceColour());
         remembered = pattern;
         if (newX_ >= plot_->right()) {
             if (continuousRun_->isChecked()) {

@@ -24,6 +24,7 @@ public:
     void tick() override;
 
     PlotArea* plot() const { return plot_; }
+    int laneBottom() const;
     std::uint32_t measuringTimeMs() const { return measuringMs_; }
 
     static QColor traceColour() { return {255, 255, 0}; }

@@ -53,7 +53,7 @@ void InputsOutputsPanel::buildControls()
     for (int i = 0; i < 4; ++i) {
         meters_[i] = new AnalogMeter(analog);
         meters_[i]->setObjectName(QString::number(1000 + i));
-        meters_[i]->setFixedSize(150, 132);
+        meters_[i]->setFixedSize(170, 112);
         meterRow->addWidget(meters_[i]);
     }
 

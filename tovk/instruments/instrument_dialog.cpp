@@ -1,8 +1,9 @@
 #include "tovk/instruments/instrument_dialog.h"
 
+#include "tovk/shell/ui/dialog_layer.h"
+
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QStyle>
 
 namespace tovk {
 
@@ -33,20 +34,14 @@ void InstrumentDialog::onApplicationStateChanged(Qt::ApplicationState state)
 
 QPushButton* InstrumentDialog::makeOkButton()
 {
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("514"));
-    ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ok->setMinimumSize(63, 39);
+    auto* ok = new PictureButton(514, QStringLiteral("OK"), this);
     ok->setDefault(true);
     return ok;
 }
 
 QPushButton* InstrumentDialog::makeHelpButton()
 {
-    auto* help = new QPushButton(QStringLiteral("&Hilfe"), this);
-    help->setObjectName(QStringLiteral("998"));
-    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    help->setMinimumSize(63, 39);
+    QPushButton* help = makeStandardButton(kIdHelp, this);
     help->setAutoDefault(false);
     connect(help, &QPushButton::clicked, this, [this] {
         if (ctx_.showHelp)
@@ -59,10 +54,7 @@ int runInstrument(InstrumentContext& ctx, QDialog& dialog, QWidget* parent)
 {
     if (ctx.runModal)
         return ctx.runModal(dialog);
-    const int result = dialog.exec();
-    if (parent)
-        parent->setFocus();
-    return result;
+    return runModalDialog(dialog, parent);
 }
 
 } // namespace tovk

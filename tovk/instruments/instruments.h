@@ -59,9 +59,9 @@ struct InstrumentContext {
     MessageBoxes& messages;
     std::function<void(int topic)> showHelp;
     InstrumentMemory& memory;
-    // Runs a modal dialog and returns its result; the program passes its
-    // dialog layer's wrapper here. Empty: QDialog::exec, then the focus goes
-    // back to the parent.
+    // Runs a modal dialog and returns its result. Empty: the dialog layer's
+    // runModalDialog, which is what the program wants; a gallery or a test
+    // may run the dialog its own way.
     std::function<int(QDialog& dialog)> runModal = {};
 };
 

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -23,19 +24,35 @@ namespace {
 const QSize kPlotSize(500, 300);
 const QColor kGridColour(128, 128, 128);
 
-QVBoxLayout* axisLabels(QWidget* parent)
-{
-    auto* column = new QVBoxLayout;
-    const char* const texts[] = {"2,5 V", "2,0 V", "1,5 V", "1,0 V", "0,5 V", "0,0 V"};
-    for (int i = 0; i < 6; ++i) {
-        if (i > 0)
-            column->addStretch();
-        auto* label = new QLabel(QString::fromLatin1(texts[i]), parent);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        column->addWidget(label);
+// The voltage labels left of the plot, each centred on the height of the
+// linear scale's line for its value.
+class AxisLabels : public QWidget {
+public:
+    AxisLabels(QWidget* parent, int plotHeight) : QWidget(parent), plotHeight_(plotHeight)
+    {
+        const QFontMetrics metrics(font());
+        setFixedSize(metrics.horizontalAdvance(QStringLiteral("0,0 V")) + 8, plotHeight + metrics.height());
     }
-    return column;
-}
+
+    int plotTop() const { return QFontMetrics(font()).height() / 2; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const char* const texts[] = {"2,5 V", "2,0 V", "1,5 V", "1,0 V", "0,5 V", "0,0 V"};
+        for (int i = 0; i < 6; ++i) {
+            const int value = 255 - i * 51;
+            const int y = plotTop() + linearY(value, plotHeight_) - metrics.height() / 2;
+            painter.drawText(QRect(0, y, width() - 6, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
+                             QString::fromLatin1(texts[i]));
+        }
+    }
+
+private:
+    int plotHeight_;
+};
 } // namespace
 
 QColor TimeRecorder::channelColour(int channel)
@@ -76,11 +93,21 @@ void TimeRecorder::buildControls()
     timeText_->setObjectName(QStringLiteral("500"));
     timeText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
-    auto* plotGrid = new QGridLayout;
-    plotGrid->addLayout(axisLabels(this), 0, 0);
-    plotGrid->addWidget(plot_, 0, 1, 1, 2);
-    plotGrid->addWidget(new QLabel(QStringLiteral("0"), this), 1, 1, Qt::AlignLeft | Qt::AlignTop);
-    plotGrid->addWidget(timeText_, 1, 2);
+    auto* axis = new AxisLabels(this, kPlotSize.height());
+    auto* underPlot = new QHBoxLayout;
+    underPlot->addWidget(new QLabel(QStringLiteral("0"), this), 0, Qt::AlignTop);
+    underPlot->addStretch();
+    underPlot->addWidget(timeText_, 0, Qt::AlignTop);
+    auto* plotColumn = new QVBoxLayout;
+    plotColumn->setSpacing(0);
+    plotColumn->addSpacing(axis->plotTop());
+    plotColumn->addWidget(plot_);
+    plotColumn->addLayout(underPlot);
+    plotColumn->addStretch();
+    auto* plotGrid = new QHBoxLayout;
+    plotGrid->setSpacing(0);
+    plotGrid->addWidget(axis, 0, Qt::AlignTop);
+    plotGrid->addLayout(plotColumn);
 
     auto* view = new QGroupBox(QStringLiteral(" Darstellung:"), this);
     auto* viewColumn = new QVBoxLayout(view);

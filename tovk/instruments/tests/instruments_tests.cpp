@@ -598,13 +598,14 @@ void InstrumentsTests::loggerDrawsEdgesAtThePreviousX()
     logger.show();
     QCoreApplication::processEvents();
     clickMark(control<QRadioButton>(&logger, 103));
-    const int bottom = logger.plot()->bottom();
+    const int bottom = logger.laneBottom();
     const QColor yellow = InputLogger::traceColour();
 
     bench.clock.advance(1000);
     logger.tick(); // inputs low: flat lines on the base lines
     const QImage& image = logger.plot()->image();
-    QCOMPARE(image.pixelColor(10, laneBase(0, bottom)), yellow);
+    for (int k = 0; k < 4; ++k) // the last lane too lies inside the plot
+        QCOMPARE(image.pixelColor(10, laneBase(k, bottom)), yellow);
     const int edgeX = sweepX(1000, logger.plot()->right(), 10000);
 
     bench.kubel.inputs = 0b0001;
