@@ -17,6 +17,7 @@
 #include "tovk/shell/ui/main_window.h"
 #include "tovk/shell/ui/pending_program_editor.h"
 #include "tovk/shell/ui/single_instance.h"
+#include "tovk/shell/ui/translations.h"
 
 #ifdef TOVK_HAVE_INSTRUMENTS
 #include "tovk/instruments/instruments.h"
@@ -24,8 +25,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTranslator>
@@ -55,14 +54,6 @@ Options parseOptions(const QApplication& app)
     return {parser.isSet(simulate), parser.value(settings)};
 }
 
-// Qt's own texts (context menus of edit fields, standard buttons) in German.
-void loadGermanTranslations(QApplication& app, QTranslator& translator)
-{
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    if (translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&translator);
-}
-
 #ifdef TOVK_HAVE_INSTRUMENTS
 void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
 {
@@ -87,7 +78,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral("1.3"));
     QApplication::setWindowIcon(tovk::resources::programIcon());
     QTranslator translator;
-    loadGermanTranslations(app, translator);
+    tovk::installGermanTranslations(app, translator);
     const Options options = parseOptions(app);
 
     tovk::SingleInstance instance(tovk::SingleInstance::instanceKey());

@@ -3,6 +3,7 @@
 #include "tovk/shell/ui/help_window.h"
 #include "tovk/shell/ui/key_state.h"
 #include "tovk/shell/ui/single_instance.h"
+#include "tovk/shell/ui/translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -56,6 +58,14 @@ TEST(MessageBoxes, ShowsGermanButtonsAndReportsThePressedOne)
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(caption, QStringLiteral("Tovik"));
     }
+}
+
+TEST(Translations, QtsOwnTextsBecomeGerman)
+{
+    QTranslator translator;
+    ASSERT_TRUE(installGermanTranslations(*qApp, translator));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST(MessageBoxes, AnswererAnswersWithoutABoxAndEveryBoxIsRecorded)
