@@ -59,10 +59,13 @@ struct sigaction gPrevious[std::size(kFatalSignals) + 2];
 
 void setHandler(std::size_t slot, int sig, void (*handler)(int))
 {
+    sigaction(sig, nullptr, &gPrevious[slot]);
+    if (gPrevious[slot].sa_handler == SIG_IGN)
+        return; // started ignoring it (nohup): keep it so
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, &gPrevious[slot]);
+    sigaction(sig, &action, nullptr);
 }
 
 void installHandlers()
@@ -353,6 +356,10 @@ std::optional<KeyEvent> NcursesTerminal::poll()
             handleResize();
             continue;
         }
+        // Keys typed while the notice shows are dropped: the user cannot
+        // see what they would do.
+        if (tooSmall_)
+            continue;
         if (auto key = decoder_.decode(static_cast<int>(wch), r == KEY_CODE_YES))
             return key;
     }

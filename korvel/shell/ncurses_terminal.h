@@ -16,7 +16,8 @@ namespace korvel {
 // keys as PC key events. Raw mode, so ^S, ^Q and ^C reach the program. The
 // terminal is restored on stop, at exit, on a crash signal (then re-raised)
 // and on suspend (set up again when continued). A terminal smaller than
-// 80 x 25 shows a notice instead of the screen until it is large enough.
+// 80 x 25 shows a notice instead of the screen until it is large enough;
+// keys typed meanwhile are dropped.
 class NcursesTerminal final : public Display, public KeySource {
 public:
     NcursesTerminal();

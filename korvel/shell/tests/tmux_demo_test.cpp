@@ -117,4 +117,55 @@ TEST_F(TmuxDemo, EscEndsAndRestoresTheTerminal)
     EXPECT_EQ(pane().find("Prüfung"), std::string::npos) << pane();
 }
 
+// Suspending needs a shell with job control: a process group without one
+// (the demo started by tmux directly) never stops on SIGTSTP.
+TEST_F(TmuxDemo, SuspendRestoresTheTerminalAndFgRedraws)
+{
+    ASSERT_TRUE(waitFor("Esc = Ende")) << pane();
+    keys("Escape");
+    std::string shell = tmux_ + "new-session -d -x 80 -y 25 -s job 'env PS1=prompt$\\  bash --norc --noprofile -i'";
+    ASSERT_EQ(std::system(shell.c_str()), 0);
+    auto jobPane = [this] { return run(tmux_ + "capture-pane -p -t job"); };
+    auto waitJob = [&](const std::string& text, bool present) {
+        for (int i = 0; i < 100; ++i) {
+            if ((jobPane().find(text) != std::string::npos) == present)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitJob("prompt", true)) << jobPane();
+    std::string demo = std::string(KUBEL_BIN_DIR) + "/korvel-screen-demo";
+    std::system((tmux_ + "send-keys -t job 'env TERM=tmux-256color LC_ALL=C.UTF-8 " + demo + "' Enter").c_str());
+    ASSERT_TRUE(waitJob("Esc = Ende", true)) << jobPane();
+
+    std::system((tmux_ + "send-keys -t job C-z").c_str()); // raw mode: ^Z is a key
+    EXPECT_TRUE(waitJob("ch=26", true)) << jobPane();
+    std::string shellPid = run(tmux_ + "list-panes -t job -F '#{pane_pid}'");
+    shellPid.erase(shellPid.find_last_not_of("\n") + 1);
+    std::system(("pkill -TSTP -P " + shellPid).c_str());
+    EXPECT_TRUE(waitJob("Prüfung", false)) << jobPane(); // the shell's screen is back
+    std::system((tmux_ + "send-keys -t job fg Enter").c_str());
+    EXPECT_TRUE(waitJob("Prüfung", true)) << jobPane();
+    std::system((tmux_ + "send-keys -t job x").c_str());
+    EXPECT_TRUE(waitJob("ch=120", true)) << jobPane(); // and it reads keys again
+    std::system((tmux_ + "send-keys -t job Escape").c_str());
+    EXPECT_TRUE(waitJob("Prüfung", false)) << jobPane();
+}
+
+TEST_F(TmuxDemo, TerminationSignalRestoresTheTerminal)
+{
+    ASSERT_TRUE(waitFor("Esc = Ende")) << pane();
+    std::string pid = run(tmux_ + "list-panes -t demo -F '#{pane_pid}'");
+    pid.erase(pid.find_last_not_of("\n") + 1);
+    std::system(("kill -TERM " + pid).c_str());
+    bool left = false;
+    for (int i = 0; i < 100 && !left; ++i) {
+        left = pane().find("Prüfung") == std::string::npos;
+        if (!left)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(left) << pane();
+}
+
 } // namespace

@@ -80,6 +80,18 @@ TEST(WindowStack, InvalidCornersAreRefused)
     EXPECT_EQ(w.top(), 1);
 }
 
+TEST(WindowStack, AWindowBeyond255IsRefused)
+{
+    Screen s;
+    const auto before = s.cells();
+    WindowStack w(s);
+    for (int i = 0; i < 256; ++i)
+        w.openPlainWindow(1 + i % 70, 1 + i % 20, 10 + i % 70, 5 + i % 20);
+    EXPECT_EQ(w.top(), WindowStack::kMaxWindows);
+    w.closeAll();
+    EXPECT_EQ(s.cells(), before);
+}
+
 TEST(WindowStack, ActivateRaisesALowerWindowAndOpeningRestoresTheOrder)
 {
     Screen s;
