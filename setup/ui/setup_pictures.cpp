@@ -70,15 +70,15 @@ void drawKubel(QPainter& p)
     for (int y = 38; y < 104; y += 4)
         p.drawLine(404, y, 422, y - 17);
 
-    p.setFont(pictureFont(15, true));
+    p.setFont(pictureFont(17, true));
     p.setPen(Qt::black);
-    p.drawText(QRect(204, 34, 120, 18), Qt::AlignLeft | Qt::AlignVCenter, "KUBEL");
+    p.drawText(QRect(204, 33, 120, 20), Qt::AlignLeft | Qt::AlignVCenter, "KUBEL");
 
-    p.setFont(pictureFont(9, false));
+    p.setFont(pictureFont(11, true));
     const char* analog[] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i) {
         int x = 214 + i * 26;
-        p.drawText(QRect(x - 6, 60, 12, 10), Qt::AlignCenter, analog[i]);
+        p.drawText(QRect(x - 7, 58, 14, 14), Qt::AlignCenter, analog[i]);
         p.setPen(QPen(Qt::black, 2));
         p.drawEllipse(QPoint(x, 84), 7, 7);
         p.setBrush(Qt::black);
@@ -88,15 +88,16 @@ void drawKubel(QPainter& p)
     }
     for (int i = 0; i < 4; ++i) {
         int x = 326 + i * 18;
-        p.drawText(QRect(x - 6, 36, 12, 10), Qt::AlignCenter, QString::number(i));
+        p.drawText(QRect(x - 7, 34, 14, 14), Qt::AlignCenter, QString::number(i));
         p.setBrush(i % 2 == 0 ? Qt::black : Qt::white);
         p.drawEllipse(QPoint(x, 54), 5, 5);
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, 2));
-    p.drawRoundedRect(326, 74, 58, 24, 4, 4);
+    p.drawRoundedRect(322, 72, 66, 26, 4, 4);
     p.setPen(Qt::black);
-    p.drawText(QRect(326, 74, 58, 24), Qt::AlignCenter, "START");
+    p.setFont(pictureFont(12, true));
+    p.drawText(QRect(322, 72, 66, 26), Qt::AlignCenter, "START");
 }
 
 QPixmap blankIcon()
