@@ -49,8 +49,11 @@ std::optional<Line> lineAt(const std::string& text, std::size_t begin)
     if (begin >= text.size())
         return std::nullopt;
     std::size_t newline = text.find('\n', begin);
-    if (newline == std::string::npos)
-        return Line{begin, text.size(), text.size()};
+    if (newline == std::string::npos) {
+        // A last line cut after its CR still ends there.
+        const bool cr = text.back() == '\r';
+        return Line{begin, text.size() - (cr ? 1 : 0), text.size()};
+    }
     std::size_t contentEnd = newline;
     if (contentEnd > begin && text[contentEnd - 1] == '\r')
         --contentEnd;
@@ -153,6 +156,15 @@ std::string singleLine(std::string_view s)
         if (c == '\r' || c == '\n')
             c = ' ';
     return out;
+}
+
+// Gives a last line without line end its line end, so that text can follow;
+// a last line cut after its CR only lacks the LF.
+void completeLastLine(std::string& text, const std::string& newline)
+{
+    if (text.empty() || text.back() == '\n')
+        return;
+    text += text.back() == '\r' ? "\n" : newline;
 }
 
 bool readWholeFile(const std::filesystem::path& file, std::string& bytes)
@@ -278,15 +290,14 @@ void ProfileText::writeString(std::string_view section, std::string_view key,
     const std::string keyText = cleanKey + "=" + cleanValue + newline;
     if (auto span = findSection(bytes_, section)) {
         std::size_t at = span->lastKey.end;
-        if (span->lastKey.contentEnd == span->lastKey.end) { // last line, no line end
-            bytes_.insert(at, newline);
-            at += newline.size();
+        if (at == bytes_.size()) {
+            completeLastLine(bytes_, newline);
+            at = bytes_.size();
         }
         bytes_.insert(at, keyText);
         return;
     }
-    if (!bytes_.empty() && bytes_.back() != '\n')
-        bytes_ += newline;
+    completeLastLine(bytes_, newline);
     if (!bytes_.empty() && !std::string_view(bytes_).ends_with(newline + newline))
         bytes_ += newline; // a blank line between sections
     bytes_ += "[" + singleLine(trim(section)) + "]" + newline + keyText;

@@ -93,6 +93,8 @@ TEST(ProfileWrite, KeepsEveryOtherByte)
         {"[A]\n[B]\n", "A", "z", "9", "[A]\nz=9\n[B]\n"},
         {"[A]\nx=1\n; zu B\n[B]\n", "A", "z", "9", "[A]\nx=1\nz=9\n; zu B\n[B]\n"},
         {"[A]\nx=1", "A", "z", "9", "[A]\nx=1\nz=9\n"},
+        {"[A]\r\nx=1\r", "A", "z", "9", "[A]\r\nx=1\r\nz=9\r\n"},  // cut after the CR
+        {"[B]\n[A\r", "A", "z", "9", "[B]\n[A\r\nz=9\n"},
         // a new section at the end
         {"", "Tovik", "Com", "1", "[Tovik]\r\nCom=1\r\n"},
         {"[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n\n[B]\ny=2\n"},
