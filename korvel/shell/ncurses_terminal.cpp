@@ -6,6 +6,7 @@
 #include <term.h>
 
 #include <clocale>
+#include <langinfo.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +126,10 @@ bool NcursesTerminal::start(std::FILE* out, std::FILE* in, const char* termType)
     if (running_)
         return true;
     std::setlocale(LC_ALL, "");
+    // Without any locale (plain C, common over ssh and in containers) the
+    // glyphs could not be shown at all; today's terminals speak UTF-8.
+    if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     if (!out && !in && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
         return false;
     setenv("ESCDELAY", "25", 0);

@@ -1,7 +1,9 @@
 // A small program on the real terminal, for the test that drives it in tmux:
-// a framed window with umlauts, and every key read shown as its PC codes.
+// a framed window with umlauts, every key read shown as its PC codes, and
+// ^F opens the file selection box.
 
 #include "korvel/shell/console.h"
+#include "korvel/shell/dialogs.h"
 #include "korvel/shell/ncurses_terminal.h"
 
 #include "clock/clock.h"
@@ -27,6 +29,8 @@ int main()
         if (key.ch == 27)
             break;
         screen.writeLine("ch=" + std::to_string(key.ch) + " scan=" + std::to_string(key.scan));
+        if (key.ch == 6) // ^F: the file selection box
+            screen.writeLine(kubel::codepage::utf8ToCp437(fileSelectionBox(console, "*.kor")));
     }
     console.windows().closeAll();
     console.refresh();
