@@ -1,10 +1,11 @@
 // tovk: the instrument and programming program of the Kubel.
 //
-//   tovk [--simulate] [--settings FILE]
+//   tovk [--simulate | --port COMn] [--settings FILE] [--open panel|time|xy|logger]
 //
 // --simulate uses the built-in simulation for this start, whatever the
-// settings file says; --settings takes FILE in place of TOVKUB.INI beside
-// the program.
+// settings file says, and --port that port; --settings takes FILE in place
+// of TOVKUB.INI beside the program; --open opens an instrument at once, as
+// its menu entry does (for demonstrations, screenshots and benchmarks).
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
@@ -27,16 +28,42 @@
 #include <QCommandLineParser>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 struct Options {
     bool simulate = false;
-    QString settingsFile;
+    QString port;         // "COM1" … "COM4", or empty: the stored port
+    QString settingsFile; // empty: TOVKUB.INI beside the program
+    int openCommand = 0;  // menu command run once the window is shown
 };
+
+// The instruments by their short names, for --open.
+int instrumentCommand(const QString& name)
+{
+    const std::pair<const char*, int> names[] = {
+        {"panel", tovk::mainmenu::kInputsOutputs},
+        {"time", tovk::mainmenu::kTimeRecorder},
+        {"xy", tovk::mainmenu::kXyRecorder},
+        {"logger", tovk::mainmenu::kInputLogger},
+    };
+    for (const auto& [shortName, command] : names)
+        if (name == QLatin1String(shortName))
+            return command;
+    return 0;
+}
+
+[[noreturn]] void failUsage(const QString& message)
+{
+    std::fprintf(stderr, "tovk: %s\n", message.toLocal8Bit().constData());
+    std::exit(2);
+}
 
 Options parseOptions(const QApplication& app)
 {
@@ -45,13 +72,35 @@ Options parseOptions(const QApplication& app)
     parser.addHelpOption();
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Für diesen Start die Simulation benutzen."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Für diesen Start diese Schnittstelle benutzen (COM1 … COM4)."),
+                                  QStringLiteral("COMn"));
     const QCommandLineOption settings(QStringLiteral("settings"),
                                       QStringLiteral("Einstellungsdatei statt TOVKUB.INI neben dem Programm."),
                                       QStringLiteral("DATEI"));
-    parser.addOption(simulate);
-    parser.addOption(settings);
+    const QCommandLineOption open(QStringLiteral("open"),
+                                  QStringLiteral("Nach dem Start dieses Gerät öffnen: panel, time, xy oder logger."),
+                                  QStringLiteral("GERÄT"));
+    parser.addOptions({simulate, port, settings, open});
     parser.process(app);
-    return {parser.isSet(simulate), parser.value(settings)};
+
+    Options options;
+    options.simulate = parser.isSet(simulate);
+    options.settingsFile = parser.value(settings);
+    if (parser.isSet(port)) {
+        options.port = parser.value(port).toUpper();
+        static const QStringList ports{"COM1", "COM2", "COM3", "COM4"};
+        if (!ports.contains(options.port))
+            failUsage(QStringLiteral("--port erwartet COM1, COM2, COM3 oder COM4."));
+        if (options.simulate)
+            failUsage(QStringLiteral("--port und --simulate schließen sich aus."));
+    }
+    if (parser.isSet(open)) {
+        options.openCommand = instrumentCommand(parser.value(open));
+        if (options.openCommand == 0)
+            failUsage(QStringLiteral("--open erwartet panel, time, xy oder logger."));
+    }
+    return options;
 }
 
 #ifdef TOVK_HAVE_INSTRUMENTS
@@ -97,10 +146,17 @@ int main(int argc, char* argv[])
     tovk::KeyStateFilter keys;
     app.installEventFilter(&keys);
     tovk::DeviceLink link(clock, *port, messages, keys, settings.settingsFile);
+    // A port or the simulation given on the command line holds for this
+    // start only: the stored mode is written back only if the user chooses
+    // another one meanwhile.
+    const bool forcedLink = options.simulate || !options.port.isEmpty();
     if (options.simulate)
         link.enterSimulation();
+    else if (!options.port.isEmpty())
+        link.openDeviceLink(options.port.toStdString());
     else
         tovk::chooseLinkAtStartup(settings, link);
+    const std::int16_t forcedPortCode = link.state().portCode;
 
     tovk::PendingProgramEditor editor(nullptr);
     tovk::MainWindow window(settings, link, editor);
@@ -124,11 +180,11 @@ int main(int argc, char* argv[])
     if (const QScreen* screen = window.screen())
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
+    if (options.openCommand != 0)
+        QTimer::singleShot(0, &window, [&window, &options] { window.command(options.openCommand); });
 
     const int result = app.exec();
-    // A start with --simulate leaves the stored port alone unless the user
-    // chose another mode meanwhile.
-    if (!options.simulate || link.state().portCode != tovk::kPortSimulation)
+    if (!forcedLink || link.state().portCode != forcedPortCode)
         tovk::saveLinkAtExit(settings, link);
     link.closeDeviceLink();
     return result;
