@@ -2,6 +2,12 @@
 // `kubel-sim --baud-pacing`, which answers no sooner than a real Kubel could.
 // Reported as a ratio to the wire time of the three characters at 9600 baud
 // 8N2 (3 × 11 bits): 1.0 would mean the link adds nothing of its own.
+// wire_ratio is the mean over all readings, wire_ratio_median the middle one
+// (the mean carries the machine's scheduling hiccups, the median does not).
+//
+// The simulator is started with a timer slack of 1 ns (the slack is
+// inherited): with the default 50 µs its paced replies come out late by that
+// much, which a real Kubel's would not, and which is none of the link's time.
 
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/tests/kubel_sim_process.h"
@@ -11,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <sys/prctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +46,7 @@ public:
 };
 
 void analogReading(benchmark::State& state, std::vector<std::string> simArguments) {
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
     tovk::testing::KubelSimProcess sim;
     if (!sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", simArguments)) {
         state.SkipWithError("kubel-sim did not start");
@@ -61,18 +70,29 @@ void analogReading(benchmark::State& state, std::vector<std::string> simArgument
 
     // readAnalogInput spelled out, so that time-outs can be counted.
     int timeOuts = 0;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> seconds;
+    seconds.reserve(4096);
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         link.sendDeviceByte(7);
         link.sendDeviceByte(1);
         const int reply = link.receiveDeviceByte();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        seconds.push_back(took.count());
         timeOuts += reply < 0;
         benchmark::DoNotOptimize(reply);
     }
-    const std::chrono::duration<double> total = std::chrono::steady_clock::now() - start;
-    const double perReading = total.count() / double(state.iterations());
-    state.counters["ms_per_reading"] = perReading * 1000.0;
-    state.counters["wire_ratio"] = perReading / kWireSeconds;
+    double total = 0;
+    for (double s : seconds) {
+        total += s;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    const double mean = total / double(seconds.size());
+    const double median = seconds[seconds.size() / 2];
+    state.counters["ms_per_reading"] = mean * 1000.0;
+    state.counters["wire_ratio"] = mean / kWireSeconds;
+    state.counters["wire_ratio_median"] = median / kWireSeconds;
     state.counters["time_outs"] = timeOuts;
     link.closeDeviceLink();
 }
@@ -80,7 +100,7 @@ void analogReading(benchmark::State& state, std::vector<std::string> simArgument
 } // namespace
 
 BENCHMARK_CAPTURE(analogReading, paced, std::vector<std::string>{"--baud-pacing"})
-    ->UseRealTime()
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
