@@ -158,6 +158,8 @@ int main(int argc, char* argv[])
         tovk::chooseLinkAtStartup(settings, link);
     const std::int16_t forcedPortCode = link.state().portCode;
 
+    // The program editor NCTREE takes this place; until then a stand-in
+    // with an empty program and nothing to save.
     tovk::PendingProgramEditor editor(nullptr);
     tovk::MainWindow window(settings, link, editor);
     editor.editorWindow()->setParent(&window, editor.editorWindow()->windowFlags());

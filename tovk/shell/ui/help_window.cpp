@@ -1,16 +1,20 @@
 #include "tovk/shell/ui/help_window.h"
 
+#include "tovk/resources/pictures.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
-#include <QScreen>
+#include <QTextBrowser>
+#include <QToolBar>
 
 namespace tovk {
 
 namespace {
 
 // The help window outlives the windows that open it, as a help viewer does;
-// it is deleted with the application.
+// it is deleted when the application quits.
 QPointer<HelpWindow>& theHelpWindow()
 {
     static QPointer<HelpWindow> window;
@@ -26,22 +30,44 @@ QString topicPath(int topic)
 
 } // namespace
 
-HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent)
+HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent), browser_(new QTextBrowser(this))
 {
-    setWindowTitle(QStringLiteral("Tovik - Hilfe"));
     setObjectName(QStringLiteral("Hilfe"));
-    setOpenLinks(true);
-    setOpenExternalLinks(false);
-    setSearchPaths({QStringLiteral(":/help")});
-    document()->setDocumentMargin(16);
-    resize(560, 640);
-    connect(this, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
-        const QString name = url.fileName().section('.', 0, 0);
-        bool ok = false;
-        const int number = name.toInt(&ok);
-        topic_ = ok ? number : kHelpOnHelp;
-        setWindowTitle(QStringLiteral("Tovik - Hilfe: ") + documentTitle());
-    });
+    setWindowTitle(QStringLiteral("Tovik - Hilfe"));
+    setWindowIcon(resources::programIcon());
+    browser_->setOpenLinks(true);
+    browser_->setOpenExternalLinks(false);
+    browser_->setSearchPaths({QStringLiteral(":/help")});
+    browser_->document()->setDocumentMargin(16);
+    setCentralWidget(browser_);
+
+    auto* tools = addToolBar(QStringLiteral("Navigation"));
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction* back = tools->addAction(QStringLiteral("&Zurück"), browser_, &QTextBrowser::backward);
+    back->setShortcut(QKeySequence::Back);
+    back->setEnabled(false);
+    QAction* forward = tools->addAction(QStringLiteral("&Vor"), browser_, &QTextBrowser::forward);
+    forward->setShortcut(QKeySequence::Forward);
+    forward->setEnabled(false);
+    tools->addAction(QStringLiteral("&Inhalt"), this, [this] { showTopic(0); });
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::sourceShown);
+    resize(600, 660);
+}
+
+void HelpWindow::sourceShown(const QUrl& url)
+{
+    bool ok = false;
+    const int number = url.fileName().section('.', 0, 0).toInt(&ok);
+    topic_ = ok ? number : kHelpOnHelp;
+    setWindowTitle(QStringLiteral("Tovik - Hilfe: ") + documentTitle());
+}
+
+QString HelpWindow::documentTitle() const
+{
+    return browser_->documentTitle();
 }
 
 void HelpWindow::showTopic(int topic)
@@ -49,7 +75,7 @@ void HelpWindow::showTopic(int topic)
     QString path = topicPath(topic);
     if (!QFile::exists(path))
         path = topicPath(0);
-    setSource(QUrl(QStringLiteral("qrc") + path));
+    browser_->setSource(QUrl(QStringLiteral("qrc") + path));
 }
 
 HelpWindow* HelpWindow::instance()
@@ -62,7 +88,6 @@ void showHelpTopic(int topic)
     QPointer<HelpWindow>& window = theHelpWindow();
     if (!window) {
         window = new HelpWindow;
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
     }
     window->showTopic(topic);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QTextBrowser>
+#include <QMainWindow>
+
+class QTextBrowser;
 
 namespace tovk {
 
@@ -13,19 +15,24 @@ inline constexpr int kHelpOnHelp = -1;
 void showHelpTopic(int topic);
 
 // The help window: German HTML topics from the program's resources, one per
-// topic number. Created by the first showHelpTopic.
-class HelpWindow : public QTextBrowser {
+// topic number, with "Zurück", "Vor" and "Inhalt" above the text.
+class HelpWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
     void showTopic(int topic);
     int currentTopic() const { return topic_; }
+    QString documentTitle() const;
+    QTextBrowser* browser() const { return browser_; }
 
     // The window showHelpTopic uses, or nullptr before the first call.
     static HelpWindow* instance();
 
 private:
+    void sourceShown(const QUrl& url);
+
+    QTextBrowser* browser_;
     int topic_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -140,6 +141,8 @@ TEST(HelpWindow, ShowsEachTopicAndFallsBackToTheIndex)
     showHelpTopic(4711);
     EXPECT_EQ(HelpWindow::instance(), first);
     EXPECT_EQ(first->currentTopic(), 0);
+    first->browser()->backward();
+    EXPECT_EQ(first->currentTopic(), 410);
     first->close();
 }
 
