@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -7,6 +8,7 @@
 #include "setup/core/freedesktop_menu.h"
 #include "setup/core/installer.h"
 #include "setup/ui/background_window.h"
+#include "setup/ui/message_box_sink.h"
 #include "setup/ui/setup_dialog.h"
 #include "setup/ui/setup_flow.h"
 #include "test_support.h"
@@ -72,6 +74,7 @@ private slots:
     void groupNameWithBracketsIsRefusedAndCanBeCorrected();
     void wholeInstallWritesFilesAndMenuEntries();
     void backgroundHasBandsTitleAndPicture();
+    void messagesAreInformationBoxesCaptionedSetup();
 };
 
 void SetupUiTest::dialogsHaveTheirTextsDefaultsAndButtons_data()
@@ -269,6 +272,27 @@ void SetupUiTest::backgroundHasBandsTitleAndPicture()
             black += image.pixel(x, y) == qRgb(0, 0, 0);
         }
     QVERIFY(black > 500);
+}
+
+void SetupUiTest::messagesAreInformationBoxesCaptionedSetup()
+{
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBoxSink().showMessage("SETUP.LOG nicht vorhanden!");
+    QCOMPARE(caption, QString("Setup"));
+    QCOMPARE(text, QString("SETUP.LOG nicht vorhanden!"));
+    QCOMPARE(icon, QMessageBox::Information);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 QTEST_MAIN(SetupUiTest)
