@@ -61,17 +61,17 @@ int simulatedAnalog(int channel, std::uint32_t clockMs) {
 
 } // namespace
 
+std::string comDevicePath(const std::filesystem::path& settingsFile, int number) {
+    const auto configured = [&settingsFile](int n) {
+        return kubel::profile::readString(settingsFile, "Schnittstellen", "COM" + std::to_string(n), "");
+    };
+    return kubel::serial::comPortDevicePath(number, configured);
+}
+
 DeviceLink::DeviceLink(kubel::Clock& clock, kubel::serial::SerialPort& port, MessageBoxes& messages,
                        LinkHost& host, std::filesystem::path settingsFile)
     : clock_(clock), port_(port), messages_(messages), host_(host),
       settingsFile_(std::move(settingsFile)) {}
-
-std::string DeviceLink::devicePathFor(int comNumber) const {
-    const auto configured = [this](int n) {
-        return kubel::profile::readString(settingsFile_, "Schnittstellen", "COM" + std::to_string(n), "");
-    };
-    return kubel::serial::comPortDevicePath(comNumber, configured);
-}
 
 int DeviceLink::openDeviceLink(std::string_view portName) {
     const bool ctrlDown = host_.isCtrlDown();
@@ -93,7 +93,7 @@ int DeviceLink::openDeviceLink(std::string_view portName) {
         line.rts = false;
         line.receiveQueueBytes = state_.settings.receiveQueueBytes;
         line.sendQueueBytes = state_.settings.sendQueueBytes;
-        opened = port_.open(devicePathFor(number), line);
+        opened = port_.open(comDevicePath(settingsFile_, number), line);
     }
     if (!opened) {
         reportOpenFailure(portName);
@@ -113,8 +113,7 @@ int DeviceLink::openDeviceLink(std::string_view portName) {
 void DeviceLink::reportOpenFailure(std::string_view portName) {
     state_.portCode = kPortSimulation;
     state_.simulation = true;
-    const std::string text = "RS232-Fehler an " + std::string(portName.substr(0, kPortNameMaxChars)) +
-                             ".\n\nSimulation aktiviert.";
+    const std::string text = "RS232-Fehler an " + std::string(portName) + ".\n\nSimulation aktiviert.";
     messages_.show(kTovikCaption, text, MessageIcon::Stop, MessageButtons::Ok);
     host_.discardPendingKeys();
 }

@@ -24,6 +24,11 @@ struct LinkState {
     LinkSettings settings;
 };
 
+// The device that COM1 … COM4 (number 1..4) opens: environment variable
+// KUBEL_COMn, then key "COMn" of section "Schnittstellen" in the settings
+// file, then the platform's default.
+std::string comDevicePath(const std::filesystem::path& settingsFile, int number);
+
 // What the link needs of the program around it.
 class LinkHost {
 public:
@@ -68,7 +73,6 @@ public:
     kubel::Clock& clock() { return clock_; }
 
 private:
-    std::string devicePathFor(int comNumber) const;
     void reportOpenFailure(std::string_view portName);
     std::uint32_t remainingMs(std::uint32_t start, std::uint32_t limit) const;
     void ensureProgress(std::uint32_t before);

@@ -98,6 +98,15 @@ TEST_F(DeviceLinkTest, OpenSetsTheLineUpAndResynchronises) {
     EXPECT_EQ(host.discards, 0);
 }
 
+TEST_F(DeviceLinkTest, TheEnvironmentNamesTheDeviceBeforeTheSettingsFile) {
+    ::setenv("KUBEL_COM2", "/dev/from-environment", 1);
+    EXPECT_EQ(link.openDeviceLink("COM2"), 1);
+    ::unsetenv("KUBEL_COM2");
+    EXPECT_EQ(port.openedPath(), "/dev/from-environment");
+    EXPECT_EQ(comDevicePath(settingsFile, 2), "/dev/fake2");
+    EXPECT_EQ(comDevicePath(folder.path() / "none.ini", 2), kubel::serial::platformDefaultComPath(2));
+}
+
 TEST_F(DeviceLinkTest, CtrlHeldShowsTheSettingsInTheirOrderBeforeOpening) {
     writeSettings("empfangspuffer=4\r\nsendepuffer=5\r\ntsenden=30\r\ntempfangen=40\r\nPufferleeren=7\r\n");
     host.ctrlDown = true;
