@@ -1,0 +1,132 @@
+// tovk-run: runs a Tovik program without a window. Results of "Schreibe" go
+// to standard output, one line per result-window entry; message-box texts go
+// to standard error. Exit codes: 0 the program reached its end (also when an
+// interpreter message ended it), 1 the file cannot be read or the command
+// line is wrong, 130 aborted with Ctrl-C.
+
+#include "tovk/files/program_file.h"
+#include "tovk/interpreter/interpreter.h"
+#include "tovk/runner/console_host.h"
+#include "tovk/runner/interrupt.h"
+#include "tovk/runner/program_runner.h"
+#include "tovk/runner/run_options.h"
+#include "tovk/runner/stdin_keys.h"
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/program_settings.h"
+
+#include "clock/clock.h"
+#include "profile/profile.h"
+#include "serial/serial_port.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kExitFinished = 0;
+constexpr int kExitUnreadable = 1;
+constexpr int kExitInterrupted = 130;
+
+// The port of a run that uses none (simulation, card mode).
+class NoSerialPort final : public kubel::serial::SerialPort {
+public:
+    bool open(const std::string&, const kubel::serial::LineSettings&) override { return false; }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    void flushInput() override {}
+    void flushOutput() override {}
+    bool writeByte(std::uint8_t, std::uint32_t) override { return false; }
+    std::optional<std::uint8_t> readByte(std::uint32_t) override { return std::nullopt; }
+    bool byteAvailable() override { return false; }
+    void clearError() override {}
+    std::string errorText() const override { return {}; }
+};
+
+std::filesystem::path executablePath(const char* argv0)
+{
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path(argv0) : path;
+}
+
+tovk::ProgramSettings settingsFor(const tovk::RunOptions& options, const char* argv0)
+{
+    auto settings = tovk::makeProgramSettings(executablePath(argv0));
+    if (options.settingsFile)
+        settings.settingsFile = *options.settingsFile;
+    settings.writeZahlInBits = options.zahlInBits.value_or(settings.writeZahlInBits);
+    settings.writeInputsInBits = options.inputsInBits.value_or(settings.writeInputsInBits);
+    settings.writeAnalogInBits = options.analogInBits.value_or(settings.writeAnalogInBits);
+    return settings;
+}
+
+// Qt's serial code wants an application object; runs without a port need
+// none.
+bool needsSerialPort(const tovk::RunOptions& options, const tovk::ProgramSettings& settings)
+{
+    if (options.link == tovk::RunOptions::Link::Port)
+        return true;
+    if (options.link != tovk::RunOptions::Link::FromSettings)
+        return false;
+    const int com = kubel::profile::readInt(settings.settingsFile, "Tovik", "Com", -10);
+    return com >= 1 && com <= 4;
+}
+
+void chooseLink(const tovk::RunOptions& options, tovk::ProgramSettings& settings,
+                tovk::DeviceLink& link)
+{
+    switch (options.link) {
+    case tovk::RunOptions::Link::Simulation: link.enterSimulation(); break;
+    case tovk::RunOptions::Link::Card: link.enterCardMode(); break;
+    case tovk::RunOptions::Link::Port: link.openDeviceLink(options.port); break;
+    case tovk::RunOptions::Link::FromSettings: tovk::chooseLinkAtStartup(settings, link); break;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto options = tovk::parseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "tovk-run: %s\n%s", options.error.c_str(), tovk::kRunUsage);
+        return kExitUnreadable;
+    }
+    tovk::interrupt::install();
+    auto settings = settingsFor(options, argv[0]);
+
+    tovk::ProgramDocument document;
+    if (!tovk::openProgram(document, options.program)) {
+        std::fprintf(stderr, "tovk-run: Die Datei %s kann nicht gelesen werden.\n",
+                     options.program.string().c_str());
+        return kExitUnreadable;
+    }
+
+    std::optional<QCoreApplication> application;
+    std::unique_ptr<kubel::serial::SerialPort> port;
+    if (needsSerialPort(options, settings)) {
+        application.emplace(argc, argv);
+        port = kubel::serial::makeSystemSerialPort();
+    } else {
+        port = std::make_unique<NoSerialPort>();
+    }
+
+    kubel::SteadyClock clock;
+    tovk::ConsoleMessages messages(stderr);
+    tovk::ConsoleLinkHost linkHost;
+    tovk::DeviceLink link(clock, *port, messages, linkHost, settings.settingsFile);
+    chooseLink(options, settings, link);
+
+    tovk::StdinKeys keys;
+    tovk::ConsoleHost host(stdout, messages, keys, [] { return tovk::interrupt::raised(); });
+    tovk::Interpreter interpreter(link, settings);
+    const auto end = tovk::runProgram(interpreter, host, document.program().lines(), clock,
+                                      {document.info().commandTime, options.noDelay});
+    link.closeDeviceLink();
+    return end == tovk::RunEnd::Aborted ? kExitInterrupted : kExitFinished;
+}

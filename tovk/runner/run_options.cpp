@@ -1,0 +1,111 @@
+#include "tovk/runner/run_options.h"
+
+namespace tovk {
+
+const char* const kRunUsage =
+    "Aufruf: tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]\n"
+    "                 [--settings DATEI] [--format-zahl dez|bin]\n"
+    "                 [--format-eingaenge dez|bin] [--format-analog dez|bin] PROGRAMM.TVK\n";
+
+namespace {
+
+std::optional<bool> formatValue(const std::string& value)
+{
+    if (value == "bin")
+        return true;
+    if (value == "dez")
+        return false;
+    return std::nullopt;
+}
+
+std::optional<std::string> portValue(std::string value)
+{
+    for (char& c : value)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (value.size() == 4 && value.rfind("COM", 0) == 0 && value[3] >= '1' && value[3] <= '4')
+        return value;
+    return std::nullopt;
+}
+
+} // namespace
+
+RunOptions parseRunOptions(const std::vector<std::string>& arguments)
+{
+    RunOptions options;
+    bool linkChosen = false;
+    const auto fail = [&options](std::string text) {
+        if (options.error.empty())
+            options.error = std::move(text);
+    };
+    const auto chooseLink = [&](RunOptions::Link link) {
+        if (linkChosen)
+            fail("Nur eine der Angaben --simulate, --card und --port ist erlaubt.");
+        linkChosen = true;
+        options.link = link;
+    };
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string arg = arguments[i];
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            if (const auto eq = arg.find('='); eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg.resize(eq);
+            }
+        }
+        const auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue)
+                return inlineValue;
+            if (i + 1 < arguments.size())
+                return arguments[++i];
+            fail("Zu " + arg + " fehlt der Wert.");
+            return std::nullopt;
+        };
+        const auto format = [&](std::optional<bool>& target) {
+            if (const auto v = value()) {
+                target = formatValue(*v);
+                if (!target)
+                    fail("Zu " + arg + " gehört dez oder bin, nicht " + *v + ".");
+            }
+        };
+        const bool takesNoValue = arg == "--simulate" || arg == "--card" || arg == "--no-delay";
+        if (takesNoValue && inlineValue) {
+            fail("Zu " + arg + " gehört kein Wert.");
+        } else if (arg == "--simulate") {
+            chooseLink(RunOptions::Link::Simulation);
+        } else if (arg == "--card") {
+            chooseLink(RunOptions::Link::Card);
+        } else if (arg == "--port") {
+            chooseLink(RunOptions::Link::Port);
+            if (const auto v = value()) {
+                if (const auto port = portValue(*v))
+                    options.port = *port;
+                else
+                    fail("Unbekannte Schnittstelle " + *v + " (COM1 bis COM4).");
+            }
+        } else if (arg == "--no-delay") {
+            options.noDelay = true;
+        } else if (arg == "--settings") {
+            if (const auto v = value())
+                options.settingsFile = *v;
+        } else if (arg == "--format-zahl") {
+            format(options.zahlInBits);
+        } else if (arg == "--format-eingaenge") {
+            format(options.inputsInBits);
+        } else if (arg == "--format-analog") {
+            format(options.analogInBits);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            fail("Unbekannte Angabe " + arg + ".");
+        } else if (!options.program.empty()) {
+            fail("Nur eine Programmdatei ist erlaubt.");
+        } else {
+            options.program = arg;
+        }
+    }
+    if (options.program.empty())
+        fail("Die Programmdatei fehlt.");
+    return options;
+}
+
+} // namespace tovk

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovk {
+
+// The command line of tovk-run:
+//   tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]
+//            [--settings FILE] [--format-zahl dez|bin]
+//            [--format-eingaenge dez|bin] [--format-analog dez|bin] PROGRAM.TVK
+struct RunOptions {
+    enum class Link { FromSettings, Simulation, Card, Port };
+
+    Link link = Link::FromSettings;
+    std::string port;                          // "COM1" … "COM4" with Link::Port
+    bool noDelay = false;
+    std::optional<std::filesystem::path> settingsFile;
+    std::optional<bool> zahlInBits;            // --format-zahl
+    std::optional<bool> inputsInBits;          // --format-eingaenge
+    std::optional<bool> analogInBits;          // --format-analog
+    std::filesystem::path program;
+
+    std::string error; // not empty when the command line is wrong
+};
+
+RunOptions parseRunOptions(const std::vector<std::string>& arguments);
+
+extern const char* const kRunUsage;
+
+} // namespace tovk

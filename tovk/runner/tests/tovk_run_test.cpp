@@ -1,0 +1,295 @@
+// Runs the built tovk-run on small files in a temporary folder, as a
+// teacher's batch script would.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kTovkRun = fs::path(KUBEL_BIN_DIR) / "tovk-run";
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class TovkRunTest : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("tovk_run_test_" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // A .TVK file: the ten head lines, "PROGRAMM", the statements, "ENDE.".
+    fs::path program(const std::string& name, const std::vector<std::string>& statements,
+                     int delay = 500)
+    {
+        std::string text = "[Tovik]\r\nDatei=x\r\nName=\r\nDatum=\r\nKlasse=\r\nInfo=\r\nDelay="
+            + std::to_string(delay) + "\r\nVersion=1.10\r\nAutor=\r\nLine=10\r\nPROGRAMM\r\n";
+        for (const auto& s : statements)
+            text += (s.empty() || s[0] == '\t' ? s : " " + s) + "\r\n";
+        text += "ENDE.\r\n";
+        return file(name, text);
+    }
+
+    fs::path file(const std::string& name, const std::string& bytes)
+    {
+        const auto path = folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // Starts tovk-run; standard output and error go to files in the folder.
+    pid_t start(const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null",
+                const std::vector<std::pair<std::string, std::string>>& env = {},
+                int stdinFd = -1)
+    {
+        const auto outFile = (folder / "out.txt").string();
+        const auto errFile = (folder / "err.txt").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (stdinFd >= 0) {
+                setsid();
+                ioctl(stdinFd, TIOCSCTTY, 0);
+                dup2(stdinFd, 0);
+            } else {
+                const int in = open(stdinFile.c_str(), O_RDONLY);
+                dup2(in, 0);
+            }
+            dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            for (const auto& [key, value] : env)
+                setenv(key.c_str(), value.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(kTovkRun.c_str())};
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    Result finish(pid_t pid, std::chrono::milliseconds limit = 20s)
+    {
+        Result r;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "tovk-run did not end in time";
+                return r;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = read(folder / "out.txt");
+        r.err = read(folder / "err.txt");
+        return r;
+    }
+
+    Result run(const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null",
+               const std::vector<std::pair<std::string, std::string>>& env = {})
+    {
+        return finish(start(args, stdinFile, env));
+    }
+
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds limit = 10s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (read(folder / "out.txt").find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+};
+
+TEST_F(TovkRunTest, WritesZahlAsBitPatternOrWithDSuffixDecimal)
+{
+    const auto bits = program("BITS.TVK", {"Zahl = 5", "Schreibe Zahl"});
+    const auto r = run({"--simulate", "--no-delay", bits.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "OIOI\n");
+    EXPECT_EQ(r.err, "");
+
+    const auto decimal = program("DEZ.TVK", {"Zahl = 5", "Schreibe Zahl,D"});
+    EXPECT_EQ(run({"--simulate", "--no-delay", decimal.string()}).out, "  5\n");
+    EXPECT_EQ(run({"--simulate", "--no-delay", "--format-zahl", "dez", bits.string()}).out, "  5\n");
+}
+
+TEST_F(TovkRunTest, ResultsAreUtf8AndNeverWrapped)
+{
+    const std::string longText(300, 'x');
+    const auto p = program("LANG.TVK", {"Schreibe 'Gr\xFC\xDF" "e " + longText + "'"});
+    const auto r = run({"--simulate", "--no-delay", p.string()});
+    EXPECT_EQ(r.out, "Grüße " + longText + "\n");
+}
+
+TEST_F(TovkRunTest, UnreadableFileAndWrongCommandLineGiveExitCode1)
+{
+    auto r = run({"--simulate", (folder / "FEHLT.TVK").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("FEHLT.TVK"), std::string::npos);
+    r = run({"--simulate", "--format-zahl", "hex", "X.TVK"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Aufruf: tovk-run"), std::string::npos);
+}
+
+TEST_F(TovkRunTest, InterpreterMessagesGoToStandardErrorAndTheRunEndsWithZero)
+{
+    const auto p = program("FEHLER.TVK", {"Wenn Zahl = 1 Dann", "Schreibe 'nie'"});
+    const auto r = run({"--simulate", "--no-delay", p.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Wenn-Dann-Sonst-Fehler...\n");
+}
+
+TEST_F(TovkRunTest, HandWrittenFilesRunWithoutACrash)
+{
+    std::string binary = "PROGRAMM\r\n Unsinn\r\n;\r\n Zahl\r\n Wenn\r\n Bis\r\n Sonst\r\n";
+    for (int b = 0; b < 256; ++b)
+        binary += static_cast<char>(b);
+    binary += "\r\n Schreibe 'ok'\r\n";
+    const auto noHead = file("ROH.TVK", binary);
+    auto r = run({"--simulate", "--no-delay", noHead.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("ok\n"), std::string::npos);
+
+    std::vector<std::string> many(10000, "Zahl + 1");
+    many.push_back("Schreibe Zahl,D");
+    r = run({"--simulate", "--no-delay", program("VIEL.TVK", many).string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, " 16\n"); // 10000 modulo 256
+}
+
+TEST_F(TovkRunTest, CommandTimeSpacesTheLinesUnlessNoDelay)
+{
+    const auto p = program("ZEIT.TVK", {"Uhr Start", "Signalton", "Schreibe Zeit"}, 100);
+    const auto r = run({"--simulate", p.string()});
+    // "Uhr Start" is line 1; "Schreibe" line 3 runs two command times later
+    // (real time: a little more, never less).
+    const double seconds = std::stod(r.out);
+    EXPECT_GE(seconds, 0.2);
+    EXPECT_LT(seconds, 0.5);
+    EXPECT_EQ(run({"--simulate", "--no-delay", p.string()}).out, "  0.0\n");
+}
+
+TEST_F(TovkRunTest, ALineOnStandardInputCountsAsKeyPress)
+{
+    const auto p = program("TASTE.TVK",
+                           {"Wiederhole ", "\t Warte 0.05 Sekunden", "Bis Tastendruck", "Schreibe 'fertig'"});
+    const auto keys = file("keys.txt", "\n");
+    const auto r = run({"--simulate", "--no-delay", p.string()}, keys.string());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "fertig\n");
+}
+
+TEST_F(TovkRunTest, CtrlCEndsTheRunWithExitCode130)
+{
+    const auto p = program("ENDLOS.TVK", {"Schreibe 'los'", "Wiederhole ",
+                                           "\t Warte 10 Sekunden", "Bis Zahl = 1"});
+    const pid_t pid = start({"--simulate", "--no-delay", p.string()});
+    ASSERT_TRUE(waitForOutput("los\n"));
+    kill(pid, SIGINT);
+    const auto r = finish(pid, 5s);
+    EXPECT_EQ(r.exitCode, 130);
+}
+
+TEST_F(TovkRunTest, AKeyOnTheTerminalCountsAtOnceAndTheModeIsRestored)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const auto p = program("TERMINAL.TVK", {"Schreibe 'los'", "Wiederhole ",
+                                             "\t Warte 0.05 Sekunden", "Bis Tastendruck",
+                                             "Schreibe 'fertig'"});
+    const pid_t pid = start({"--simulate", "--no-delay", p.string()}, "", {}, slave);
+    ASSERT_TRUE(waitForOutput("los\n"));
+    ASSERT_EQ(write(master, "x", 1), 1); // no Enter: non-canonical mode
+    const auto r = finish(pid, 10s);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "los\nfertig\n");
+    struct termios mode;
+    ASSERT_EQ(tcgetattr(slave, &mode), 0);
+    EXPECT_NE(mode.c_lflag & ICANON, 0u);
+    EXPECT_NE(mode.c_lflag & ECHO, 0u);
+    close(master);
+    close(slave);
+}
+
+// In card mode the empty reply reads as a pressed start button; in the
+// simulation it is never pressed. That tells which link a run used.
+std::vector<std::string> linkProbe()
+{
+    return {"Wenn StartTaster  = I Dann", "\t Schreibe 'karte'", "Sonst", "\t Schreibe 'sim'",
+            "EndeWenn"};
+}
+
+TEST_F(TovkRunTest, WithoutLinkOptionTheSettingsFileChooses)
+{
+    const auto p = program("LINK.TVK", linkProbe());
+    const auto card = file("KARTE.INI", "[Tovik]\r\nCom=0\r\n");
+    EXPECT_EQ(run({"--no-delay", "--settings", card.string(), p.string()}).out, "karte\n");
+    EXPECT_EQ(run({"--no-delay", "--settings", (folder / "KEINE.INI").string(), p.string()}).out,
+              "sim\n");
+    EXPECT_EQ(run({"--simulate", "--no-delay", "--settings", card.string(), p.string()}).out,
+              "sim\n");
+    EXPECT_EQ(run({"--card", "--no-delay", p.string()}).out, "karte\n");
+    // The settings file is only read, never written.
+    EXPECT_EQ(read(card), "[Tovik]\r\nCom=0\r\n");
+}
+
+TEST_F(TovkRunTest, APortThatCannotBeOpenedFallsBackToTheSimulation)
+{
+    const auto p = program("PORT.TVK", linkProbe());
+    const auto com1 = file("COM1.INI", "[Tovik]\r\nCom=1\r\n");
+    const std::vector<std::pair<std::string, std::string>> env = {
+        {"KUBEL_COM1", (folder / "kein-port").string()}, {"KUBEL_COM2", (folder / "kein-port").string()}};
+    auto r = run({"--no-delay", "--settings", com1.string(), p.string()}, "/dev/null", env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "sim\n");
+    EXPECT_EQ(r.err, "RS232-Fehler an COM1.\n\nSimulation aktiviert.\n");
+    r = run({"--port", "COM2", "--no-delay", p.string()}, "/dev/null", env);
+    EXPECT_EQ(r.err, "RS232-Fehler an COM2.\n\nSimulation aktiviert.\n");
+}
+
+} // namespace
