@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kSendTimeout = 102;
 constexpr int kReceiveTimeout = -1;
+constexpr int kOpenFailed = -1;
 constexpr std::size_t kPortNameMaxChars = 9;
 
 // Kubel command bytes.
@@ -44,7 +45,7 @@ std::string formatSettingsBox(const LinkSettings& s) {
 }
 
 // Simulated inputs: slow sine and cosine waves over the clock. The constant
-// 6.283 (not 2π) is what the device's users know the periods by.
+// is 6.283, not 2π, so the periods are a little over 40 s and 38.46 s.
 int simulatedAnalog(int channel, std::uint32_t clockMs) {
     const double t = clockMs / 1000.0;
     switch (channel) {
@@ -97,7 +98,7 @@ int DeviceLink::openDeviceLink(std::string_view portName) {
     }
     if (!opened) {
         reportOpenFailure(portName);
-        return kReceiveTimeout;
+        return kOpenFailed;
     }
 
     state_.portCode = static_cast<std::int16_t>(number - 1);
