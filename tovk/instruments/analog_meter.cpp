@@ -64,26 +64,26 @@ AnalogMeter::AnalogMeter(QWidget* parent, int style)
 void AnalogMeter::setScaleText(const QString& text)
 {
     text_ = text.left(kMaxTextLength);
-    markLayoutNeeded();
+    markLayoutNeeded(NeedleAfterLayout::AtMinimum);
 }
 
 void AnalogMeter::setRange(int minimum, int maximum)
 {
     minimum_ = minimum;
     maximum_ = maximum;
-    markLayoutNeeded();
+    markLayoutNeeded(NeedleAfterLayout::AtMinimum);
 }
 
 void AnalogMeter::setTickCount(int count)
 {
     tickCount_ = count < 0 ? (style_ & kTickBits) : count;
-    markLayoutNeeded();
+    markLayoutNeeded(NeedleAfterLayout::AtMinimum);
 }
 
 void AnalogMeter::setValueFieldShown(bool shown)
 {
     style_ = shown ? (style_ | kValueFieldStyle) : (style_ & ~kValueFieldStyle);
-    markLayoutNeeded();
+    markLayoutNeeded(NeedleAfterLayout::AtValue);
 }
 
 QString AnalogMeter::valueText() const
@@ -98,16 +98,31 @@ const MeterGeometry& AnalogMeter::geometryForTest()
     return geometry_;
 }
 
-void AnalogMeter::markLayoutNeeded()
+MeterPoint AnalogMeter::needleTip()
 {
+    if (layoutNeeded_)
+        layOut();
+    return tip_;
+}
+
+void AnalogMeter::markLayoutNeeded(NeedleAfterLayout needle)
+{
+    if (needle == NeedleAfterLayout::AtMinimum || !layoutNeeded_)
+        needleAfterLayout_ = needle;
     layoutNeeded_ = true;
     update();
 }
 
+// Qt lays a dialog out and polishes its fonts when it is first shown, after
+// the values were set; a needle that fell back to the minimum then would
+// contradict the value field until the input changes. So a new size or font
+// keeps the needle at its value; a new scale, range or tick count moves it
+// to the minimum until the next value.
 void AnalogMeter::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    markLayoutNeeded();
+    if (event->size() != event->oldSize())
+        markLayoutNeeded(NeedleAfterLayout::AtValue);
 }
 
 void AnalogMeter::changeEvent(QEvent* event)
@@ -115,7 +130,7 @@ void AnalogMeter::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         if (field_)
             field_->setFont(font());
-        markLayoutNeeded();
+        markLayoutNeeded(NeedleAfterLayout::AtValue);
     }
     QWidget::changeEvent(event);
 }
@@ -153,7 +168,10 @@ void AnalogMeter::layOut()
         const MeterGeometry::Rect r = geometry_.valueField();
         field_->setGeometry(r.x, r.y, r.width, r.height);
     }
-    tip_ = geometry_.needleTip(minimum_);
+    if (needleAfterLayout_ == NeedleAfterLayout::AtMinimum)
+        value_ = minimum_;
+    tip_ = geometry_.needleTip(value_);
+    needleAfterLayout_ = NeedleAfterLayout::AtValue;
     layoutNeeded_ = false;
 }
 
@@ -172,6 +190,7 @@ void AnalogMeter::setValue(int value)
     } else {
         update(needleRect()); // where the old needle was
     }
+    value_ = value;
     tip_ = geometry_.needleTip(value);
     update(needleRect());
     if (field_)

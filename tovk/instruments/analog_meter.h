@@ -38,6 +38,8 @@ public:
     // The value field's text, or an empty string without a field.
     QString valueText() const;
     const MeterGeometry& geometryForTest();
+    // Where the needle ends at the next paint.
+    MeterPoint needleTip();
 
     // Pixels per 100 mm of the display, measured once from the primary
     // screen; tests may set them.
@@ -52,7 +54,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void markLayoutNeeded();
+    enum class NeedleAfterLayout { AtMinimum, AtValue };
+    void markLayoutNeeded(NeedleAfterLayout needle);
     void layOut();
     void invalidateNeedle();
     QRect needleRect() const;
@@ -63,6 +66,8 @@ private:
     int minimum_ = 0;
     int maximum_ = 100;
     bool layoutNeeded_ = true;
+    NeedleAfterLayout needleAfterLayout_ = NeedleAfterLayout::AtMinimum;
+    int value_ = 0; // where the needle points; the minimum after a new scale
     MeterGeometry geometry_;
     MeterPoint tip_;
     QLabel* field_ = nullptr;

@@ -143,6 +143,7 @@ private slots:
     void meterScaleLayout();
     void meterLabelsSitOnTheirTicks();
     void meterAspectStretchesVerticalDistances();
+    void meterNeedleAfterRelayout();
 
     void panelSendsOutputsOnlyWhenABoxIsClicked();
     void panelShowsTheInputs();
@@ -330,6 +331,33 @@ void InstrumentsTests::meterAspectStretchesVerticalDistances()
     QCOMPARE(tall.ticks()[0].x2, square.ticks()[0].x2);
 }
 
+void InstrumentsTests::meterNeedleAfterRelayout()
+{
+    AnalogMeter meter;
+    meter.setScaleText(QStringLiteral("A-Eingang;0;0.5;1;1.5;2;2.5"));
+    meter.setRange(0, 255);
+    meter.resize(200, 150);
+    meter.setValue(255);
+    auto tipAt = [&](int value) {
+        MeterPoint expected = meter.geometryForTest().needleTip(value);
+        MeterPoint tip = meter.needleTip();
+        return tip.x == expected.x && tip.y == expected.y;
+    };
+    QVERIFY(tipAt(255));
+    // Being laid out anew at another size or font keeps the value.
+    meter.resize(300, 200);
+    QVERIFY(tipAt(255));
+    meter.setFont(QFont(meter.font().family(), 14));
+    QVERIFY(tipAt(255));
+    // A new scale or range rests the needle at the minimum until the next value.
+    meter.setScaleText(QStringLiteral("B-Eingang;0;1;2"));
+    QVERIFY(tipAt(0));
+    meter.setValue(100);
+    QVERIFY(tipAt(100));
+    meter.setRange(-50, 50);
+    QVERIFY(tipAt(-50));
+}
+
 // ---- Inputs/outputs panel -----------------------------------------------
 
 void InstrumentsTests::panelSendsOutputsOnlyWhenABoxIsClicked()
@@ -364,7 +392,10 @@ void InstrumentsTests::panelShowsTheInputs()
     bench.kubel.inputs = 0b0101;
     InputsOutputsPanel panel(*bench.ctx, nullptr);
     panel.show();
-    QCOMPARE(control<AnalogMeter>(&panel, 1000)->valueText(), QStringLiteral("200"));
+    QCoreApplication::processEvents();
+    auto* meterA = control<AnalogMeter>(&panel, 1000);
+    QCOMPARE(meterA->valueText(), QStringLiteral("200"));
+    QCOMPARE(meterA->needleTip().x, meterA->geometryForTest().needleTip(200).x);
     QVERIFY(control<QRadioButton>(&panel, 300)->isChecked());
     QVERIFY(!control<QRadioButton>(&panel, 301)->isChecked());
     QVERIFY(control<QRadioButton>(&panel, 302)->isChecked());

@@ -1,0 +1,202 @@
+// CPU time of the inputs/outputs panel while it is open, as a share of wall
+// time: once on the built-in simulation and once against kubel-sim on a
+// pseudo-terminal. The panel polls every 10 ms and its waits must sleep, so
+// the goal is at most 0.05 for both.
+//
+//   bench_panel [PROGRAM [SECONDS]]
+//
+// PROGRAM is started as "PROGRAM --open panel" (with "--port COM1" and
+// KUBEL_COM1 set for the kubel-sim run); it defaults to instrument-gallery in
+// the build's program folder. Without a display the program runs on Qt's
+// offscreen platform.
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kGoal = 0.05;
+constexpr int kWarmUpSeconds = 3;
+
+struct Child {
+    pid_t pid = -1;
+    int stdinFd = -1;  // kept open: kubel-sim ends at the end of its input
+    int stdoutFd = -1;
+};
+
+Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, bool pipes)
+{
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    if (pipes && (pipe(in) != 0 || pipe(out) != 0))
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (pipes) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[1]);
+            close(out[0]);
+        }
+        for (const std::string& e : env)
+            putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        std::fprintf(stderr, "bench_panel: cannot start %s: %s\n", args[0].c_str(), std::strerror(errno));
+        _exit(127);
+    }
+    Child child;
+    child.pid = pid;
+    if (pipes) {
+        close(in[0]);
+        close(out[1]);
+        child.stdinFd = in[1];
+        child.stdoutFd = out[0];
+    }
+    return child;
+}
+
+void stop(Child& child)
+{
+    if (child.pid <= 0)
+        return;
+    kill(child.pid, SIGTERM);
+    waitpid(child.pid, nullptr, 0);
+    if (child.stdinFd >= 0)
+        close(child.stdinFd);
+    if (child.stdoutFd >= 0)
+        close(child.stdoutFd);
+    child.pid = -1;
+}
+
+bool running(pid_t pid)
+{
+    return waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+// User plus system time of a running process, in seconds.
+std::optional<double> cpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // Fields after the name: state is field 3; utime and stime are 14 and 15.
+    std::vector<std::string> values;
+    while (fields >> field)
+        values.push_back(field);
+    if (values.size() < 13)
+        return std::nullopt;
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (std::stod(values[11]) + std::stod(values[12])) / ticks;
+}
+
+double wallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// The share of one core the program used while the panel was open.
+std::optional<double> measure(Child& program, int seconds)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(kWarmUpSeconds));
+    if (!running(program.pid))
+        return std::nullopt;
+    const auto cpu0 = cpuSeconds(program.pid);
+    const double wall0 = wallSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto cpu1 = cpuSeconds(program.pid);
+    const double wall1 = wallSeconds();
+    if (!cpu0 || !cpu1 || !running(program.pid))
+        return std::nullopt;
+    return (*cpu1 - *cpu0) / (wall1 - wall0);
+}
+
+std::optional<std::string> readLine(int fd)
+{
+    std::string line;
+    char c = 0;
+    while (read(fd, &c, 1) == 1) {
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+    return std::nullopt;
+}
+
+bool report(const char* what, std::optional<double> ratio, std::optional<double> simRatio = std::nullopt)
+{
+    if (!ratio) {
+        std::printf("%-28s failed: the program ended or could not be measured\n", what);
+        return false;
+    }
+    std::printf("%-28s CPU / wall = %.4f  (goal <= %.2f) %s", what, *ratio, kGoal,
+                *ratio <= kGoal ? "ok" : "TOO HIGH");
+    if (simRatio)
+        std::printf("   kubel-sim itself: %.4f", *simRatio);
+    std::printf("\n");
+    return *ratio <= kGoal;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string binDir = KUBEL_BIN_DIR;
+    const std::string program = argc > 1 ? argv[1] : binDir + "/instrument-gallery";
+    const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    const std::string simulator = binDir + "/kubel-sim";
+    std::vector<std::string> env;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+
+    std::printf("panel open for %d s in %s\n", seconds, program.c_str());
+    bool ok = true;
+
+    Child simulated = spawn({program, "--open", "panel"}, env, false);
+    ok = report("built-in simulation", measure(simulated, seconds)) && ok;
+    stop(simulated);
+
+    Child sim = spawn({simulator, "--sine", "--baud-pacing"}, {}, true);
+    const std::optional<std::string> ptyPath = sim.pid > 0 ? readLine(sim.stdoutFd) : std::nullopt;
+    if (!ptyPath || ptyPath->empty()) {
+        std::printf("kubel-sim                    failed: no pseudo-terminal from %s\n", simulator.c_str());
+        stop(sim);
+        return 1;
+    }
+    std::vector<std::string> simEnv = env;
+    simEnv.push_back("KUBEL_COM1=" + *ptyPath);
+    Child device = spawn({program, "--open", "panel", "--port", "COM1"}, simEnv, false);
+    const auto simCpu0 = cpuSeconds(sim.pid);
+    const double wall0 = wallSeconds();
+    const auto ratio = measure(device, seconds);
+    const auto simCpu1 = cpuSeconds(sim.pid);
+    std::optional<double> simRatio;
+    if (simCpu0 && simCpu1)
+        simRatio = (*simCpu1 - *simCpu0) / (wallSeconds() - wall0);
+    ok = report("kubel-sim on a pty", ratio, simRatio) && ok;
+    stop(device);
+    stop(sim);
+    return ok ? 0 : 1;
+}
