@@ -42,24 +42,12 @@ int loadTable(const CommandLine& line, InstructionTable& table, std::ostream& er
     return 0;
 }
 
-std::string portPath(const CommandLine& line)
-{
-    if (!line.port.empty()) return line.port;
-    return kubel::serial::comPortDevicePath(selectComPort(line.arguments));
-}
-
-std::string absentPortMessage(const CommandLine& line)
-{
-    if (!line.port.empty()) return "Schnittstelle " + line.port + " nicht vorhanden.";
-    return missingPortMessage(selectComPort(line.arguments));
-}
-
 int download(const CommandLine& line, const CodeImage& image, CompilerState& state,
              std::ostream& out, std::ostream& err, kubel::serial::SerialPort& port,
              kubel::Clock& clock)
 {
     KubelSerial serial(port, clock, state.errorCode);
-    serial.setDevicePath(portPath(line));
+    serial.setDevicePath(serialDevicePath(line));
     if (!serial.InitSerialPort()) err << absentPortMessage(line) << '\n';
     out << '\n';
     StdoutWindow window(out);

@@ -1,5 +1,8 @@
 #include "korvel/app/batch_options.h"
 
+#include "korvel/compiler/kubel_serial.h"
+#include "serial/serial_port.h"
+
 namespace korvel::app {
 
 namespace {
@@ -44,6 +47,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         (!line.table.empty() || !line.binFile.empty() || line.download || !line.port.empty()))
         line.error = "--table, --bin, --download und --port gehen nur mit --compile.";
     return line;
+}
+
+std::string serialDevicePath(const CommandLine& line)
+{
+    if (!line.port.empty()) return line.port;
+    return kubel::serial::comPortDevicePath(selectComPort(line.arguments));
+}
+
+std::string absentPortMessage(const CommandLine& line)
+{
+    if (!line.port.empty()) return "Schnittstelle " + line.port + " nicht vorhanden.";
+    return missingPortMessage(selectComPort(line.arguments));
 }
 
 const char* usageText()

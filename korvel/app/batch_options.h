@@ -22,6 +22,13 @@ struct CommandLine {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
+// The device of the serial port: --port, else COM1 … COM4 as the first
+// parameter selects it (KUBEL_COMn or the platform's device).
+std::string serialDevicePath(const CommandLine& line);
+// The message for a selected port that cannot be opened, e.g.
+// "Schnittstelle COM3 nicht vorhanden.".
+std::string absentPortMessage(const CommandLine& line);
+
 // German usage text.
 const char* usageText();
 
