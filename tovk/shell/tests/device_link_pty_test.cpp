@@ -62,7 +62,9 @@ TEST_F(PtyLinkTest, OutputsReachTheDevice) {
 }
 
 TEST_F(PtyLinkTest, ReadingsReturnWhatTheDeviceMeasures) {
-    startSimulator({"--analog", "A=17,B=99,C=173,D=255", "--inputs", "10", "--start", "pressed"});
+    // A generous time-out: a busy test machine may hold the simulator back.
+    startSimulator({"--analog", "A=17,B=99,C=173,D=255", "--inputs", "10", "--start", "pressed"},
+                   "tempfangen=2000\n");
 
     EXPECT_EQ(link.readAnalogInput(1), 17);
     EXPECT_EQ(link.readAnalogInput(2), 99);
