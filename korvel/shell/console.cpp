@@ -3,19 +3,40 @@
 namespace korvel {
 
 Console::Console(kubel::Clock& clock, KeySource& keys, Display* display)
-    : clock_(clock), display_(display), keyboard_(keys, clock, [this] { return refresh(); }),
+    : clock_(clock), display_(display),
+      keyboard_(keys, clock, [this](bool waiting) { return waiting ? refresh() : refreshWhilePolling(); }),
       windows_(screen_)
 {
 }
 
 bool Console::refresh()
 {
+    pendingShow_ = false;
+    polledRevision_ = screen_.revision();
     if (screen_.revision() == shownRevision_)
         return false;
     shownRevision_ = screen_.revision();
     if (display_)
         display_->show(screen_);
     return true;
+}
+
+bool Console::refreshWhilePolling()
+{
+    const std::uint64_t revision = screen_.revision();
+    const bool changed = revision != polledRevision_;
+    polledRevision_ = revision;
+    if (revision == shownRevision_) {
+        pendingShow_ = false;
+        return changed;
+    }
+    if (!pendingShow_) {
+        pendingShow_ = true;
+        pendingSince_ = clock_.milliseconds();
+    } else if (clock_.elapsedSince(pendingSince_) >= kLiveRefreshMs) {
+        refresh();
+    }
+    return changed;
 }
 
 void Console::delay(std::uint32_t ms)

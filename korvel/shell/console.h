@@ -38,6 +38,14 @@ public:
     // the last refresh.
     bool refresh();
 
+    // For polling loops: true when the screen changed since the last call.
+    // Changes are shown once they have stood for kLiveRefreshMs, so that
+    // long output (a compile listing) stays visible while a redraw that is
+    // finished within a moment (the editor's rows) reaches the terminal
+    // only once, complete.
+    bool refreshWhilePolling();
+    static constexpr std::uint32_t kLiveRefreshMs = 20;
+
     // Second code of a key that readKeyCode turns into two codes; 0 empty.
     std::uint8_t pendingKey = 0;
     // Settings and result of editField, set once at start.
@@ -50,6 +58,9 @@ private:
     Keyboard keyboard_;
     WindowStack windows_;
     std::uint64_t shownRevision_ = ~std::uint64_t{0};
+    std::uint64_t polledRevision_ = ~std::uint64_t{0};
+    bool pendingShow_ = false;
+    std::uint32_t pendingSince_ = 0;
 };
 
 } // namespace korvel

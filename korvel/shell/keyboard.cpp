@@ -4,7 +4,7 @@
 
 namespace korvel {
 
-Keyboard::Keyboard(KeySource& source, kubel::Clock& clock, std::function<bool()> refresh)
+Keyboard::Keyboard(KeySource& source, kubel::Clock& clock, std::function<bool(bool waiting)> refresh)
     : source_(source), clock_(clock), refresh_(std::move(refresh))
 {
 }
@@ -22,7 +22,7 @@ bool Keyboard::keyPressed()
     collect();
     if (!queue_.empty())
         return true;
-    bool changed = refresh_ ? refresh_() : false;
+    bool changed = refresh_ ? refresh_(false) : false;
     if (!changed)
         clock_.sleepMilliseconds(kIdlePollSliceMs);
     return false;
@@ -35,7 +35,7 @@ KeyEvent Keyboard::waitForKey()
         if (source_.exhausted())
             return escKey();
         if (refresh_)
-            refresh_();
+            refresh_(true);
         clock_.sleepMilliseconds(kWaitSliceMs);
         collect();
     }

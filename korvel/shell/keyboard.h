@@ -16,11 +16,12 @@ namespace korvel {
 // tests with a manual clock never sleep.
 class Keyboard {
 public:
-    // `refresh` runs before each slice of waiting: the console brings the
-    // display up to date there and tells whether the screen had changed.
-    // keyPressed sleeps a short slice only when nothing had changed, so a
-    // polling loop does not spin while output between polls runs at speed.
-    Keyboard(KeySource& source, kubel::Clock& clock, std::function<bool()> refresh = {});
+    // `refresh(waiting)` keeps the display up to date: before each slice of
+    // a wait (waiting true) it shows the screen; from keyPressed (false) it
+    // tells whether the screen changed since the last poll and may show it.
+    // keyPressed sleeps a short slice only when nothing changed, so a polling
+    // loop does not spin while output between polls runs at full speed.
+    Keyboard(KeySource& source, kubel::Clock& clock, std::function<bool(bool waiting)> refresh = {});
 
     // Crt form, as the DOS program read keys: readKey returns the character
     // code; for an extended key it returns 0 and keeps the scan code for the
@@ -48,7 +49,7 @@ private:
 
     KeySource& source_;
     kubel::Clock& clock_;
-    std::function<bool()> refresh_;
+    std::function<bool(bool waiting)> refresh_;
     std::deque<KeyEvent> queue_;
     std::optional<std::uint8_t> secondCode_;
 };

@@ -33,17 +33,25 @@ TEST_F(ConsoleTest, DelaySleepsOnTheClockShowsTheScreenAndKeepsKeys)
 TEST_F(ConsoleTest, PollingLoopSleepsOnlyWhenNothingChanged)
 {
     Keyboard& keyboard = console.keyboard();
-    // Output between polls (a listing): no sleeping, the display follows.
+    // Output between polls (a listing, a redraw): no sleeping, and nothing
+    // shown before the change has stood for a moment.
     for (int i = 0; i < 5; ++i) {
         console.screen().write('x');
         EXPECT_FALSE(keyboard.keyPressed());
     }
     EXPECT_EQ(clock.milliseconds(), 0u);
-    EXPECT_EQ(display.shows, 5);
-    // An idle loop (the terminal waiting for bytes) sleeps short slices.
-    for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(display.shows, 0);
+    // An idle loop (the terminal waiting for bytes) sleeps short slices, and
+    // the output appears once it is kLiveRefreshMs old.
+    for (int i = 0; i < 30; ++i)
         EXPECT_FALSE(keyboard.keyPressed());
-    EXPECT_EQ(clock.milliseconds(), 5 * Keyboard::kIdlePollSliceMs);
+    EXPECT_EQ(clock.milliseconds(), 30 * Keyboard::kIdlePollSliceMs);
+    EXPECT_EQ(display.shows, 1);
+    // Waiting for a key shows the screen at once.
+    console.screen().write('y');
+    keys.key(charKey('k'), 100);
+    EXPECT_EQ(keyboard.readKey(), 'k');
+    EXPECT_EQ(display.shows, 2);
 }
 
 TEST_F(ConsoleTest, ExtendedKeysAsCrtAndBiosReadThem)
