@@ -3,6 +3,7 @@
 #include "korvel/shell/console.h"
 #include "korvel/shell/key_codes.h"
 
+#include <algorithm>
 #include <string>
 
 namespace korvel {
@@ -21,9 +22,13 @@ public:
     Field(Console& console, std::string& text, int maxLen)
         : console_(console), screen_(console.screen()), start_(screen_.whereX()), row_(screen_.whereY())
     {
+        // The field ends before column 80 of the window; in a window
+        // narrower than the screen, before its right edge, so that writing
+        // the field never wraps or scrolls.
+        const int columns = std::min(kScreenColumns, screen_.region().width());
         maxLen_ = maxLen;
-        if (start_ + maxLen_ > kScreenColumns)
-            maxLen_ = kScreenColumns - start_;
+        if (start_ + maxLen_ > columns)
+            maxLen_ = columns - start_;
         if (maxLen_ < 0)
             maxLen_ = 0;
         if (static_cast<int>(text.size()) > maxLen_)

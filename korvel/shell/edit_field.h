@@ -28,7 +28,7 @@ bool isFieldWordChar(std::uint8_t ch);
 
 // EditField: edits `text` (code page 437) in place at the cursor of the
 // current window, in a field of up to maxLen columns that ends before window
-// column 80. Returns when a code of console.field.terminators was read; the
+// column 80 (before the right edge of a narrower window). Returns when a code of console.field.terminators was read; the
 // text is the edited text whatever the terminator, and
 // console.field.lastKey tells which code ended the input.
 void editField(Console& console, std::string& text, int maxLen);

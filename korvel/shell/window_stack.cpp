@@ -76,12 +76,14 @@ void WindowStack::openFramedWindow(int x1, int y1, int x2, int y2, std::string_v
         frame(x1, y, 0xBA); // ║
         frame(x2, y, 0xBA);
     }
-    // Centred over the frame; a title wider than the frame runs off it and
-    // is not cut (cells off the screen are simply not written).
+    // Centred over the frame. Of a title wider than the frame only the part
+    // over the frame is written: cells beyond it are not in the saved area
+    // and would stay on the screen after the window closed.
     int length = static_cast<int>(title.size());
     int first = x1 + (x2 - x1 - length + 1) / 2;
     for (int j = 0; j < length; ++j)
-        frame(first + j, y1, static_cast<std::uint8_t>(title[static_cast<std::size_t>(j)]));
+        if (first + j >= x1 && first + j <= x2)
+            frame(first + j, y1, static_cast<std::uint8_t>(title[static_cast<std::size_t>(j)]));
 
     screen_.setRegion(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
     screen_.clear();

@@ -90,6 +90,15 @@ TEST_F(EditFieldTest, FieldIsShortenedToEndBeforeColumn80)
     EXPECT_EQ(row(70, 80), "0123456789 ");
 }
 
+TEST_F(EditFieldTest, FieldEndsBeforeTheEdgeOfANarrowWindow)
+{
+    console.screen().setRegion(13, 16, 54, 17); // 42 columns
+    keys.text("abcdefghij").enter();
+    EXPECT_EQ(edit("", 20, 35), "abcdefg");
+    EXPECT_EQ(console.screen().rowText(16, 47, 55), "abcdefg  ");
+    EXPECT_EQ(console.screen().rowText(17), std::string(80, ' ')); // nothing wrapped
+}
+
 TEST_F(EditFieldTest, FullFieldRefusesTheFirstCharacter)
 {
     keys.ch('x').enter();

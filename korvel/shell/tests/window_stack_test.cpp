@@ -65,6 +65,19 @@ TEST(WindowStack, FrameTitleAndClearedInside)
     EXPECT_EQ(s.cell(11, 6).attr, kAttrNormal);
 }
 
+TEST(WindowStack, TitleWiderThanTheFrameStaysOverTheFrame)
+{
+    Screen s;
+    fillPattern(s);
+    const auto before = s.cells();
+    WindowStack w(s);
+    w.openFramedWindow(30, 10, 35, 14, "C:\\KURS\\AMPEL.KOR");
+    EXPECT_EQ(s.cell(29, 10), before[9 * 80 + 28]);
+    EXPECT_EQ(s.cell(36, 10), before[9 * 80 + 35]);
+    w.closeWindow();
+    EXPECT_EQ(s.cells(), before);
+}
+
 TEST(WindowStack, InvalidCornersAreRefused)
 {
     Screen s;
