@@ -26,7 +26,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(tracePath); }
 
-    int download(const std::vector<std::string>& simOptions, std::vector<std::string> cells)
+    // receiveTimeoutMs: generous where the Kubel answers, so that a loaded
+    // machine does not turn a late answer into a time-out.
+    int download(const std::vector<std::string>& simOptions, std::vector<std::string> cells,
+                 std::uint32_t receiveTimeoutMs = KubelSerial::kDefaultReceiveTimeoutMs)
     {
         std::vector<std::string> options = simOptions;
         options.push_back("--trace");
@@ -41,6 +44,7 @@ protected:
         kubel::SteadyClock clock;
         KubelSerial serial(*port, clock, state.errorCode);
         serial.setDevicePath(sim.slavePath());
+        serial.setReceiveTimeout(receiveTimeoutMs);
         const int result = DownloadImage(serial, image, state, window, "TEST.KOR");
         port->close();
         sim.stop();
@@ -68,7 +72,7 @@ std::vector<std::string> repeated(const std::string& line, int n)
 
 TEST_F(SimDownloadTest, ByteTrafficOfADownload)
 {
-    ASSERT_EQ(download({}, {"84", "03", "10", "0F", "FF"}), 0);
+    ASSERT_EQ(download({}, {"84", "03", "10", "0F", "FF"}, 1000), 0);
     std::vector<std::string> expected = repeated("<- 00", 20);
     expected.push_back("<- 05");
     expected.push_back("-> 00"); // the Kubel asks for the first cell
