@@ -17,6 +17,11 @@ namespace korvel {
 // stack, clock, and the program-wide input records of key reading and the
 // line-input field. One instance for the whole run; every screen of the
 // workbench takes it.
+//
+//   program: NcursesTerminal terminal; terminal.start(); kubel::SteadyClock clock;
+//            Console console(clock, terminal, &terminal);
+//   tests:   kubel::ManualClock clock; ScriptedKeys keys(&clock);
+//            Console console(clock, keys);   // headless: read console.screen()
 class Console {
 public:
     // Without a display the console is headless: tests read the cells.

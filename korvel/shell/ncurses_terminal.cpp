@@ -155,7 +155,6 @@ bool NcursesTerminal::start(std::FILE* out, std::FILE* in, const char* termType)
     registerNamedKeys();
 
     running_ = true;
-    inputClosed_ = false;
     shownValid_ = false;
     cursorMode_ = -1;
     gActive = this;

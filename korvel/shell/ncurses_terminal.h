@@ -35,7 +35,6 @@ public:
 
     void show(const Screen& screen) override;
     std::optional<KeyEvent> poll() override;
-    bool exhausted() const override { return inputClosed_; }
 
     static constexpr const char* kTooSmallNotice =
         "Das Fenster ist zu klein: korvel braucht mindestens 80 \xC3\x97 25 Zeichen.";
@@ -52,7 +51,6 @@ private:
 
     KeyDecoder decoder_;
     bool running_ = false;
-    bool inputClosed_ = false;
     bool tooSmall_ = false;
     void* term_ = nullptr; // SCREEN* of newterm
     std::array<Cell, kScreenCells> shown_{};
