@@ -172,6 +172,19 @@ TEST_F(Dialogs, EmptyListReturnsAtOnce)
     EXPECT_EQ(keys.remaining(), 0u);
 }
 
+TEST_F(Dialogs, ClassFolderScrollsTwoRowsAtMost)
+{
+    TempFolder t;
+    fillClassFolder(t); // 10 directories with "..", 30 files: 40 entries
+    // Down to row 8, two scrolls, a third refused; column 1 of the last row
+    // is entry 37, the 28th file.
+    for (int i = 0; i < 10; ++i)
+        keys.extended(scan::kDown);
+    keys.extended(scan::kRight).enter();
+    std::string chosen = fileSelectionBox(console, t.path.string() + "/*.KOR");
+    EXPECT_EQ(fs::path(chosen).filename(), "P27.KOR");
+}
+
 TEST_F(Dialogs, FileSelectionEntersADirectoryAndReturnsTheFullPath)
 {
     TempFolder t;
