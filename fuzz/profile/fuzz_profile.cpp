@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)text.readInt(section, key, 20);
 
     text.writeString(section, key, value);
-    // A key with a plain name must read back after writing.
+    // A key with a plain name must read back after writing, with its value.
     auto plain = [](std::string_view s) {
         if (s.empty())
             return false;
@@ -35,7 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return false;
         return true;
     };
-    if (plain(section) && plain(key) && !text.hasKey(section, key))
-        __builtin_trap();
+    if (plain(section) && plain(key)) {
+        if (!text.hasKey(section, key))
+            __builtin_trap();
+        if (plain(value) && value.size() <= 255 && text.readString(section, key, "") != value)
+            __builtin_trap();
+    }
     return 0;
 }
