@@ -41,7 +41,9 @@ int runModalDialog(QDialog& dialog, QWidget* parent)
 {
     if (parent && dialog.parentWidget() != parent)
         dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
-    dialog.setWindowModality(Qt::ApplicationModal);
+    // Modal to the windows under it only, so that the help window opened
+    // from the dialog can still be read, scrolled and followed.
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const int result = dialog.exec();
     if (parent) {
         parent->activateWindow();

@@ -1,6 +1,7 @@
 #include "tovk/shell/ui/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -19,8 +20,13 @@ QString SingleInstance::instanceKey()
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
         user = qEnvironmentVariable("USERNAME");
-    // Hashed, so that a user name never has to be a valid socket name.
-    const QByteArray hash = QCryptographicHash::hash(user.toUtf8(), QCryptographicHash::Sha1).toHex();
+    // One copy per user and display: sessions of the same user on other
+    // displays (a second desktop, a headless test run) are separate.
+    const QString session = user + QLatin1Char('\n') + QGuiApplication::platformName() + QLatin1Char('\n') +
+                            qEnvironmentVariable("DISPLAY") + QLatin1Char('\n') +
+                            qEnvironmentVariable("WAYLAND_DISPLAY");
+    // Hashed, so that no name part has to be valid in a socket name.
+    const QByteArray hash = QCryptographicHash::hash(session.toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStringLiteral("tovik-") + QString::fromLatin1(hash.left(16));
 }
 

@@ -16,7 +16,7 @@ public:
     explicit SingleInstance(QString key, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket name of tovk for the user running it.
+    // The socket name of tovk for the user running it on this display.
     static QString instanceKey();
 
     // True when another copy is running; it has been asked to activate its
