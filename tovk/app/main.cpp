@@ -130,10 +130,16 @@ int main(int argc, char* argv[])
     tovk::installGermanTranslations(app, translator);
     const Options options = parseOptions(app);
 
+    // Without a display there is no window to bring to the front: headless
+    // runs (tests, benchmarks) stay independent of each other.
+    const QString platform = QGuiApplication::platformName();
+    const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
     tovk::SingleInstance instance(tovk::SingleInstance::instanceKey());
-    if (instance.activateRunningInstance())
-        return 0;
-    instance.listen();
+    if (!headless) {
+        if (instance.activateRunningInstance())
+            return 0;
+        instance.listen();
+    }
 
     tovk::ProgramSettings settings =
         tovk::makeProgramSettings(QApplication::applicationFilePath().toStdString());
