@@ -5,10 +5,12 @@
 //
 //   bench_panel [PROGRAM [SECONDS]]
 //
-// PROGRAM is started as "PROGRAM --open panel" (with "--port COM1" and
-// KUBEL_COM1 set for the kubel-sim run); it defaults to instrument-gallery in
-// the build's program folder. Without a display the program runs on Qt's
-// offscreen platform.
+// PROGRAM is tovk or instrument-gallery (default: tovk in the build's
+// program folder, else instrument-gallery). It is started with
+// "--open panel --simulate", and with "--open panel --port COM1" and
+// KUBEL_COM1 pointing at kubel-sim's terminal; tovk also gets a settings
+// file of its own in a temporary folder. Without a display the program runs
+// on Qt's offscreen platform.
 
 #include <cerrno>
 #include <csignal>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -148,7 +151,9 @@ std::optional<std::string> readLine(int fd)
 bool report(const char* what, std::optional<double> ratio, std::optional<double> simRatio = std::nullopt)
 {
     if (!ratio) {
-        std::printf("%-28s failed: the program ended or could not be measured\n", what);
+        std::printf("%-28s failed: the program ended or could not be measured"
+                    " (tovk ends at once when another tovk runs for this user)\n",
+                    what);
         return false;
     }
     std::printf("%-28s CPU / wall = %.4f  (goal <= %.2f) %s", what, *ratio, kGoal,
@@ -164,17 +169,32 @@ bool report(const char* what, std::optional<double> ratio, std::optional<double>
 int main(int argc, char** argv)
 {
     const std::string binDir = KUBEL_BIN_DIR;
-    const std::string program = argc > 1 ? argv[1] : binDir + "/instrument-gallery";
+    std::string program = argc > 1 ? argv[1] : binDir + "/tovk";
+    if (argc <= 1 && access(program.c_str(), X_OK) != 0)
+        program = binDir + "/instrument-gallery";
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const std::string simulator = binDir + "/kubel-sim";
     std::vector<std::string> env;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         env.push_back("QT_QPA_PLATFORM=offscreen");
 
+    std::vector<std::string> common = {program, "--open", "panel"};
+    char folder[] = "/tmp/bench_panel-XXXXXX";
+    const bool isTovk = program.size() >= 4 && program.compare(program.size() - 4, 4, "tovk") == 0;
+    if (isTovk && mkdtemp(folder)) {
+        common.push_back("--settings");
+        common.push_back(std::string(folder) + "/TOVKUB.INI");
+    }
+    auto with = [&common](std::initializer_list<std::string> more) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), more);
+        return args;
+    };
+
     std::printf("panel open for %d s in %s\n", seconds, program.c_str());
     bool ok = true;
 
-    Child simulated = spawn({program, "--open", "panel"}, env, false);
+    Child simulated = spawn(with({"--simulate"}), env, false);
     ok = report("built-in simulation", measure(simulated, seconds)) && ok;
     stop(simulated);
 
@@ -187,7 +207,7 @@ int main(int argc, char** argv)
     }
     std::vector<std::string> simEnv = env;
     simEnv.push_back("KUBEL_COM1=" + *ptyPath);
-    Child device = spawn({program, "--open", "panel", "--port", "COM1"}, simEnv, false);
+    Child device = spawn(with({"--port", "COM1"}), simEnv, false);
     const auto simCpu0 = cpuSeconds(sim.pid);
     const double wall0 = wallSeconds();
     const auto ratio = measure(device, seconds);
@@ -198,5 +218,9 @@ int main(int argc, char** argv)
     ok = report("kubel-sim on a pty", ratio, simRatio) && ok;
     stop(device);
     stop(sim);
+    if (isTovk) {
+        unlink((std::string(folder) + "/TOVKUB.INI").c_str());
+        rmdir(folder);
+    }
     return ok ? 0 : 1;
 }

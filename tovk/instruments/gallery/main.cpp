@@ -2,7 +2,8 @@
 // device link, in simulation or on a port, for screenshots, demonstrations
 // and the CPU-time benchmark of the inputs/outputs panel.
 //
-//   instrument-gallery [--open panel|time|xy|logger] [--port COM1..COM4]
+//   instrument-gallery [--open panel|time|xy|logger]
+//                      [--simulate | --port COM1..COM4]
 //                      [--demo] [--quit-after SECONDS]
 
 #include "tovk/instruments/instruments.h"
@@ -91,10 +92,12 @@ int main(int argc, char** argv)
                                         QStringLiteral("instrument"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("COM1 … COM4 instead of the simulation"),
                                         QStringLiteral("name"));
+    const QCommandLineOption simulateOption(QStringLiteral("simulate"),
+                                            QStringLiteral("the built-in simulation (without --port anyway)"));
     const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("recorders start at once, all curves"));
     const QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("end after this many seconds"),
                                         QStringLiteral("seconds"));
-    parser.addOptions({openOption, portOption, demoOption, quitOption});
+    parser.addOptions({openOption, portOption, simulateOption, demoOption, quitOption});
     parser.process(app);
 
     Opener opener = nullptr;
@@ -114,7 +117,7 @@ int main(int argc, char** argv)
     GalleryHost host;
     tovk::ProgramSettings settings = tovk::makeProgramSettings(QCoreApplication::applicationFilePath().toStdString());
     tovk::DeviceLink link(clock, *port, messages, host, settings.settingsFile);
-    if (parser.isSet(portOption))
+    if (parser.isSet(portOption) && !parser.isSet(simulateOption))
         link.openDeviceLink(parser.value(portOption).toStdString());
     else
         link.enterSimulation();
