@@ -109,14 +109,22 @@ TEST_F(SilentInstall, InstalledProgramsRunFromTheTarget)
     }
     if (!built("tovk-run"))
         GTEST_SKIP() << "tovk-run is not built yet";
-    std::vector<fs::path> programs;
-    if (fs::is_directory(target() / "BEISPIEL"))
-        for (const auto& entry : fs::directory_iterator(target() / "BEISPIEL"))
-            programs.push_back(entry.path());
-    if (programs.empty())
-        GTEST_SKIP() << "no example programs on the disk yet";
-    const Outcome ran = run("./tovk-run --simulate " + quoted(programs.front()), target(), scratch);
+    // The smallest program there is must run to its end.
+    const fs::path empty = target() / "LEER.TVK";
+    writeFile(empty, "[Tovik]\r\nDatei=" + empty.string() +
+                         "\r\nName=Leer\r\nDatum=\r\nKlasse=\r\nInfo=\r\nDelay=10\r\n"
+                         "Version=1.10\r\nAutor=\r\nLine=10\r\nPROGRAMM\r\nENDE.\r\n");
+    const Outcome ran = run("./tovk-run --simulate LEER.TVK", target(), scratch);
     EXPECT_EQ(ran.exitCode, 0) << ran.output << ran.errors;
+    // The examples, expanded from the disk, load and run; one that loops
+    // for ever (a traffic light) is stopped by the time-out (124).
+    if (fs::is_directory(target() / "BEISPIEL"))
+        for (const auto& entry : fs::directory_iterator(target() / "BEISPIEL")) {
+            const Outcome example =
+                run("timeout 10 ./tovk-run --simulate --no-delay " + quoted(entry.path()), target(), scratch);
+            EXPECT_TRUE(example.exitCode == 0 || example.exitCode == 124)
+                << entry.path() << " " << example.exitCode << example.errors;
+        }
 }
 
 TEST_F(SilentInstall, FailuresGoToStandardErrorAndExitWithOne)
