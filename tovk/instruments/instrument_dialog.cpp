@@ -18,18 +18,22 @@ InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent, cons
     connect(&sampler_, &QTimer::timeout, this, [this] { tick(); });
     // The program's first activation after start is no change of focus, so
     // count changes only once the program has been seen active.
-    sawActive_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    active_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    sawActive_ = active_;
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &InstrumentDialog::onApplicationStateChanged);
 }
 
 void InstrumentDialog::onApplicationStateChanged(Qt::ApplicationState state)
 {
+    const bool active = state == Qt::ApplicationActive;
+    if (active == active_)
+        return;
+    active_ = active;
     if (!sawActive_) {
-        sawActive_ = state == Qt::ApplicationActive;
+        sawActive_ = active;
         return;
     }
-    if (state == Qt::ApplicationActive || state == Qt::ApplicationInactive)
-        applicationActivationChanged();
+    applicationActivationChanged();
 }
 
 QPushButton* InstrumentDialog::makeOkButton()

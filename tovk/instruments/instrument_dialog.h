@@ -45,6 +45,7 @@ private:
     InstrumentContext& ctx_;
     QTimer sampler_;
     int helpTopic_;
+    bool active_ = false;
     bool sawActive_ = false;
 };
 

@@ -155,6 +155,7 @@ private slots:
     void timeRecorderContinuousRunJoinsThePreviousValue();
     void timeRecorderResumesWhenClosedWhileRecording();
     void logarithmicScale();
+    void recordersStopWhenAnotherProgramTakesTheFocus();
 
     void xyPointsOfTheCorners();
     void xyTraceAndCrossHair();
@@ -567,6 +568,40 @@ void InstrumentsTests::logarithmicScale()
     const auto grid = recorderGrid(500, 300, true);
     // Decade lines 0.02 … 0.1, 0.2 … 1, 2 … 5, then the closing lines.
     QCOMPARE(int(grid.size()), 10 + 9 + 9 + 4 + 2);
+}
+
+void InstrumentsTests::recordersStopWhenAnotherProgramTakesTheFocus()
+{
+    Bench bench(false);
+    bench.memory.timeRecorder.started = true;
+    bench.memory.logger.started = true;
+    TimeRecorder recorder(*bench.ctx, nullptr);
+    InputLogger logger(*bench.ctx, nullptr);
+    QCoreApplication::processEvents();
+    // The program becoming active for the first time is no change of focus.
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    QVERIFY(control<QRadioButton>(&recorder, 103)->isChecked());
+    for (int t = 0; t < 20; ++t) {
+        bench.clock.advance(100);
+        recorder.tick();
+        logger.tick();
+    }
+    QVERIFY(recorder.sweepPosition() > 0);
+
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(control<QRadioButton>(&recorder, 102)->isChecked());
+    QVERIFY(!bench.memory.timeRecorder.started);
+    QCOMPARE(recorder.sweepPosition(), 0);
+    const QColor red = TimeRecorder::channelColour(0);
+    QVERIFY(!anyPixel(recorder.plot()->image(), recorder.plot()->image().rect(), red));
+    // The logger's timer runs on, but nothing is drawn until Start.
+    QVERIFY(control<QRadioButton>(&logger, 102)->isChecked());
+    QVERIFY(logger.sampler().isActive());
+    const QImage cleared = logger.plot()->image();
+    QVERIFY(!anyPixel(cleared, cleared.rect(), InputLogger::traceColour()));
+    bench.clock.advance(100);
+    logger.tick();
+    QCOMPARE(logger.plot()->image(), cleared);
 }
 
 // ---- X-Y recorder --------------------------------------------------------
