@@ -8,6 +8,9 @@
 #   INSTALLER   the setup program, put on the disk but not listed
 #   MSCOMPRESS  the mscompress program
 
+if(NOT DISK OR NOT FILES OR NOT MSCOMPRESS)
+  message(FATAL_ERROR "make_disk.cmake needs DISK, FILES and MSCOMPRESS")
+endif()
 file(REMOVE_RECURSE ${DISK})
 file(MAKE_DIRECTORY ${DISK})
 set(work ${DISK}.work)
