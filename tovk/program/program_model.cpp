@@ -4,6 +4,8 @@
 #include "tovk/program/keywords.h"
 #include "tovk/shell/message_box.h"
 
+#include "codepage/codepage.h"
+
 #include <algorithm>
 
 namespace tovk {
@@ -292,6 +294,16 @@ LineEditKind ProgramModel::editKindOf(int index) const
     if (startsWithWord(t, kWenn))
         return LineEditKind::IfCondition;
     return LineEditKind::Information;
+}
+
+std::string ProgramModel::informationText(int index) const
+{
+    if (!valid(index))
+        return {};
+    const auto& line = lines_[index];
+    return "Programmzeile: " + std::to_string(index) + "\n"
+        + kubel::codepage::windows1252ToUtf8(behindIndentation(line)) + "\nTiefe: "
+        + std::to_string(lineDepth(line));
 }
 
 void ProgramModel::changeStatement(int index, std::string_view statement)

@@ -85,6 +85,10 @@ public:
     // Changing a line: the statement or condition text is replaced, the
     // line keeps its tabs and the blank; the line is selected.
     LineEditKind editKindOf(int index) const;
+    // The text of the information box for a line no dialog changes:
+    // "Programmzeile: %d\n%s\nTiefe: %d" with the index, the text behind the
+    // indentation and the number of tabs; UTF-8 for the message box.
+    std::string informationText(int index) const;
     void changeStatement(int index, std::string_view statement);
     void changeCondition(int index, std::string_view condition); // "Bis" or "Wenn" line
 

@@ -284,6 +284,13 @@ TEST(ProgramModel, EditKindAndChangeKeepTheIndentation)
     EXPECT_TRUE(model.isModified());
 }
 
+TEST(ProgramModel, InformationTextNamesIndexTextAndDepth)
+{
+    auto model = modelOf({"PROGRAMM", "\t\t Uhr Start", "\t Gr\xFC\xDF" "e", "ENDE."});
+    EXPECT_EQ(model.informationText(1), "Programmzeile: 1\nUhr Start\nTiefe: 2");
+    EXPECT_EQ(model.informationText(2), "Programmzeile: 2\nGrüße\nTiefe: 1");
+}
+
 TEST(ProgramModel, MayChangeOnlyLinesTheDialogsBuild)
 {
     auto model = modelOf(loopProgram());
