@@ -6,9 +6,11 @@
 #include "shell_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,31 @@ TEST(MainWindow, StrayEditorCommandsDoNothingWhileTheEditorIsHidden)
     f.window.menusInBar().front()->aboutToShow();
     EXPECT_TRUE(f.editor.commands.empty());
     EXPECT_EQ(f.editor.menuStateUpdates, 0);
+}
+
+TEST(MainWindow, SettingsAndAboutRunModallyOverTheWindow)
+{
+    Fixture f;
+    f.window.show();
+    for (auto [id, name] : {std::pair{901, "COMTREE"}, {999, "OVERTREE"}}) {
+        QString seen;
+        QWidget* parent = nullptr;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            seen = dialog->objectName();
+            parent = dialog->parentWidget();
+            modal = dialog->isModal();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        f.window.command(id);
+        EXPECT_EQ(seen, QString::fromLatin1(name));
+        EXPECT_EQ(parent, &f.window);
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 TEST(MainWindow, ClosingAsksTheSaveQuestionAndACancelKeepsTheWindow)
