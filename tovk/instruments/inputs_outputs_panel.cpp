@@ -4,7 +4,6 @@
 #include "tovk/shell/device_link.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
