@@ -102,18 +102,18 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     MessageAnswer answer;
     const char* text;
     QMessageBox::ButtonRole role;
 };
 
-std::vector<ButtonSpec> buttonsFor(MessageButtons buttons)
+std::vector<ButtonChoice> buttonsFor(MessageButtons buttons)
 {
-    const ButtonSpec ok{MessageAnswer::Ok, "OK", QMessageBox::AcceptRole};
-    const ButtonSpec cancel{MessageAnswer::Cancel, "Abbrechen", QMessageBox::RejectRole};
-    const ButtonSpec yes{MessageAnswer::Yes, "Ja", QMessageBox::YesRole};
-    const ButtonSpec no{MessageAnswer::No, "Nein", QMessageBox::NoRole};
+    const ButtonChoice ok{MessageAnswer::Ok, "OK", QMessageBox::AcceptRole};
+    const ButtonChoice cancel{MessageAnswer::Cancel, "Abbrechen", QMessageBox::RejectRole};
+    const ButtonChoice yes{MessageAnswer::Yes, "Ja", QMessageBox::YesRole};
+    const ButtonChoice no{MessageAnswer::No, "Nein", QMessageBox::NoRole};
     switch (buttons) {
     case MessageButtons::Ok: return {ok};
     case MessageButtons::OkCancel: return {ok, cancel};
@@ -142,15 +142,15 @@ MessageAnswer QtMessageBoxes::show(std::string_view caption, std::string_view te
                     QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::NoButton,
                     owner);
     box.setTextFormat(Qt::PlainText);
-    const std::vector<ButtonSpec> specs = buttonsFor(buttons);
+    const std::vector<ButtonChoice> choices = buttonsFor(buttons);
     std::vector<std::pair<QPushButton*, MessageAnswer>> added;
-    for (const ButtonSpec& spec : specs)
-        added.emplace_back(box.addButton(QString::fromUtf8(spec.text), spec.role), spec.answer);
+    for (const ButtonChoice& choice : choices)
+        added.emplace_back(box.addButton(QString::fromUtf8(choice.text), choice.role), choice.answer);
     box.setDefaultButton(added.front().first);
     // Escape answers as the close box would: Cancel where there is one,
     // the only button of an OK box; a Yes/No question must be answered.
     for (const auto& [button, answer] : added)
-        if (answer == MessageAnswer::Cancel || specs.size() == 1)
+        if (answer == MessageAnswer::Cancel || choices.size() == 1)
             box.setEscapeButton(button);
     box.exec();
     for (const auto& [button, answer] : added)
