@@ -57,6 +57,42 @@ std::vector<std::string_view> splitLines(std::string_view bytes)
     return lines;
 }
 
+} // namespace
+
+bool looksLikeUtf8(std::string_view bytes)
+{
+    bool beyondAscii = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+            : lead >= 0xE0 && lead <= 0xEF                                   ? 3
+            : lead >= 0xF0 && lead <= 0xF4                                   ? 4
+                                                                             : 0;
+        if (length == 0 || i + length > bytes.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        beyondAscii = beyondAscii || length > 1;
+        i += length;
+    }
+    return beyondAscii;
+}
+
+namespace {
+
+// A file saved as UTF-8 by another editor is read as the Windows-1252 text
+// it stands for, so that "Ausgänge" is still "Ausgänge".
+std::string asWindows1252(std::string_view bytes)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        return kubel::codepage::utf8ToWindows1252(bytes.substr(kByteOrderMark.size()));
+    if (looksLikeUtf8(bytes))
+        return kubel::codepage::utf8ToWindows1252(bytes);
+    return std::string(bytes);
+}
+
 bool isSectionHeader(std::string_view line)
 {
     const auto start = line.find_first_not_of(" \t");
@@ -174,8 +210,9 @@ std::string programFileText(const ProgramDocument& document,
     return text;
 }
 
-ProgramFileContent parseProgramFile(std::string_view bytes)
+ProgramFileContent parseProgramFile(std::string_view fileBytes)
 {
+    const std::string bytes = asWindows1252(fileBytes);
     const auto lines = splitLines(bytes);
     const bool hasHead = !lines.empty() && isSectionHeader(lines.front());
     const std::size_t headCount = hasHead ? std::min<std::size_t>(kHeadLines, lines.size()) : 0;

@@ -32,7 +32,9 @@ class MessageBoxes;
 // The reader looks the head values up by key in section "Tovik" of the
 // first ten lines and takes every later line as a program line. A file
 // whose first line is no section header has no head: all its lines are
-// program lines and the info takes its defaults.
+// program lines and the info takes its defaults. A file that another
+// editor saved as UTF-8 (with a byte order mark, or well-formed UTF-8 with
+// characters beyond ASCII) is converted to Windows-1252 first.
 
 inline constexpr std::string_view kProgramSection = "Tovik";
 inline constexpr int kHeadLines = 10;
@@ -45,6 +47,11 @@ struct ProgramFileContent {
     ProgramLines lines;
     ProgramInfo info;
 };
+
+// True when the bytes are well-formed UTF-8 and hold at least one character
+// beyond ASCII. Windows-1252 text practically never is: its umlauts ä, ö, ü
+// are no UTF-8 lead bytes in front of a letter.
+bool looksLikeUtf8(std::string_view bytes);
 
 // Reads file bytes; never fails: any bytes give some lines.
 ProgramFileContent parseProgramFile(std::string_view bytes);

@@ -354,6 +354,7 @@ void ProgramModel::insertLines(int at, std::vector<ProgramLine> newLines)
     if (focus_ >= at)
         focus_ += count;
     notify([at, count](ProgramObserver& o) { o.linesInserted(at, count); });
+    setModified(true);
 }
 
 void ProgramModel::removeLines(int first, int count)
@@ -375,6 +376,7 @@ void ProgramModel::removeLines(int first, int count)
     else if (focus_ >= first)
         focus_ = std::min(first, lineCount() - 1);
     notify([first, count](ProgramObserver& o) { o.linesRemoved(first, count); });
+    setModified(true);
 }
 
 void ProgramModel::setLine(int index, ProgramLine text)
@@ -383,6 +385,7 @@ void ProgramModel::setLine(int index, ProgramLine text)
         return;
     lines_[index] = std::move(text);
     notify([index](ProgramObserver& o) { o.lineChanged(index); });
+    setModified(true);
 }
 
 } // namespace tovk

@@ -96,7 +96,7 @@ public:
     // run then needs the dialog with a result window.
     bool containsWriteStatement() const;
 
-    // Plain list editing for callers with their own rules.
+    // Plain list editing for callers with their own rules; sets the modified flag.
     void insertLines(int at, std::vector<ProgramLine> newLines);
     void removeLines(int first, int count);
     void setLine(int index, ProgramLine text);

@@ -242,6 +242,18 @@ TEST(ProgramFileParse, FileWithoutHeadKeepsAllItsLines)
     EXPECT_EQ(parseProgramFile("[Tovik]\r\nDelay=7").info.commandTime, 7);
 }
 
+TEST(ProgramFileParse, FileSavedAsUtf8IsReadAsWindows1252)
+{
+    const std::string utf8 = "PROGRAMM\n Ausgänge = IOIO\nENDE.\n";
+    for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8}) {
+        const auto content = parseProgramFile(bytes);
+        EXPECT_EQ(content.lines, (ProgramLines{"PROGRAMM", " Ausg\xE4nge = IOIO", "ENDE."}));
+    }
+    // Windows-1252 text stays byte for byte.
+    EXPECT_EQ(parseProgramFile("PROGRAMM\r\n Ausg\xE4nge = IOIO\r\n").lines[1],
+              " Ausg\xE4nge = IOIO");
+}
+
 TEST_F(ProgramFileTest, HandWrittenFilesOpen)
 {
     std::string binary = "[Tovik]\n";
