@@ -1,8 +1,6 @@
 #include "tovk/shell/ui/settings_dialog.h"
 
 #include "tovk/resources/dialog_templates.h"
-#include "profile/profile.h"
-#include "serial/serial_port.h"
 #include "tovk/shell/device_link.h"
 
 #include <QAbstractButton>
@@ -12,17 +10,13 @@ namespace tovk {
 
 namespace {
 
-// The device each of COM1 … COM4 opens, found as the link finds it:
-// KUBEL_COMn, then key COMn of section "Schnittstellen", then the platform's.
+// The device each of COM1 … COM4 opens, found as the link finds it.
 std::array<QString, 4> comDevices(const ProgramSettings& settings)
 {
-    const auto configured = [&settings](int n) {
-        return kubel::profile::readString(settings.settingsFile, "Schnittstellen", "COM" + std::to_string(n), "");
-    };
     std::array<QString, 4> devices;
     for (int n = 1; n <= 4; ++n)
         devices[std::size_t(n - 1)] =
-            QString::fromStdString(kubel::serial::comPortDevicePath(n, configured));
+            QString::fromStdString(comDevicePath(settings.settingsFile, n));
     return devices;
 }
 
