@@ -21,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tovk::ProgramDocument document;
     document.program().replaceAll(content.lines);
     document.replaceInfo(content.info);
-    const auto again = tovk::parseProgramFile(tovk::programFileText(document, "/tmp/X.TVK"));
+    const auto written = tovk::programFileText(document, "/tmp/X.TVK");
+    // Text that reads as UTF-8 would be converted once more.
+    if (tovk::looksLikeUtf8(written))
+        return 0;
+    const auto again = tovk::parseProgramFile(written);
     // Lines with a line feed are the one thing the writer changes; the reader
     // never produces them.
     if (again.info != content.info || again.lines.size() != content.lines.size())
