@@ -1,0 +1,310 @@
+#include "korvel/editor/editor.h"
+
+#include "korvel/editor/text_file.h"
+
+#include "codepage/codepage.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+namespace {
+constexpr int kMaxLine = 255;
+constexpr std::size_t kFileNameLength = 40;
+constexpr std::uint8_t kEnter = 13, kEsc = 27, kCtrlU = 21;
+
+std::string cut(std::string text)
+{
+    if (text.size() > static_cast<std::size_t>(kMaxLine))
+        text.resize(kMaxLine);
+    return text;
+}
+
+std::string head(std::string_view text, int columns) // the first columns characters
+{
+    return std::string(text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(columns, 0)))));
+}
+
+std::string from(std::string_view text, int column) // from column (from 1) to the end
+{
+    const auto at = static_cast<std::size_t>(std::max(column - 1, 0));
+    return at < text.size() ? std::string(text.substr(at)) : std::string();
+}
+
+bool isMarkingMove(std::uint8_t code)
+{
+    switch (code) {
+    case 19: case 4: case 5: case 24: case 18: case 3: case 6: case 1: case 23: case 26: case 17:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool Editor::markPosition(std::string_view promptText, TextPosition& position)
+{
+    screen_.lowVideo();
+    std::string text = "  ";
+    text.append(promptText);
+    text.append(" <RETURN>");
+    writeAt(1, 1, text);
+    clearRowFrom(static_cast<int>(text.size()) + 1, 1);
+    screen_.highVideo();
+    std::uint8_t code = 0;
+    do {
+        scrollIntoView(true);
+        placeCursor();
+        code = readKey();
+        if (isMarkingMove(code))
+            dispatch(code);
+    } while (code != kEnter && code != kCtrlU);
+    position = cursorPosition();
+    return code == kCtrlU;
+}
+
+bool Editor::markBlock(bool withTarget, TextPosition& begin, TextPosition& end, TextPosition& target)
+{
+    storeLine();
+    state_.editingAllowed = false;
+    bool aborted = markPosition("Blockanfang", begin);
+    if (!aborted)
+        aborted = markPosition("Blockende", end);
+    if (!aborted && withTarget)
+        aborted = markPosition("Neue Position", target);
+    state_.editingAllowed = true;
+    return aborted;
+}
+
+bool Editor::validBlock(const TextPosition& begin, const TextPosition& end)
+{
+    return begin.lineNo < end.lineNo || (begin.lineNo == end.lineNo && begin.col < end.col);
+}
+
+void Editor::removeLinesAfter(TextLine* line, TextLine* through)
+{
+    TextLine* stop = through->next;
+    while (line->next != stop) {
+        TextLine* next = line->next;
+        removeLine(next);
+    }
+}
+
+void Editor::deleteBlock()
+{
+    TextPosition b, e, t;
+    if (markBlock(false, b, e, t) || !validBlock(b, e)) {
+        restorePromptRow();
+        return;
+    }
+    if (b.line == e.line) {
+        const auto at = static_cast<std::size_t>(b.col - 1);
+        if (at < buffer_.size())
+            buffer_.erase(at, std::min<std::size_t>(static_cast<std::size_t>(e.col - b.col), buffer_.size() - at));
+        col_ = b.col;
+        drawLineFrom(buffer_, col_, row_);
+        restorePromptRow();
+        return;
+    }
+    storeLine();
+    if (!setLineText(b.line, cut(head(b.line->text.text(), b.col - 1) + from(e.line->text.text(), e.col)))) {
+        bell();
+        restorePromptRow();
+        return;
+    }
+    removeLinesAfter(b.line, e.line);
+    current_ = b.line;
+    lineNo_ = b.lineNo;
+    col_ = b.col;
+    row_ = b.row;
+    positionAndDraw();
+    restorePromptRow();
+}
+
+std::vector<std::string> Editor::copyBlockLines(const TextPosition& begin, const TextPosition& end, bool toHeap)
+{
+    if (begin.line == end.line)
+        return {std::string(begin.line->text.text().substr(
+            std::min<std::size_t>(static_cast<std::size_t>(begin.col - 1), begin.line->text.text().size()),
+            static_cast<std::size_t>(end.col - begin.col)))};
+    std::vector<std::string> lines{from(begin.line->text.text(), begin.col)};
+    std::size_t taken = 0;
+    for (TextLine* line = begin.line->next; line && line != end.line; line = line->next) {
+        // Copies count against the heap they are going to; when it runs
+        // short the remaining middle lines are left out.
+        if (toHeap && state_.heap.largestFreeBlock() - static_cast<int>(taken) <= 1000)
+            continue;
+        lines.emplace_back(line->text.text());
+        taken += line->text.text().size() + 1;
+    }
+    lines.push_back(head(end.line->text.text(), end.col - 1));
+    return lines;
+}
+
+void Editor::insertLines(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return;
+    const std::size_t grown = std::max<std::size_t>(buffer_.size(), static_cast<std::size_t>(col_ - 1)) +
+                              (lines.size() == 1 ? lines.front().size() : 0);
+    if (!roomForLine(std::min<std::size_t>(grown, kMaxLine))) {
+        bell();
+        return;
+    }
+    padTo(col_ - 1);
+    const auto at = std::min(static_cast<std::size_t>(col_ - 1), buffer_.size());
+    if (lines.size() == 1) {
+        buffer_ = cut(buffer_.substr(0, at) + lines.front() + buffer_.substr(at));
+        drawLineFrom(buffer_, col_, row_);
+        return;
+    }
+    const std::string before = buffer_;
+    const std::string tail = buffer_.substr(at);
+    buffer_ = cut(buffer_.substr(0, at) + lines.front());
+    TextLine* last = current_;
+    bool ok = true;
+    for (std::size_t i = 1; i < lines.size() && ok; ++i) {
+        std::string text = i + 1 == lines.size() ? cut(lines[i] + tail) : lines[i];
+        TextLine* added = linkNewLineAfter(last, text);
+        ok = added != nullptr;
+        if (ok)
+            last = added;
+    }
+    if (!ok) {
+        // No room for the whole insertion: nothing of it stays.
+        if (last != current_)
+            removeLinesAfter(current_, last);
+        buffer_ = before;
+        bell();
+        return;
+    }
+    if (state_.redrawAfterInsert) {
+        storeLine();
+        drawRows(current_, row_);
+    }
+}
+
+void Editor::copyBlock()
+{
+    TextPosition b, e, t;
+    if (!markBlock(true, b, e, t) && validBlock(b, e))
+        insertLines(copyBlockLines(b, e));
+    restorePromptRow();
+}
+
+void Editor::moveBlock()
+{
+    TextPosition b, e, t;
+    const bool aborted = markBlock(true, b, e, t);
+    const bool multi = b.lineNo != e.lineNo;
+    if (aborted || !validBlock(b, e) || (multi && t.lineNo >= b.lineNo && t.lineNo <= e.lineNo)) {
+        restorePromptRow();
+        return;
+    }
+    storeLine();
+    const std::string joined = cut(head(b.line->text.text(), b.col - 1) + from(e.line->text.text(), e.col));
+    std::vector<std::string> moved;
+    if (multi) {
+        moved.push_back(from(b.line->text.text(), b.col));
+        for (TextLine* line = b.line->next; line != e.line; line = line->next)
+            moved.emplace_back(line->text.text());
+        moved.push_back(head(e.line->text.text(), e.col - 1));
+    } else {
+        moved = copyBlockLines(b, e);
+        if (t.line == b.line && col_ > e.col)
+            col_ -= e.col - b.col;
+    }
+    if (!setLineText(b.line, joined)) {
+        bell();
+        restorePromptRow();
+        return;
+    }
+    if (multi)
+        removeLinesAfter(b.line, e.line);
+    current_ = t.line;
+    loadBuffer();
+    state_.redrawAfterInsert = false;
+    insertLines(moved);
+    state_.redrawAfterInsert = true;
+    storeLine();
+    if (lineNo_ > e.lineNo) {
+        const int d = e.lineNo - b.lineNo;
+        lineNo_ -= d;
+        row_ = d < row_ ? row_ - d : 1;
+    }
+    positionAndDraw();
+    restorePromptRow();
+}
+
+std::string Editor::readFileName(std::string_view label)
+{
+    prompt(label);
+    std::string name;
+    for (;;) {
+        std::uint8_t code = readKey();
+        if (code == kEnter)
+            break;
+        if (code == kEsc) {
+            name.clear();
+            break;
+        }
+        if (code == 8) {
+            if (!name.empty()) {
+                name.pop_back();
+                screen_.write("\b \b");
+            }
+        } else if (code >= 32 && name.size() < kFileNameLength) {
+            name.push_back(static_cast<char>(code));
+            screen_.write(code);
+        }
+    }
+    if (screen_.whereY() != 1) {
+        storeLine();
+        drawAll();
+    }
+    return kubel::codepage::cp437ToUtf8(name);
+}
+
+void Editor::writeBlock()
+{
+    TextPosition b, e, t;
+    if (markBlock(false, b, e, t) || !validBlock(b, e)) {
+        restorePromptRow();
+        return;
+    }
+    const std::string name = readFileName("Datei zum Schreiben: ");
+    if (!name.empty() && !writeFileSafely(name, joinTextLines(copyBlockLines(b, e, false)))) {
+        prompt("Datei kann nicht geschrieben werden <ESC> ");
+        while (readKey() != kEsc) {
+        }
+    }
+    restorePromptRow();
+}
+
+void Editor::readBlockFile()
+{
+    storeLine();
+    std::string name;
+    for (;;) {
+        name = readFileName("Datei zum Lesen: ");
+        if (name.empty() || fileOpensForReading(name))
+            break;
+    }
+    if (!name.empty()) {
+        TextLine* read = nullptr;
+        const ReadResult result = readTextFile(name, state_.heap, read);
+        std::vector<std::string> lines;
+        for (TextLine* line = read; line; line = line->next)
+            lines.emplace_back(line->text.text());
+        freeText(read);
+        if (result == ReadResult::ReadError) {
+            prompt("Datei kann nicht gelesen werden <ESC> ");
+            while (readKey() != kEsc) {
+            }
+        }
+        insertLines(lines);
+    }
+    restorePromptRow();
+}
+
+} // namespace korvel

@@ -1,0 +1,148 @@
+#include "editor_fixture.h"
+
+#include "korvel/shell/key_event.h"
+
+namespace korvel::test {
+namespace {
+
+class BlockTest : public EditorTest {
+protected:
+    void right(int n) { times(n, 4); }
+    void down(int n) { times(n, 24); }
+    void block(char command) { ctrl('K'); text(std::string(1, command)); }
+};
+
+TEST_F(BlockTest, DeleteASameLineBlock)
+{
+    setText({"abcdefgh"});
+    position = {3, 1, 1};
+    block('y'); k().enter(); right(3); k().enter();
+    edit();
+    EXPECT_EQ(lines().front(), "abfgh");
+    EXPECT_EQ(position.col, 3);
+    EXPECT_EQ(row(1).substr(0, 8), "   Line ");
+}
+
+TEST_F(BlockTest, EndBeforeBeginAndCtrlUChangeNothing)
+{
+    setText({"abcdefgh", "second"});
+    position = {6, 1, 1};
+    block('Y'); k().enter(); times(3, 19); k().enter();
+    block('Y'); k().enter(); down(1); ctrl('U');
+    edit();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"abcdefgh", "second"}));
+}
+
+TEST_F(BlockTest, DeleteAcrossLinesJoinsTheRest)
+{
+    setText({"one two", "three", "four five", "six"});
+    position = {5, 1, 1};
+    block('Y'); k().enter(); down(2); k().enter(); // to column 5 of line 3
+    edit();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"one  five", "six"}));
+    EXPECT_EQ(position.lineNo, 1);
+    EXPECT_EQ(position.col, 5);
+}
+
+TEST_F(BlockTest, MoveWithinTheSameLine)
+{
+    setText({"abcdefgh"});
+    position = {3, 1, 1};
+    block('v'); k().enter(); right(3); k().enter(); right(2); k().enter();
+    edit();
+    EXPECT_EQ(lines().front(), "abfgcdeh");
+}
+
+TEST_F(BlockTest, MoveOntoItsOwnLinesIsRefused)
+{
+    setText({"l1", "l2", "l3", "l4", "l5"});
+    block('V'); k().enter(); down(2); k().enter(); times(1, 5); k().enter();
+    edit();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"l1", "l2", "l3", "l4", "l5"}));
+}
+
+TEST_F(BlockTest, MoveBelowTheBlockKeepsTheCursorOnTheTargetLine)
+{
+    setText({"l1", "l2", "l3", "l4", "l5"});
+    // Lines 1 and 2 and the first character of line 3 go before l5.
+    block('V'); k().enter(); down(2); right(1); k().enter(); down(2); times(1, 19); k().enter();
+    edit();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"3", "l4", "l1", "l2", "ll5"}));
+    EXPECT_EQ(position.lineNo, 3);
+    EXPECT_EQ(position.col, 1);
+    EXPECT_EQ(row(4).substr(0, 3), "l1 ");
+}
+
+TEST_F(BlockTest, CopyIntoALineIsCutAt255)
+{
+    setText({"abc", std::string(254, 'x')});
+    block('c'); k().enter(); right(3); k().enter(); down(1); k().extended(scan::kHome); k().enter();
+    edit();
+    EXPECT_EQ(lines()[0], "abc");
+    EXPECT_EQ(lines()[1], "abc" + std::string(252, 'x'));
+}
+
+TEST_F(BlockTest, CopyOfSeveralLinesSplitsTheTargetLine)
+{
+    setText({"12345", "abc", "XY"});
+    position = {3, 1, 1};
+    block('C'); k().enter(); down(1); right(0); k().enter(); down(1); right(0); k().enter();
+    edit();
+    // From column 3 of line 1 to column 3 of line 2, copied to column 3 of line 3.
+    EXPECT_EQ(lines(), (std::vector<std::string>{"12345", "abc", "XY345", "ab"}));
+}
+
+TEST(BlockFiles, WriteDeleteAndReadBackGiveTheTextAsBefore)
+{
+    struct Case { const char* name; int endDown; int endRight; };
+    // The block from column 5 of line 1 to column 6 of line 3, and to column 1 of line 3.
+    for (Case c : {Case{"EndInALine", 2, 6}, Case{"EndAtColumnOne", 2, 0}}) {
+        TempFolder folder;
+        EditorHarness t;
+        const std::vector<std::string> original{"one two", "three", "four five", "six"};
+        t.setText(original);
+        t.position = {5, 1, 1};
+        auto mark = [&] {
+            t.keys.enter();
+            t.times(c.endDown, 24);
+            if (c.endRight == 0) { t.keys.extended(scan::kHome); } else { t.times(c.endRight - 5, 4); }
+            t.keys.enter();
+        };
+        t.ctrl('K'); t.text("w"); mark(); t.text(folder.path("BLOCK.KOR")); t.keys.enter();
+        t.edit();
+        EXPECT_EQ(t.lines(), original) << c.name;
+        EXPECT_EQ(readBytes(folder.path("BLOCK.KOR")),
+                  c.endRight == 0 ? "two\r\nthree\r\n" : "two\r\nthree\r\nfour ") << c.name;
+
+        t.position = {5, 1, 1};
+        t.ctrl('K'); t.text("y"); mark();
+        t.ctrl('K'); t.text("r"); t.text(folder.path("NONE.KOR")); t.keys.enter(); // asked again
+        t.text(folder.path("BLOCK.KOR")); t.keys.enter();
+        t.edit();
+        EXPECT_EQ(t.lines(), original) << c.name;
+        EXPECT_EQ(t.position.lineNo, 1) << c.name;
+        EXPECT_EQ(t.position.col, 5) << c.name;
+    }
+}
+
+TEST_F(BlockTest, WriteToAnUnwritablePlaceSaysSoAndKeepsTheText)
+{
+    setText({"abcdef"});
+    block('w'); k().enter(); right(3); k().enter(); text("/nonexistent-folder/x.kor"); k().enter();
+    k().esc(); // leaves the message
+    text("Z");
+    edit();
+    EXPECT_EQ(lines().front(), "abcZdef");
+}
+
+TEST_F(BlockTest, FindAndRestoreLineDoNothingWhileMarking)
+{
+    setText({"abc", "abc"});
+    block('y'); ctrl('Q'); text("f"); text("x"); right(2); k().enter(); ctrl('U');
+    edit();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"abc", "abc"}));
+    EXPECT_EQ(position.col, 3);
+}
+
+} // namespace
+} // namespace korvel::test

@@ -1,0 +1,91 @@
+#include "editor_fixture.h"
+
+#include <filesystem>
+
+namespace korvel::test {
+namespace {
+
+struct ByteCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::string writtenBack;
+};
+
+class TextBytes : public ::testing::TestWithParam<ByteCase> {};
+
+TEST_P(TextBytes, ReadAndWriteBack)
+{
+    const ByteCase& c = GetParam();
+    EXPECT_EQ(splitTextBytes(c.bytes), c.lines);
+    EXPECT_EQ(joinTextLines(c.lines), c.writtenBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextBytes,
+    ::testing::Values(
+        ByteCase{"CrLf", "abc\r\n", {"abc", ""}, "abc\r\n"},
+        ByteCase{"NoLineEnd", "abc", {"abc"}, "abc"},
+        ByteCase{"Empty", "", {}, ""},
+        ByteCase{"CrWithoutLf", "a\rb", {"a", "b"}, "a\r\nb"},
+        ByteCase{"LfOnly", "ab\ncd\n", {"ab\ncd\n"}, "ab\ncd\n"},
+        ByteCase{"CtrlZInTheMiddle", "ab\r\ncd\x1a" "ef\r\ngh", {"ab", "cd"}, "ab\r\ncd"},
+        ByteCase{"LineOf255ThenCrLf", std::string(255, 'x') + "\r\nb", {std::string(255, 'x'), "b"},
+                 std::string(255, 'x') + "\r\nb"},
+        ByteCase{"LongLfOnlyLineInPieces", std::string(300, 'y') + "\n" + std::string(210, 'z'),
+                 {std::string(255, 'y'), std::string(45, 'y') + "\n" + std::string(209, 'z'), "z"},
+                 std::string(255, 'y') + "\r\n" + std::string(45, 'y') + "\n" + std::string(209, 'z') + "\r\nz"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextFile, WritesThroughATemporaryFileAndReadsBack)
+{
+    TempFolder folder;
+    const std::string path = folder.path("AMPEL.KOR");
+    writeBytes(path, "old");
+    TextHeap heap;
+    SourceText text;
+    text.replace(buildTextList(heap, {"HA 0", "\x94l", ""}));
+    ASSERT_TRUE(writeTextFile(path, text.first));
+    EXPECT_EQ(readBytes(path), "HA 0\r\n\x94l\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.folder()), {}), 1)
+        << "no temporary file is left";
+
+    TextLine* read = nullptr;
+    ASSERT_EQ(readTextFile(path, heap, read), ReadResult::Ok);
+    SourceText back;
+    back.replace(read);
+    EXPECT_EQ(joinTextLines(back.first), "HA 0\r\n\x94l\r\n");
+}
+
+TEST(TextFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
+{
+    TempFolder folder;
+    // A folder under the name: the new file cannot take its place.
+    std::filesystem::create_directory(folder.path("QUELLE.KOR"));
+    writeBytes(folder.path("QUELLE.KOR/inside"), "keep");
+    EXPECT_FALSE(writeFileSafely(folder.path("QUELLE.KOR"), "new"));
+    EXPECT_EQ(readBytes(folder.path("QUELLE.KOR/inside")), "keep");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.folder()), {}), 1);
+    EXPECT_FALSE(writeFileSafely(folder.path("missing/X.KOR"), "new"));
+}
+
+TEST(TextFile, ReadingStopsWhenMemoryRunsShortAndKeepsWhatWasRead)
+{
+    TempFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes += std::string(50, 'a') + "\r\n";
+    writeBytes(folder.path("BIG.KOR"), bytes);
+    TextHeap heap(3000); // room for about 40 lines before the last 1000 bytes
+    TextLine* read = nullptr;
+    EXPECT_EQ(readTextFile(folder.path("BIG.KOR"), heap, read), ReadResult::Incomplete);
+    SourceText text;
+    text.replace(read);
+    const int n = countLines(text.first);
+    EXPECT_GT(n, 30);
+    EXPECT_LT(n, 101);
+    EXPECT_EQ(readTextFile(folder.path("NONE.KOR"), heap, read), ReadResult::NotOpen);
+}
+
+} // namespace
+} // namespace korvel::test

@@ -1,0 +1,169 @@
+#include "korvel/editor/text_file.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvel {
+
+namespace {
+constexpr char kCtrlZ = 26;
+constexpr char kCr = 13;
+constexpr char kLf = 10;
+constexpr std::size_t kMaxLine = 255;
+constexpr int kMemoryLow = 1000; // largest free block below this: memory full
+
+bool readFileBytes(const std::string& path, std::string& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+} // namespace
+
+std::vector<std::string> splitTextBytes(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    bool first = true;
+    for (;;) {
+        if (pos >= bytes.size() || bytes[pos] == kCtrlZ)
+            break;
+        if (!first && bytes[pos] == kCr) {
+            ++pos;
+            if (pos < bytes.size() && bytes[pos] == kLf)
+                ++pos;
+        }
+        std::string line;
+        while (pos < bytes.size() && bytes[pos] != kCr && bytes[pos] != kCtrlZ && line.size() < kMaxLine)
+            line.push_back(bytes[pos++]);
+        lines.push_back(std::move(line));
+        first = false;
+    }
+    return lines;
+}
+
+std::string joinTextLines(const TextLine* first)
+{
+    std::string bytes;
+    for (const TextLine* line = first; line; line = line->next) {
+        bytes.append(line->text.text());
+        if (line->next)
+            bytes.append("\r\n");
+    }
+    return bytes;
+}
+
+std::string joinTextLines(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            bytes.append("\r\n");
+        bytes.append(lines[i]);
+    }
+    return bytes;
+}
+
+TextLine* buildTextList(TextHeap& heap, const std::vector<std::string>& lines, bool* complete)
+{
+    TextLine* first = nullptr;
+    TextLine* last = nullptr;
+    std::size_t made = 0;
+    for (const std::string& text : lines) {
+        if (heap.largestFreeBlock() < kMemoryLow)
+            break;
+        auto heapText = heap.newHeapString(text);
+        if (!heapText || !insertLineAfter(std::move(*heapText), last))
+            break;
+        if (!first)
+            first = last;
+        ++made;
+    }
+    if (complete)
+        *complete = made == lines.size();
+    return first;
+}
+
+bool fileOpensForReading(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& lines)
+{
+    lines = nullptr;
+    if (!fileOpensForReading(path))
+        return ReadResult::NotOpen;
+    std::string bytes;
+    if (!readFileBytes(path, bytes))
+        return ReadResult::ReadError;
+    bool complete = true;
+    lines = buildTextList(heap, splitTextBytes(bytes), &complete);
+    return complete ? ReadResult::Ok : ReadResult::Incomplete;
+}
+
+bool writeTextFile(const std::string& path, const TextLine* first)
+{
+    return writeFileSafely(path, joinTextLines(first));
+}
+
+namespace {
+
+mode_t modeForNewFile(const std::string& path)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0)
+        return old.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeFileSafely(const std::string& path, std::string_view bytes)
+{
+    if (path.empty())
+        return false;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp = folder + "." + name + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, modeForNewFile(path)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        std::remove(temp.c_str());
+    return ok;
+}
+
+} // namespace korvel

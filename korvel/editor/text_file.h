@@ -1,0 +1,49 @@
+#pragma once
+
+#include "korvel/editor/text_store.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+// The lines of a text file's bytes: lines end with CR, an LF right after the
+// CR belongs to the line end (any other LF is a character), a line longer
+// than 255 characters goes on as a further line, and everything from the
+// first Ctrl-Z (26) on is ignored. A file that ends with a line end gives a
+// last, empty line; an empty file gives none.
+std::vector<std::string> splitTextBytes(std::string_view bytes);
+
+// The bytes WriteTextFile writes: the lines separated by CR LF, the last one
+// without a line end.
+std::string joinTextLines(const TextLine* first);
+std::string joinTextLines(const std::vector<std::string>& lines);
+
+// Builds a list from the lines on `heap`. Stops early, keeping the lines
+// made so far, when the heap reaches the memory-full condition or has no
+// room for a line; `complete` tells whether every line was taken.
+TextLine* buildTextList(TextHeap& heap, const std::vector<std::string>& lines, bool* complete = nullptr);
+
+enum class ReadResult {
+    Ok,
+    NotOpen,
+    ReadError,   // the file opened but could not be read; nothing was made
+    Incomplete,  // memory ran short: the lines read so far are in the list
+};
+
+// ReadTextFile: reads a text file into a new list (none for an empty file).
+ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& lines);
+
+// WriteTextFile: writes the lines to `path`. The bytes go to a temporary
+// file beside it that then replaces the old file, so a full disk or a
+// failed write leaves the old file as it was. False on failure.
+bool writeTextFile(const std::string& path, const TextLine* first);
+
+// The same for any bytes; the new file gets the old file's permissions, or
+// the usual ones for a new file.
+bool writeFileSafely(const std::string& path, std::string_view bytes);
+
+bool fileOpensForReading(const std::string& path);
+
+} // namespace korvel
