@@ -1,0 +1,268 @@
+#include "tovk/interpreter/ui/run_dialog.h"
+
+#include "codepage/codepage.h"
+#include "tovk/interpreter/interpreter.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace tovk {
+
+namespace {
+
+constexpr int kIdFocusButton = 3;
+// A command time of 0 runs the lines as fast as the timer allows; a Qt
+// timer of period 0 would spin a core instead.
+constexpr int kShortestPeriodMs = 10;
+
+QString qt(std::string_view bytes)
+{
+    return QString::fromStdString(kubel::codepage::windows1252ToUtf8(bytes));
+}
+
+QLabel* valueLabel(int id, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::number(id));
+    return label;
+}
+
+} // namespace
+
+int RunDialog::timerPeriod(std::uint16_t commandTimeMs)
+{
+    return commandTimeMs == 0 ? kShortestPeriodMs : commandTimeMs;
+}
+
+RunDialog::RunDialog(Interpreter& interpreter, std::vector<ProgramLine> lines, std::uint16_t commandTimeMs,
+                     bool withResults, MessageBoxes& messages, RunDialogHooks hooks, QWidget* parent)
+    : CommandDialog(parent), interpreter_(interpreter), lines_(std::move(lines)), commandTime_(commandTimeMs),
+      messages_(messages), hooks_(std::move(hooks))
+{
+    setObjectName(withResults ? QStringLiteral("DIALOG_NCRUN") : QStringLiteral("RUN"));
+    setWindowTitle(QStringLiteral("Programm-Ausführung"));
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &RunDialog::tick);
+    build(withResults);
+
+    ok_->hide();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g s", commandTime_ / 1000.0);
+    control<QLabel>(109)->setText(QString::fromLatin1(seconds).replace(QLatin1Char(','), QLatin1Char('.')));
+    interpreter_.startRun(*this, lines_);
+    if (!lines_.empty())
+        showLine(numberedLineText(0, lines_[0]), 0, 0);
+    QMetaObject::invokeMethod(this, &RunDialog::begin, Qt::QueuedConnection);
+}
+
+RunDialog::~RunDialog()
+{
+    timer_.stop();
+    if (interpreter_.isRunning() && !stepping_)
+        interpreter_.endRun();
+}
+
+void RunDialog::build(bool withResults)
+{
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral(" Zeile/Anweisung:"), this), 0, 0, 1, 4);
+    line_ = valueLabel(101, this);
+    line_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    line_->setMinimumWidth(360);
+    line_->setFrameShape(QFrame::Panel);
+    line_->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(line_, 1, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Tiefe :"), this), 2, 0);
+    depth_ = valueLabel(107, this);
+    grid->addWidget(depth_, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Durchlauf :"), this), 2, 2);
+    passes_ = valueLabel(108, this);
+    grid->addWidget(passes_, 2, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Befehlszeit:"), this), 3, 0);
+    grid->addWidget(valueLabel(109, this), 3, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(grid);
+    if (withResults) {
+        column->addWidget(new QLabel(QStringLiteral("Ergebnisfenster:"), this));
+        results_ = new QListWidget(this);
+        results_->setObjectName(QStringLiteral("102"));
+        results_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        results_->setMinimumSize(360, 200);
+        column->addWidget(results_, 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    stop_ = makeStandardButton(kIdCancel, this);
+    stop_->setText(QStringLiteral("&Stop"));
+    stop_->setAutoDefault(false);
+    bindCommand(stop_, kIdCancel);
+    buttons->addWidget(stop_);
+    ok_ = makeStandardButton(kIdOk, this);
+    bindCommand(ok_, kIdOk);
+    buttons->addWidget(ok_);
+    buttons->addStretch();
+    column->addLayout(buttons);
+
+    // Holds the keyboard focus outside the visible area, so that Enter and
+    // Space go to a button that does nothing rather than to Stop.
+    auto* focusHolder = new QPushButton(this);
+    bindCommand(focusHolder, kIdFocusButton);
+    focusHolder->setGeometry(-200, -200, 10, 10);
+    focusHolder->setAutoDefault(true);
+    focusHolder->setDefault(true);
+    focusHolder->setFocus(Qt::OtherFocusReason);
+    resize(withResults ? 460 : 420, withResults ? 420 : 180);
+}
+
+void RunDialog::begin()
+{
+    if (begun_)
+        return;
+    begun_ = true;
+    if (QWidget* holder = control<QPushButton>(kIdFocusButton))
+        holder->setFocus(Qt::OtherFocusReason);
+    interpreter_.startRun(*this, lines_);
+    current_ = 0;
+    keysSeen_ = hooks_.keyPressCount ? hooks_.keyPressCount() : 0;
+    if (hooks_.selectLine)
+        hooks_.selectLine(0);
+    if (hooks_.showEditorButtons)
+        hooks_.showEditorButtons(false);
+    timer_.start(timerPeriod(commandTime_));
+}
+
+void RunDialog::tick()
+{
+    timer_.stop();
+    if (!begun_ || ended_ || !interpreter_.isRunning())
+        return;
+    stepping_ = true;
+    const int next = interpreter_.step(current_);
+    stepping_ = false;
+    current_ = next;
+    if (closeAfterStep_) {
+        close(closeResult_);
+        return;
+    }
+    const int count = static_cast<int>(lines_.size());
+    if (next >= 0 && next < count && hooks_.selectLine)
+        hooks_.selectLine(next);
+    if (next >= 0 && next < count)
+        timer_.start(timerPeriod(commandTime_));
+    else if (next >= count)
+        finish();
+}
+
+void RunDialog::finish()
+{
+    ended_ = true;
+    stop_->hide();
+    ok_->show();
+    ok_->setDefault(true);
+    ok_->setFocus(Qt::OtherFocusReason);
+    current_ = static_cast<int>(lines_.size()) - 1;
+    if (hooks_.selectLine)
+        hooks_.selectLine(current_);
+}
+
+void RunDialog::close(int result)
+{
+    timer_.stop();
+    if (interpreter_.isRunning())
+        interpreter_.endRun();
+    if (hooks_.showEditorButtons)
+        hooks_.showEditorButtons(true);
+    done(result);
+}
+
+void RunDialog::onCommand(int id)
+{
+    if (id != kIdOk && id != kIdCancel)
+        return;
+    if (stepping_) {
+        // Inside a step (a "Warte" keeps the window answering): the step
+        // sees the abort and the dialog closes once it has returned.
+        closeAfterStep_ = true;
+        closeResult_ = id;
+        return;
+    }
+    close(id);
+}
+
+void RunDialog::showLine(std::string_view text, int loopDepth, int passCounter)
+{
+    line_->setText(qt(text));
+    depth_->setText(QString::number(loopDepth));
+    passes_->setText(QString::number(passCounter));
+}
+
+void RunDialog::showWaitText(std::string_view text)
+{
+    line_->setText(qt(text));
+}
+
+void RunDialog::clearResults()
+{
+    if (results_)
+        results_->clear();
+}
+
+void RunDialog::appendResult(std::string_view entry)
+{
+    if (!results_)
+        return;
+    results_->addItem(qt(entry));
+    results_->setCurrentRow(results_->count() - 1);
+    results_->scrollToBottom();
+}
+
+bool RunDialog::resultFits(std::string_view text)
+{
+    if (!results_)
+        return true;
+    const QFontMetrics metrics(results_->font());
+    const int width = results_->viewport()->width() - 2 * results_->spacing() - 8;
+    return metrics.horizontalAdvance(qt(text)) <= width;
+}
+
+bool RunDialog::abortRequested()
+{
+    // Lets the window repaint, the meters behind it refresh and Stop be
+    // pressed while a step runs.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return closeAfterStep_ || (hooks_.escapeHeld && hooks_.escapeHeld()) || stop_->isDown();
+}
+
+bool RunDialog::takeKeyPress()
+{
+    if (!hooks_.keyPressCount)
+        return false;
+    const std::uint64_t count = hooks_.keyPressCount();
+    const bool pressed = count != keysSeen_;
+    keysSeen_ = count;
+    return pressed;
+}
+
+void RunDialog::discardKeyPresses()
+{
+    if (hooks_.keyPressCount)
+        keysSeen_ = hooks_.keyPressCount();
+}
+
+void RunDialog::beep()
+{
+    if (hooks_.beep)
+        hooks_.beep();
+    else
+        QApplication::beep();
+}
+
+} // namespace tovk

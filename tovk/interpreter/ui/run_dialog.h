@@ -1,0 +1,93 @@
+#pragma once
+
+#include "tovk/interpreter/interpreter_host.h"
+#include "tovk/program/program_line.h"
+#include "tovk/shell/ui/dialog_layer.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+
+namespace tovk {
+
+class Interpreter;
+
+// What the run dialog needs of the editor and the keyboard.
+struct RunDialogHooks {
+    std::function<void(int line)> selectLine;        // in the editor's listing, only it
+    std::function<void(bool shown)> showEditorButtons; // 516 and 514
+    std::function<bool()> escapeHeld;
+    std::function<std::uint64_t()> keyPressCount;    // increases with every key press
+    std::function<void()> beep;
+};
+
+// RUN and DIALOG_NCRUN "Programm-Ausführung": runs the program one line per
+// command time, shows line, depth, pass counter and command time, and in
+// DIALOG_NCRUN the results of "Schreibe". Stop (2) is shown while the
+// program runs, OK (1) at its end; holding Escape or the mouse on Stop
+// aborts, also during "Warte", while the window stays responsive.
+class RunDialog : public CommandDialog, public InterpreterHost {
+    Q_OBJECT
+public:
+    RunDialog(Interpreter& interpreter, std::vector<ProgramLine> lines, std::uint16_t commandTimeMs,
+              bool withResults, MessageBoxes& messages, RunDialogHooks hooks, QWidget* parent = nullptr);
+    ~RunDialog() override;
+
+    // The start command the dialog posts to itself; tests may call it.
+    void begin();
+    // One timer tick: executes the current line.
+    void tick();
+
+    QTimer& timer() { return timer_; }
+    int currentLine() const { return current_; }
+    bool hasEnded() const { return ended_; }
+    QListWidget* results() const { return results_; }
+    static int timerPeriod(std::uint16_t commandTimeMs);
+
+    // InterpreterHost
+    void showLine(std::string_view text, int loopDepth, int passCounter) override;
+    void showWaitText(std::string_view text) override;
+    void clearResults() override;
+    void appendResult(std::string_view entry) override;
+    bool resultFits(std::string_view text) override;
+    bool abortRequested() override;
+    bool takeKeyPress() override;
+    void discardKeyPresses() override;
+    void beep() override;
+    MessageBoxes& messageBoxes() override { return messages_; }
+
+protected:
+    void onCommand(int id) override;
+
+private:
+    void build(bool withResults);
+    void finish();
+    void close(int result);
+
+    Interpreter& interpreter_;
+    std::vector<ProgramLine> lines_;
+    std::uint16_t commandTime_;
+    MessageBoxes& messages_;
+    RunDialogHooks hooks_;
+    QTimer timer_;
+    QLabel* line_ = nullptr;
+    QLabel* depth_ = nullptr;
+    QLabel* passes_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QListWidget* results_ = nullptr;
+    int current_ = 0;
+    bool begun_ = false;
+    bool ended_ = false;
+    bool stepping_ = false;
+    bool closeAfterStep_ = false;
+    int closeResult_ = kIdCancel;
+    std::uint64_t keysSeen_ = 0;
+};
+
+} // namespace tovk

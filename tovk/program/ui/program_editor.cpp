@@ -1,0 +1,602 @@
+#include "tovk/program/ui/program_editor.h"
+
+#include "tovk/files/program_file.h"
+#include "tovk/files/ui/save_prompt.h"
+#include "tovk/instruments/analog_meter.h"
+#include "tovk/interpreter/ui/run_dialog.h"
+#include "tovk/program/keyword_match.h"
+#include "tovk/program/program_line.h"
+#include "tovk/program/ui/byte_text.h"
+#include "tovk/program/ui/command_texts.h"
+#include "tovk/program/ui/editor_menu.h"
+#include "tovk/program/ui/line_dialogs.h"
+#include "tovk/program/ui/listing_view.h"
+#include "tovk/program/ui/program_info_dialog.h"
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/message_box.h"
+#include "tovk/shell/program_settings.h"
+#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/shell/ui/key_state.h"
+#include "profile/profile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace tovk {
+
+namespace {
+
+using namespace editorcmd;
+
+constexpr int kHelpTopic = 500;
+constexpr int kMaxPrintTitle = 29;
+const char* const kMeterCaptions[4] = {
+    "A-Eingang;0;0,5;1,0;1,5;2,0;2,5",
+    "B-Eingang;0;0,5;1,0;1,5;2,0;2,5",
+    "C-Eingang;0;0,5;1,0;1,5;2,0;2,5",
+    "D-Eingang;0;0,5;1,0;1,5;2,0;2,5",
+};
+const int kMeterIds[4] = {1110, 1111, 2110, 2111};
+
+// The system clipboard as the program model sees it.
+class SystemClipboard final : public Clipboard {
+public:
+    std::optional<std::string> text() override
+    {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data || !data->hasText())
+            return std::nullopt;
+        return byteText(data->text());
+    }
+    bool setText(std::string_view text) override
+    {
+        QGuiApplication::clipboard()->setText(qtText(text));
+        return true;
+    }
+};
+
+// Sets a flag for as long as it lives.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
+// The dialog of a line kind that one of the command dialogs changes.
+int commandOfKind(LineEditKind kind)
+{
+    switch (kind) {
+    case LineEditKind::OutputCommand: return texts::kOutput;
+    case LineEditKind::OutputsCommand: return texts::kOutputs;
+    case LineEditKind::ZahlCommand: return texts::kZahl;
+    case LineEditKind::WaitCommand: return texts::kWait;
+    case LineEditKind::WriteCommand: return texts::kWrite;
+    case LineEditKind::UntilCondition: return texts::kLoop;
+    case LineEditKind::IfCondition: return texts::kDecision;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+// NCTREE itself: tells the editor when it is shown and hidden; Escape and
+// the close box hide it as "Schließen" does.
+class ProgramEditor::Window final : public QDialog {
+public:
+    Window(ProgramEditor& editor, QWidget* owner) : QDialog(owner), editor_(editor) {}
+
+    void reject() override
+    {
+        if (editor_.send_)
+            editor_.send_(kClose);
+        else
+            hide();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        editor_.windowShown(true);
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QDialog::hideEvent(event);
+        editor_.windowShown(false);
+    }
+
+private:
+    ProgramEditor& editor_;
+};
+
+ProgramEditor::ProgramEditor(EditorContext context, QWidget* owner)
+    : ctx_(std::move(context)), interpreter_(ctx_.link, ctx_.settings), menus_(buildEditorMenus())
+{
+    runner_ = [this](QDialog& dialog) { return runModalDialog(dialog, window_); };
+    const std::string pdf = kubel::profile::readString(ctx_.settings.settingsFile, "Drucken", "PDF", "", 1024);
+    printSettings_.pdfFile = QString::fromStdString(pdf);
+    buildWindow(owner);
+    document_.program().addObserver(this);
+}
+
+ProgramEditor::~ProgramEditor()
+{
+    document_.program().removeObserver(this);
+    delete window_;
+    qDeleteAll(menus_);
+}
+
+QWidget* ProgramEditor::editorWindow()
+{
+    return window_;
+}
+
+QWidget* ProgramEditor::listing()
+{
+    return window_ ? listing_ : nullptr;
+}
+
+void ProgramEditor::buildWindow(QWidget* owner)
+{
+    window_ = new Window(*this, owner);
+    window_->setObjectName(QStringLiteral("NCTREE"));
+    window_->setWindowTitle(QStringLiteral("Programm"));
+    window_->setModal(false);
+
+    listing_ = new ListingView(document_.program(), window_);
+    listing_->setMinimumSize(380, 300);
+    listing_->installEventFilter(this);
+    listing_->viewport()->installEventFilter(this);
+
+    commands_ = new QListWidget(window_);
+    commands_->setObjectName(QStringLiteral("1103"));
+    commands_->addItems(texts::commandTexts());
+    commands_->setCurrentRow(0);
+    commands_->setMinimumWidth(commands_->sizeHintForColumn(0) + 24);
+    commands_->installEventFilter(this);
+    connect(commands_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { insertCommand(commands_->row(item)); });
+    connect(listing_, &QListWidget::itemDoubleClicked, this, [this] { changeCurrentLine(); });
+
+    status_ = new QLabel(QStringLiteral("Ok"), window_);
+    status_->setObjectName(QStringLiteral("1107"));
+    status_->setFrameShape(QFrame::Panel);
+    status_->setFrameShadow(QFrame::Sunken);
+    status_->setAlignment(Qt::AlignCenter);
+
+    startButton_ = new PictureButton(kStartButton, QStringLiteral("Programm starten"), window_);
+    closeButton_ = new PictureButton(kCloseButton, QStringLiteral("Schließen"), window_);
+    QPushButton* help = makeStandardButton(kIdHelp, window_);
+    for (QPushButton* button : {startButton_, closeButton_, help})
+        button->setAutoDefault(false);
+    connect(startButton_, &QPushButton::clicked, this, [this] { command(kRun); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] {
+        if (send_)
+            send_(kClose);
+    });
+    connect(help, &QPushButton::clicked, this, [this] {
+        if (ctx_.showHelp)
+            ctx_.showHelp(kHelpTopic);
+    });
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(QStringLiteral(" Befehle"), window_));
+    side->addWidget(commands_, 1);
+    side->addWidget(status_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(startButton_);
+    buttons->addWidget(closeButton_);
+    buttons->addWidget(help);
+    side->addLayout(buttons);
+
+    auto* listingColumn = new QVBoxLayout;
+    listingColumn->addWidget(new QLabel(QStringLiteral(" Listing"), window_));
+    listingColumn->addWidget(listing_, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(listingColumn, 1);
+    top->addLayout(side);
+
+    auto* layout = new QVBoxLayout(window_);
+    layout->addLayout(top, 1);
+    layout->addWidget(buildLiveView());
+
+    refreshTimer_ = new QTimer(window_);
+    connect(refreshTimer_, &QTimer::timeout, this, &ProgramEditor::refresh);
+    window_->resize(900, 680);
+}
+
+QWidget* ProgramEditor::buildLiveView()
+{
+    auto* view = new QWidget(window_);
+    auto* row = new QHBoxLayout(view);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        meters_[i] = new AnalogMeter(view);
+        meters_[i]->setObjectName(QString::number(kMeterIds[i]));
+        meters_[i]->setScaleText(QString::fromLatin1(kMeterCaptions[i]));
+        meters_[i]->setRange(0, 255);
+        meters_[i]->setFixedSize(150, 110);
+        row->addWidget(meters_[i]);
+    }
+    auto* digital = new QVBoxLayout;
+    auto* inputs = new QGroupBox(QStringLiteral("Digital-Eingänge"), view);
+    auto* inRow = new QHBoxLayout(inputs);
+    for (int k = 0; k < 4; ++k) {
+        lamps_[k] = new QRadioButton(QString::number(k), inputs);
+        lamps_[k]->setObjectName(QString::number(300 + k));
+        lamps_[k]->setAutoExclusive(false);
+        lamps_[k]->setFocusPolicy(Qt::NoFocus);
+        connect(lamps_[k], &QRadioButton::clicked, this, [this, k] { inputLampClicked(k); });
+        inRow->addWidget(lamps_[k]);
+    }
+    auto* outputs = new QGroupBox(QStringLiteral("Digital-Ausgänge"), view);
+    auto* outRow = new QHBoxLayout(outputs);
+    for (int k = 0; k < 4; ++k) {
+        outputs_[k] = new QCheckBox(QStringLiteral("&%1").arg(k), outputs);
+        outputs_[k]->setObjectName(QString::number(100 + k));
+        outputs_[k]->setChecked(true); // pattern 15
+        connect(outputs_[k], &QCheckBox::clicked, this, &ProgramEditor::outputBoxClicked);
+        outRow->addWidget(outputs_[k]);
+    }
+    digital->addWidget(inputs);
+    digital->addWidget(outputs);
+    row->addLayout(digital);
+    row->addStretch();
+    return view;
+}
+
+// ---------------------------------------------------------------------------
+// Showing, title, live view
+
+void ProgramEditor::windowShown(bool shown)
+{
+    if (shown) {
+        refreshTimer_->start(kRefreshPeriodMs);
+        refreshTitle();
+    } else {
+        refreshTimer_->stop();
+        if (QWidget* main = window_->parentWidget())
+            main->window()->setWindowTitle(QStringLiteral("Tovik"));
+    }
+}
+
+QString ProgramEditor::shownTitle() const
+{
+    return QStringLiteral("Tovik - ") + QString::fromStdString(document_.fileNamePart());
+}
+
+void ProgramEditor::refreshTitle()
+{
+    if (!window_ || !window_->isVisible())
+        return;
+    if (QWidget* main = window_->parentWidget())
+        main->window()->setWindowTitle(shownTitle());
+}
+
+void ProgramEditor::refresh()
+{
+    if (!window_ || !window_->isVisible())
+        return;
+    DeviceLink& link = ctx_.link;
+    for (int i = 0; i < 4; ++i) {
+        const int value = link.readAnalogInput(i + 1);
+        if (value != shownValues_[i]) {
+            meters_[i]->setValue(value);
+            shownValues_[i] = value;
+        }
+    }
+    const int inputs = link.readDigitalInputs();
+    const int pattern = link.io().outputPattern;
+    for (int k = 0; k < 4; ++k)
+        if (outputs_[k]->isChecked() != (((pattern >> k) & 1) != 0))
+            outputs_[k]->setChecked((pattern >> k) & 1);
+    if (inputs != shownInputs_)
+        showLamps(inputs);
+    shownInputs_ = inputs;
+}
+
+void ProgramEditor::showLamps(int pattern)
+{
+    for (int k = 0; k < 4; ++k)
+        lamps_[k]->setChecked((pattern >> k) & 1);
+}
+
+void ProgramEditor::outputBoxClicked()
+{
+    int pattern = 0;
+    for (int k = 0; k < 4; ++k)
+        if (outputs_[k]->isChecked())
+            pattern |= 1 << k;
+    if (ctx_.link.io().outputPattern != pattern)
+        ctx_.link.writeDigitalOutputs(pattern);
+}
+
+void ProgramEditor::inputLampClicked(int input)
+{
+    DeviceLink& link = ctx_.link;
+    if (link.state().simulation) {
+        link.io().simulatedInputPattern ^= static_cast<std::uint16_t>(1 << input);
+        showLamps(link.io().simulatedInputPattern);
+    } else {
+        shownInputs_ = -1; // the next refresh shows the real inputs again
+    }
+}
+
+void ProgramEditor::modifiedChanged(bool modified)
+{
+    status_->setText(modified ? QStringLiteral("Geändert") : QStringLiteral("Ok"));
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void ProgramEditor::command(int id)
+{
+    SystemClipboard clipboard;
+    ProgramModel& model = program();
+    switch (id) {
+    case kNew: newProgram(); break;
+    case kOpen: openFile(); break;
+    case kSave: saveFile(); break;
+    case kPrint: print(); break;
+    case kCut: model.cutSelection(clipboard); break;
+    case kCopy: model.copySelection(clipboard); break;
+    case kPaste: model.paste(clipboard); break;
+    case kDeleteLine: model.deleteCurrentLine(ctx_.messages); break;
+    case kChange: changeCurrentLine(); break;
+    case kRun:
+    case kStartButton: run(); break;
+    case kInfo: openInfo(); break;
+    case kHelp:
+        if (ctx_.showHelp)
+            ctx_.showHelp(kHelpTopic);
+        break;
+    case kCloseButton:
+        if (send_)
+            send_(kClose);
+        break;
+    default: break;
+    }
+}
+
+void ProgramEditor::updateMenuStates()
+{
+    const ProgramModel& model = program();
+    const bool hasProgram = model.lineCount() >= 2;
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    const std::pair<int, bool> states[] = {
+        {kPrint, hasProgram},
+        {kSave, hasProgram},
+        {kRun, hasProgram},
+        {kPaste, clip && clip->hasText() && !clip->text().isEmpty()},
+        {kCopy, model.maySelectionBeTaken()},
+        {kCut, model.maySelectionBeTaken()},
+        {kDeleteLine, model.mayDeleteCurrentLine()},
+        {kChange, model.mayChangeCurrentLine()},
+    };
+    for (const auto& [id, enabled] : states)
+        if (QAction* entry = menuEntry(menus_, id))
+            entry->setEnabled(enabled);
+}
+
+int ProgramEditor::askSaveChanges()
+{
+    return tovk::askSaveChanges(document_, ctx_.messages, runner_, window_);
+}
+
+int ProgramEditor::runDialog(QDialog& dialog)
+{
+    FlagScope open(dialogOpen_);
+    return runner_(dialog);
+}
+
+void ProgramEditor::insertCommand(int c)
+{
+    if (dialogOpen_ || c < 0 || c >= texts::kCommandCount)
+        return;
+    ProgramModel& model = program();
+    if (model.focusLine() < 0)
+        model.setFocusLine(model.lineCount() - 1);
+    const QString text = texts::commandTexts()[c];
+    if (c == texts::kLoop || c == texts::kDecision) {
+        ConditionChooser chooser(text, {}, memory_, ctx_.messages, runner_, window_);
+        if (runDialog(chooser) != kIdOk)
+            return;
+        if (c == texts::kLoop)
+            model.insertLoop(chooser.condition());
+        else
+            model.insertDecision(chooser.condition());
+        return;
+    }
+    const QString templateName = texts::commandTemplate(c);
+    if (templateName.isEmpty()) {
+        model.insertStatement(byteText(text));
+        return;
+    }
+    LineDialog dialog(templateName, text, {}, memory_, ctx_.messages, window_);
+    if (runDialog(dialog) != kIdOk)
+        return;
+    model.insertStatement(dialog.newText());
+}
+
+void ProgramEditor::changeCurrentLine()
+{
+    ProgramModel& model = program();
+    const std::vector<int> selected = model.selectedLines();
+    if (dialogOpen_ || selected.size() != 1)
+        return;
+    const int index = selected.front();
+    const ProgramLine& line = model.lines()[index];
+    const std::string t(behindIndentation(line));
+    const LineEditKind kind = model.editKindOf(index);
+    const int c = commandOfKind(kind);
+    switch (kind) {
+    case LineEditKind::ProgramInfo: openInfo(); return;
+    case LineEditKind::SelectBlock: model.selectBlock(index); return;
+    case LineEditKind::UntilCondition:
+    case LineEditKind::IfCondition: {
+        ConditionChooser chooser(texts::commandTexts()[c], t, memory_, ctx_.messages, runner_, window_);
+        if (runDialog(chooser) == kIdOk)
+            model.changeCondition(index, chooser.condition());
+        return;
+    }
+    case LineEditKind::Information: {
+        char text[400];
+        std::snprintf(text, sizeof text, "Programmzeile: %d\n%s\nTiefe: %d", index,
+                      qtText(t).toStdString().c_str(), lineDepth(line));
+        ctx_.messages.show(kTovikCaption, text, MessageIcon::Information, MessageButtons::Ok);
+        return;
+    }
+    default: break;
+    }
+    LineDialog dialog(texts::commandTemplate(c), texts::commandTexts()[c], t, memory_, ctx_.messages, window_);
+    if (runDialog(dialog) == kIdOk)
+        model.changeStatement(index, dialog.newText());
+}
+
+void ProgramEditor::run()
+{
+    if (dialogOpen_ || !window_)
+        return;
+    ProgramModel& model = program();
+    RunDialogHooks hooks;
+    hooks.selectLine = [&model](int line) { model.selectOnly(line); };
+    hooks.showEditorButtons = [this](bool shown) {
+        startButton_->setVisible(shown);
+        closeButton_->setVisible(shown);
+    };
+    if (KeyStateFilter* keys = ctx_.keys) {
+        hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
+        hooks.keyPressCount = [keys] { return keys->keyPressCount(); };
+    }
+    RunDialog dialog(interpreter_, model.lines(), document_.info().commandTime, model.containsWriteStatement(),
+                     ctx_.messages, std::move(hooks), window_);
+    runDialog(dialog);
+}
+
+void ProgramEditor::openInfo()
+{
+    if (dialogOpen_)
+        return;
+    ProgramInfoDialog dialog(document_, ctx_.showHelp, window_);
+    runDialog(dialog);
+}
+
+void ProgramEditor::newProgram()
+{
+    if (askSaveChanges() != 0)
+        return;
+    document_.resetToNewProgram(todayProgramDate());
+    refreshTitle();
+}
+
+void ProgramEditor::openFile()
+{
+    if (dialogOpen_)
+        return;
+    std::optional<std::filesystem::path> path;
+    {
+        FlagScope open(dialogOpen_);
+        path = selectProgramFile(QStringLiteral("Datei öffnen:"), fileMemory_, runner_, window_);
+    }
+    if (!path || askSaveChanges() != 0)
+        return;
+    if (!openProgram(document_, *path))
+        ctx_.messages.show(kTovikCaption, "Datei " + path->filename().string() + "\nkann nicht gelesen werden!",
+                           MessageIcon::Stop, MessageButtons::Ok);
+    refreshTitle();
+}
+
+void ProgramEditor::saveFile()
+{
+    if (dialogOpen_)
+        return;
+    std::optional<std::filesystem::path> path;
+    {
+        FlagScope open(dialogOpen_);
+        path = selectProgramFile(QStringLiteral("Datei sichern:"), fileMemory_, runner_, window_);
+    }
+    if (!path)
+        return;
+    saveWithReport(document_, *path, ctx_.messages);
+    refreshTitle();
+}
+
+void ProgramEditor::print()
+{
+    QString title = shownTitle();
+    if (window_ && window_->parentWidget())
+        title = window_->parentWidget()->window()->windowTitle();
+    printProgram(document_, title.left(kMaxPrintTitle), printSettings_, ctx_.messages);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+bool ProgramEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QObject* list = watched == listing_->viewport() ? listing_ : watched;
+        if ((list == listing_ || list == commands_) && listKey(list, key->key(), key->modifiers()))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ProgramEditor::listKey(QObject* list, int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        insertCommand(commands_->currentRow());
+        commands_->setFocus(Qt::OtherFocusReason);
+        return true;
+    case Qt::Key_Backspace: command(kChange); return true;
+    case Qt::Key_Delete: command(shift ? kCut : kDeleteLine); return true;
+    case Qt::Key_Insert:
+        if (ctrl)
+            command(kCopy);
+        else if (shift)
+            command(kPaste);
+        return ctrl || shift;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (ctrl && list == commands_) {
+            ProgramModel& model = program();
+            const int to = model.focusLine() + (key == Qt::Key_Up ? -1 : 1);
+            if (to >= 0 && to < model.lineCount())
+                model.selectOnly(to);
+            return true;
+        }
+        return false;
+    default: break;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_7) {
+        outputs_[0]->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return false;
+}
+
+} // namespace tovk

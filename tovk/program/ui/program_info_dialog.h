@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tovk/files/program_document.h"
+#include "tovk/shell/ui/dialog_layer.h"
+
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace tovk {
+
+// INFOTREE "Programm Info": name, date, type, description and command time
+// of the open program. It works on a copy; OK writes the copy back and
+// marks the program changed, even when nothing was edited.
+class ProgramInfoDialog : public CommandDialog {
+    Q_OBJECT
+public:
+    ProgramInfoDialog(ProgramDocument& document, std::function<void(int topic)> showHelp,
+                      QWidget* parent = nullptr);
+
+protected:
+    void onCommand(int id) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* addField(int id, const QString& label, int row, std::size_t limit);
+
+    ProgramDocument& document_;
+    ProgramInfo copy_;
+    std::function<void(int)> showHelp_;
+};
+
+} // namespace tovk

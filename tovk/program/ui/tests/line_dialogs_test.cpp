@@ -1,0 +1,220 @@
+#include "dialog_script.h"
+#include "tovk/program/ui/byte_text.h"
+#include "tovk/program/ui/command_texts.h"
+#include "tovk/program/ui/dialog_memory.h"
+#include "tovk/program/ui/line_dialogs.h"
+#include "tovk/shell/ui/dialog_layer.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tovk {
+namespace {
+
+using namespace testing;
+
+class LineDialogs : public ::testing::Test {
+protected:
+    LineDialogs()
+    {
+        messages.setAnswerer([](const QtMessageBoxes::Shown&) { return MessageAnswer::Ok; });
+    }
+
+    std::unique_ptr<LineDialog> command(int c, std::string line = {})
+    {
+        return std::make_unique<LineDialog>(texts::commandTemplate(c), texts::commandTexts()[c], std::move(line),
+                                            memory, messages);
+    }
+    std::unique_ptr<LineDialog> condition(int n, std::string line = {})
+    {
+        return std::make_unique<LineDialog>(texts::conditionTemplate(n),
+                                            texts::conditionTexts()[n - texts::kFirstCondition], std::move(line),
+                                            memory, messages);
+    }
+    int wrongInputBoxes() const
+    {
+        int n = 0;
+        for (const auto& shown : messages.shown())
+            n += shown.text == "Falsche Eingabe" && shown.icon == MessageIcon::Stop;
+        return n;
+    }
+
+    DialogMemory memory;
+    QtMessageBoxes messages;
+};
+
+TEST_F(LineDialogs, AcceptedTextsAreAssembledFromTheTemplate)
+{
+    struct Case {
+        int command;
+        int combo;
+        const char* typed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {texts::kOutputs, 102, "zuf", "Ausg\xE4nge = Zufallswert"},
+        {texts::kOutputs, 102, "ioio", "Ausg\xE4nge = IOIO"},
+        {texts::kOutputs, 102, "IOIOIOIOIO", "Ausg\xE4nge = IOIOIOIO"},
+        {texts::kZahl, 102, "255", "Zahl = 255"},
+        {texts::kWait, 101, "2,5", "Warte 2.5 Sekunden"},
+        {texts::kWait, 101, "60", "Warte 60 Sekunden"},
+        {texts::kOutput, 103, "T", "Ausgang 0 = T"},
+    };
+    for (const Case& c : cases) {
+        auto dialog = command(c.command);
+        EXPECT_EQ(setAndOk(c.combo, QString::fromLatin1(c.typed))(*dialog), kIdOk) << c.typed;
+        EXPECT_EQ(dialog->newText(), c.text);
+    }
+    EXPECT_EQ(memory.operand("P_4"), "60");
+    EXPECT_EQ(wrongInputBoxes(), 0);
+}
+
+TEST_F(LineDialogs, RefusedInputShowsFalscheEingabeAndKeepsTheDialogOpen)
+{
+    struct Case {
+        int command; // -1: condition 60 (F_7)
+        int combo;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {texts::kZahl, 102, "256"}, {texts::kWait, 101, "61"}, {texts::kWait, 101, "bald"},
+        {-1, 101, "0"},             {-1, 101, "1001"},
+    };
+    for (const Case& c : cases) {
+        auto dialog = c.command >= 0 ? command(c.command) : condition(60);
+        messages.clearShown();
+        EXPECT_EQ(setAndOk(c.combo, QString::fromLatin1(c.typed))(*dialog), 0) << c.typed;
+        EXPECT_EQ(wrongInputBoxes(), 1) << c.typed;
+    }
+    auto passes = condition(60);
+    EXPECT_EQ(setAndOk(101, QStringLiteral("1000"))(*passes), kIdOk);
+    EXPECT_EQ(passes->newText(), "Durchl\xE4ufe = 1000");
+}
+
+TEST_F(LineDialogs, AcceptedOperandIsOfferedFirstNextTime)
+{
+    auto first = command(texts::kZahl);
+    comboOf(*first, 103)->setCurrentText(QStringLiteral("-"));
+    setAndOk(102, QStringLiteral("a-eingang"))(*first);
+    EXPECT_EQ(first->newText(), "Zahl - A-Eingang");
+    auto second = command(texts::kZahl);
+    EXPECT_EQ(comboOf(*second, 102)->itemText(0), QStringLiteral("A-Eingang"));
+    EXPECT_EQ(comboOf(*second, 102)->currentText(), QStringLiteral("A-Eingang"));
+}
+
+TEST_F(LineDialogs, WriteDialogEnablesOkOnlyForAValidText)
+{
+    auto dialog = command(texts::kWrite);
+    auto* okButton = dialog->findChild<QPushButton*>(QStringLiteral("1"));
+    EXPECT_TRUE(okButton->isEnabled()); // "Zeit"
+    comboOf(*dialog, 101)->setEditText(QStringLiteral("'Wert = "));
+    EXPECT_FALSE(okButton->isEnabled());
+    comboOf(*dialog, 101)->setEditText(QStringLiteral("'Wert = ' Zahl"));
+    EXPECT_TRUE(okButton->isEnabled());
+    dialog->findChild<QRadioButton*>(QStringLiteral("202"))->setChecked(true);
+    EXPECT_EQ(click(*dialog, 1), kIdOk);
+    EXPECT_EQ(dialog->newText(), "Schreibe 'Wert = ' Zahl,D");
+    EXPECT_EQ(memory.writeText, "'Wert = ' Zahl");
+}
+
+TEST_F(LineDialogs, ChangingALineStartsFromItsParts)
+{
+    auto write = command(texts::kWrite, "Schreibe Zahl,B");
+    EXPECT_EQ(comboOf(*write, 101)->currentText(), QStringLiteral("Zahl"));
+    EXPECT_TRUE(write->findChild<QRadioButton*>(QStringLiteral("201"))->isChecked());
+
+    auto output = command(texts::kOutput, "Ausgang 3 = T");
+    EXPECT_EQ(comboOf(*output, 102)->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(comboOf(*output, 103)->currentText(), QStringLiteral("T"));
+
+    auto zahl = command(texts::kZahl, "Zahl * 12");
+    EXPECT_EQ(comboOf(*zahl, 103)->currentText(), QStringLiteral("*"));
+    EXPECT_EQ(comboOf(*zahl, 102)->currentText(), QStringLiteral("12"));
+
+    auto wait = command(texts::kWait, "Warte 0.5 Sekunden");
+    EXPECT_EQ(comboOf(*wait, 101)->currentText(), QStringLiteral("0.5"));
+
+    auto compare = condition(52, "Wenn A-Eingang < B-Eingang Dann");
+    EXPECT_EQ(comboOf(*compare, 102)->currentText(), QStringLiteral("<"));
+    EXPECT_EQ(comboOf(*compare, 103)->currentText(), QStringLiteral("B-Eingang"));
+
+    auto input = condition(57, "Bis Eingang 2 = I");
+    EXPECT_EQ(comboOf(*input, 102)->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(comboOf(*input, 103)->currentText(), QStringLiteral("I"));
+
+    auto time = condition(59, "Bis Zeit < 7.5 Sekunden");
+    EXPECT_EQ(comboOf(*time, 102)->currentText(), QStringLiteral("<"));
+    EXPECT_EQ(comboOf(*time, 101)->currentText(), QStringLiteral("7.5"));
+}
+
+TEST_F(LineDialogs, ConditionTexts)
+{
+    auto start = condition(58);
+    EXPECT_EQ(setAndOk(103, QStringLiteral("I"))(*start), kIdOk);
+    EXPECT_EQ(start->newText(), "StartTaster  = I");
+
+    auto input = condition(57);
+    EXPECT_EQ(comboOf(*input, 102)->currentText(), QStringLiteral("1")); // new line: input 1
+    EXPECT_EQ(ok()(*input), kIdOk);
+    EXPECT_EQ(input->newText(), "Eingang 1 = O");
+
+    auto time = condition(59);
+    EXPECT_EQ(ok()(*time), kIdOk);
+    EXPECT_EQ(time->newText(), "Zeit > 5 Sekunden");
+
+    auto pattern = condition(56);
+    EXPECT_EQ(setAndOk(103, QStringLiteral("oxoi"))(*pattern), kIdOk);
+    EXPECT_EQ(pattern->newText(), "Eing\xE4nge = OXOI");
+}
+
+TEST_F(LineDialogs, MouseShortcuts)
+{
+    auto byDoubleClick = command(texts::kWait);
+    QTest::mouseDClick(comboOf(*byDoubleClick, 101)->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(byDoubleClick->result(), kIdOk);
+    EXPECT_EQ(byDoubleClick->newText(), "Warte 2.5 Sekunden");
+
+    auto byRightClick = command(texts::kWait);
+    QTest::mouseClick(byRightClick.get(), Qt::RightButton);
+    EXPECT_EQ(byRightClick->result(), kIdCancel);
+}
+
+TEST_F(LineDialogs, CancelledConditionDialogReturnsToTheChooser)
+{
+    ScriptedRunner nested;
+    nested.add(cancel());
+    ConditionChooser chooser(texts::commandTexts()[texts::kLoop], {}, memory, messages, nested.runner());
+    EXPECT_EQ(chooser.list()->currentRow(), 0); // "Tastendruck" at first
+    EXPECT_EQ(choose(9)(chooser), 0);           // F_6, cancelled: still open
+    EXPECT_EQ(nested.opened, QStringList{"F_6"});
+    EXPECT_EQ(choose(0)(chooser), kIdOk);
+    EXPECT_EQ(chooser.condition(), "Tastendruck");
+}
+
+TEST_F(LineDialogs, ChooserPreselectsTheConditionOfTheChangedLine)
+{
+    ScriptedRunner nested;
+    nested.add([](QDialog& dialog) {
+        EXPECT_EQ(comboOf(dialog, 102)->currentText(), QStringLiteral("2"));
+        comboOf(dialog, 103)->setCurrentText(QStringLiteral("O"));
+        return click(dialog, 1);
+    });
+    ConditionChooser chooser(texts::commandTexts()[texts::kLoop], "Bis Eingang 2 = I", memory, messages,
+                             nested.runner());
+    EXPECT_EQ(chooser.list()->currentItem()->text(), QStringLiteral("Eingang ..."));
+    EXPECT_EQ(ok()(chooser), kIdOk);
+    EXPECT_EQ(chooser.condition(), "Eingang 2 = O");
+
+    ConditionChooser next(texts::commandTexts()[texts::kLoop], {}, memory, messages, nested.runner());
+    EXPECT_EQ(next.list()->currentItem()->text(), QStringLiteral("Eingang ...")); // the previous choice
+
+    ConditionChooser umlaut(texts::commandTexts()[texts::kLoop], "Bis Eing\xE4nge = OXOI", memory, messages,
+                            nested.runner());
+    EXPECT_EQ(umlaut.list()->currentItem()->text(), QStringLiteral("Eingänge ..."));
+}
+
+} // namespace
+} // namespace tovk
