@@ -2,17 +2,13 @@
 
 #include "korvel/compiler/hex_view.h"
 
-#include <fstream>
-#include <iterator>
+#include "korvel/compiler/file_bytes.h"
 
 namespace korvel {
 
 bool readFileBytes(const std::string& path, std::string& bytes)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    return readWholeFile(path, bytes) == FileReadResult::Ok;
 }
 
 int CompileSource(CompileRun& run, const std::string& title, const std::string& sourcePath)

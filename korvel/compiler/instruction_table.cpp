@@ -1,12 +1,11 @@
 #include "korvel/compiler/instruction_table.h"
 
 #include "korvel/compiler/cp437_text.h"
+#include "korvel/compiler/file_bytes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace korvel {
 
@@ -62,10 +61,12 @@ bool InstructionTable::append(std::string_view name, std::string_view templ)
 
 TableLoadResult loadInstructionTableFile(const std::string& path, InstructionTable& table)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return TableLoadResult::NotOpen;
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) return TableLoadResult::ReadError;
+    std::string bytes;
+    switch (readWholeFile(path, bytes)) {
+    case FileReadResult::NotOpen: return TableLoadResult::NotOpen;
+    case FileReadResult::ReadError: return TableLoadResult::ReadError;
+    case FileReadResult::Ok: break;
+    }
     table.load(bytes);
     return TableLoadResult::Ok;
 }

@@ -101,6 +101,9 @@ TEST_F(BatchTest, MissingFiles)
     EXPECT_NE(err.str().find("none.tab"), std::string::npos);
     const auto table = file("korvel.tab", "X 01\r\n");
     EXPECT_EQ(run({"--compile", (dir / "none.kor").string(), "--table", table.string()}), 104);
+    // Folders open on Linux but cannot be read.
+    EXPECT_EQ(run({"--compile", dir.string(), "--table", table.string()}), 104);
+    EXPECT_EQ(run({"--compile", source.string(), "--table", dir.string()}), 100);
     EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--bin",
                    (dir / "no" / "such" / "dir.bin").string()}),
               105);

@@ -106,6 +106,8 @@ TEST(InstructionTable, FileThatCannotBeOpenedIsReported)
     EXPECT_EQ(std::filesystem::path(path).filename(), "KORVEL.TAB");
     EXPECT_EQ(loadInstructionTableFile(path, table), TableLoadResult::Ok);
     EXPECT_EQ(table.loadedCount(), 1u);
+    // A folder opens but cannot be read: reported, not thrown.
+    EXPECT_EQ(loadInstructionTableFile(dir.string(), table), TableLoadResult::ReadError);
     std::filesystem::remove_all(dir);
 }
 
