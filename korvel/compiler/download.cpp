@@ -23,9 +23,7 @@ void sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state
         const bool last = state.errorCode == error::kSerialTimeout;
         if (last) {
             answered = false;
-            window.lineBreak();
             window.write(kKubelNotReady);
-            window.lineBreak();
             delay(1000);
         }
         serial.SendSerialByte(kCellFollows);

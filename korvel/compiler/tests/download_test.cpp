@@ -23,16 +23,20 @@ struct Sent {
 // byte), it asks for the next byte one millisecond later.
 class FakeKubel {
 public:
-    FakeKubel(FakeSerialPort& port, kubel::Clock& clock, bool silent = false) : clock_(clock)
+    // answers: how many requests it sends before it falls silent; -1 for all.
+    FakeKubel(FakeSerialPort& port, kubel::Clock& clock, bool silent = false, int answers = -1)
+        : clock_(clock)
     {
-        port.setResponder([this, silent](std::uint8_t b, FakeSerialPort& p) {
+        port.setResponder([this, silent, answers](std::uint8_t b, FakeSerialPort& p) {
             sent.push_back({b, clock_.milliseconds()});
-            if (silent) return;
+            if (silent || answered_ == answers) return;
             if (!inTransfer_ && b == 5) {
                 inTransfer_ = true;
+                ++answered_;
                 p.queueReply(0xAA, 1);
             } else if (inTransfer_ && expectValue_) {
                 expectValue_ = false;
+                ++answered_;
                 p.queueReply(0xAA, 1);
             } else if (inTransfer_ && b == 1) {
                 expectValue_ = true;
@@ -47,6 +51,7 @@ private:
     kubel::Clock& clock_;
     bool inTransfer_ = false;
     bool expectValue_ = false;
+    int answered_ = 0;
 };
 
 class DownloadTest : public ::testing::Test {
@@ -138,8 +143,20 @@ TEST_F(DownloadTest, SilentKubelGetsTheFirstCellAndTheCloseThenTheMessage)
     EXPECT_EQ(kubel.sent[21], (Sent{1, 27 + 60 + 1000}));
     EXPECT_EQ(kubel.sent[23], (Sent{0, 1087 + 60}));
     EXPECT_EQ(kubel.sent[24], (Sent{6, 1149}));
-    EXPECT_EQ(windowText(), "|Kubel ist nicht bereit.|");
+    EXPECT_EQ(windowText(), "Kubel ist nicht bereit.");
     EXPECT_EQ(state.errorCode, 0); // the time-out is cleared at the end
+}
+
+TEST_F(DownloadTest, KubelFallingSilentMidwayEndsTheEchoWithTheMessage)
+{
+    FakeKubel kubel(port, clock, /*silent=*/false, /*answers=*/2);
+    setImage({"84", "03", "AB", "CD"});
+    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
+    std::vector<std::uint8_t> expected = zeros(20);
+    for (std::uint8_t b : {5, 1, 0x84, 1, 0x03, 1, 0xAB, 0, 6}) expected.push_back(b);
+    EXPECT_EQ(bytes(kubel), expected);
+    // The message follows the cells echoed so far, on the same row.
+    EXPECT_EQ(windowText(), "84 03 Kubel ist nicht bereit.");
 }
 
 TEST_F(DownloadTest, ReceiveTimeOutCanBeSet)

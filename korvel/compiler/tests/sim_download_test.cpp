@@ -94,7 +94,7 @@ TEST_F(SimDownloadTest, SilentKubelIsNotReady)
     std::vector<std::string> expected = repeated("<- 00", 20);
     for (const char* b : {"<- 05", "<- 01", "<- 84", "<- 00", "<- 06"}) expected.push_back(b);
     EXPECT_EQ(traceBytes(tracePath), expected);
-    EXPECT_EQ(windowText(), "|Kubel ist nicht bereit.|");
+    EXPECT_EQ(windowText(), "Kubel ist nicht bereit.");
     EXPECT_EQ(state.errorCode, 0);
 }
 
