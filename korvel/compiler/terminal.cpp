@@ -1,5 +1,6 @@
 #include "korvel/compiler/terminal.h"
 
+#include "korvel/compiler/compiler_state.h"
 #include "korvel/compiler/value_parser.h"
 
 namespace korvel {
@@ -53,6 +54,10 @@ std::optional<std::uint8_t> terminalByteOf(std::string_view inputLine)
 
 void RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
 {
+    // A port that takes no byte sets the time-out code; it must not outlive
+    // the terminal, or the next download would take the Kubel for silent
+    // before it is asked, and a compile error would be lost.
+    const int errorBefore = serial.errorCode();
     screen.open();
     TextSink& send = screen.sendWindow();
     send.write("Bytes eingeben,  Esc = Ende");
@@ -66,6 +71,7 @@ void RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
         }
         screen.sendWindow().lineBreak();
     } while (lastKey != kEsc);
+    if (serial.errorCode() == error::kSerialTimeout) serial.errorCode() = errorBefore;
     screen.close();
 }
 

@@ -274,6 +274,21 @@ TEST(Terminal, SendsTypedNumbersAndShowsReceivedBytes)
     EXPECT_EQ(screen.selected, 2); // the cursor goes back to the input window
 }
 
+TEST(Terminal, PortThatTakesNothingLeavesTheErrorCodeAsItWas)
+{
+    kubel::ManualClock clock;
+    FakeSerialPort port(clock);
+    int errorCode = 3; // a compile error, kept for the next download
+    KubelSerial serial(port, clock, errorCode);
+    serial.InitSerialPort();
+    port.setWritable(false);
+    ScriptedKeyInput keys("65\r\x1b");
+    RecordingTerminal screen;
+    RunTerminal(serial, keys, screen);
+    EXPECT_TRUE(port.written().empty());
+    EXPECT_EQ(errorCode, 3);
+}
+
 TEST(Terminal, ByteOfAnInputLine)
 {
     EXPECT_EQ(terminalByteOf("65"), 65);
