@@ -1,1 +1,183 @@
+#include "clock/clock.h"
+#include "serial/fake_serial_port.h"
+#include "tovk/interpreter/interpreter.h"
+#include "tovk/interpreter/ui/run_dialog.h"
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/program_settings.h"
+#include "tovk/shell/ui/dialog_layer.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tovk {
+namespace {
+
+class QuietHost final : public LinkHost {
+public:
+    bool isCtrlDown() override { return false; }
+    void discardPendingKeys() override {}
+};
+
+// An interpreter over a fake port in simulation, and a run dialog driven
+// tick by tick.
+class RunDialogTest : public ::testing::Test {
+protected:
+    RunDialogTest()
+    {
+        messages.setAnswerer([](const QtMessageBoxes::Shown&) { return MessageAnswer::Ok; });
+        link = std::make_unique<DeviceLink>(clock, port, messages, host, settings.settingsFile);
+        link->enterSimulation();
+        interpreter = std::make_unique<Interpreter>(*link, settings);
+        hooks.selectLine = [this](int line) { selected.push_back(line); };
+        hooks.showEditorButtons = [this](bool shown) { editorButtonsShown = shown; };
+        hooks.beep = [] {};
+    }
+
+    std::unique_ptr<RunDialog> open(std::vector<ProgramLine> lines, std::uint16_t commandTime = 500,
+                                    bool withResults = false)
+    {
+        auto dialog = std::make_unique<RunDialog>(*interpreter, std::move(lines), commandTime, withResults, messages,
+                                                  hooks);
+        dialog->show();
+        return dialog;
+    }
+    QString text(RunDialog& dialog, int id) { return dialog.findChild<QLabel*>(QString::number(id))->text(); }
+    QPushButton* button(RunDialog& dialog, int id)
+    {
+        return dialog.findChild<QPushButton*>(QString::number(id));
+    }
+
+    kubel::ManualClock clock;
+    kubel::serial::FakeSerialPort port{clock};
+    QtMessageBoxes messages;
+    QuietHost host;
+    ProgramSettings settings;
+    std::unique_ptr<DeviceLink> link;
+    std::unique_ptr<Interpreter> interpreter;
+    RunDialogHooks hooks;
+    std::vector<int> selected;
+    bool editorButtonsShown = true;
+};
+
+TEST_F(RunDialogTest, AnEmptyProgramStepsThroughBothLinesThenShowsOk)
+{
+    auto dialog = open({"PROGRAMM", "ENDE."});
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("RUN"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Programm-Ausführung"));
+    EXPECT_EQ(text(*dialog, 109), QStringLiteral("0.5 s"));
+    EXPECT_FALSE(button(*dialog, 1)->isVisible());
+    EXPECT_EQ(dialog->focusWidget(), button(*dialog, 3));
+
+    dialog->begin();
+    EXPECT_FALSE(editorButtonsShown);
+    EXPECT_EQ(selected, std::vector<int>{0});
+    // The first line runs one command time after the start.
+    EXPECT_TRUE(dialog->timer().isActive());
+    EXPECT_EQ(dialog->timer().interval(), 500);
+    EXPECT_EQ(dialog->currentLine(), 0);
+
+    dialog->tick();
+    EXPECT_EQ(dialog->currentLine(), 1);
+    EXPECT_TRUE(dialog->timer().isActive());
+    dialog->tick();
+    EXPECT_TRUE(dialog->hasEnded());
+    EXPECT_FALSE(dialog->timer().isActive());
+    EXPECT_TRUE(button(*dialog, 1)->isVisible());
+    EXPECT_FALSE(button(*dialog, 2)->isVisible());
+    EXPECT_EQ(selected, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(text(*dialog, 101), QStringLiteral("    1  ENDE."));
+
+    button(*dialog, 1)->click();
+    EXPECT_EQ(dialog->result(), kIdOk);
+    EXPECT_TRUE(editorButtonsShown);
+    EXPECT_FALSE(interpreter->isRunning());
+}
+
+TEST_F(RunDialogTest, ACommandTimeOfZeroDoesNotSpinTheTimer)
+{
+    auto dialog = open({"PROGRAMM", "ENDE."}, 0);
+    dialog->begin();
+    EXPECT_EQ(text(*dialog, 109), QStringLiteral("0 s"));
+    EXPECT_GT(dialog->timer().interval(), 0);
+}
+
+TEST_F(RunDialogTest, HoldingEscapeDuringAWaitEndsTheRun)
+{
+    const std::uint32_t start = clock.milliseconds();
+    hooks.escapeHeld = [&] { return clock.elapsedSince(start) >= 1000; };
+    auto dialog = open({"PROGRAMM", " Warte 10 Sekunden", " Ausgang 0 = I", "ENDE."});
+    dialog->begin();
+    dialog->tick();
+    dialog->tick(); // the wait
+    EXPECT_EQ(dialog->currentLine(), -1);
+    EXPECT_LT(clock.elapsedSince(start), 1200u);
+    EXPECT_FALSE(dialog->timer().isActive());
+    EXPECT_TRUE(text(*dialog, 101).startsWith(QStringLiteral("Warte noch")));
+    dialog->tick();
+    EXPECT_EQ(link->io().outputPattern, 15); // the output line never ran
+}
+
+TEST_F(RunDialogTest, StopPressedDuringAStepClosesOnceTheStepReturns)
+{
+    RunDialog* self = nullptr;
+    int polls = 0;
+    hooks.escapeHeld = [&] {
+        if (++polls == 3)
+            self->findChild<QPushButton*>(QStringLiteral("2"))->click();
+        return false;
+    };
+    auto dialog = open({"PROGRAMM", " Warte 5 Sekunden", "ENDE."});
+    self = dialog.get();
+    dialog->begin();
+    dialog->tick();
+    dialog->tick();
+    EXPECT_EQ(dialog->result(), kIdCancel);
+    EXPECT_FALSE(interpreter->isRunning());
+    EXPECT_TRUE(editorButtonsShown);
+    EXPECT_LT(clock.milliseconds(), 5000u);
+}
+
+TEST_F(RunDialogTest, ResultsAreWrappedToTheWindowWidth)
+{
+    auto dialog = open({"PROGRAMM", " Schreibe 'Ein langer Satz, der nicht in eine einzige Zeile des Fensters passt, "
+                                    "weil er zu breit ist'",
+                        " Schreibe 'kurz'", "ENDE."},
+                       500, true);
+    ASSERT_NE(dialog->results(), nullptr);
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("DIALOG_NCRUN"));
+    dialog->begin();
+    while (!dialog->hasEnded())
+        dialog->tick();
+    QListWidget* results = dialog->results();
+    ASSERT_GE(results->count(), 3);
+    QString joined;
+    for (int i = 0; i + 1 < results->count(); ++i)
+        joined += results->item(i)->text();
+    EXPECT_EQ(joined, QStringLiteral("Ein langer Satz, der nicht in eine einzige Zeile des Fensters passt, weil er zu "
+                                     "breit ist"));
+    EXPECT_EQ(results->item(results->count() - 1)->text(), QStringLiteral("kurz"));
+    EXPECT_EQ(results->currentRow(), results->count() - 1);
+}
+
+TEST_F(RunDialogTest, KeyPressesSinceTheLastTestCount)
+{
+    std::uint64_t keys = 0;
+    hooks.keyPressCount = [&] { return keys; };
+    auto dialog = open({"PROGRAMM", " Wiederhole ", " Bis Tastendruck", "ENDE."}, 100);
+    dialog->begin();
+    for (int i = 0; i < 6; ++i)
+        dialog->tick();
+    EXPECT_FALSE(dialog->hasEnded());
+    ++keys;
+    for (int i = 0; i < 4 && !dialog->hasEnded(); ++i)
+        dialog->tick();
+    EXPECT_TRUE(dialog->hasEnded());
+}
+
+} // namespace
+} // namespace tovk

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "clock/clock.h"
+#include "dialog_script.h"
+#include "serial/fake_serial_port.h"
+#include "tovk/program/ui/program_editor.h"
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/program_settings.h"
+#include "tovk/shell/ui/dialog_layer.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovk::testing {
+
+class QuietHost final : public LinkHost {
+public:
+    bool isCtrlDown() override { return false; }
+    void discardPendingKeys() override {}
+};
+
+// An editor over the simulation (or a fake port), inside a main window
+// stand-in whose title it sets, with scripted dialogs and message boxes
+// answered by `answer`.
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest()
+    {
+        settings = makeProgramSettings((folder.path() + "/tovk").toStdString());
+        messages.setAnswerer([this](const QtMessageBoxes::Shown&) { return answer; });
+        link = std::make_unique<DeviceLink>(clock, port, messages, host, settings.settingsFile);
+        link->enterSimulation();
+        editor = std::make_unique<ProgramEditor>(
+            EditorContext{*link, settings, messages, nullptr, [this](int topic) { helpTopics.push_back(topic); }},
+            &mainWindow);
+        editor->setDialogRunner(dialogs.runner());
+    }
+    ~EditorTest() override { editor.reset(); }
+
+    std::vector<std::string> lines() const { return editor->program().lines(); }
+    std::vector<std::string> shownTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& shown : messages.shown())
+            texts.push_back(shown.text);
+        return texts;
+    }
+
+    QTemporaryDir folder;
+    kubel::ManualClock clock;
+    kubel::serial::FakeSerialPort port{clock};
+    QtMessageBoxes messages;
+    MessageAnswer answer = MessageAnswer::Ok;
+    QuietHost host;
+    ProgramSettings settings;
+    std::unique_ptr<DeviceLink> link;
+    QWidget mainWindow;
+    std::unique_ptr<ProgramEditor> editor;
+    ScriptedRunner dialogs;
+    std::vector<int> helpTopics;
+};
+
+} // namespace tovk::testing
