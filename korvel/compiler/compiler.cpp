@@ -307,10 +307,9 @@ std::string Compiler::expandHS()
 
 std::string Compiler::expandJS()
 {
-    if (state_.blockDepth < 1) {
-        state_.errorCode = error::kNoLoopOpen;
-        return kNoStore;
-    }
+    // Without an open loop the jump still goes out, to the start kept at
+    // depth 0 (never set by HS, so 0): the line lists what it stored.
+    if (state_.blockDepth < 1) state_.errorCode = error::kNoLoopOpen;
     const int start = state_.loopStart[state_.blockDepth];
     storeByte(jumpCode(start >> 8));
     storeByte(HexText(start & 0xFF));

@@ -211,6 +211,8 @@ TEST_F(CompilerTest, LoopsAndDecisionsPatchTheirJumps)
 TEST_F(CompilerTest, BlockErrors)
 {
     EXPECT_EQ(compile("CLOSE"), 5);
+    // JS stores its jump all the same, to the start kept at depth 0.
+    EXPECT_EQ(code(), "8400");
     EXPECT_EQ(compile("ENDIF"), 5);        // nothing to close
     EXPECT_EQ(compile("LOOP\rENDIF"), 5);  // a block without a forward jump
     EXPECT_EQ(compile("IF\rEND"), 9);
