@@ -1,1 +1,290 @@
+#include "tovk/files/program_document.h"
+#include "tovk/files/program_file.h"
+#include "tovk/files/ui/file_selector.h"
+#include "tovk/files/ui/program_printer.h"
+#include "tovk/files/ui/save_prompt.h"
+#include "tovk/shell/ui/dialog_layer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace tovk {
+namespace {
+
+int click(QDialog& dialog, int id)
+{
+    dialog.findChild<QPushButton*>(QString::number(id))->click();
+    return dialog.result();
+}
+
+void touch(const QString& path)
+{
+    std::ofstream(path.toStdString()) << "PROGRAMM\r\nENDE.\r\n";
+}
+
+// A folder with a few files and a subfolder; the test starts and ends in
+// the process's own current folder.
+class FileSelection : public ::testing::Test {
+protected:
+    FileSelection() : before_(QDir::currentPath())
+    {
+        QDir(root.path()).mkdir(QStringLiteral("klasse"));
+        touch(root.path() + "/AMPEL.TVK");
+        touch(root.path() + "/lauf.tvk");
+        touch(root.path() + "/notiz.txt");
+        touch(root.path() + "/klasse/ZAEHLER.TVK");
+        QDir::setCurrent(root.path());
+    }
+    ~FileSelection() override { QDir::setCurrent(before_); }
+
+    QStringList entries(FileSelector& selector)
+    {
+        QStringList texts;
+        for (int i = 0; i < selector.list()->count(); ++i)
+            texts << selector.list()->item(i)->text();
+        return texts;
+    }
+
+    QTemporaryDir root;
+    FileSelectorMemory memory;
+
+private:
+    QString before_;
+};
+
+TEST_F(FileSelection, ListsProgramsInEitherCaseAndFolders)
+{
+    FileSelector selector(QStringLiteral("Datei öffnen:"), memory);
+    EXPECT_EQ(entries(selector), (QStringList{"AMPEL.TVK", "lauf.tvk", "[..]", "[klasse]"}));
+    EXPECT_EQ(selector.findChild<QLabel*>(QStringLiteral("19"))->text(), QStringLiteral("Datei öffnen:"));
+    EXPECT_EQ(selector.nameField()->text(), QStringLiteral("*.TVK"));
+    selector.nameField()->clear();
+    EXPECT_FALSE(selector.findChild<QPushButton*>(QStringLiteral("1"))->isEnabled());
+}
+
+TEST_F(FileSelection, AnotherExtensionIsSavedAsTvk)
+{
+    struct Case {
+        const char* typed;
+        const char* chosen;
+    };
+    const Case cases[] = {{"neu.txt", "NEU.TVK"}, {"Ampel", "AMPEL.TVK"}, {"LAUF.TXT", "lauf.tvk"}};
+    for (const Case& c : cases) {
+        FileSelector selector(QStringLiteral("Datei sichern:"), memory);
+        selector.nameField()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(click(selector, 1), kIdOk) << c.typed;
+        EXPECT_EQ(selector.chosenPath(), std::filesystem::path((root.path() + "/" + c.chosen).toStdString()));
+    }
+}
+
+TEST_F(FileSelection, AMaskTypedInTheFieldListsAndStays)
+{
+    FileSelector selector(QStringLiteral("Datei öffnen:"), memory);
+    selector.nameField()->setText(QStringLiteral("*.*"));
+    EXPECT_EQ(click(selector, 1), 0);
+    EXPECT_TRUE(entries(selector).contains(QStringLiteral("notiz.txt")));
+    EXPECT_EQ(selector.mask(), QStringLiteral("*.*"));
+    selector.list()->itemDoubleClicked(selector.list()->findItems(QStringLiteral("[klasse]"), Qt::MatchExactly)[0]);
+    EXPECT_EQ(selector.nameField()->text(), QStringLiteral("*.*"));
+    EXPECT_EQ(entries(selector), (QStringList{"ZAEHLER.TVK", "[..]"}));
+}
+
+TEST_F(FileSelection, CancelAfterBrowsingRestoresTheFolder)
+{
+    FileSelector selector(QStringLiteral("Datei öffnen:"), memory);
+    selector.list()->itemDoubleClicked(selector.list()->findItems(QStringLiteral("[klasse]"), Qt::MatchExactly)[0]);
+    EXPECT_EQ(QDir::current().dirName(), QStringLiteral("klasse"));
+    EXPECT_EQ(click(selector, 2), kIdCancel);
+    EXPECT_EQ(QDir::currentPath(), QDir(root.path()).canonicalPath());
+}
+
+TEST_F(FileSelection, OkChangesIntoTheFolderAndIsRemembered)
+{
+    int runs = 0;
+    const DialogRunner runner = [&runs](QDialog& dialog) {
+        auto& selector = static_cast<FileSelector&>(dialog);
+        if (runs++ == 0) {
+            selector.list()->itemClicked(selector.list()->findItems(QStringLiteral("[klasse]"), Qt::MatchExactly)[0]);
+            EXPECT_EQ(selector.nameField()->text(), QStringLiteral("klasse/*.TVK"));
+            EXPECT_EQ(click(dialog, 1), 0); // lists the folder
+            selector.list()->itemClicked(selector.list()->item(0));
+        } else {
+            EXPECT_EQ(selector.nameField()->text(), QStringLiteral("ZAEHLER.TVK")); // remembered
+        }
+        return click(dialog, 1);
+    };
+    const auto path = selectProgramFile(QStringLiteral("Datei öffnen:"), memory, runner, nullptr);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->filename(), "ZAEHLER.TVK");
+    EXPECT_EQ(QDir::current().dirName(), QStringLiteral("klasse"));
+    EXPECT_TRUE(selectProgramFile(QStringLiteral("Datei öffnen:"), memory, runner, nullptr));
+}
+
+// ---------------------------------------------------------------------------
+
+class SaveQuestion : public ::testing::Test {
+protected:
+    SaveQuestion() : before_(QDir::currentPath())
+    {
+        QDir::setCurrent(folder.path());
+        messages.setAnswerer([](const QtMessageBoxes::Shown&) { return MessageAnswer::Ok; });
+        document.program().insertStatement(" Signalton");
+    }
+    ~SaveQuestion() override { QDir::setCurrent(before_); }
+
+    int ask(int button)
+    {
+        return askSaveChanges(document, messages,
+                              [&](QDialog& dialog) {
+                                  ++asked;
+                                  text = dialog.findChild<QLabel*>(QStringLiteral("101"))->text();
+                                  return click(dialog, button);
+                              },
+                              nullptr);
+    }
+
+    QTemporaryDir folder;
+    QtMessageBoxes messages;
+    ProgramDocument document;
+    int asked = 0;
+    QString text;
+
+private:
+    QString before_;
+};
+
+TEST_F(SaveQuestion, AnswersByButton)
+{
+    EXPECT_EQ(ask(kIdCancel), 1);
+    EXPECT_EQ(text, QStringLiteral("OHNENAME.TVK wurde geändert,\naber nicht gesichert!\nSichern?"));
+    EXPECT_EQ(ask(kIdNo), 0);
+    EXPECT_TRUE(document.isModified()); // the caller drops the changes
+    EXPECT_FALSE(QFile::exists(folder.path() + "/OHNENAME.TVK"));
+    EXPECT_EQ(ask(kIdOk), 0);
+    EXPECT_TRUE(QFile::exists(folder.path() + "/OHNENAME.TVK"));
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(ask(kIdOk), 0); // nothing changed: no question
+    EXPECT_EQ(asked, 3);
+}
+
+TEST_F(SaveQuestion, AFailedSaveAbandonsTheAction)
+{
+    document.setFileName(folder.path().toStdString() + "/fehlt/ampel.tvk");
+    EXPECT_EQ(ask(kIdOk), 1);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Datei ampel.tvk\nkann nicht gesichert werden!");
+    EXPECT_TRUE(document.isModified());
+}
+
+// ---------------------------------------------------------------------------
+
+ProgramDocument programOf(int statements)
+{
+    ProgramDocument document;
+    document.resetToNewProgram("23.12.2026");
+    document.replaceInfo({"Ampel", "23.12.2026", "Steuerung", "Eine Ampel\r\nmit drei Lampen", 500});
+    std::vector<ProgramLine> lines{"PROGRAMM", " Wiederhole "};
+    for (int i = 0; i < statements; ++i)
+        lines.push_back("\t Ausgang 0 = T");
+    lines.push_back(" Bis Tastendruck");
+    lines.push_back("ENDE.");
+    document.program().replaceAll(lines);
+    return document;
+}
+
+std::vector<std::string> textsOf(const PrintedPage& page)
+{
+    std::vector<std::string> texts;
+    for (const auto& line : page)
+        texts.push_back(line.text);
+    return texts;
+}
+
+TEST(Printing, ANewProgramPrintsTitleHeadLinesNumberedLinesAndEoF)
+{
+    ProgramDocument document;
+    document.resetToNewProgram("23.12.2026");
+    const auto pages = layOutListing(document, "Tovik - OHNENAME.TVK", 10, 1000);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(textsOf(pages[0]), (std::vector<std::string>{"Tovik - OHNENAME.TVK", "Name:  ", "Typ:       ",
+                                                            "Datum:        23.12.2026", "Beschreibung: ",
+                                                            "    0 PROGRAMM", "    1 ENDE.", "EoF"}));
+    std::vector<int> ys;
+    for (const auto& line : pages[0])
+        ys.push_back(line.y);
+    EXPECT_EQ(ys, (std::vector<int>{0, 20, 30, 40, 50, 70, 80, 90}));
+}
+
+TEST(Printing, TabsBecomeBlanksAndALongProgramContinuesAtTheTop)
+{
+    const ProgramDocument document = programOf(30);
+    const auto pages = layOutListing(document, "Tovik - AMPEL.TVK", 10, 200);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(pages[0][4].text, "Beschreibung: Eine Ampel  mit drei Lampen");
+    EXPECT_EQ(pages[0][7].text, "    2   Ausgang 0 = T");
+    EXPECT_EQ(pages[1][0].y, 0);
+    EXPECT_EQ(pages[0].back().y, 200); // the line that took y past the page length
+    EXPECT_EQ(pages.back().back().text, "EoF");
+}
+
+TEST(Printing, ToAPdfFile)
+{
+    QTemporaryDir folder;
+    QtMessageBoxes messages;
+    std::vector<QtMessageBoxes::Shown> asked;
+    messages.setAnswerer([&](const QtMessageBoxes::Shown& shown) {
+        asked.push_back(shown);
+        return MessageAnswer::Ok;
+    });
+    const QString pdf = folder.path() + "/listing.pdf";
+    const ProgramDocument document = programOf(120);
+    ASSERT_TRUE(printProgram(document, QStringLiteral("Tovik - AMPEL.TVK"), PrintSettings{pdf}, messages));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, "Tovik: Drucken auf");
+    EXPECT_EQ(asked[0].text, ("PDF-Datei an " + pdf).toStdString());
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed; the PDF's text is not checked";
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    // The printer's font is proportional, so the extracted text has blanks
+    // only roughly where they were; the exact blanks are the layout's test.
+    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    text.replace(QRegularExpression(QStringLiteral("[ ]+")), QStringLiteral(" "));
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    EXPECT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].startsWith(QStringLiteral("Tovik - AMPEL.TVK\n\nName: Ampel\nTyp: Steuerung\n"
+                                                  "Datum: 23.12.2026\nBeschreibung: Eine Ampel mit drei Lampen\n\n"
+                                                  " 0 PROGRAMM\n 1 Wiederhole\n 2 Ausgang 0 = T\n")))
+        << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" 122 Bis Tastendruck\n 123 ENDE.\nEoF")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("Name:")));
+}
+
+TEST(Printing, CancelPrintsNothing)
+{
+    QTemporaryDir folder;
+    QtMessageBoxes messages;
+    messages.setAnswerer([](const QtMessageBoxes::Shown&) { return MessageAnswer::Cancel; });
+    const QString pdf = folder.path() + "/listing.pdf";
+    EXPECT_FALSE(printProgram(programOf(1), QStringLiteral("Tovik"), PrintSettings{pdf}, messages));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+} // namespace
+} // namespace tovk
