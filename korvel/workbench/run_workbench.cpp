@@ -1,0 +1,40 @@
+#include "korvel/app/workbench.h"
+
+#include "korvel/workbench/workbench.h"
+
+#include "korvel/compiler/instruction_table.h"
+#include "korvel/shell/console.h"
+#include "korvel/shell/ncurses_terminal.h"
+
+#include "clock/clock.h"
+#include "serial/serial_port.h"
+
+#include <iostream>
+
+namespace korvel::app {
+
+int runWorkbench(const CommandLine& line)
+{
+    NcursesTerminal terminal;
+    if (!terminal.start()) {
+        std::cerr << "korvel: kein nutzbares Terminal. \xC3\x9C" "bersetzen ohne Vollbild: korvel --compile QUELLE\n";
+        return 1;
+    }
+    kubel::SteadyClock clock;
+    Console console(clock, terminal, &terminal);
+    auto port = kubel::serial::makeSystemSerialPort();
+    Workbench workbench(console, terminal, *port, clock);
+    WorkbenchSetup setup;
+    setup.portDevice = serialDevicePath(line);
+    setup.portMessage = absentPortMessage(line);
+    setup.tablePath = line.table.empty() ? findTableFile(".") : line.table;
+    const int code = workbench.run(setup);
+    console.windows().closeAll();
+    console.refresh();
+    terminal.stop();
+    if (!workbench.exitMessage().empty())
+        std::cerr << "korvel: " << workbench.exitMessage() << '\n';
+    return code;
+}
+
+} // namespace korvel::app

@@ -1,0 +1,136 @@
+// The real korvel program on a real terminal: tmux at 80 x 25, keys sent
+// with send-keys, the screen read back with capture-pane.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+class TmuxWorkbench : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "tmux is not installed";
+        char pattern[] = "/tmp/korvel-tmux-XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        fs::copy_file(fs::path(KUBEL_SOURCE_DIR) / "examples/korvel/korvel.tab", folder_ + "/korvel.tab");
+        tmux_ = "tmux -L korvel-workbench-test-" + std::to_string(getpid()) + " -f /dev/null ";
+        const std::string korvel = std::string(KUBEL_BIN_DIR) + "/korvel";
+        const std::string start = tmux_ + "new-session -d -x 80 -y 25 -s kv -c " + folder_ +
+                                  " \"env TERM=tmux-256color LC_ALL=C.UTF-8 KUBEL_COM1=" + folder_ +
+                                  "/no-port " + korvel + "\" \\; set-window-option -t kv remain-on-exit on >/dev/null";
+        ASSERT_EQ(std::system(start.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (!tmux_.empty())
+            std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
+        if (!folder_.empty())
+            fs::remove_all(folder_);
+    }
+
+    std::string pane() { return run(tmux_ + "capture-pane -p -t kv"); }
+    void keys(const std::string& k) { std::system((tmux_ + "send-keys -t kv " + k).c_str()); }
+    void literal(const std::string& text) { std::system((tmux_ + "send-keys -t kv -l '" + text + "'").c_str()); }
+
+    // Waits (real time, ten seconds at most) until the pane shows `text`,
+    // or no longer shows it.
+    bool waitFor(const std::string& text, bool shown = true)
+    {
+        for (int i = 0; i < 400; ++i) {
+            if ((pane().find(text) != std::string::npos) == shown)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+
+    std::string folder_;
+    std::string tmux_;
+};
+
+TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
+{
+    ASSERT_TRUE(waitFor("Schnittstelle COM1 nicht vorhanden.")) << pane();
+    ASSERT_TRUE(waitFor("Terminal")) << pane();
+
+    keys("e");
+    ASSERT_TRUE(waitFor("Insert Indent")) << pane();
+    EXPECT_NE(pane().find("NEU.KOR"), std::string::npos) << pane();
+    literal("; Grüße für Jürgen");
+    keys("Enter");
+    literal("START");
+    keys("Enter");
+    literal("AUSGANG 5");
+    keys("Enter");
+    literal("ENDE");
+    ASSERT_TRUE(waitFor("Line 4    Col 5")) << pane();
+    std::string editor = pane();
+    EXPECT_NE(editor.find("║; Grüße für Jürgen"), std::string::npos) << editor;
+    keys("Escape");
+    ASSERT_TRUE(waitFor("Insert Indent", false)) << pane();
+    std::ifstream work(folder_ + "/InArbeit.Kor", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(work), {}),
+              "; Gr\x81\xE1" "e f\x81r J\x81rgen\r\nSTART\r\nAUSGANG 5\r\nENDE");
+
+    keys("c");
+    ASSERT_TRUE(waitFor("Speichern")) << pane();
+    keys("Enter");
+    // The listing stands for a second; a key holds it until the next key.
+    ASSERT_TRUE(waitFor("FF")) << pane();
+    keys("x");
+    std::string listing = pane();
+    EXPECT_NE(listing.find("; Grüße für Jürgen"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("AUSGANG 5"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("1005"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("Fehler"), std::string::npos) << listing;
+
+    keys("x");
+    ASSERT_TRUE(waitFor("0A 0B 0C")) << pane();
+    keys("x");
+    std::string hex = pane();
+    EXPECT_EQ(hex.find("AUSGANG"), std::string::npos) << "the listing is gone:\n" << hex;
+    EXPECT_NE(hex.find("   00   84 02 10 05 FF"), std::string::npos) << hex;
+    keys("x");
+    ASSERT_TRUE(waitFor("Compiler     ║")) << pane();
+
+    keys("Escape");
+    keys("d");
+    keys("e");
+    ASSERT_TRUE(waitFor("Programm beenden j/n ?")) << pane();
+    keys("j");
+    for (int i = 0; i < 200; ++i) {
+        if (run(tmux_ + "list-panes -t kv -F '#{pane_dead}'") == "1\n")
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(run(tmux_ + "list-panes -t kv -F '#{pane_dead}'"), "1\n");
+}
+
+} // namespace

@@ -1,0 +1,365 @@
+#include "korvel/workbench/workbench.h"
+
+#include "korvel/editor/text_file.h"
+#include "korvel/shell/console.h"
+#include "korvel/shell/display.h"
+#include "korvel/shell/key_event.h"
+#include "korvel/shell/scripted_keys.h"
+
+#include "clock/clock.h"
+#include "serial/fake_serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every picture the user would have seen, row by row.
+class RecordingDisplay final : public Display {
+public:
+    void show(const Screen& screen) override
+    {
+        std::vector<std::string> rows;
+        for (int y = 1; y <= kScreenRows; ++y)
+            rows.push_back(screen.rowText(y));
+        shown.push_back(rows);
+        inverseAtBar.push_back(-1);
+        for (int x = 1; x <= kScreenColumns; ++x)
+            if (screen.cell(x, 2).attr == kAttrInverse) {
+                inverseAtBar.back() = x;
+                break;
+            }
+    }
+    std::vector<std::vector<std::string>> shown;
+    std::vector<int> inverseAtBar; // first highlighted column of the bar's row
+};
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<std::string> textOf(const TextLine* line)
+{
+    std::vector<std::string> lines;
+    for (; line; line = line->next)
+        lines.emplace_back(line->text.text());
+    return lines;
+}
+
+class WorkbenchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/korvel-workbench-XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        previous_ = fs::current_path();
+        fs::current_path(folder_);
+        fs::copy_file(fs::path(KUBEL_SOURCE_DIR) / "examples/korvel/korvel.tab", "korvel.tab");
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+    }
+
+    // Keys arrive one after the other, 50 ms apart, so that every picture
+    // between them reaches the display.
+    void key(KeyEvent k) { keys.key(k, at_ += 50); }
+    void text(const std::string& t)
+    {
+        for (char c : t)
+            key(charKey(static_cast<std::uint8_t>(c)));
+    }
+    void enter() { key(enterKey()); }
+    void esc() { key(escKey()); }
+    void ext(std::uint8_t s) { key(extendedKey(s)); }
+    // Later keys wait until a compile run (its pauses take 3 s) is over.
+    void afterCompile() { at_ += 10000; }
+
+    int run() { return workbench.run({"/dev/ttyFAKE0", "Schnittstelle COM1 nicht vorhanden.", "korvel.tab"}); }
+
+    bool everShown(int row, const std::string& text) const
+    {
+        for (const auto& rows : display.shown)
+            if (rows[static_cast<std::size_t>(row - 1)].find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    kubel::ManualClock clock;
+    ScriptedKeys keys{&clock};
+    RecordingDisplay display;
+    Console console{clock, keys, &display};
+    kubel::serial::FakeSerialPort port{clock};
+    Workbench workbench{console, keys, port, clock};
+    std::string folder_;
+    fs::path previous_;
+    std::uint32_t at_ = 0;
+};
+
+TEST_F(WorkbenchTest, MissingTableEndsWith103AfterTheBannerAndThePortMessage)
+{
+    fs::remove("korvel.tab");
+    port.setOpenable(false);
+    EXPECT_EQ(run(), 103);
+    const Screen& screen = console.screen();
+    EXPECT_EQ(screen.rowText(10, 25, 44), " Der KORVEL-Compiler");
+    EXPECT_EQ(screen.rowText(12, 25, 39), "    Version 1.1");
+    EXPECT_EQ(screen.rowText(14, 25, 38), "    vom 1.2.91");
+    EXPECT_EQ(screen.rowText(16, 1, 35), "Schnittstelle COM1 nicht vorhanden.");
+    EXPECT_NE(screen.rowText(17).find("korvel.tab"), std::string::npos);
+    EXPECT_NE(workbench.exitMessage().find("korvel.tab"), std::string::npos);
+}
+
+TEST_F(WorkbenchTest, BarStartsOnDateiAndDownOpensThePullDown)
+{
+    ext(scan::kDown);
+    esc();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(port.openedPath(), "/dev/ttyFAKE0");
+    ASSERT_FALSE(display.shown.empty());
+    EXPECT_EQ(display.inverseAtBar.front(), 2) << "Datei is highlighted";
+    EXPECT_TRUE(everShown(4, "Laden"));
+    EXPECT_TRUE(everShown(7, "Ende"));
+}
+
+TEST_F(WorkbenchTest, PullDownArrowsAndEscMoveTheBar)
+{
+    struct Case { const char* name; char menu; std::uint8_t scan; int selection; };
+    const Case cases[] = {
+        {"DateiRightGoesToEditor", 'd', scan::kRight, 2},
+        {"DateiLeftStaysOnDatei", 'd', scan::kLeft, 1},
+        {"CompilerLeftGoesToEditor", 'c', scan::kLeft, 2},
+        {"CompilerRightGoesToRun", 'c', scan::kRight, 4},
+        {"CompilerEscStaysOnCompiler", 'c', 0, 3},
+    };
+    for (const Case& c : cases) {
+        kubel::ManualClock clock;
+        ScriptedKeys keys(&clock);
+        Console console(clock, keys);
+        kubel::serial::FakeSerialPort port(clock);
+        Workbench bench(console, keys, port, clock);
+        keys.ch(static_cast<std::uint8_t>(c.menu));
+        if (c.scan)
+            keys.extended(c.scan);
+        else
+            keys.esc();
+        bench.run({"/dev/ttyFAKE0", "", "korvel.tab"});
+        EXPECT_EQ(bench.mainSelection(), c.selection) << c.name;
+    }
+}
+
+TEST_F(WorkbenchTest, DateiRightThenEnterOpensTheEditor)
+{
+    text("d");
+    ext(scan::kRight);
+    enter();
+    text("AUSGANG 1");
+    esc();
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(4, "NEU.KOR"));
+    EXPECT_EQ(readBytes(kWorkFile), "AUSGANG 1");
+    EXPECT_FALSE(workbench.sourceOnDisk());
+}
+
+TEST_F(WorkbenchTest, LadenWithEscAndEnterGivesAnEmptyNewText)
+{
+    writeBytes("AMPEL.KOR", "START\r\nENDE");
+    text("dl");
+    esc();   // the file box
+    enter(); // "NEU.KOR" as proposed
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(16, "Neuer Dateiname : NEU.KOR"));
+    EXPECT_EQ(workbench.fileName(), "NEU.KOR");
+    EXPECT_EQ(workbench.sourceText(), nullptr);
+    EXPECT_FALSE(workbench.sourceOnDisk());
+}
+
+TEST_F(WorkbenchTest, LadenWithEscAndATypedNameLoadsThatFile)
+{
+    writeBytes("ampel.KOR", "START\r\nAUSGANG 3\r\nENDE");
+    text("dl");
+    esc();
+    text("ampel");
+    enter();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(workbench.fileName(), "ampel.KOR");
+    EXPECT_EQ(textOf(workbench.sourceText()), (std::vector<std::string>{"START", "AUSGANG 3", "ENDE"}));
+    EXPECT_TRUE(workbench.sourceOnDisk());
+    EXPECT_EQ(workbench.editPosition().lineNo, 1);
+}
+
+TEST_F(WorkbenchTest, LadenFromTheFileBox)
+{
+    writeBytes("AMPEL.KOR", "START");
+    text("dl");
+    ext(scan::kRight); // from ".." to AMPEL.KOR
+    enter();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(fs::path(workbench.fileName()).filename(), "AMPEL.KOR");
+    EXPECT_EQ(textOf(workbench.sourceText()), std::vector<std::string>{"START"});
+}
+
+TEST_F(WorkbenchTest, NeuLoadsAnExistingFileButNeuKorIsAlwaysEmpty)
+{
+    writeBytes("NEU.KOR", "ALT");
+    writeBytes("ampel.kor", "START");
+    text("dn");
+    enter();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(workbench.sourceText(), nullptr);
+
+    Workbench second(console, keys, port, clock);
+    text("dn");
+    text("ampel.kor");
+    enter();
+    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
+    EXPECT_EQ(second.fileName(), "ampel.kor");
+    EXPECT_EQ(textOf(second.sourceText()), std::vector<std::string>{"START"});
+    EXPECT_FALSE(second.sourceOnDisk());
+}
+
+TEST_F(WorkbenchTest, QuitAnsweredNoKeepsThePullDownOpen)
+{
+    text("den");   // Datei, Ende, n
+    text("de");    // Ende again, from the pull-down
+    esc();
+    text("ej");    // and yes
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(workbench.quitRequested());
+    EXPECT_TRUE(everShown(21, "Programm beenden j/n ? "));
+    EXPECT_FALSE(fs::exists(kWorkFile)) << "the editor never opened";
+}
+
+TEST_F(WorkbenchTest, SpeichernWritesTheTextAndAFailedSaveKeepsIt)
+{
+    text("dn");
+    text("NEU1");
+    enter();
+    esc();      // leave the pull-down
+    text("e");  // the editor
+    text("ENDE");
+    esc();
+    text("ds"); // Speichern
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(readBytes("NEU1.KOR"), "ENDE");
+    EXPECT_TRUE(workbench.sourceOnDisk());
+
+    Workbench second(console, keys, port, clock);
+    text("dn");
+    text("nix/A.KOR");
+    enter();
+    esc();
+    text("e");
+    text("START");
+    esc();
+    text("ds");
+    text(" ");  // the message waits for a key
+    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
+    EXPECT_TRUE(everShown(20, "nix/A.KOR kann nicht gespeichert werden"));
+    EXPECT_EQ(textOf(second.sourceText()), std::vector<std::string>{"START"});
+    EXPECT_FALSE(second.sourceOnDisk());
+}
+
+TEST_F(WorkbenchTest, CompilerReadsTheLoadedFileThenTheWorkFile)
+{
+    writeBytes("ampel.kor", "START\r\nAUSGANG 3\r\nENDE\r\n");
+    writeBytes(kWorkFile, "UNBEKANNT\r\n"); // left over: must not be compiled after Laden
+    text("dl");
+    esc();
+    text("ampel.kor");
+    enter();
+    esc();
+    text("c");
+    enter(); // Compiler/Compiler
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(workbench.compilerState().errorCode, 0);
+    EXPECT_GT(workbench.compilerState().addressCounter, 2);
+
+    // After the editor the work file is compiled: a wrong first line opens
+    // the editor on it, titled with the message.
+    Workbench second(console, keys, port, clock);
+    text("dl");
+    esc();
+    text("ampel.kor");
+    enter();
+    esc();
+    text("e");
+    text("FALSCH");
+    enter();
+    esc();
+    text("c");
+    enter();
+    afterCompile();
+    key(extendedKey(scan::kDown)); // in the editor at the error
+    text("X");
+    esc();
+    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
+    EXPECT_EQ(second.compilerState().errorCode, 1);
+    EXPECT_EQ(second.compilerState().lineNumber, 1);
+    EXPECT_TRUE(everShown(4, "Fehler 1 in Zeile 1"));
+    EXPECT_EQ(textOf(second.sourceText())[1], "XSTART");
+    EXPECT_EQ(readBytes(kWorkFile).substr(0, 15), "FALSCH\r\nXSTART\r");
+    EXPECT_EQ(readBytes("ampel.kor"), "START\r\nAUSGANG 3\r\nENDE\r\n") << "the file itself is untouched";
+}
+
+TEST_F(WorkbenchTest, AWorkFileThatCannotBeWrittenIsReportedAndNotCompiled)
+{
+    fs::create_directory(kWorkFile);
+    writeBytes(std::string(kWorkFile) + "/x", "x");
+    text("e");
+    text("START");
+    esc();
+    text(" ");  // the message
+    text("c");
+    enter();
+    text(" ");  // the message instead of a compile run
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(20, "InArbeit.Kor kann nicht geschrieben werden"));
+    EXPECT_TRUE(everShown(20, "bitte speichern"));
+    EXPECT_EQ(textOf(workbench.sourceText()), std::vector<std::string>{"START"});
+    EXPECT_EQ(workbench.compilerState().addressCounter, 0);
+}
+
+TEST(BinFileName, FromTheSourceName)
+{
+    EXPECT_EQ(binFileName("AMPEL.KOR"), "AMPEL.BIN");
+    EXPECT_EQ(binFileName("kurs/AMPEL.KOR"), "kurs/AMPEL.BIN");
+    EXPECT_EQ(binFileName("/tmp/kurs.1/ampel.kor"), "/tmp/kurs.1/ampel.BIN");
+    EXPECT_EQ(binFileName(".ampel.kor"), ".ampel.BIN");
+    EXPECT_EQ(binFileName("NAME"), "NAME.BIN");
+    EXPECT_EQ(withSourceExtension("ampel"), "ampel.KOR");
+    EXPECT_EQ(withSourceExtension("kurs.1/ampel"), "kurs.1/ampel.KOR");
+    EXPECT_EQ(withSourceExtension("a.b"), "a.b");
+}
+
+TEST_F(WorkbenchTest, CompilerSpeichernWritesTheBinFile)
+{
+    writeBytes("ampel.kor", "START\r\nAUSGANG 3\r\nENDE\r\n");
+    text("dl");
+    esc();
+    text("ampel.kor");
+    enter();
+    esc();
+    text("c");
+    enter();
+    afterCompile();
+    text("s");
+    EXPECT_EQ(run(), 0);
+    const std::string bin = readBytes("ampel.BIN");
+    EXPECT_EQ(static_cast<int>(bin.size()), workbench.compilerState().addressCounter);
+}
+
+} // namespace
+} // namespace korvel

@@ -1,0 +1,323 @@
+#include "korvel/workbench/workbench.h"
+
+#include "korvel/workbench/menu.h"
+
+#include "korvel/compiler/bin_image.h"
+#include "korvel/compiler/console_windows.h"
+#include "korvel/editor/text_file.h"
+#include "korvel/shell/console.h"
+#include "korvel/shell/dialogs.h"
+#include "korvel/shell/edit_field.h"
+
+#include "codepage/codepage.h"
+
+namespace korvel {
+
+namespace {
+constexpr std::uint32_t kPortMessageMs = 1500;
+const std::vector<std::string> kBarEntries{"Datei", "Editor", "Compiler", "Run", "Terminal"};
+const std::vector<std::string> kFileEntries{"Laden", "Neu", "Speichern", "Ende"};
+const std::vector<std::string> kCompilerEntries{"Compiler", "Speichern"};
+
+using kubel::codepage::cp437ToUtf8;
+using kubel::codepage::utf8ToCp437;
+
+std::string::size_type fileNameStart(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+} // namespace
+
+std::string binFileName(const std::string& sourceName)
+{
+    const auto start = fileNameStart(sourceName);
+    const auto dot = sourceName.find('.', start + 1);
+    return sourceName.substr(0, dot == std::string::npos ? sourceName.size() : dot) + ".BIN";
+}
+
+std::string withSourceExtension(const std::string& name)
+{
+    if (name.find('.', fileNameStart(name)) == std::string::npos)
+        return name + ".KOR";
+    return name;
+}
+
+Workbench::Workbench(Console& console, KeySource& keys, kubel::serial::SerialPort& port, kubel::Clock& clock)
+    : console_(console), keys_(keys), clock_(clock), serial_(port, clock, compiler_.errorCode)
+{
+}
+
+int Workbench::run(const WorkbenchSetup& setup)
+{
+    if (int code = startUp(setup); code != 0)
+        return code;
+    mainLoop();
+    console_.windows().closeWindow();
+    return 0;
+}
+
+int Workbench::startUp(const WorkbenchSetup& setup)
+{
+    Screen& screen = console_.screen();
+    screen.clear();
+    screen.gotoXY(25, 10);
+    screen.write(" Der KORVEL-Compiler");
+    screen.gotoXY(25, 12);
+    screen.write("    Version 1.1");
+    screen.gotoXY(25, 14);
+    screen.write("    vom 1.2.91");
+    screen.lineBreak();
+    screen.lineBreak();
+
+    serial_.setDevicePath(setup.portDevice);
+    if (!serial_.InitSerialPort()) {
+        screen.writeLine(utf8ToCp437(setup.portMessage));
+        // The menu clears the screen at once: leave the message long enough
+        // to be read. Keys typed meanwhile are kept.
+        console_.delay(kPortMessageMs);
+    }
+
+    fileName_ = kNewFileName;
+    source_.replace(nullptr);
+    sourceOnDisk_ = false;
+
+    switch (loadInstructionTableFile(setup.tablePath, table_)) {
+    case TableLoadResult::NotOpen:
+        exitMessage_ = "Die Befehlstabelle " + setup.tablePath + " kann nicht ge\xC3\xB6" "ffnet werden.";
+        screen.writeLine(utf8ToCp437(exitMessage_));
+        console_.delay(2000);
+        return kTableNotOpenExitCode;
+    case TableLoadResult::ReadError:
+        exitMessage_ = "Die Befehlstabelle " + setup.tablePath + " kann nicht gelesen werden.";
+        screen.writeLine(utf8ToCp437(exitMessage_));
+        console_.delay(2000);
+        return 100;
+    case TableLoadResult::Ok:
+        break;
+    }
+    if (table_.droppedCount() > 0) {
+        screen.writeLine(tableOverflowMessage(table_.droppedCount()));
+        console_.delay(2000);
+    }
+    compiler_.addressCounter = 0;
+    compiler_.errorCode = error::kNone;
+
+    mainSelection_ = 1;
+    fileSelection_ = 1;
+    screen.clear();
+    quit_ = false;
+    screen.setCursorShape(6, 7);
+    console_.windows().openPlainWindow(1, 1, 80, 3);
+    return 0;
+}
+
+bool Workbench::keysGone() { return keys_.exhausted() && !console_.keyboard().keyPressed() && console_.pendingKey == 0; }
+
+void Workbench::mainLoop()
+{
+    while (!quit_) {
+        if (keysGone())
+            break;
+        chooseMenuItem(console_, 1, 1, 15, 5, kBarEntries, 5, mainSelection_, false);
+        if (menu_exit::of(mainSelection_) == menu_exit::kRightOrDown)
+            mainSelection_ = menu_exit::entry(mainSelection_);
+        switch (mainSelection_) {
+        case 1: fileMenu(); break;
+        case 2: EditSource(); break;
+        case 3: compilerMenu(); break;
+        case 4: Download(); break;
+        case 5: Terminal(); break;
+        default: break;
+        }
+        console_.screen().setCursorShape(6, 7);
+    }
+}
+
+void Workbench::fileMenu()
+{
+    console_.windows().openPlainWindow(1, 3, 16, 8);
+    do {
+        if (keysGone()) {
+            fileSelection_ = 0;
+            break;
+        }
+        chooseMenuItem(console_, 1, 1, 13, 1, kFileEntries, 4, fileSelection_, false);
+        switch (fileSelection_) {
+        case 1: LoadSourceFile(); break;
+        case 2:
+            source_.replace(nullptr);
+            NewSourceFile();
+            break;
+        case 3: SaveSourceFile(); break;
+        case 4: ConfirmQuit(); break;
+        default: break;
+        }
+    } while (fileSelection_ != 0 && !quit_ && menu_exit::of(fileSelection_) == 0);
+    if (menu_exit::of(fileSelection_) == menu_exit::kRightOrDown)
+        mainSelection_ = 2;
+    if (fileSelection_ == 0)
+        mainSelection_ = 1;
+    console_.windows().closeWindow();
+}
+
+void Workbench::compilerMenu()
+{
+    console_.windows().openPlainWindow(32, 3, 46, 6);
+    compilerSelection_ = 1;
+    do {
+        if (keysGone()) {
+            compilerSelection_ = 0;
+            break;
+        }
+        chooseMenuItem(console_, 1, 1, 13, 1, kCompilerEntries, 2, compilerSelection_, false);
+        switch (compilerSelection_) {
+        case 1: Compile(); break;
+        case 2: WriteBinFile(); break;
+        default: break;
+        }
+    } while (compilerSelection_ != 0 && menu_exit::of(compilerSelection_) == 0);
+    if (menu_exit::of(compilerSelection_) == menu_exit::kRightOrDown)
+        mainSelection_ = 4;
+    else if (menu_exit::of(compilerSelection_) == menu_exit::kLeftOrUp)
+        mainSelection_ = 2;
+    else if (compilerSelection_ == 0)
+        mainSelection_ = 3;
+    console_.windows().closeWindow();
+}
+
+std::string Workbench::askNewName()
+{
+    console_.windows().openPlainWindow(13, 15, 55, 18);
+    console_.screen().write("Neuer Dateiname : ");
+    std::string name = kNewFileName;
+    editField(console_, name, 20);
+    console_.windows().closeWindow();
+    return cp437ToUtf8(name);
+}
+
+void Workbench::readSource(const std::string& name)
+{
+    TextLine* lines = nullptr;
+    switch (readTextFile(name, editor_.heap, lines)) {
+    case ReadResult::Ok:
+    case ReadResult::NotOpen:
+        break;
+    case ReadResult::Incomplete:
+        showMessage(utf8ToCp437(name) + ": nicht genug Speicher, nur ein Teil ist geladen.");
+        break;
+    case ReadResult::ReadError:
+        showMessage(utf8ToCp437(name) + " kann nicht gelesen werden.");
+        break;
+    }
+    source_.replace(lines);
+}
+
+void Workbench::LoadSourceFile()
+{
+    std::string name = fileSelectionBox(console_, "*.kor");
+    if (name.empty()) {
+        name = askNewName();
+        if (name.empty())
+            name = kNewFileName;
+    }
+    name = withSourceExtension(name);
+    fileName_ = name;
+    if (!fileOpensForReading(name)) {
+        source_.replace(nullptr);
+    } else {
+        readSource(name);
+        sourceOnDisk_ = true;
+    }
+    position_ = {};
+}
+
+void Workbench::NewSourceFile()
+{
+    std::string name = withSourceExtension(askNewName());
+    fileName_ = name;
+    if (fileOpensForReading(name))
+        readSource(name);
+    else
+        source_.replace(nullptr);
+    if (name == kNewFileName)
+        source_.replace(nullptr);
+    position_ = {};
+}
+
+void Workbench::SaveSourceFile()
+{
+    if (writeTextFile(fileName_, source_.first))
+        sourceOnDisk_ = true;
+    else
+        showMessage(displayName() + " kann nicht gespeichert werden; der Text bleibt im Editor.");
+}
+
+void Workbench::ConfirmQuit()
+{
+    console_.windows().openPlainWindow(15, 20, 42, 22);
+    console_.screen().write("Programm beenden j/n ? ");
+    const KeyEvent key = console_.keyboard().readKeyEvent();
+    if (key.ch == 'J' || key.ch == 'j')
+        quit_ = true;
+    console_.windows().closeWindow();
+}
+
+void Workbench::editIn(const std::string& titleCp437, int lineNo)
+{
+    console_.windows().openFramedWindow(1, 4, 80, 24, titleCp437);
+    position_.lineNo = lineNo;
+    editText(console_, editor_, source_.first, position_, 75, 18, true);
+    console_.windows().closeWindow();
+    writeWorkFile();
+}
+
+void Workbench::EditSource() { editIn(displayName(), position_.lineNo); }
+
+void Workbench::EditAtError() { editIn(compiler_.errorMessage, compiler_.lineNumber); }
+
+void Workbench::writeWorkFile()
+{
+    workFileCurrent_ = writeTextFile(kWorkFile, source_.first);
+    sourceOnDisk_ = false;
+    if (!workFileCurrent_)
+        showMessage(std::string(kWorkFile) + " kann nicht geschrieben werden; der Text bleibt im Editor.");
+}
+
+void Workbench::Compile()
+{
+    if (!sourceOnDisk_ && !workFileCurrent_) {
+        showMessage(std::string("Ohne ") + kWorkFile + " kann nicht compiliert werden: bitte speichern.");
+        return;
+    }
+    const std::string path = sourceOnDisk_ ? fileName_ : std::string(kWorkFile);
+    if (CompileSource(console_, table_, compiler_, image_, displayName(), path) > 0)
+        EditAtError();
+}
+
+void Workbench::WriteBinFile()
+{
+    const std::string name = binFileName(fileName_);
+    if (!writeBinFile(name, image_, compiler_.addressCounter))
+        showMessage(utf8ToCp437(name) + " kann nicht geschrieben werden.");
+}
+
+void Workbench::Download() { DownloadImage(console_, serial_, image_, compiler_, displayName()); }
+
+void Workbench::Terminal() { RunTerminal(console_, serial_); }
+
+void Workbench::showMessage(const std::string& cp437)
+{
+    console_.windows().openPlainWindow(4, 19, 77, 22);
+    Screen& screen = console_.screen();
+    const int width = screen.region().width();
+    screen.write(cp437.substr(0, static_cast<std::size_t>(width)));
+    screen.gotoXY(1, 2);
+    screen.write("Weiter mit einer Taste ...");
+    console_.keyboard().readKeyEvent();
+    console_.windows().closeWindow();
+}
+
+std::string Workbench::displayName() const { return utf8ToCp437(fileName_); }
+
+} // namespace korvel

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "korvel/compiler/compiler_state.h"
+#include "korvel/compiler/instruction_table.h"
+#include "korvel/compiler/kubel_serial.h"
+#include "korvel/editor/edit_text.h"
+#include "korvel/editor/editor_state.h"
+#include "korvel/editor/text_store.h"
+
+#include "clock/clock.h"
+#include "serial/serial_port.h"
+
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+class Console;
+class KeySource;
+
+inline constexpr const char* kWorkFile = "InArbeit.Kor";
+inline constexpr const char* kNewFileName = "NEU.KOR";
+
+// What start-up needs from the command line.
+struct WorkbenchSetup {
+    std::string portDevice;     // device of the selected COM port
+    std::string portMessage;    // shown below the banner when it cannot be opened
+    std::string tablePath = "korvel.tab";
+};
+
+// The main program of the workbench: start-up, the menu bar with its
+// pull-downs, the file commands and the editor with its work file. One
+// instance for the whole run; file names are native (UTF-8), texts on the
+// screen code page 437.
+class Workbench {
+public:
+    Workbench(Console& console, KeySource& keys, kubel::serial::SerialPort& port, kubel::Clock& clock);
+
+    // Start-up and the main loop; returns the exit code (0, or 103 when the
+    // instruction table cannot be opened). The loop also ends when no key
+    // can come any more (the terminal has gone).
+    int run(const WorkbenchSetup& setup);
+    // A message for the user's terminal once the screen is gone (UTF-8).
+    const std::string& exitMessage() const { return exitMessage_; }
+
+    // The commands of the menus.
+    void fileMenu();
+    void compilerMenu();
+    void LoadSourceFile();
+    void NewSourceFile();
+    void SaveSourceFile();
+    void ConfirmQuit();
+    void EditSource();
+    void EditAtError();
+    void Compile();
+    void WriteBinFile();
+    void Download();
+    void Terminal();
+
+    // State, for tests.
+    const std::string& fileName() const { return fileName_; }
+    bool sourceOnDisk() const { return sourceOnDisk_; }
+    TextLine* sourceText() const { return source_.first; }
+    const EditPosition& editPosition() const { return position_; }
+    EditorState& editorState() { return editor_; }
+    const CompilerState& compilerState() const { return compiler_; }
+    int mainSelection() const { return mainSelection_; }
+    bool quitRequested() const { return quit_; }
+
+private:
+    int startUp(const WorkbenchSetup& setup);
+    void mainLoop();
+    bool keysGone();
+    std::string askNewName();
+    void readSource(const std::string& name);
+    void editIn(const std::string& titleCp437, int lineNo);
+    void writeWorkFile();
+    void showMessage(const std::string& cp437);
+    std::string displayName() const; // the file name for titles (code page 437)
+
+    Console& console_;
+    KeySource& keys_;
+    kubel::Clock& clock_;
+    InstructionTable table_;
+    CompilerState compiler_;
+    CodeImage image_;
+    KubelSerial serial_;
+    EditorState editor_;
+    SourceText source_;
+    EditPosition position_;
+    std::string fileName_ = kNewFileName;
+    bool sourceOnDisk_ = false;
+    // False after the work file could not be written: it then holds an
+    // older text, which the compiler must not take for the current one.
+    bool workFileCurrent_ = true;
+    int mainSelection_ = 1;
+    int fileSelection_ = 1;
+    int compilerSelection_ = 1;
+    bool quit_ = false;
+    std::string exitMessage_;
+};
+
+// The .BIN file of a source: the file name's characters before its first
+// "." (looked for from the name's second character on), then ".BIN"; the
+// folder stays as it is.
+std::string binFileName(const std::string& sourceName);
+
+// A name without "." in its file part gets ".KOR".
+std::string withSourceExtension(const std::string& name);
+
+} // namespace korvel
