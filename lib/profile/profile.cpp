@@ -60,6 +60,22 @@ std::optional<Line> lineAt(const std::string& text, std::size_t begin)
     return Line{begin, contentEnd, newline + 1};
 }
 
+// An editor that marks its files as UTF-8 puts a byte order mark in front of
+// the first line; it belongs to no name there, and stays in the file.
+std::size_t contentBegin(const std::string& text, const Line& line)
+{
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    if (line.begin == 0 && std::string_view(text).starts_with(kUtf8Bom))
+        return kUtf8Bom.size();
+    return line.begin;
+}
+
+std::string_view contentOf(const std::string& text, const Line& line)
+{
+    const std::size_t begin = contentBegin(text, line);
+    return std::string_view(text.data() + begin, line.contentEnd - begin);
+}
+
 // The section name when the line is a header "[name]"; a header without
 // closing bracket names the rest of the line, as Windows reads it.
 std::optional<std::string_view> sectionName(std::string_view content)
@@ -82,14 +98,14 @@ struct KeyLine {
 
 std::optional<KeyLine> keyLine(const std::string& text, const Line& line, std::string_view key)
 {
-    std::string_view content(text.data() + line.begin, line.contentEnd - line.begin);
+    std::string_view content = contentOf(text, line);
     std::size_t equals = content.find('=');
     if (equals == std::string_view::npos || !sameName(trim(content.substr(0, equals)), key))
         return std::nullopt;
     std::size_t valueBegin = equals + 1;
     while (valueBegin < content.size() && isBlank(content[valueBegin]))
         ++valueBegin;
-    return KeyLine{line, line.begin + valueBegin, trim(content.substr(valueBegin))};
+    return KeyLine{line, contentBegin(text, line) + valueBegin, trim(content.substr(valueBegin))};
 }
 
 // Where a section's lines lie: its header, its last key line (the header
@@ -109,7 +125,7 @@ std::optional<SectionSpan> findSection(const std::string& text, std::string_view
 {
     std::optional<SectionSpan> found;
     for (auto line = lineAt(text, 0); line; line = lineAt(text, line->end)) {
-        std::string_view content(text.data() + line->begin, line->contentEnd - line->begin);
+        std::string_view content = contentOf(text, *line);
         auto name = sectionName(content);
         if (found) {
             if (name) {

@@ -37,6 +37,7 @@ TEST(ProfileRead, Strings)
         {"[A]\nName=\xe4\xf6\xfc\x80\n", "A", "Name", "\xe4\xf6\xfc\x80"}, // bytes untouched
         {"[A]\nk=\n", "A", "k", ""},
         {"[A\nk=v\n", "A", "k", "v"},                                  // header without ']'
+        {"\xEF\xBB\xBF[Tovik]\r\nCom=2\r\n", "Tovik", "Com", "2"},       // UTF-8 byte order mark
         {"", "A", "k", "-"},
     };
     for (const auto& c : cases) {
@@ -95,6 +96,9 @@ TEST(ProfileWrite, KeepsEveryOtherByte)
         {"[A]\nx=1", "A", "z", "9", "[A]\nx=1\nz=9\n"},
         {"[A]\r\nx=1\r", "A", "z", "9", "[A]\r\nx=1\r\nz=9\r\n"},  // cut after the CR
         {"[B]\n[A\r", "A", "z", "9", "[B]\n[A\r\nz=9\n"},
+        // a byte order mark in front of the first section stays
+        {"\xEF\xBB\xBF[Tovik]\r\nCom=1\r\n", "Tovik", "Com", "3", "\xEF\xBB\xBF[Tovik]\r\nCom=3\r\n"},
+        {"\xEF\xBB\xBF[Tovik]\r\n", "Tovik", "Adr", "768", "\xEF\xBB\xBF[Tovik]\r\nAdr=768\r\n"},
         // a new section at the end
         {"", "Tovik", "Com", "1", "[Tovik]\r\nCom=1\r\n"},
         {"[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n\n[B]\ny=2\n"},
