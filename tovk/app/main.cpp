@@ -18,6 +18,7 @@
 #include "tovk/shell/ui/main_window.h"
 #include "tovk/shell/ui/pending_program_editor.h"
 #include "tovk/shell/ui/single_instance.h"
+#include "tovk/shell/ui/start_link.h"
 #include "tovk/shell/ui/translations.h"
 
 #ifdef TOVK_HAVE_INSTRUMENTS
@@ -152,17 +153,8 @@ int main(int argc, char* argv[])
     tovk::KeyStateFilter keys;
     app.installEventFilter(&keys);
     tovk::DeviceLink link(clock, *port, messages, keys, settings.settingsFile);
-    // A port or the simulation given on the command line holds for this
-    // start only: the stored mode is written back only if the user chooses
-    // another one meanwhile.
-    const bool forcedLink = options.simulate || !options.port.isEmpty();
-    if (options.simulate)
-        link.enterSimulation();
-    else if (!options.port.isEmpty())
-        link.openDeviceLink(options.port.toStdString());
-    else
-        tovk::chooseLinkAtStartup(settings, link);
-    const std::int16_t forcedPortCode = link.state().portCode;
+    tovk::StartLink startLink;
+    startLink.choose(settings, link, options.simulate, options.port.toStdString());
 
     // The program editor NCTREE takes this place; until then a stand-in
     // with an empty program and nothing to save.
@@ -192,8 +184,7 @@ int main(int argc, char* argv[])
         QTimer::singleShot(0, &window, [&window, &options] { window.command(options.openCommand); });
 
     const int result = app.exec();
-    if (!forcedLink || link.state().portCode != forcedPortCode)
-        tovk::saveLinkAtExit(settings, link);
+    startLink.save(settings, link);
     link.closeDeviceLink();
     return result;
 }

@@ -1,0 +1,34 @@
+#include "tovk/shell/ui/start_link.h"
+
+#include "profile/profile.h"
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/program_settings.h"
+
+namespace tovk {
+
+void StartLink::choose(ProgramSettings& settings, DeviceLink& link, bool simulate,
+                       const std::string& forcedPort)
+{
+    forced_ = simulate || !forcedPort.empty();
+    if (!forced_) {
+        chooseLinkAtStartup(settings, link);
+        return;
+    }
+    // Only the mode is forced: the stored card address stays in use, or a
+    // later save would replace it by the default.
+    settings.cardAddress = static_cast<std::int16_t>(
+        kubel::profile::readInt(settings.settingsFile, "Tovik", "Adr", 768));
+    if (simulate)
+        link.enterSimulation();
+    else
+        link.openDeviceLink(forcedPort);
+    forcedPortCode_ = link.state().portCode;
+}
+
+void StartLink::save(const ProgramSettings& settings, const DeviceLink& link) const
+{
+    if (!forced_ || link.state().portCode != forcedPortCode_)
+        saveLinkAtExit(settings, link);
+}
+
+} // namespace tovk
