@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,11 +55,25 @@ protected:
     DeviceLink link{clock, *port, messages, host, settingsFile};
 };
 
+// The simulator's trace shows the exact bytes: 11, then 95 (pattern 5 in the
+// high half, 1111 in the low half), after the ten resync zeros of the open.
 TEST_F(PtyLinkTest, OutputsReachTheDevice) {
-    startSimulator({});
+    const std::filesystem::path trace = folder.path() / "trace.txt";
+    startSimulator({"--trace", trace.string()});
     EXPECT_EQ(link.writeDigitalOutputs(0x25), 0);
     EXPECT_EQ(nextLineStartingWith("outputs"), "outputs 0101 5");
     EXPECT_EQ(link.io().outputPattern, 5);
+
+    std::vector<std::string> received;
+    std::istringstream lines(tovk::testing::readFile(trace));
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto at = line.find(" <- "); at != std::string::npos) {
+            received.push_back(line.substr(at + 4));
+        }
+    }
+    std::vector<std::string> expected(10, "00 0");
+    expected.insert(expected.end(), {"0B 11", "5F 95"});
+    EXPECT_EQ(received, expected);
 }
 
 TEST_F(PtyLinkTest, ReadingsReturnWhatTheDeviceMeasures) {

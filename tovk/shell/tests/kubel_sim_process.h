@@ -30,8 +30,7 @@ public:
     // Runs `program` with `args`; true once it printed its first line, the
     // path of the pseudo-terminal that stands for the Kubel's port.
     bool start(const std::string& program, const std::vector<std::string>& args) {
-        // Its standard input stays open for commands: at the end of its input
-        // the simulator would stop.
+        // Its standard input stays open, so that tests can send it commands.
         int out[2];
         int in[2];
         if (::pipe2(out, O_CLOEXEC) != 0) {
