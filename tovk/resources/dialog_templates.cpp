@@ -118,6 +118,11 @@ QString noticeLine()
     return QStringLiteral("Messen, Steuern und Programmieren mit dem Kubel – für Schule und Unterricht");
 }
 
+QString creditLine()
+{
+    return QStringLiteral("Die Software zum Experimentierbaukasten Kubel");
+}
+
 void buildComTree(QDialog& dialog, const std::array<QString, 4>& devices)
 {
     dialog.setObjectName(QStringLiteral("COMTREE"));
@@ -158,7 +163,8 @@ void buildOverTree(QDialog& dialog)
     picture->setAlignment(Qt::AlignCenter);
     layout->addWidget(picture);
     for (const QString& line :
-         {noticeLine(), QStringLiteral("Ohne angeschlossenen Kubel arbeitet Tovik mit der eingebauten Simulation.")}) {
+         {creditLine(), noticeLine(),
+          QStringLiteral("Ohne angeschlossenen Kubel arbeitet Tovik mit der eingebauten Simulation.")}) {
         auto* label = new QLabel(line, &dialog);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);

@@ -16,6 +16,8 @@ QPushButton* makeStandardButton(int id, QWidget* parent);
 
 // The notice line of the start screen and the about box.
 QString noticeLine();
+// The credit line of the about box.
+QString creditLine();
 inline constexpr const char* kVersionLine = "Version 1.3 (KUBEL)";
 
 // COMTREE, the settings dialog "Einstellungen": every control with its id
@@ -23,8 +25,8 @@ inline constexpr const char* kVersionLine = "Version 1.3 (KUBEL)";
 // to their radios. Connects nothing.
 void buildComTree(QDialog& dialog, const std::array<QString, 4>& devices);
 
-// OVERTREE, the about box: program picture, name, version, credit and
-// notice lines, and button 1 "OK". Connects nothing.
+// OVERTREE, the about box: program picture, name, version, the credit
+// line, the notice line and a note on the simulation, and button 1 "OK". Connects nothing.
 void buildOverTree(QDialog& dialog);
 
 } // namespace tovk::resources

@@ -1,3 +1,4 @@
+#include "tovk/resources/dialog_templates.h"
 #include "tovk/shell/ui/help_window.h"
 #include "tovk/shell/ui/main_window.h"
 #include "tovk/shell/ui/program_editor_slot.h"
@@ -7,6 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -184,6 +188,37 @@ TEST(MainWindow, SettingsAndAboutRunModallyOverTheWindow)
         EXPECT_EQ(parent, &f.window);
         EXPECT_TRUE(modal);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST(MainWindow, AboutBoxShowsVersionAndCreditAndEndsWithOneHoweverItIsClosed)
+{
+    Fixture f;
+    f.window.show();
+    enum Way { OkButton, Escape, CloseBox };
+    for (Way way : {OkButton, Escape, CloseBox}) {
+        int result = -1;
+        QStringList texts;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                texts << label->text();
+            QObject::connect(dialog, &QDialog::finished, [&result](int r) { result = r; });
+            if (way == OkButton)
+                dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            else if (way == Escape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->close();
+        });
+        f.window.command(mainmenu::kAbout);
+        EXPECT_EQ(result, 1) << way;
+        const QString all = texts.join('\n');
+        EXPECT_TRUE(all.contains(QStringLiteral("Version 1.3 (KUBEL)")));
+        EXPECT_TRUE(all.contains(resources::creditLine()));
+        EXPECT_TRUE(all.contains(resources::noticeLine()));
     }
 }
 
