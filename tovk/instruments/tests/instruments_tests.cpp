@@ -424,6 +424,11 @@ void InstrumentsTests::panelLampClickInSimulationTogglesTheSimulatedPattern()
     panel.tick();
     QCOMPARE(control<QLabel>(&panel, 109)->text(), QStringLiteral("0 Volt"));
     QCOMPARE(control<AnalogMeter>(&panel, 1000)->valueText(), control<AnalogMeter>(&panel, 1003)->valueText());
+    // The lamps show the low bits of the simulated channel A (146 at 1 s).
+    const int a = bench.link->readAnalogInput(1);
+    QCOMPARE(a & 15, 2);
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(control<QRadioButton>(&panel, 300 + k)->isChecked(), bool((a >> k) & 1));
 
     clickMark(control<QRadioButton>(&panel, 302));
     QCOMPARE(bench.link->io().simulatedInputPattern, std::uint16_t(15 ^ 4));
@@ -652,6 +657,13 @@ void InstrumentsTests::xyTraceAndCrossHair()
     QTest::mouseClick(control<QPushButton>(&recorder, 104), Qt::LeftButton);
     QVERIFY(!anyPixel(recorder.sheet()->image(), recorder.sheet()->image().rect(), cyan));
     QCOMPARE(recorder.sheet()->image().pixelColor(right - 1, 100), QColor(128, 128, 128));
+
+    // "&leer" clears it to plain black, and the choice is kept.
+    QTest::mouseClick(control<QPushButton>(&recorder, 103), Qt::LeftButton);
+    QVERIFY(!bench.memory.xyRecorder.grid);
+    QImage black(sheet.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QCOMPARE(recorder.sheet()->image(), black);
 }
 
 // ---- Input logger --------------------------------------------------------
@@ -659,6 +671,7 @@ void InstrumentsTests::xyTraceAndCrossHair()
 void InstrumentsTests::loggerDrawsEdgesAtThePreviousX()
 {
     Bench bench(true);
+    bench.memory.logger.lastPattern = 0b1000; // an earlier recording ended with input 3 high
     InputLogger logger(*bench.ctx, nullptr);
     logger.show();
     QCoreApplication::processEvents();
@@ -671,6 +684,9 @@ void InstrumentsTests::loggerDrawsEdgesAtThePreviousX()
     const QImage& image = logger.plot()->image();
     for (int k = 0; k < 4; ++k) // the last lane too lies inside the plot
         QCOMPARE(image.pixelColor(10, laneBase(k, bottom)), yellow);
+    // The first tick compares against that earlier pattern: input 3 falls at x = 0.
+    QCOMPARE(image.pixelColor(0, laneBase(3, bottom) - 8), yellow);
+    QVERIFY(!anyPixel(image, QRect(0, laneBase(2, bottom) - 8, image.width(), 1), yellow));
     const int edgeX = sweepX(1000, logger.plot()->right(), 10000);
 
     bench.kubel.inputs = 0b0001;
