@@ -58,9 +58,10 @@ bool Editor::markPosition(std::string_view promptText, TextPosition& position)
         code = readKey();
         if (isMarkingMove(code))
             dispatch(code);
-    } while (code != kEnter && code != kCtrlU);
+    } while (code != kEnter && code != kCtrlU && code != kEsc);
     position = cursorPosition();
-    return code == kCtrlU;
+    // Esc gives up the block as ^U does.
+    return code != kEnter;
 }
 
 bool Editor::markBlock(bool withTarget, TextPosition& begin, TextPosition& end, TextPosition& target)

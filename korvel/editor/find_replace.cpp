@@ -52,7 +52,9 @@ void Editor::prompt(std::string_view label)
 void Editor::readPromptText(std::string& text)
 {
     std::uint8_t code = readKey();
-    if (code == 7 || code == 8 || code == 10 || code == 13 || code == 26) {
+    // Esc as the first key cancels the prompt like an empty input, and
+    // later ends it like Enter: nobody expects it to become part of a text.
+    if (code == 7 || code == 8 || code == 10 || code == 13 || code == 26 || code == kEsc) {
         text.clear();
         return;
     }
@@ -63,7 +65,7 @@ void Editor::readPromptText(std::string& text)
     screen_.write(text);
     while (text.size() < kPromptLength) {
         code = readKey();
-        if (code == 13)
+        if (code == 13 || code == kEsc)
             break;
         if (code >= 32) {
             text.push_back(static_cast<char>(code));
@@ -198,6 +200,8 @@ std::uint8_t Editor::askReplace()
                 code = static_cast<std::uint8_t>(code - 32);
             if (code == 'J' || code == 'N' || code == kCtrlU)
                 return code;
+            if (code == kEsc) // stops like ^U
+                return kCtrlU;
             continue;
         }
         if (++polls >= kPollsPerBlink) {

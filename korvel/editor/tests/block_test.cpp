@@ -33,6 +33,15 @@ TEST_F(BlockTest, EndBeforeBeginAndCtrlUChangeNothing)
     EXPECT_EQ(lines(), (std::vector<std::string>{"abcdefgh", "second"}));
 }
 
+TEST_F(BlockTest, EscGivesUpMarkingAndTheEditorStaysOpen)
+{
+    setText({"abcdefgh"});
+    block('y'); k().enter(); right(3); k().esc();
+    text("Q");
+    edit();
+    EXPECT_EQ(lines().front(), "abcQdefgh");
+}
+
 TEST_F(BlockTest, DeleteAcrossLinesJoinsTheRest)
 {
     setText({"one two", "three", "four five", "six"});

@@ -89,6 +89,19 @@ TEST_F(SearchTest, NotFoundWaitsForEscAndTheCursorStays)
     EXPECT_EQ(lines().front(), "aQbc");
 }
 
+TEST_F(SearchTest, EscAtTheSearchPromptCancelsAndInTheQuestionStops)
+{
+    setText({"a a"});
+    ctrl('Q'); text("f"); k().esc();
+    replace("a", "b", "g");
+    text("j");
+    k().esc();
+    text("Z");
+    edit();
+    EXPECT_EQ(lines().front(), "b Za"); // the cursor stays on the match it asked about
+    EXPECT_EQ(state.searchText, "a");
+}
+
 TEST_F(SearchTest, RepeatBeforeAnyFindMatchesTheEmptyText)
 {
     setText({"abc", "def"});
