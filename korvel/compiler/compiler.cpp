@@ -4,6 +4,9 @@
 #include "korvel/compiler/hex_text.h"
 #include "korvel/compiler/value_parser.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace korvel {
 
 namespace {
@@ -186,8 +189,9 @@ std::string Compiler::ExpandPseudoOp(std::string_view token)
         return HexText(ParseValue(arg, state_.errorCode));
     }
     if (token == "RR") {
-        const long v = ParseInteger(arg).value_or(0);
-        return HexText(int(std::clamp<long>(v, -(1L << 30), 1L << 30)) + 32);
+        const std::int64_t v = ParseInteger(arg).value_or(0);
+        const std::int64_t bound = std::int64_t(1) << 30;
+        return HexText(int(std::clamp<std::int64_t>(v, -bound, bound)) + 32);
     }
     if (token == "HH") {
         state_.savedAddress = state_.addressCounter;

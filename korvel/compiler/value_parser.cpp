@@ -4,11 +4,15 @@
 #include "korvel/compiler/hex_text.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace korvel {
 
 namespace {
-constexpr long kSaturation = 1L << 40;
+// Far outside any byte, and still an int.
+constexpr std::int64_t kValueBound = std::int64_t(1) << 30;
+// 64 bits on every platform: long has only 32 on Windows.
+constexpr std::int64_t kSaturation = std::int64_t(1) << 40;
 
 int digitValue(char c, int base)
 {
@@ -42,19 +46,19 @@ std::optional<Digits> splitNumber(std::string_view text)
     return d;
 }
 
-long accumulate(std::string_view digits, int base)
+std::int64_t accumulate(std::string_view digits, int base)
 {
-    long v = 0;
+    std::int64_t v = 0;
     for (char c : digits) v = std::min(kSaturation, v * base + digitValue(c, base));
     return v;
 }
 } // namespace
 
-std::optional<long> ParseInteger(std::string_view text)
+std::optional<std::int64_t> ParseInteger(std::string_view text)
 {
     const auto d = splitNumber(text);
     if (!d) return std::nullopt;
-    const long v = accumulate(d->digits, d->hex ? 16 : 10);
+    const std::int64_t v = accumulate(d->digits, d->hex ? 16 : 10);
     return d->negative ? -v : v;
 }
 
@@ -62,7 +66,7 @@ std::optional<int> ParseInteger16(std::string_view text)
 {
     const auto d = splitNumber(text);
     if (!d) return std::nullopt;
-    long v = 0;
+    std::int64_t v = 0;
     if (d->hex) {
         if (d->digits.size() > 4) return std::nullopt;
         v = accumulate(d->digits, 16);
@@ -88,8 +92,8 @@ int parseHexWord(std::string_view word, int& errorCode)
 
 int parseBinaryWord(std::string_view word, int& errorCode)
 {
-    long value = 0;
-    long weight = 1;
+    std::int64_t value = 0;
+    std::int64_t weight = 1;
     for (std::size_t i = word.size() - 1; i > 0; --i) {
         const char c = word[i - 1];
         if (c == '1' || c == 'I') value += weight;
@@ -97,7 +101,7 @@ int parseBinaryWord(std::string_view word, int& errorCode)
         weight = std::min(kSaturation, weight * 2);
         value = std::min(kSaturation, value);
     }
-    return int(std::min<long>(value, 1L << 30));
+    return int(std::min<std::int64_t>(value, kValueBound));
 }
 } // namespace
 
@@ -111,7 +115,7 @@ int ParseValue(std::string_view word, int& errorCode)
     if (last >= '0' && last <= '9') {
         const auto v = ParseInteger(word);
         if (!v) return 0;
-        return int(std::clamp<long>(*v, -(1L << 30), 1L << 30));
+        return int(std::clamp<std::int64_t>(*v, -kValueBound, kValueBound));
     }
     if (last == 'H') return parseHexWord(word, errorCode);
     if (last == 'B') return parseBinaryWord(word, errorCode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -9,7 +10,7 @@ namespace korvel {
 // optional sign, then decimal digits, or "$" and hexadecimal digits. Nothing
 // may follow. The result is not bounded to 16 bits (it saturates far outside
 // any byte), so callers decide what a large number means.
-std::optional<long> ParseInteger(std::string_view text);
+std::optional<std::int64_t> ParseInteger(std::string_view text);
 
 // The same conversion into a 16-bit integer, as the terminal reads its input
 // line: decimal must fit -32768..32767; "$" takes up to four hexadecimal
