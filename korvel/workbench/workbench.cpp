@@ -297,6 +297,12 @@ void Workbench::Compile()
 
 void Workbench::WriteBinFile()
 {
+    // A run that failed, or none at all, leaves no program worth a file: a
+    // .BIN from it would pass for a good one.
+    if (compiler_.errorCode != error::kNone || compiler_.addressCounter == 0) {
+        showMessage("Erst fehlerfrei compilieren, dann speichern.");
+        return;
+    }
     const std::string name = binFileName(fileName_);
     if (!writeBinFile(name, image_, compiler_.addressCounter))
         showMessage(utf8ToCp437(name) + " kann nicht geschrieben werden.");

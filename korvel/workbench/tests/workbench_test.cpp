@@ -359,6 +359,30 @@ TEST_F(WorkbenchTest, CompilerSpeichernWritesTheBinFile)
     EXPECT_EQ(run(), 0);
     const std::string bin = readBytes("ampel.BIN");
     EXPECT_EQ(static_cast<int>(bin.size()), workbench.compilerState().addressCounter);
+    EXPECT_EQ(bin.substr(0, 4), std::string("\x84\x02\x10\x03", 4));
+}
+
+TEST_F(WorkbenchTest, NoBinFileBeforeAGoodCompile)
+{
+    writeBytes("ampel.kor", "START\r\nFALSCH\r\n");
+    text("cs");  // nothing compiled yet
+    text(" ");
+    esc();
+    text("dl");
+    esc();
+    text("ampel.kor");
+    enter();
+    esc();
+    text("c");
+    enter();     // error 1: the editor opens on line 2
+    afterCompile();
+    esc();
+    text("s");
+    text(" ");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(workbench.compilerState().errorCode, 1);
+    EXPECT_TRUE(everShown(20, "Erst fehlerfrei compilieren"));
+    EXPECT_FALSE(fs::exists("ampel.BIN"));
 }
 
 } // namespace
