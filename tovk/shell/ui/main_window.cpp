@@ -16,11 +16,28 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTimer>
 
 namespace tovk {
 
 namespace {
+
+// A menu bar style that puts the menus after a separator at the right end of
+// the bar, as the help menu of a Windows menu bar stands.
+class HelpMenuAtRightStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DrawMenuBarSeparator)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 // OVERTREE: ends with 1 on OK, Cancel and close.
 class AboutDialog final : public CommandDialog {
@@ -48,15 +65,18 @@ MainWindow::MainWindow(ProgramSettings& settings, DeviceLink& link, ProgramEdito
                        QWidget* parent)
     : QMainWindow(parent), settings_(settings), link_(link), editor_(editor),
       startScreen_(new StartScreen(this)), mainMenus_(resources::buildMainMenu()),
-      editorHelpMenu_(resources::buildEditorHelpMenu()), helpBar_(new QMenuBar(menuBar())),
-      showHelp_(showHelpTopic)
+      editorHelpMenu_(resources::buildEditorHelpMenu()), showHelp_(showHelpTopic)
 {
     setObjectName(QStringLiteral("Tovik"));
     setWindowTitle(QStringLiteral("Tovik"));
     setWindowIcon(resources::programIcon());
     setCentralWidget(startScreen_);
     setFocusPolicy(Qt::StrongFocus);
-    menuBar()->setCornerWidget(helpBar_, Qt::TopRightCorner);
+    // "&?" stands at the right end of the same bar, so that the arrow keys
+    // reach it from the other menus.
+    auto* barStyle = new HelpMenuAtRightStyle(QStyleFactory::create(QApplication::style()->name()));
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
 
     QList<QMenu*> ownMenus = mainMenus_.left;
     ownMenus << mainMenus_.help << editorHelpMenu_;
@@ -79,7 +99,6 @@ MainWindow::~MainWindow()
 {
     // The editor's menus belong to the editor: the bar lets go of them.
     menuBar()->clear();
-    helpBar_->clear();
 }
 
 void MainWindow::connectMenu(QMenu* menu)
@@ -92,18 +111,16 @@ void MainWindow::putMenus(const QList<QMenu*>& left, QMenu* help)
     menuBar()->clear();
     for (QMenu* menu : left)
         menuBar()->addMenu(menu);
-    helpBar_->clear();
-    helpBar_->addMenu(help);
-    helpBar_->adjustSize();
+    menuBar()->addSeparator();
+    menuBar()->addMenu(help);
 }
 
 QList<QMenu*> MainWindow::menusInBar() const
 {
     QList<QMenu*> menus;
-    for (const QMenuBar* bar : std::initializer_list<const QMenuBar*>{menuBar(), helpBar_})
-        for (QAction* action : bar->actions())
-            if (action->menu())
-                menus.append(action->menu());
+    for (QAction* action : menuBar()->actions())
+        if (action->menu())
+            menus.append(action->menu());
     return menus;
 }
 

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 
-class QMenuBar;
 
 namespace tovk {
 
@@ -93,7 +92,6 @@ private:
     StartScreen* startScreen_;
     resources::MenuBarMenus mainMenus_;
     QMenu* editorHelpMenu_;
-    QMenuBar* helpBar_;
     std::map<int, Opener> openers_;
     std::function<void(int)> showHelp_;
     ServiceSequence serviceSequence_;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -103,6 +104,32 @@ TEST(MainWindow, HasTitleAndEveryEntryOfTheMainMenu)
         EXPECT_EQ(entry->text(), QString::fromUtf8(text)) << id;
         EXPECT_EQ(entry->data().toInt(), id);
     }
+}
+
+TEST(MainWindow, HelpMenuStandsAtTheRightEndAndTheArrowKeysReachIt)
+{
+    Fixture f;
+    f.window.resize(800, 400);
+    f.window.show();
+    QMenuBar* bar = f.window.menuBar();
+    QAction* extras = nullptr;
+    QAction* help = nullptr;
+    for (QAction* action : bar->actions()) {
+        if (action->text() == QStringLiteral("&Extras"))
+            extras = action;
+        if (action->text() == QStringLiteral("&?"))
+            help = action;
+    }
+    ASSERT_TRUE(extras && help);
+    EXPECT_GT(bar->actionGeometry(help).left(), bar->width() / 2);
+    EXPECT_LT(bar->actionGeometry(extras).right(), bar->width() / 2);
+
+    bar->setActiveAction(extras);
+    QTest::keyClick(extras->menu(), Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), help);
+    QTest::keyClick(help->menu(), Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction()->text(), QStringLiteral("&Datei"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 TEST(MainWindow, HelpEntriesOpenTheirTopics)
