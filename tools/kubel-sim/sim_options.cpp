@@ -171,7 +171,13 @@ const char* usageText()
            "\n"
            "Jede Änderung der Ausgänge wird als Zeile \"outputs <binär> <dezimal>\" gemeldet,\n"
            "jede beendete Übertragung (Download) mit ihren Bytes hexadezimal.\n"
-           "Antworten kommen nie früher, als ein echter Kubel sie senden könnte.\n";
+           "Antworten kommen nie früher, als ein echter Kubel sie senden könnte.\n"
+           "\n"
+           "Beispiel, in zwei Terminals:\n"
+           "  kubel-sim --link /tmp/kubel --sine\n"
+           "  KUBEL_COM1=/tmp/kubel tovk --port COM1\n"
+           "Ebenso KUBEL_COM1=/tmp/kubel tovk-run --port COM1 PROGRAMM.TVK, oder korvel,\n"
+           "das ohne Parameter COM1 benutzt.\n";
 }
 
 } // namespace kubel::sim
