@@ -220,7 +220,7 @@ void ProgramEditor::buildWindow(QWidget* owner)
 
     refreshTimer_ = new QTimer(window_);
     connect(refreshTimer_, &QTimer::timeout, this, &ProgramEditor::refresh);
-    window_->resize(900, 680);
+    window_->resize(920, 640);
 }
 
 QWidget* ProgramEditor::buildLiveView()
@@ -233,13 +233,14 @@ QWidget* ProgramEditor::buildLiveView()
         meters_[i]->setObjectName(QString::number(kMeterIds[i]));
         meters_[i]->setScaleText(QString::fromLatin1(kMeterCaptions[i]));
         meters_[i]->setRange(0, 255);
-        meters_[i]->setFixedSize(150, 110);
+        meters_[i]->setFixedSize(160, 112);
         row->addWidget(meters_[i]);
     }
     auto* digital = new QVBoxLayout;
     auto* inputs = new QGroupBox(QStringLiteral("Digital-Eingänge"), view);
     auto* inRow = new QHBoxLayout(inputs);
-    for (int k = 0; k < 4; ++k) {
+    // Bit 3 on the left, as on the Kubel and in the inputs/outputs panel.
+    for (int k = 3; k >= 0; --k) {
         lamps_[k] = new QRadioButton(QString::number(k), inputs);
         lamps_[k]->setObjectName(QString::number(300 + k));
         lamps_[k]->setAutoExclusive(false);
@@ -249,7 +250,7 @@ QWidget* ProgramEditor::buildLiveView()
     }
     auto* outputs = new QGroupBox(QStringLiteral("Digital-Ausgänge"), view);
     auto* outRow = new QHBoxLayout(outputs);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 3; k >= 0; --k) {
         outputs_[k] = new QCheckBox(QStringLiteral("&%1").arg(k), outputs);
         outputs_[k]->setObjectName(QString::number(100 + k));
         outputs_[k]->setChecked(true); // pattern 15

@@ -1,1 +1,98 @@
-int main() { return 0; }
+// The program editor on the built-in simulation with a traffic-light
+// program, for screenshots:
+//
+//   tovk_editor_gallery [--dialog | --run]
+//
+// --dialog opens the output command dialog over the editor, --run runs the
+// program in the dialog with its result window.
+#include "clock/clock.h"
+#include "serial/serial_port.h"
+#include "tovk/program/ui/command_texts.h"
+#include "tovk/program/ui/editor_menu.h"
+#include "tovk/program/ui/program_editor.h"
+#include "tovk/shell/device_link.h"
+#include "tovk/shell/program_settings.h"
+#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/shell/ui/key_state.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+
+    tovk::ProgramSettings settings = tovk::makeProgramSettings(QApplication::applicationFilePath().toStdString());
+    kubel::SteadyClock clock;
+    const std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();
+    tovk::QtMessageBoxes messages;
+    tovk::KeyStateFilter keys;
+    app.installEventFilter(&keys);
+    tovk::DeviceLink link(clock, *port, messages, keys, settings.settingsFile);
+    link.enterSimulation();
+
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("Tovik"));
+    main.setGeometry(0, 0, 1280, 1000);
+    tovk::ProgramEditor editor(tovk::EditorContext{link, settings, messages, &keys, {}}, &main);
+    editor.setMainWindowCommands([&editor](int id) {
+        if (id == tovk::editorcmd::kClose)
+            editor.editorWindow()->hide();
+    });
+
+    tovk::ProgramDocument& document = editor.document();
+    document.program().replaceAll({
+        "PROGRAMM",
+        " Ausg\xE4nge = OOOO",
+        " Uhr Start",
+        " Wiederhole ",
+        "\t Ausgang 0 = I",
+        "\t Warte 0.5 Sekunden",
+        "\t Ausgang 1 = I",
+        "\t Warte 0.5 Sekunden",
+        "\t Ausg\xE4nge = OIOO",
+        "\t Zahl + 1",
+        "\t Schreibe 'Durchlauf ' Zahl '  Zeit:' Zeit,D",
+        "\t Wenn A-Eingang > 127 Dann",
+        "\t\t Signalton",
+        "\t Sonst",
+        "\t\t Schreibe 'A-Eingang ' A-Eingang",
+        "\t EndeWenn",
+        "\t Ausgang 2 = O",
+        " Bis Durchl\xE4ufe = 3",
+        " Schreibe 'Fertig nach' Zeit ' Sekunden'",
+        "ENDE.",
+    });
+    document.setFileName("/home/klasse/AMPEL.TVK");
+    tovk::ProgramInfo info = document.info();
+    info.name = "Ampel";
+    info.commandTime = 100;
+    document.replaceInfo(info);
+    document.setModified(false);
+    document.program().selectOnly(10);
+
+    // NCMENU in the menu bar, as the main window shows it beside the editor.
+    for (QMenu* menu : editor.editorMenus())
+        main.menuBar()->addMenu(menu);
+    QObject::connect(&main, &QObject::destroyed, [&main] { main.menuBar()->clear(); });
+    main.show();
+    editor.editorWindow()->move(60, 70);
+    editor.editorWindow()->show();
+
+    if (args.contains(QStringLiteral("--dialog"))) {
+        QTimer::singleShot(300, &editor, [&editor] {
+            editor.program().selectOnly(16);
+            editor.insertCommand(tovk::texts::kOutput);
+        });
+    } else if (args.contains(QStringLiteral("--run"))) {
+        QTimer::singleShot(300, &editor, [&editor] { editor.command(tovk::editorcmd::kRun); });
+    }
+    return app.exec();
+}
