@@ -58,8 +58,6 @@ void Editor::enter()
         screen_.clear();
         loadBuffer();
     } else {
-        if (col_ >= width_)
-            columnOffset_ = col_ - width_ + 1;
         positionAndDraw();
     }
     if (showStatus_)
@@ -68,8 +66,7 @@ void Editor::enter()
 
 void Editor::positionAndDraw()
 {
-    if (col_ >= width_ && columnOffset_ < col_ - width_ + 1)
-        columnOffset_ = col_ - width_ + 1;
+    columnOffset_ = col_ >= width_ ? col_ - width_ + 1 : 0;
     current_ = lines_;
     int n = 1;
     while (n < lineNo_ && current_->next) {
