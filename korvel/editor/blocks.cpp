@@ -215,7 +215,14 @@ void Editor::moveBlock()
         if (t.line == b.line && col_ > e.col)
             col_ -= e.col - b.col;
     }
-    if (!setLineText(b.line, joined)) {
+    // The block leaves the text before it is put back: refuse at once when
+    // the heap could not take it back, so that it is never lost half-way.
+    std::size_t needed = joined.size() + 2 * static_cast<std::size_t>(kMaxLine + 1);
+    for (const std::string& line : moved)
+        needed += line.size() + 1;
+    const TextHeap& heap = state_.heap;
+    const std::size_t free = heap.used() < heap.budget() ? heap.budget() - heap.used() : 0;
+    if (free < needed || !setLineText(b.line, joined)) {
         bell();
         restorePromptRow();
         return;
