@@ -134,6 +134,16 @@ TEST_F(WorkbenchTest, BarStartsOnDateiAndDownOpensThePullDown)
     EXPECT_TRUE(everShown(7, "Ende"));
 }
 
+TEST_F(WorkbenchTest, TInTheBarOpensTheTerminalAtOnce)
+{
+    text("t");
+    esc();
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(4, " Senden "));
+    EXPECT_TRUE(everShown(4, " Empfangen "));
+    EXPECT_EQ(workbench.mainSelection(), 5);
+}
+
 TEST_F(WorkbenchTest, PullDownArrowsAndEscMoveTheBar)
 {
     struct Case { const char* name; char menu; std::uint8_t scan; int selection; };
