@@ -74,9 +74,12 @@ MainWindow::MainWindow(ProgramSettings& settings, DeviceLink& link, ProgramEdito
     setFocusPolicy(Qt::StrongFocus);
     // "&?" stands at the right end of the same bar, so that the arrow keys
     // reach it from the other menus.
+    // The style outlives the bar: both are children of this window, the
+    // style made after the bar, so it is deleted after it.
+    QMenuBar* bar = menuBar();
     auto* barStyle = new HelpMenuAtRightStyle(QStyleFactory::create(QApplication::style()->name()));
-    barStyle->setParent(menuBar());
-    menuBar()->setStyle(barStyle);
+    barStyle->setParent(this);
+    bar->setStyle(barStyle);
 
     QList<QMenu*> ownMenus = mainMenus_.left;
     ownMenus << mainMenus_.help << editorHelpMenu_;
