@@ -205,7 +205,8 @@ void Interpreter::wait(double seconds)
     const auto start = clock.milliseconds();
     for (;;) {
         const std::int64_t elapsed = clock.elapsedSince(start);
-        if (w - elapsed < r) {
+        // r > 0: a wait that wakes late past its end has no "0.00" left to show.
+        if (r > 0 && w - elapsed < r) {
             char text[64];
             std::snprintf(text, sizeof text, "Warte noch %5.2f Sekunden", r / 1000.0);
             run_.host->showWaitText(text);

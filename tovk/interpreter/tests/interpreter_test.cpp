@@ -219,6 +219,18 @@ TEST_F(InterpreterTest, WaitShowsQuarterSecondTexts)
     EXPECT_EQ(host.waitTexts, expected);
 }
 
+TEST_F(InterpreterTest, WaitThatOvershootsItsEndShowsNoZeroText)
+{
+    useSimulation();
+    // A real clock wakes a little late; the last text stays "0.25".
+    host.abortWhen = [&] {
+        clock.advance(7);
+        return false;
+    };
+    run(program({"Warte 0.3 Sekunden"}));
+    EXPECT_EQ(host.waitTexts, std::vector<std::string>{"Warte noch  0.25 Sekunden"});
+}
+
 TEST_F(InterpreterTest, WaitSleepsInSlicesAndStopsAtOnceOnAbort)
 {
     useSimulation();
