@@ -44,13 +44,15 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (event == lastEvent_ && lastReceiver_ && lastReceiver_ != widget &&
-        widget->isAncestorOf(lastReceiver_))
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event == lastEvent_ && type == lastType_ && key->timestamp() == lastTimestamp_ && lastReceiver_ &&
+        lastReceiver_ != widget && widget->isAncestorOf(lastReceiver_))
         return false;
     lastEvent_ = event;
+    lastType_ = type;
+    lastTimestamp_ = key->timestamp();
     lastReceiver_ = widget;
 
-    auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::KeyPress) {
         if (!key->isAutoRepeat())
             ++keyPresses_;

@@ -2,6 +2,7 @@
 
 #include "tovk/shell/device_link.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -38,8 +39,12 @@ private:
     bool escapePressed_ = false;
     bool discarding_ = false;
     std::uint64_t keyPresses_ = 0;
-    // The event last counted and its receiver, to see through propagation.
+    // The event last counted, its time stamp and its receiver, to see
+    // through propagation. Events are often made at the same address, so
+    // the address alone does not tell a new key from one passed on.
     const QEvent* lastEvent_ = nullptr;
+    std::uint64_t lastTimestamp_ = 0;
+    QEvent::Type lastType_ = QEvent::None;
     QPointer<QWidget> lastReceiver_;
 };
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -161,6 +162,17 @@ TEST(KeyState, RecordsEscapeHeldAndCountsEachPressOnce)
     EXPECT_FALSE(keys.takeEscapePressed());
     QTest::keyClick(child, Qt::Key_A);
     EXPECT_EQ(keys.keyPressCount(), before + 2);
+
+    // A new key that goes to the parent, in an event made at the address of
+    // the last one, is a press of its own.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    press.setTimestamp(1000);
+    QApplication::sendEvent(child, &press);
+    press.setTimestamp(1050);
+    keys.takeEscapePressed();
+    QApplication::sendEvent(&parent, &press);
+    EXPECT_EQ(keys.keyPressCount(), before + 4);
+    EXPECT_TRUE(keys.takeEscapePressed());
     qApp->removeEventFilter(&keys);
 }
 
