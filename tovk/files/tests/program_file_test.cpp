@@ -171,6 +171,14 @@ TEST_F(ProgramFileTest, OverwriteIsAskedAndCancelLeavesTheOldFile)
     messages.answers = {MessageAnswer::Ok};
     EXPECT_TRUE(saveProgram(document, file, messages));
     EXPECT_EQ(read(file).substr(0, 9), "[Tovik]\r\n");
+
+    // Umlauts of the name are capitals too.
+    const auto umlauts = folder / "übung äß÷.tvk";
+    write(umlauts, "old content");
+    messages.answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(saveProgram(document, umlauts, messages));
+    EXPECT_EQ(messages.texts.back(),
+              "Datei ÜBUNG Äß÷.TVK\nexistiert bereits.\n\nÜberschreiben?");
 }
 
 TEST_F(ProgramFileTest, FailedSaveLeavesEverythingAsItWas)
