@@ -24,6 +24,9 @@ void installSignalHandlers()
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // Moved to the background between looking and reading, a read of the
+    // terminal then fails instead of stopping the simulator.
+    std::signal(SIGTTIN, SIG_IGN);
 }
 
 int fail(const std::string& message)

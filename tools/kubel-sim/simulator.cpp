@@ -46,7 +46,7 @@ void Simulator::run(const volatile std::sig_atomic_t& stopRequested)
             ptyIndex = int(count);
             fds[count++] = {pty_.masterFd(), POLLIN, 0};
         }
-        if (consoleOpen_) {
+        if (consoleReadable()) {
             consoleIndex = int(count);
             fds[count++] = {STDIN_FILENO, POLLIN, 0};
         }
@@ -135,7 +135,9 @@ void Simulator::readConsole(std::int64_t now)
     char buffer[512];
     const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) {
-        if (got == 0 || (errno != EINTR && errno != EAGAIN))
+        // EIO: a terminal whose foreground this process has just left.
+        const bool later = errno == EINTR || errno == EAGAIN || (errno == EIO && ::isatty(STDIN_FILENO));
+        if (got == 0 || !later)
             consoleOpen_ = false; // no more commands; the simulator keeps running
         return;
     }
@@ -153,6 +155,20 @@ void Simulator::readConsole(std::int64_t now)
     }
     if (consoleLine_.size() > 4096)
         consoleLine_.clear(); // no command is this long
+}
+
+// Started in the background of a shell ("kubel-sim &"), reading the terminal
+// would stop the simulator, and with it every answer to the PC, as soon as
+// something is typed there. Commands are read only while it runs in the
+// foreground; the idle poll looks again after "fg".
+bool Simulator::consoleReadable() const
+{
+    if (!consoleOpen_)
+        return false;
+    if (!::isatty(STDIN_FILENO))
+        return true;
+    const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+    return foreground < 0 || foreground == ::getpgrp();
 }
 
 void Simulator::traceByte(const char* direction, std::uint8_t byte, std::int64_t atUs)

@@ -33,6 +33,7 @@ private:
     void reportEvents();
     void readPty(std::int64_t now);
     void readConsole(std::int64_t now);
+    bool consoleReadable() const;
     void lostClient();
     std::int64_t waitUs(std::int64_t now) const;
     void traceByte(const char* direction, std::uint8_t byte, std::int64_t atUs);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <optional>
 #include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
@@ -202,6 +204,58 @@ TEST(SimProgram, SilentStopsOnSigtermAndRefusesToReplaceAFile)
     EXPECT_EQ(line.receive(50), std::nullopt);
     ::kill(sim.pid(), SIGTERM);
     EXPECT_EQ(sim.waitExit(), 0);
+}
+
+// "kubel-sim &" in a shell: the simulator shares the shell's terminal but is
+// not in its foreground. Typing there must not stop it (SIGTTIN), or every
+// answer to the PC would stop with it.
+TEST(SimProgram, KeepsAnsweringWhenStartedInTheBackgroundOfAShell)
+{
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int out[2], pid[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(pid), 0);
+    const pid_t shell = ::fork();
+    if (shell == 0) {
+        // The "shell": leads a session on the terminal and holds its foreground.
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        const pid_t job = ::fork();
+        if (job == 0) {
+            ::setpgid(0, 0); // a background job of that session
+            ::dup2(slave, STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::execl(KUBEL_BIN_DIR "/kubel-sim", "kubel-sim", "--inputs", "5", nullptr);
+            ::_exit(127);
+        }
+        (void)!::write(pid[1], &job, sizeof job);
+        ::waitpid(job, nullptr, 0);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    ::close(pid[1]);
+    ::close(slave);
+    pid_t job = -1;
+    ASSERT_EQ(::read(pid[0], &job, sizeof job), ssize_t(sizeof job));
+
+    std::string path;
+    pollfd p{out[0], POLLIN, 0};
+    for (char c = 0; ::poll(&p, 1, 3000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n';)
+        path += c;
+    ASSERT_FALSE(path.empty());
+
+    ASSERT_EQ(::write(master, "status\n", 7), 7); // typed at the shell's prompt
+    ::usleep(600000); // longer than the simulator's idle poll
+    Line line(path);
+    line.send({12});
+    EXPECT_EQ(line.receive(1000), std::optional<std::uint8_t>(0x5F));
+
+    ::kill(job, SIGKILL);
+    ::waitpid(shell, nullptr, 0);
+    ::close(out[0]);
+    ::close(pid[0]);
+    ::close(master);
 }
 
 } // namespace
