@@ -1,8 +1,6 @@
 #include "korvel/editor/text_file.h"
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,13 +15,21 @@ constexpr char kLf = 10;
 constexpr std::size_t kMaxLine = 255;
 constexpr int kMemoryLow = 1000; // largest free block below this: memory full
 
+// Plain reads: a stream would throw for a file that opens but cannot be
+// read (a folder), and errors are results here.
 bool readFileBytes(const std::string& path, std::string& bytes)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bytes.clear();
+    char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, n);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
 }
 } // namespace
 

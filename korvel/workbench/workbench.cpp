@@ -11,6 +11,9 @@
 
 #include "codepage/codepage.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace korvel {
 
 namespace {
@@ -196,7 +199,7 @@ std::string Workbench::askNewName()
     return cp437ToUtf8(name);
 }
 
-void Workbench::readSource(const std::string& name)
+bool Workbench::readSource(const std::string& name)
 {
     TextLine* lines = nullptr;
     switch (readTextFile(name, editor_.heap, lines)) {
@@ -207,10 +210,12 @@ void Workbench::readSource(const std::string& name)
         showMessage(utf8ToCp437(name) + ": nicht genug Speicher, nur ein Teil ist geladen.");
         break;
     case ReadResult::ReadError:
+        // The text in memory and its name stay as they were.
         showMessage(utf8ToCp437(name) + " kann nicht gelesen werden.");
-        break;
+        return false;
     }
     source_.replace(lines);
+    return true;
 }
 
 void Workbench::LoadSourceFile()
@@ -222,26 +227,27 @@ void Workbench::LoadSourceFile()
             name = kNewFileName;
     }
     name = withSourceExtension(name);
-    fileName_ = name;
     if (!fileOpensForReading(name)) {
         source_.replace(nullptr);
     } else {
-        readSource(name);
+        if (!readSource(name))
+            return;
         sourceOnDisk_ = true;
     }
+    fileName_ = name;
     position_ = {};
 }
 
 void Workbench::NewSourceFile()
 {
     std::string name = withSourceExtension(askNewName());
+    if (fileOpensForReading(name) && name != kNewFileName) {
+        if (!readSource(name))
+            return;
+    } else {
+        source_.replace(nullptr);
+    }
     fileName_ = name;
-    if (fileOpensForReading(name))
-        readSource(name);
-    else
-        source_.replace(nullptr);
-    if (name == kNewFileName)
-        source_.replace(nullptr);
     position_ = {};
 }
 
@@ -291,6 +297,11 @@ void Workbench::Compile()
         return;
     }
     const std::string path = sourceOnDisk_ ? fileName_ : std::string(kWorkFile);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        showMessage(utf8ToCp437(path) + " ist ein Ordner und kann nicht compiliert werden.");
+        return;
+    }
     if (CompileSource(console_, table_, compiler_, image_, displayName(), path) > 0)
         EditAtError();
 }

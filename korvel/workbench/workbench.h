@@ -72,7 +72,7 @@ private:
     void mainLoop();
     bool keysGone();
     std::string askNewName();
-    void readSource(const std::string& name);
+    bool readSource(const std::string& name); // false after a read error
     void editIn(const std::string& titleCp437, int lineNo);
     void writeWorkFile();
     void showMessage(const std::string& cp437);

@@ -210,6 +210,33 @@ TEST_F(WorkbenchTest, LadenWithEscAndATypedNameLoadsThatFile)
     EXPECT_EQ(workbench.editPosition().lineNo, 1);
 }
 
+TEST_F(WorkbenchTest, ASourceThatOpensButCannotBeReadKeepsTheTextInMemory)
+{
+    fs::create_directory("ORDNER.KOR"); // opens, but reading it fails
+    text("e");
+    text("START");
+    esc();
+    text("dl");
+    esc();
+    text("ORDNER.KOR");
+    enter();
+    text(" ");
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(20, "ORDNER.KOR kann nicht gelesen werden."));
+    EXPECT_EQ(workbench.fileName(), "NEU.KOR");
+    EXPECT_EQ(textOf(workbench.sourceText()), std::vector<std::string>{"START"});
+}
+
+TEST_F(WorkbenchTest, AWorkFileLeftAsAFolderIsNotCompiled)
+{
+    fs::create_directory(kWorkFile);
+    text("c");
+    enter();
+    text(" ");
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(20, "InArbeit.Kor ist ein Ordner"));
+}
+
 TEST_F(WorkbenchTest, LadenFromTheFileBox)
 {
     writeBytes("AMPEL.KOR", "START");
