@@ -129,7 +129,13 @@ private:
 ProgramEditor::ProgramEditor(EditorContext context, QWidget* owner)
     : ctx_(std::move(context)), interpreter_(ctx_.link, ctx_.settings), menus_(buildEditorMenus())
 {
-    runner_ = [this](QDialog& dialog) { return runModalDialog(dialog, window_); };
+    // Over the editor while it is shown; the question asked when the program
+    // ends comes while it may be hidden, and then stands over the main window.
+    runner_ = [this](QDialog& dialog) {
+        QWidget* parent = window_ && !window_->isVisible() && window_->parentWidget() ? window_->parentWidget()
+                                                                                    : window_.data();
+        return runModalDialog(dialog, parent);
+    };
     const std::string pdf = kubel::profile::readString(ctx_.settings.settingsFile, "Drucken", "PDF", "", 1024);
     printSettings_.pdfFile = QString::fromStdString(pdf);
     buildWindow(owner);
