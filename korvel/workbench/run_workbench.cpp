@@ -9,6 +9,7 @@
 #include "clock/clock.h"
 #include "serial/serial_port.h"
 
+#include <exception>
 #include <iostream>
 
 namespace korvel::app {
@@ -28,7 +29,18 @@ int runWorkbench(const CommandLine& line)
     setup.portDevice = serialDevicePath(line);
     setup.portMessage = absentPortMessage(line);
     setup.tablePath = line.table.empty() ? findTableFile(".") : line.table;
-    const int code = workbench.run(setup);
+    int code = 0;
+    try {
+        code = workbench.run(setup);
+    } catch (const std::exception& failure) {
+        // Nothing below should throw; if it does, the user's text is saved
+        // and the terminal given back before the program ends.
+        const bool saved = workbench.rescueText();
+        terminal.stop();
+        std::cerr << "korvel: interner Fehler: " << failure.what() << '\n'
+                  << (saved ? "Der Text steht in InArbeit.Kor.\n" : "Der Text konnte nicht gesichert werden.\n");
+        return 70;
+    }
     console.windows().closeAll();
     console.refresh();
     terminal.stop();

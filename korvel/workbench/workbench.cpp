@@ -290,6 +290,8 @@ void Workbench::writeWorkFile()
         showMessage(std::string(kWorkFile) + " kann nicht geschrieben werden; der Text bleibt im Editor.");
 }
 
+bool Workbench::rescueText() const { return writeTextFile(kWorkFile, source_.first); }
+
 void Workbench::Compile()
 {
     if (!sourceOnDisk_ && !workFileCurrent_) {

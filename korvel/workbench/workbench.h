@@ -43,6 +43,10 @@ public:
     // A message for the user's terminal once the screen is gone (UTF-8).
     const std::string& exitMessage() const { return exitMessage_; }
 
+    // After an unexpected failure: writes the text to the work file, so that
+    // it survives the program; true when it did.
+    bool rescueText() const;
+
     // The commands of the menus.
     void fileMenu();
     void compilerMenu();
