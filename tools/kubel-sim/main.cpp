@@ -11,7 +11,7 @@
 
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0; // set by SIGINT / SIGTERM
+volatile std::sig_atomic_t stopRequested = 0; // set by SIGINT / SIGTERM / SIGHUP
 
 void requestStop(int) { stopRequested = 1; }
 
@@ -23,6 +23,7 @@ void installSignalHandlers()
     action.sa_flags = 0; // no SA_RESTART: the wait must wake up
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr); // its terminal window was closed: clean up the link too
     std::signal(SIGPIPE, SIG_IGN);
     // Moved to the background between looking and reading, a read of the
     // terminal then fails instead of stopping the simulator.

@@ -206,6 +206,18 @@ TEST(SimProgram, SilentStopsOnSigtermAndRefusesToReplaceAFile)
     EXPECT_EQ(sim.waitExit(), 0);
 }
 
+// Closing the terminal window it runs in ends it as Ctrl+C does, link removed.
+TEST(SimProgram, HangupEndsItAndRemovesTheLink)
+{
+    const fs::path link = scratch("hangup");
+    SimProcess sim({"--link", link.string()});
+    ASSERT_TRUE(sim.line());
+    ASSERT_TRUE(fs::is_symlink(link));
+    ::kill(sim.pid(), SIGHUP);
+    EXPECT_EQ(sim.waitExit(), 0);
+    EXPECT_FALSE(fs::is_symlink(link));
+}
+
 // "kubel-sim &" in a shell: the simulator shares the shell's terminal but is
 // not in its foreground. Typing there must not stop it (SIGTTIN), or every
 // answer to the PC would stop with it.
