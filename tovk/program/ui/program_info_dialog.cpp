@@ -35,9 +35,9 @@ ProgramInfoDialog::ProgramInfoDialog(ProgramDocument& document, std::function<vo
     setObjectName(QStringLiteral("INFOTREE"));
     setWindowTitle(QStringLiteral("Programm Info"));
     auto* grid = new QGridLayout;
-    addField(101, QStringLiteral("Name:"), 0, kMaxInfoFieldLength)->setText(qtText(copy_.name));
-    addField(102, QStringLiteral("Datum:"), 1, kMaxInfoFieldLength)->setText(qtText(copy_.date));
-    addField(103, QStringLiteral("Typ:"), 2, kMaxInfoFieldLength)->setText(qtText(copy_.type));
+    addField(101, kMaxInfoFieldLength)->setText(qtText(copy_.name));
+    addField(102, kMaxInfoFieldLength)->setText(qtText(copy_.date));
+    addField(103, kMaxInfoFieldLength)->setText(qtText(copy_.type));
     auto* description = new QPlainTextEdit(this);
     description->setObjectName(QStringLiteral("104"));
     description->setPlainText(qtText(copy_.description));
@@ -48,8 +48,9 @@ ProgramInfoDialog::ProgramInfoDialog(ProgramDocument& document, std::function<vo
     time->setText(QString::fromStdString(shortestDecimal(copy_.commandTime / 1000.0)));
 
     auto* layout = new QVBoxLayout(this);
+    const QString labels[3] = {QStringLiteral("Name:"), QStringLiteral("Datum:"), QStringLiteral("Typ:")};
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(i == 0 ? QStringLiteral("Name:") : i == 1 ? QStringLiteral("Datum:") : QStringLiteral("Typ:"), this);
+        auto* label = new QLabel(labels[i], this);
         auto* field = control<QLineEdit>(101 + i);
         label->setBuddy(field);
         grid->addWidget(label, i, 0);
@@ -81,7 +82,7 @@ ProgramInfoDialog::ProgramInfoDialog(ProgramDocument& document, std::function<vo
         child->installEventFilter(this);
 }
 
-QLineEdit* ProgramInfoDialog::addField(int id, const QString&, int, std::size_t limit)
+QLineEdit* ProgramInfoDialog::addField(int id, std::size_t limit)
 {
     auto* field = new QLineEdit(this);
     field->setObjectName(QString::number(id));

@@ -24,7 +24,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* addField(int id, const QString& label, int row, std::size_t limit);
+    QLineEdit* addField(int id, std::size_t limit);
 
     ProgramDocument& document_;
     ProgramInfo copy_;

@@ -120,6 +120,18 @@ TEST_F(LineDialogs, WriteDialogEnablesOkOnlyForAValidText)
     EXPECT_EQ(memory.writeText, "'Wert = ' Zahl");
 }
 
+TEST_F(LineDialogs, EveryOfferedWriteTextIsValid)
+{
+    auto dialog = command(texts::kWrite);
+    QComboBox* text = comboOf(*dialog, 101);
+    auto* okButton = dialog->findChild<QPushButton*>(QStringLiteral("1"));
+    ASSERT_EQ(text->count(), 8);
+    for (int i = 0; i < text->count(); ++i) {
+        text->setCurrentIndex(i);
+        EXPECT_TRUE(okButton->isEnabled()) << text->itemText(i).toStdString();
+    }
+}
+
 TEST_F(LineDialogs, ChangingALineStartsFromItsParts)
 {
     auto write = command(texts::kWrite, "Schreibe Zahl,B");
