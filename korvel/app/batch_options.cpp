@@ -22,6 +22,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     line.arguments = arguments;
+    std::string strayWord;
     for (std::size_t i = 0; i < arguments.size() && line.error.empty(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--compile") {
@@ -39,10 +40,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         } else if (i == 0 && !a.starts_with("--")) {
             // The port parameter of the workbench ("2", "3", "4"); anything
             // else there selects COM1, as it always did.
+        } else if (!a.starts_with("--")) {
+            // The workbench never looked beyond its first parameter; a
+            // compile run must not silently drop a second source.
+            if (strayWord.empty()) strayWord = a;
         } else {
             line.error = "Unbekannte Angabe: " + a;
         }
     }
+    if (line.error.empty() && line.compile && !strayWord.empty())
+        line.error = "Unbekannte Angabe: " + strayWord;
     if (line.error.empty() && !line.compile &&
         (!line.table.empty() || !line.binFile.empty() || line.download || !line.port.empty()))
         line.error = "--table, --bin, --download und --port gehen nur mit --compile.";

@@ -166,7 +166,15 @@ TEST(CommandLine, FormsAndMistakes)
     EXPECT_FALSE(parseCommandLine({"--compile"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"--compile", "A", "--bogus"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"--download"}).error.empty());
-    EXPECT_FALSE(parseCommandLine({"2", "3"}).error.empty());
+    // The workbench looks at its first parameter only, as it always did;
+    // a compile run refuses words it would drop.
+    line = parseCommandLine({"3", "x"});
+    EXPECT_TRUE(line.error.empty());
+    EXPECT_FALSE(line.compile);
+    EXPECT_EQ(absentPortMessage(line), "Schnittstelle COM3 nicht vorhanden.");
+    EXPECT_TRUE(parseCommandLine({"x", "2"}).error.empty());
+    EXPECT_FALSE(parseCommandLine({"--compile", "A.KOR", "B.KOR"}).error.empty());
+    EXPECT_FALSE(parseCommandLine({"2", "--compile", "A.KOR", "3"}).error.empty());
 }
 
 TEST(Program, BatchModeExitCodeAndOutput)
