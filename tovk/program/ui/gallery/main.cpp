@@ -1,10 +1,11 @@
 // The program editor on the built-in simulation with a traffic-light
 // program, for screenshots:
 //
-//   tovk_editor_gallery [--dialog | --run]
+//   tovk_editor_gallery [--dialog | --run | --info | --condition | --files]
 //
 // --dialog opens the output command dialog over the editor, --run runs the
-// program in the dialog with its result window.
+// program in the dialog with its result window, --info opens the program
+// info, --condition the condition chooser, --files the file selection.
 #include "clock/clock.h"
 #include "serial/serial_port.h"
 #include "tovk/program/ui/command_texts.h"
@@ -93,6 +94,12 @@ int main(int argc, char* argv[])
         });
     } else if (args.contains(QStringLiteral("--run"))) {
         QTimer::singleShot(300, &editor, [&editor] { editor.command(tovk::editorcmd::kRun); });
+    } else if (args.contains(QStringLiteral("--info"))) {
+        QTimer::singleShot(300, &editor, [&editor] { editor.command(tovk::editorcmd::kInfo); });
+    } else if (args.contains(QStringLiteral("--condition"))) {
+        QTimer::singleShot(300, &editor, [&editor] { editor.insertCommand(tovk::texts::kDecision); });
+    } else if (args.contains(QStringLiteral("--files"))) {
+        QTimer::singleShot(300, &editor, [&editor] { editor.command(tovk::editorcmd::kOpen); });
     }
     return app.exec();
 }
