@@ -147,18 +147,20 @@ MessageAnswer QtMessageBoxes::show(std::string_view caption, std::string_view te
     for (const ButtonChoice& choice : choices)
         added.emplace_back(box.addButton(QString::fromUtf8(choice.text), choice.role), choice.answer);
     box.setDefaultButton(added.front().first);
-    // Escape answers as the close box would: Cancel where there is one,
-    // the only button of an OK box; a Yes/No question must be answered.
+    // Escape answers as the close box does: Cancel where there is one, the
+    // only button of an OK box, and "Nein" in a Yes/No question, the answer
+    // that changes nothing.
+    const MessageAnswer onEscape = buttons == MessageButtons::Ok      ? MessageAnswer::Ok
+                                   : buttons == MessageButtons::YesNo ? MessageAnswer::No
+                                                                      : MessageAnswer::Cancel;
     for (const auto& [button, answer] : added)
-        if (answer == MessageAnswer::Cancel || choices.size() == 1)
+        if (answer == onEscape)
             box.setEscapeButton(button);
     box.exec();
     for (const auto& [button, answer] : added)
         if (box.clickedButton() == button)
             return answer;
-    if (buttons == MessageButtons::Ok)
-        return MessageAnswer::Ok;
-    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
+    return onEscape;
 }
 
 } // namespace tovk

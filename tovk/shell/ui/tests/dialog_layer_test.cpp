@@ -62,6 +62,21 @@ TEST(MessageBoxes, ShowsGermanButtonsAndReportsThePressedOne)
     }
 }
 
+TEST(MessageBoxes, EscapeGivesTheAnswerThatChangesNothing)
+{
+    for (auto [buttons, answer] : {std::pair{MessageButtons::Ok, MessageAnswer::Ok},
+                                   {MessageButtons::OkCancel, MessageAnswer::Cancel},
+                                   {MessageButtons::YesNo, MessageAnswer::No},
+                                   {MessageButtons::YesNoCancel, MessageAnswer::Cancel}}) {
+        QtMessageBoxes boxes;
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(boxes.show("Tovik", "Frage?", MessageIcon::Question, buttons), answer);
+    }
+}
+
 TEST(Translations, QtsOwnTextsBecomeGerman)
 {
     QTranslator translator;
