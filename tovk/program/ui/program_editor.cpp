@@ -332,8 +332,14 @@ void ProgramEditor::outputBoxClicked()
     for (int k = 0; k < 4; ++k)
         if (outputs_[k]->isChecked())
             pattern |= 1 << k;
-    if (ctx_.link.io().outputPattern != pattern)
-        ctx_.link.writeDigitalOutputs(pattern);
+    DeviceLink& link = ctx_.link;
+    if (link.io().outputPattern == pattern)
+        return;
+    // The link keeps the pattern only when it sends it; in simulation the
+    // boxes keep what was clicked, as the program's "Ausgang" lines do there.
+    if (link.state().simulation)
+        link.io().outputPattern = static_cast<std::uint16_t>(pattern);
+    link.writeDigitalOutputs(pattern);
 }
 
 void ProgramEditor::inputLampClicked(int input)

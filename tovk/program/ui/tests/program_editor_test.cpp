@@ -318,8 +318,15 @@ TEST_F(Editor, LiveViewFollowsTheDevice)
     box(101)->click();
     EXPECT_EQ(link->io().outputPattern, 7);
 
-    // In simulation a lamp click toggles the simulated input.
+    // In simulation the boxes keep what was clicked, and a lamp click
+    // toggles the simulated input.
     link->enterSimulation();
+    editor->refresh();
+    ASSERT_FALSE(box(103)->isChecked());
+    box(103)->click();
+    editor->refresh();
+    EXPECT_TRUE(box(103)->isChecked());
+    EXPECT_EQ(link->io().outputPattern, 15);
     auto* lamp = editor->editorWindow()->findChild<QRadioButton*>(QStringLiteral("302"));
     const int before = link->io().simulatedInputPattern;
     lamp->click();
