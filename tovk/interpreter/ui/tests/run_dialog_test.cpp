@@ -6,6 +6,8 @@
 #include "tovk/shell/program_settings.h"
 #include "tovk/shell/ui/dialog_layer.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -139,6 +141,25 @@ TEST_F(RunDialogTest, StopPressedDuringAStepClosesOnceTheStepReturns)
     EXPECT_EQ(dialog->result(), kIdCancel);
     EXPECT_FALSE(interpreter->isRunning());
     EXPECT_TRUE(editorButtonsShown);
+    EXPECT_LT(clock.milliseconds(), 5000u);
+}
+
+TEST_F(RunDialogTest, AnEscapePressArrivingDuringAWaitClosesTheDialog)
+{
+    RunDialog* self = nullptr;
+    int polls = 0;
+    hooks.escapeHeld = [&] {
+        if (++polls == 2)
+            QCoreApplication::postEvent(self->focusWidget() ? self->focusWidget() : self,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        return false;
+    };
+    auto dialog = open({"PROGRAMM", " Warte 5 Sekunden", "ENDE."});
+    self = dialog.get();
+    dialog->begin();
+    dialog->tick();
+    dialog->tick();
+    EXPECT_EQ(dialog->result(), kIdCancel);
     EXPECT_LT(clock.milliseconds(), 5000u);
 }
 
