@@ -7,12 +7,29 @@ namespace korvel {
 void ConsoleWorkWindow::open(std::string_view title)
 {
     console_.windows().openFramedWindow(1, 4, 80, 24, title);
+    if (live_) console_.refresh();
 }
 
 void ConsoleWorkWindow::clear() { console_.screen().clear(); }
 void ConsoleWorkWindow::close() { console_.windows().closeWindow(); }
-void ConsoleWorkWindow::write(std::string_view text) { console_.screen().write(text); }
-void ConsoleWorkWindow::lineBreak() { console_.screen().lineBreak(); }
+
+void ConsoleWorkWindow::write(std::string_view text)
+{
+    console_.screen().write(text);
+    follow();
+}
+
+void ConsoleWorkWindow::lineBreak()
+{
+    console_.screen().lineBreak();
+    follow();
+}
+
+// Shown at most every few milliseconds, so that a fast echo costs little.
+void ConsoleWorkWindow::follow()
+{
+    if (live_) console_.refreshWhilePolling();
+}
 
 void ConsoleWorkWindow::moveToColumn(int column)
 {
@@ -74,7 +91,7 @@ int CompileSource(Console& console, InstructionTable& table, CompilerState& stat
 int DownloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
                   CompilerState& state, const std::string& title)
 {
-    ConsoleWorkWindow window(console);
+    ConsoleWorkWindow window(console, ConsoleWorkWindow::Showing::Live);
     return DownloadImage(serial, image, state, window, title,
                          [&console](std::uint32_t ms) { console.delay(ms); });
 }

@@ -12,7 +12,14 @@ namespace korvel {
 // window from column 1, row 4 to column 80, row 24.
 class ConsoleWorkWindow final : public WorkWindow {
 public:
-    explicit ConsoleWorkWindow(Console& console) : console_(console) {}
+    // Live: the display follows every write. The download needs it, as it
+    // polls no keys (which is what shows the compile listing as it runs);
+    // otherwise its window and echo would appear only in the closing pause.
+    enum class Showing { WhenPolled, Live };
+    explicit ConsoleWorkWindow(Console& console, Showing showing = Showing::WhenPolled)
+        : console_(console), live_(showing == Showing::Live)
+    {
+    }
     void open(std::string_view title) override;
     void clear() override;
     void close() override;
@@ -21,7 +28,10 @@ public:
     void moveToColumn(int column) override;
 
 private:
+    void follow();
+
     Console& console_;
+    bool live_;
 };
 
 // The terminal's windows " Senden " (1,4)-(30,24) and " Empfangen "

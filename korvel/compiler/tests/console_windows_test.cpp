@@ -41,6 +41,52 @@ TEST(ConsoleTerminal, ReceivedByteShowsInItsWindowWhileTheCursorStaysInTheInput)
     EXPECT_EQ(console.screen().rowText(4, 1, 1), " ");
 }
 
+// What the user saw: the screen as the display was last given it.
+class RecordingDisplay final : public Display {
+public:
+    void show(const Screen& screen) override
+    {
+        shownRow5 = screen.rowText(5, 2, 40);
+        shownTitleRow = screen.rowText(4, 1, 80);
+    }
+    std::string shownRow5, shownTitleRow;
+};
+
+TEST(ConsoleDownload, WindowAndEchoAreShownWhileTheCellsGoOut)
+{
+    kubel::ManualClock clock;
+    ScriptedKeys keys(&clock);
+    RecordingDisplay display;
+    Console console(clock, keys, &display);
+    kubel::serial::FakeSerialPort port(clock);
+    CompilerState state;
+    KubelSerial serial(port, clock, state.errorCode);
+    CodeImage image;
+    state.addressCounter = 40;
+
+    // A Kubel that asks for every byte 3 ms after the last; when the
+    // transfer closes, the display must already show the echo.
+    std::string seenAtClose, titleAtClose;
+    bool cellFollows = false;
+    port.setResponder([&](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
+        if (b == 5) {
+            p.queueReply(0, 3);
+        } else if (cellFollows) {
+            cellFollows = false;
+            p.queueReply(0, 3);
+        } else if (b == 1) {
+            cellFollows = true;
+        }
+        if (b == 6) {
+            seenAtClose = display.shownRow5;
+            titleAtClose = display.shownTitleRow;
+        }
+    });
+    EXPECT_EQ(DownloadImage(console, serial, image, state, "AMPEL.KOR"), 0);
+    EXPECT_NE(titleAtClose.find("AMPEL.KOR"), std::string::npos);
+    EXPECT_EQ(seenAtClose.substr(0, 12), "00 00 00 00 ");
+}
+
 TEST(ConsoleCompile, ListsInTheFramedWindowAndEndsWithTheHexView)
 {
     kubel::ManualClock clock;
