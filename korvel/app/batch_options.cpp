@@ -82,7 +82,8 @@ const char* usageText()
            "      --download      sendet den Code danach an den Kubel\n"
            "      --port GER\xC3\x84T    Schnittstelle f\xC3\xBCr --download, z. B. /dev/ttyUSB0\n"
            "  Ende: 0 ohne Fehler, 1 bis 12 die Fehlernummer, 99 Kubel nicht bereit,\n"
-           "  103 korvel.tab fehlt, 104 Quelle nicht lesbar, 105 --bin nicht geschrieben.\n";
+           "  100 Befehlstabelle nicht lesbar, 103 Befehlstabelle fehlt, 104 Quelle nicht\n"
+           "  lesbar, 105 --bin nicht geschrieben, 64 falscher Aufruf.\n";
 }
 
 } // namespace korvel::app
