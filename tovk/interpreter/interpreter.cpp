@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace tovk {
 
@@ -254,7 +255,10 @@ int Interpreter::until(int index, std::string_view text)
         --run_.loopDepth;
         return index + 1;
     }
-    ++run_.passCounters[run_.loopDepth];
+    // A loop left running for days stops counting rather than overflow.
+    auto& passes = run_.passCounters[run_.loopDepth];
+    if (passes < std::numeric_limits<int>::max())
+        ++passes;
     return run_.loopStack[run_.loopDepth];
 }
 
