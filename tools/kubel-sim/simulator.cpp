@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <poll.h>
 #include <unistd.h>
 
@@ -125,7 +126,10 @@ void Simulator::readPty(std::int64_t now)
 void Simulator::lostClient()
 {
     clientPresent_ = false;
-    received_.clear();
+    // Bytes that came before the hang-up were on the wire already, so the
+    // Kubel still takes them (with --baud-pacing the last ones are still
+    // due); only its answers have nobody left to hear them.
+    takeDueBytes(std::numeric_limits<std::int64_t>::max());
     machine_.linkLost();
     reportEvents();
 }

@@ -206,6 +206,22 @@ TEST(SimProgram, SilentStopsOnSigtermAndRefusesToReplaceAFile)
     EXPECT_EQ(sim.waitExit(), 0);
 }
 
+// A PC that closes its port right after sending: the bytes went over the
+// wire before the close, so the Kubel acts on them, paced or not.
+TEST(SimProgram, BytesSentJustBeforeTheCloseAreTaken)
+{
+    SimProcess sim({"--baud-pacing"});
+    const auto path = sim.line();
+    ASSERT_TRUE(path);
+    {
+        Line line(*path);
+        line.send({11, 0x5F, 5, 1, 0xAB, 0, 6});
+    }
+    EXPECT_EQ(sim.line(), "outputs 0101 5");
+    EXPECT_EQ(sim.line(), "download 1 bytes");
+    EXPECT_EQ(sim.line(), "0000: AB");
+}
+
 // Closing the terminal window it runs in ends it as Ctrl+C does, link removed.
 TEST(SimProgram, HangupEndsItAndRemovesTheLink)
 {
