@@ -203,7 +203,14 @@ std::string programFileText(const ProgramDocument& document,
     const auto& info = document.info();
     std::string text;
     appendLine(text, "[" + std::string(kProgramSection) + "]");
-    appendKey(text, "Datei", kubel::codepage::utf8ToWindows1252(absolutePath.string()));
+    // The path is never read back, so it is written as it is (a Windows
+    // path keeps its single backslashes); only a line break, possible in
+    // a file name, must not split the head.
+    std::string path = kubel::codepage::utf8ToWindows1252(absolutePath.string());
+    for (char& c : path)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    appendLine(text, "Datei=" + path);
     appendKey(text, "Name", info.name);
     appendKey(text, "Datum", info.date);
     appendKey(text, "Klasse", info.type);

@@ -208,6 +208,19 @@ TEST_F(ProgramFileTest, RelativePathIsMadeAbsolute)
               std::string::npos);
 }
 
+TEST_F(ProgramFileTest, PathIsWrittenAsItIsAndTheHeadStaysTenLines)
+{
+    auto document = sampleDocument();
+    const auto file = folder / "C:\\KUBEL\nAMPEL.TVK";
+    ASSERT_TRUE(saveProgram(document, file, messages));
+    const auto bytes = read(file);
+    const auto path = folder.string() + "/C:\\KUBEL AMPEL.TVK";
+    EXPECT_NE(bytes.find("\r\nDatei=" + path + "\r\nName=Ampel\r\n"), std::string::npos);
+    ProgramDocument reopened;
+    ASSERT_TRUE(openProgram(reopened, file));
+    EXPECT_EQ(reopened.program().lines(), document.program().lines());
+}
+
 TEST_F(ProgramFileTest, OpenOfAMissingFileChangesNothing)
 {
     auto document = sampleDocument();
