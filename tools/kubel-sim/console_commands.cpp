@@ -38,7 +38,10 @@ ConsoleReply runConsoleCommand(const std::string& line, KubelMachine& machine, s
         if (!value)
             return error("Wert 0 bis 255 erwartet: \"" + line + "\"");
         in.analog[command[0] - 'a'] = static_cast<std::uint8_t>(*value);
-        return {command + " " + std::to_string(*value)};
+        std::string text = command + " " + std::to_string(*value);
+        if (in.sine)
+            text += " (gilt erst nach \"sine off\"; bis dahin laufen die Kurven)";
+        return {text};
     }
     if (command == "inputs") {
         const auto value = parseNumber(argument, 15);

@@ -162,7 +162,9 @@ TEST(ConsoleCommands, ChangeInputsAndAcknowledge)
     } cases[] = {
         {"a 120", "a 120"},           {"D 0x10", "d 16"},
         {"inputs 0b0101", "inputs 0101 5"}, {"start 1", "start pressed"},
-        {"sine on", "sine on"},       {"sine off", "sine off"},
+        {"sine on", "sine on"},
+        {"b 9", "b 9 (gilt erst nach \"sine off\"; bis dahin laufen die Kurven)"},
+        {"sine off", "sine off"},
         {"a 256", "Fehler: Wert 0 bis 255 erwartet: \"a 256\""},
         {"inputs 16", "Fehler: Wert 0 bis 15 erwartet: \"inputs 16\""},
     };
@@ -173,7 +175,7 @@ TEST(ConsoleCommands, ChangeInputsAndAcknowledge)
     EXPECT_EQ(m.inputs().digital, 5);
     EXPECT_TRUE(m.inputs().startPressed);
     EXPECT_EQ(runConsoleCommand("status", m, 0).text,
-              "status a=120 b=0 c=0 d=16 inputs=0101 start=pressed sine=off outputs=----");
+              "status a=120 b=9 c=0 d=16 inputs=0101 start=pressed sine=off outputs=----");
     EXPECT_TRUE(runConsoleCommand("quit", m, 0).quit);
     EXPECT_EQ(runConsoleCommand("hallo", m, 0).text.rfind("Fehler: unbekannter Befehl", 0), 0u);
 }
