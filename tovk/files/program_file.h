@@ -27,8 +27,9 @@ class MessageBoxes;
 //   ENDE.
 //
 // The head is always these ten lines. The values read back (Name, Datum,
-// Klasse, Info) are written in the form of head_value.h, so a description with line breaks, leading or trailing
-// blanks or enclosing quotes stays on its line and reads back unchanged.
+// Klasse, Info) are written in the form of head_value.h, so a description
+// with line breaks, leading or trailing blanks or enclosing quotes stays on
+// its line and reads back unchanged.
 // The reader looks the head values up by key in section "Tovik" of the
 // first ten lines and takes every later line as a program line. A file
 // whose first line is no section header has no head: all its lines are
