@@ -146,6 +146,8 @@ bool NcursesTerminal::start(std::FILE* out, std::FILE* in, const char* termType)
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
     nodelay(stdscr, TRUE);
+    normalAttr_ = kAttrNormal; // curses' own pair 0, light grey on black
+    pairReady_ = {};           // a new screen has no pairs yet
     if (has_colors()) {
         start_color();
         colours_ = COLORS;
@@ -265,13 +267,13 @@ std::uint32_t NcursesTerminal::attributesFor(std::uint8_t attr, short& pair)
         attr_t a = (fg & 8) ? A_BOLD : A_NORMAL;
         return bg != 0 ? a | A_REVERSE : a;
     }
-    // Light grey on black is curses' own pair 0: the commonest cells then
-    // need no colour sequences at all.
-    if (attr == 0x07) {
+    // The normal attribute is curses' pair 0: its cells need no colour
+    // sequences at all.
+    if (attr == normalAttr_) {
         pair = 0;
         return A_NORMAL;
     }
-    const bool sixteen = colours_ >= 16 && COLOR_PAIRS > 256;
+    const bool sixteen = sixteenColours();
     attr_t extra = A_NORMAL;
     short cf = kPcToCurses[fg & 7];
     short cb = kPcToCurses[bg & 7];
@@ -292,6 +294,36 @@ std::uint32_t NcursesTerminal::attributesFor(std::uint8_t attr, short& pair)
     }
     pair = static_cast<short>(number);
     return extra;
+}
+
+bool NcursesTerminal::sixteenColours() const { return colours_ >= 16 && COLOR_PAIRS > 256; }
+
+// ncurses leaves the terminal in pair 0 after every update and sets colours
+// again for any other pair, so the attribute that covers most of the screen
+// (white on black in the editor, light grey in the menus) becomes pair 0.
+// A keystroke that changes a few cells of it then costs no colour sequences.
+// Only with sixteen colours, where every attribute is a pure colour pair.
+void NcursesTerminal::followCommonestAttr(const Screen& screen)
+{
+    if (!sixteenColours())
+        return;
+    std::array<int, 256> count{};
+    for (const Cell& c : screen.cells())
+        ++count[c.attr];
+    int commonest = 0;
+    for (int a = 1; a < 256; ++a)
+        if (count[static_cast<std::size_t>(a)] > count[static_cast<std::size_t>(commonest)])
+            commonest = a;
+    if (commonest == normalAttr_ || count[static_cast<std::size_t>(commonest)] <= kScreenCells / 2)
+        return;
+    const short fg = static_cast<short>(kPcToCurses[commonest & 7] + ((commonest & 0x08) ? 8 : 0));
+    const short bg = static_cast<short>(kPcToCurses[(commonest >> 4) & 7] + ((commonest & 0x80) ? 8 : 0));
+    if (assume_default_colors(fg, bg) != OK)
+        return;
+    // ncurses repaints what it drew in the old pair 0; the cells of the old
+    // and the new normal attribute change pairs, so every cell goes again.
+    normalAttr_ = static_cast<std::uint8_t>(commonest);
+    shownValid_ = false;
 }
 
 void NcursesTerminal::drawCell(int x, int y, Cell c)
@@ -323,6 +355,7 @@ void NcursesTerminal::show(const Screen& screen)
     takeResume();
     if (tooSmall_)
         return;
+    followCommonestAttr(screen);
     const auto& cells = screen.cells();
     for (int i = 0; i < kScreenCells; ++i) {
         if (shownValid_ && shown_[static_cast<std::size_t>(i)] == cells[static_cast<std::size_t>(i)])

@@ -44,6 +44,8 @@ private:
     void redrawAll();
     void drawCell(int x, int y, Cell c);
     std::uint32_t attributesFor(std::uint8_t attr, short& pair);
+    bool sixteenColours() const;
+    void followCommonestAttr(const Screen& screen);
     void takeResume();
     bool fits() const;
     void showNotice();
@@ -59,6 +61,7 @@ private:
     unsigned bellsSounded_ = 0;
     int cursorMode_ = -1;
     int colours_ = 8;
+    std::uint8_t normalAttr_ = kAttrNormal; // drawn as curses' pair 0
     std::array<bool, 257> pairReady_{};
 };
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <ncurses.h>
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -79,6 +81,77 @@ TEST(NcursesTerminal, DrawsOnlyTheCellsThatChanged)
         unsetenv("LINES");
         unsetenv("COLUMNS");
     }
+    std::fclose(out);
+    std::fclose(in);
+}
+
+std::string tail(std::FILE* f, long from)
+{
+    const long end = fileSize(f);
+    std::string bytes(static_cast<std::size_t>(end - from), '\0');
+    std::fseek(f, from, SEEK_SET);
+    std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fseek(f, 0, SEEK_END);
+    return bytes;
+}
+
+bool setsRendition(const std::string& bytes)
+{
+    for (std::size_t i = bytes.find("\033["); i != std::string::npos; i = bytes.find("\033[", i + 1)) {
+        std::size_t j = i + 2;
+        while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';'))
+            ++j;
+        if (j < bytes.size() && bytes[j] == 'm')
+            return true;
+    }
+    return false;
+}
+
+// The attribute that covers most of the screen is drawn without colour
+// sequences, and the others still get theirs, whichever attribute leads.
+TEST(NcursesTerminal, CommonestAttributeNeedsNoColourSequences)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    NcursesTerminal terminal;
+    ASSERT_TRUE(terminal.start(out, in, "xterm-256color"));
+    Screen screen;
+    screen.setRegion(1, 3, 80, 25);
+    screen.setTextAttr(kAttrFrame); // an editor's white text over most rows
+    screen.clear();
+    terminal.show(screen);
+
+    struct Step {
+        Cell cell;
+        bool colours;
+    } steps[] = {
+        {{'x', kAttrFrame}, false},   // typed into the white text
+        {{'y', kAttrNormal}, true},   // the grey rows above need theirs
+        {{'z', kAttrInverse}, true},
+    };
+    int x = 10;
+    for (const Step& step : steps) {
+        const long before = fileSize(out);
+        screen.putCell(x++, 12, step.cell);
+        terminal.show(screen);
+        const std::string sent = tail(out, before);
+        EXPECT_EQ(setsRendition(sent), step.colours) << step.cell.ch;
+        EXPECT_NE(sent.find(static_cast<char>(step.cell.ch)), std::string::npos);
+    }
+    // Back to a grey screen: white cells get their colour again.
+    screen.setRegion(1, 1, 80, 25);
+    screen.setTextAttr(kAttrNormal);
+    screen.clear();
+    screen.putCell(5, 5, Cell{'w', kAttrFrame});
+    const long before = fileSize(out);
+    terminal.show(screen);
+    EXPECT_NE(tail(out, before).find("\033[97m"), std::string::npos);
+    terminal.stop();
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
     std::fclose(out);
     std::fclose(in);
 }
