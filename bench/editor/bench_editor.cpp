@@ -1,15 +1,16 @@
 // Terminal traffic of the editor: the bytes ncurses writes for one typed
 // character in the middle of a full screen and for one page down, each as a
-// ratio to the bytes of the screen cells that changed. Goal: at most 1.5.
+// ratio to the bytes of the screen cells that changed. Goal: "ratio" at most
+// 1.5.
 //
 //   bench_editor
 //
-// Counters: bytes written, cells changed, "ratio" against the cells' bytes
-// in the screen array (two a cell: character and attribute), and
-// "glyphRatio" against the changed characters alone, in UTF-8 as the
-// terminal receives them. Each update also costs the terminal a few fixed
-// sequences (cursor positioning, colour set and reset, some 55 bytes), which
-// a single keystroke cannot spread over many cells.
+// Counters: bytes written, cells changed, "ratio" against the changed
+// characters in UTF-8 as the terminal receives them (an attribute that did
+// not change costs nothing), and "cellRatio" against the cells' bytes in the
+// screen array (two a cell: character and attribute), for comparison. Each
+// update also costs a few fixed sequences (cursor positioning), which a
+// single keystroke cannot spread over many cells.
 
 #include "korvel/editor/edit_text.h"
 #include "korvel/editor/text_file.h"
@@ -128,8 +129,9 @@ void measure(benchmark::State& state, std::uint8_t key, EditPosition start, int 
     }
     state.counters["bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
     state.counters["cells"] = benchmark::Counter(cells, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = cells > 0 ? bytes / (2 * cells) : 0;
-    state.counters["glyphRatio"] = changed > 0 ? bytes / changed : 0;
+    state.counters["utf8Bytes"] = benchmark::Counter(changed, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = changed > 0 ? bytes / changed : 0;
+    state.counters["cellRatio"] = cells > 0 ? bytes / (2 * cells) : 0;
     terminal.stop();
     std::fclose(in);
     std::fclose(out);
