@@ -136,8 +136,9 @@ bool ProgramModel::paste(Clipboard& clipboard)
 {
     if (!valid(focus_))
         return false;
+    selectOnly(focus_);
+    // Nothing is ever inserted in front of the head line.
     const int at = std::min(std::max(focus_, 1), lineCount());
-    selectOnly(at);
     const auto text = clipboard.text();
     if (!text)
         return false;

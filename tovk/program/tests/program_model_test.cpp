@@ -148,6 +148,11 @@ TEST(ProgramModel, PasteWithoutClipboardTextOnlySelectsTheLine)
     EXPECT_EQ(model.lines(), loopProgram());
     EXPECT_EQ(model.selectedLines(), std::vector<int>{5});
     EXPECT_FALSE(model.isModified());
+
+    // On the head line the selection stays there.
+    model.selectOnly(0);
+    EXPECT_FALSE(model.paste(clipboard));
+    EXPECT_EQ(model.selectedLines(), std::vector<int>{0});
 }
 
 TEST(ProgramModel, DeleteEmptyLoopFromEitherLine)
