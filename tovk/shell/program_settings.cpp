@@ -30,9 +30,13 @@ ProgramSettings makeProgramSettings(const std::filesystem::path& programFile) {
     return settings;
 }
 
-void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link) {
-    settings.cardAddress = static_cast<std::int16_t>(
+std::int16_t readCardAddress(const ProgramSettings& settings) {
+    return static_cast<std::int16_t>(
         kubel::profile::readInt(settings.settingsFile, kSection, "Adr", kDefaultCardAddress));
+}
+
+void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link) {
+    settings.cardAddress = readCardAddress(settings);
     const int com = kubel::profile::readInt(settings.settingsFile, kSection, "Com", kDefaultCom);
     if (com == 0) {
         link.enterCardMode();

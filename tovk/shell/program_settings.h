@@ -27,6 +27,9 @@ struct ProgramSettings {
 // Settings for a program file at `programFile` (its folder holds TOVKUB.INI).
 ProgramSettings makeProgramSettings(const std::filesystem::path& programFile);
 
+// The stored card address, key "Adr" (768 when missing).
+std::int16_t readCardAddress(const ProgramSettings& settings);
+
 // Reads "Adr" and "Com" and puts the link into the stored mode: "0" card,
 // "1".."4" COM1..COM4 (a failed open ends in simulation), else simulation.
 void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link);

@@ -1,6 +1,5 @@
 #include "tovk/shell/ui/start_link.h"
 
-#include "profile/profile.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 
@@ -16,8 +15,7 @@ void StartLink::choose(ProgramSettings& settings, DeviceLink& link, bool simulat
     }
     // Only the mode is forced: the stored card address stays in use, or a
     // later save would replace it by the default.
-    settings.cardAddress = static_cast<std::int16_t>(
-        kubel::profile::readInt(settings.settingsFile, "Tovik", "Adr", 768));
+    settings.cardAddress = readCardAddress(settings);
     if (simulate)
         link.enterSimulation();
     else
