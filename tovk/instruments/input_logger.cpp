@@ -2,12 +2,12 @@
 
 #include "tovk/instruments/plot_area.h"
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/recorder_controls.h"
 #include "tovk/shell/device_link.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -32,11 +32,8 @@ InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
 {
     buildControls();
     const InputLoggerMemory& memory = ctx().memory.logger;
-    (memory.started ? startButton_ : stopButton_)->setChecked(true);
-    (memory.continuous ? continuousRun_ : singleRun_)->setChecked(true);
-    const int count = static_cast<int>(measuringTimeTexts().size());
-    times_->setCurrentIndex(memory.timeIndex >= 0 && memory.timeIndex < count ? memory.timeIndex
-                                                                             : kDefaultMeasuringTimeIndex);
+    run_.restore(memory.started, memory.continuous);
+    times_->setCurrentIndex(validMeasuringTimeIndex(memory.timeIndex));
     clearPlot();
     QTimer::singleShot(0, this, &InputLogger::measuringTimeSelected);
     if (memory.started)
@@ -69,38 +66,13 @@ void InputLogger::buildControls()
     plotGrid->addWidget(plot_, 0, 1);
     plotGrid->addWidget(timeText_, 1, 1);
 
-    auto* timeGroup = new QGroupBox(QStringLiteral(" Meßdauer:"), this);
-    auto* timeColumn = new QVBoxLayout(timeGroup);
-    times_ = new QComboBox(timeGroup);
-    times_->setObjectName(QStringLiteral("600"));
-    for (const std::string& text : measuringTimeTexts())
-        times_->addItem(QString::fromStdString(text));
-    times_->setMaxVisibleItems(11);
+    const MeasuringTimeControls time = makeMeasuringTimeControls(this);
+    times_ = time.times;
     connect(times_, &QComboBox::activated, this, &InputLogger::measuringTimeSelected);
-    timeColumn->addWidget(times_);
 
-    auto* run = new QGroupBox(QStringLiteral(" Messung"), this);
-    auto* runGrid = new QGridLayout(run);
-    startButton_ = new QRadioButton(QStringLiteral("St&art"), run);
-    startButton_->setObjectName(QStringLiteral("103"));
-    stopButton_ = new QRadioButton(QStringLiteral("&Stop"), run);
-    stopButton_->setObjectName(QStringLiteral("102"));
-    singleRun_ = new QRadioButton(QStringLiteral("&Einfachlauf"), run);
-    singleRun_->setObjectName(QStringLiteral("106"));
-    continuousRun_ = new QRadioButton(QStringLiteral("&Dauerlauf"), run);
-    continuousRun_->setObjectName(QStringLiteral("107"));
-    auto* onOff = new QButtonGroup(this);
-    onOff->addButton(startButton_);
-    onOff->addButton(stopButton_);
-    auto* mode = new QButtonGroup(this);
-    mode->addButton(singleRun_);
-    mode->addButton(continuousRun_);
-    runGrid->addWidget(startButton_, 0, 0);
-    runGrid->addWidget(stopButton_, 1, 0);
-    runGrid->addWidget(singleRun_, 0, 1);
-    runGrid->addWidget(continuousRun_, 1, 1);
-    connect(startButton_, &QRadioButton::clicked, this, &InputLogger::start);
-    connect(stopButton_, &QRadioButton::clicked, this, [this] { stopSampling(); });
+    run_ = makeRunControls(this);
+    connect(run_.start, &QRadioButton::clicked, this, &InputLogger::start);
+    connect(run_.stop, &QRadioButton::clicked, this, [this] { stopSampling(); });
 
     QPushButton* ok = makeOkButton();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -109,8 +81,8 @@ void InputLogger::buildControls()
     buttons->addWidget(makeHelpButton());
 
     auto* side = new QVBoxLayout;
-    side->addWidget(timeGroup);
-    side->addWidget(run);
+    side->addWidget(time.group);
+    side->addWidget(run_.group);
     side->addStretch();
     side->addLayout(buttons);
 
@@ -138,17 +110,17 @@ void InputLogger::tick()
     if (pattern < 0)
         return;
     newX_ = sweepX(recorderClock_.elapsed(), plot_->right(), measuringMs_);
-    if (startButton_->isChecked()) {
+    if (run_.start->isChecked()) {
         int& remembered = ctx().memory.logger.lastPattern;
         plot_->drawLines(loggerTrace(pattern, remembered, newX_, lastX_, laneBottom()), traceColour());
         remembered = pattern;
         if (newX_ >= plot_->right()) {
-            if (continuousRun_->isChecked()) {
+            if (run_.continuousRun->isChecked()) {
                 newSweep();
                 return;
             }
-            stopButton_->setChecked(true);
-            stopButton_->setFocus();
+            run_.stop->setChecked(true);
+            run_.stop->setFocus();
         }
     }
     lastX_ = newX_;
@@ -156,14 +128,14 @@ void InputLogger::tick()
 
 void InputLogger::start()
 {
-    startButton_->setChecked(true);
+    run_.start->setChecked(true);
     if (lastX_ > 0) {
         lastX_ = 0;
         clearPlot();
     }
     ctx().memory.logger.timeIndex = times_->currentIndex();
-    if (auto seconds = leadingNumber(times_->currentText().toStdString()))
-        measuringMs_ = static_cast<std::uint32_t>(*seconds) * 1000u;
+    if (auto ms = measuringTimeMsOf(times_->currentText()))
+        measuringMs_ = *ms;
     startSampling();
     recorderClock_.restart();
     lastX_ = newX_ = 0;
@@ -180,7 +152,7 @@ void InputLogger::measuringTimeSelected()
 {
     ctx().memory.logger.timeIndex = times_->currentIndex();
     const QString text = times_->currentText();
-    measuringMs_ = static_cast<std::uint32_t>(leadingNumber(text.toStdString()).value_or(1)) * 1000u;
+    measuringMs_ = measuringTimeMsOf(text).value_or(1000u);
     timeText_->setText(text);
 }
 
@@ -188,7 +160,7 @@ void InputLogger::applicationActivationChanged()
 {
     lastX_ = newX_ = 0;
     clearPlot();
-    stopButton_->setChecked(true);
+    run_.stop->setChecked(true);
     recorderClock_.restart();
 }
 
@@ -196,8 +168,8 @@ void InputLogger::takeOverSettings()
 {
     InputLoggerMemory& memory = ctx().memory.logger;
     memory.timeIndex = times_->currentIndex();
-    memory.started = startButton_->isChecked();
-    memory.continuous = continuousRun_->isChecked();
+    memory.started = run_.start->isChecked();
+    memory.continuous = run_.continuousRun->isChecked();
 }
 
 void InputLogger::done(int)

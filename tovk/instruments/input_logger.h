@@ -2,12 +2,12 @@
 
 #include "tovk/instruments/instrument_dialog.h"
 #include "tovk/instruments/recorder_clock.h"
+#include "tovk/instruments/recorder_controls.h"
 
 #include <cstdint>
 
 class QComboBox;
 class QLabel;
-class QRadioButton;
 
 namespace tovk {
 
@@ -45,10 +45,7 @@ private:
     PlotArea* plot_ = nullptr;
     QLabel* timeText_ = nullptr;
     QComboBox* times_ = nullptr;
-    QRadioButton* startButton_ = nullptr;
-    QRadioButton* stopButton_ = nullptr;
-    QRadioButton* singleRun_ = nullptr;
-    QRadioButton* continuousRun_ = nullptr;
+    RunControls run_;
     std::uint32_t measuringMs_ = 10000;
     int lastX_ = 0;
     int newX_ = 0;

@@ -2,13 +2,13 @@
 
 #include "tovk/instruments/plot_area.h"
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/recorder_controls.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,14 +68,11 @@ TimeRecorder::TimeRecorder(InstrumentContext& context, QWidget* parent)
 {
     buildControls();
     const TimeRecorderMemory& memory = ctx().memory.timeRecorder;
-    (memory.started ? startButton_ : stopButton_)->setChecked(true);
-    (memory.continuous ? continuousRun_ : singleRun_)->setChecked(true);
+    run_.restore(memory.started, memory.continuous);
     (memory.logarithmic ? logarithmic_ : linear_)->setChecked(true);
     for (int i = 0; i < 4; ++i)
         channels_[i]->setChecked(memory.channelDrawn[i]);
-    const int count = static_cast<int>(measuringTimeTexts().size());
-    times_->setCurrentIndex(memory.timeIndex >= 0 && memory.timeIndex < count ? memory.timeIndex
-                                                                             : kDefaultMeasuringTimeIndex);
+    times_->setCurrentIndex(validMeasuringTimeIndex(memory.timeIndex));
     clearPlot();
 
     QTimer::singleShot(0, this, &TimeRecorder::measuringTimeSelected);
@@ -137,48 +134,23 @@ void TimeRecorder::buildControls()
     scaleRow->addWidget(logarithmic_);
     viewColumn->addLayout(scaleRow);
 
-    auto* timeGroup = new QGroupBox(QStringLiteral(" Meßdauer:"), this);
-    auto* timeColumn = new QVBoxLayout(timeGroup);
-    times_ = new QComboBox(timeGroup);
-    times_->setObjectName(QStringLiteral("600"));
-    for (const std::string& text : measuringTimeTexts())
-        times_->addItem(QString::fromStdString(text));
-    times_->setMaxVisibleItems(11);
+    const MeasuringTimeControls time = makeMeasuringTimeControls(this);
+    times_ = time.times;
     connect(times_, &QComboBox::activated, this, &TimeRecorder::measuringTimeSelected);
-    timeColumn->addWidget(times_);
 
-    auto* run = new QGroupBox(QStringLiteral(" Messung"), this);
-    auto* runGrid = new QGridLayout(run);
-    startButton_ = new QRadioButton(QStringLiteral("St&art"), run);
-    startButton_->setObjectName(QStringLiteral("103"));
-    stopButton_ = new QRadioButton(QStringLiteral("&Stop"), run);
-    stopButton_->setObjectName(QStringLiteral("102"));
-    singleRun_ = new QRadioButton(QStringLiteral("&Einfachlauf"), run);
-    singleRun_->setObjectName(QStringLiteral("106"));
-    continuousRun_ = new QRadioButton(QStringLiteral("&Dauerlauf"), run);
-    continuousRun_->setObjectName(QStringLiteral("107"));
-    auto* onOff = new QButtonGroup(this);
-    onOff->addButton(startButton_);
-    onOff->addButton(stopButton_);
-    auto* mode = new QButtonGroup(this);
-    mode->addButton(singleRun_);
-    mode->addButton(continuousRun_);
-    runGrid->addWidget(startButton_, 0, 0);
-    runGrid->addWidget(stopButton_, 1, 0);
-    runGrid->addWidget(singleRun_, 0, 1);
-    runGrid->addWidget(continuousRun_, 1, 1);
-    connect(startButton_, &QRadioButton::clicked, this, &TimeRecorder::start);
-    connect(stopButton_, &QRadioButton::clicked, this, &TimeRecorder::stop);
-    for (QRadioButton* button : {singleRun_, continuousRun_}) {
+    run_ = makeRunControls(this);
+    connect(run_.start, &QRadioButton::clicked, this, &TimeRecorder::start);
+    connect(run_.stop, &QRadioButton::clicked, this, &TimeRecorder::stop);
+    for (QRadioButton* button : {run_.singleRun, run_.continuousRun}) {
         connect(button, &QRadioButton::clicked, this,
-                [this] { ctx().memory.timeRecorder.continuous = continuousRun_->isChecked(); });
+                [this] { ctx().memory.timeRecorder.continuous = run_.continuousRun->isChecked(); });
     }
 
     QPushButton* ok = makeOkButton();
     connect(ok, &QPushButton::clicked, this, [this] {
         TimeRecorderMemory& memory = ctx().memory.timeRecorder;
-        memory.started = startButton_->isChecked();
-        memory.continuous = continuousRun_->isChecked();
+        memory.started = run_.start->isChecked();
+        memory.continuous = run_.continuousRun->isChecked();
         memory.timeIndex = times_->currentIndex();
         accept();
     });
@@ -188,8 +160,8 @@ void TimeRecorder::buildControls()
 
     auto* side = new QVBoxLayout;
     side->addWidget(view);
-    side->addWidget(timeGroup);
-    side->addWidget(run);
+    side->addWidget(time.group);
+    side->addWidget(run_.group);
     side->addStretch();
     side->addLayout(buttons);
 
@@ -215,7 +187,7 @@ void TimeRecorder::clearPlot()
 
 void TimeRecorder::tick()
 {
-    if (stopButton_->isChecked())
+    if (run_.stop->isChecked())
         return;
     std::array<int, 4> values{};
     for (int i = 0; i < 4; ++i)
@@ -232,27 +204,27 @@ void TimeRecorder::tick()
     lastX_ = newX_;
     if (lastX_ < plot_->right())
         return;
-    if (continuousRun_->isChecked()) {
+    if (run_.continuousRun->isChecked()) {
         newSweep();
         return;
     }
-    stopButton_->setChecked(true);
+    run_.stop->setChecked(true);
     ctx().memory.timeRecorder.started = false;
     stopSampling();
-    stopButton_->setFocus();
+    run_.stop->setFocus();
 }
 
 void TimeRecorder::start()
 {
-    startButton_->setChecked(true);
+    run_.start->setChecked(true);
     ctx().memory.timeRecorder.started = true;
     if (lastX_ > 0) {
         lastX_ = 0;
         clearPlot();
     }
     ctx().memory.timeRecorder.timeIndex = times_->currentIndex();
-    if (auto seconds = leadingNumber(times_->currentText().toStdString()))
-        measuringMs_ = static_cast<std::uint32_t>(*seconds) * 1000u;
+    if (auto ms = measuringTimeMsOf(times_->currentText()))
+        measuringMs_ = *ms;
     startSampling();
     recorderClock_.restart();
     for (int i = 0; i < 4; ++i)
@@ -263,7 +235,7 @@ void TimeRecorder::start()
 void TimeRecorder::stop()
 {
     stopSampling();
-    stopButton_->setChecked(true);
+    run_.stop->setChecked(true);
     ctx().memory.timeRecorder.started = false;
 }
 
@@ -278,8 +250,8 @@ void TimeRecorder::measuringTimeSelected()
 {
     ctx().memory.timeRecorder.timeIndex = times_->currentIndex();
     const QString text = times_->currentText();
-    if (auto seconds = leadingNumber(text.toStdString()))
-        measuringMs_ = static_cast<std::uint32_t>(*seconds) * 1000u;
+    if (auto ms = measuringTimeMsOf(text))
+        measuringMs_ = *ms;
     timeText_->setText(text);
 }
 

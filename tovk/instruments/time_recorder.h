@@ -2,6 +2,7 @@
 
 #include "tovk/instruments/instrument_dialog.h"
 #include "tovk/instruments/recorder_clock.h"
+#include "tovk/instruments/recorder_controls.h"
 
 #include <array>
 #include <cstdint>
@@ -51,10 +52,7 @@ private:
     QLabel* timeText_ = nullptr;
     QComboBox* times_ = nullptr;
     std::array<QCheckBox*, 4> channels_{};
-    QRadioButton* startButton_ = nullptr;
-    QRadioButton* stopButton_ = nullptr;
-    QRadioButton* singleRun_ = nullptr;
-    QRadioButton* continuousRun_ = nullptr;
+    RunControls run_;
     QRadioButton* linear_ = nullptr;
     QRadioButton* logarithmic_ = nullptr;
     std::uint32_t measuringMs_ = 10000;
