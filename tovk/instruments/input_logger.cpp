@@ -172,11 +172,10 @@ void InputLogger::takeOverSettings()
     memory.continuous = run_.continuousRun->isChecked();
 }
 
-void InputLogger::done(int)
+void InputLogger::done(int result)
 {
     takeOverSettings();
-    stopSampling();
-    QDialog::done(1);
+    InstrumentDialog::done(result);
 }
 
 int openInputLogger(InstrumentContext& ctx, QWidget* parent)

@@ -156,12 +156,6 @@ void InputsOutputsPanel::inputLampClicked(int input)
     }
 }
 
-void InputsOutputsPanel::done(int)
-{
-    stopSampling();
-    QDialog::done(1);
-}
-
 int openInputsOutputsPanel(InstrumentContext& ctx, QWidget* parent)
 {
     InputsOutputsPanel panel(ctx, parent);

@@ -21,9 +21,6 @@ public:
 
     void tick() override;
 
-protected:
-    void done(int result) override;
-
 private:
     void buildControls();
     void outputBoxClicked();

@@ -36,6 +36,12 @@ void InstrumentDialog::onApplicationStateChanged(Qt::ApplicationState state)
     applicationActivationChanged();
 }
 
+void InstrumentDialog::done(int)
+{
+    stopSampling();
+    QDialog::done(1);
+}
+
 QPushButton* InstrumentDialog::makeOkButton()
 {
     auto* ok = new PictureButton(514, QStringLiteral("OK"), this);

@@ -36,6 +36,8 @@ protected:
     // Called when another program takes or gives back the focus while
     // the instrument is open.
     virtual void applicationActivationChanged() {}
+    // However the dialog is closed, the sampling stops and the result is 1.
+    void done(int result) override;
     void stopSampling() { sampler_.stop(); }
     void startSampling() { sampler_.start(kSamplePeriodMs); }
 

@@ -263,12 +263,6 @@ void TimeRecorder::applicationActivationChanged()
     recorderClock_.restart();
 }
 
-void TimeRecorder::done(int)
-{
-    stopSampling();
-    QDialog::done(1);
-}
-
 int openTimeRecorder(InstrumentContext& ctx, QWidget* parent)
 {
     TimeRecorder recorder(ctx, parent);

@@ -36,7 +36,6 @@ public:
 
 protected:
     void applicationActivationChanged() override;
-    void done(int result) override;
 
 private:
     void buildControls();

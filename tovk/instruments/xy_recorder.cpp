@@ -199,12 +199,6 @@ void XyRecorder::tick()
     previousY_ = y;
 }
 
-void XyRecorder::done(int)
-{
-    stopSampling();
-    QDialog::done(1);
-}
-
 int openXyRecorder(InstrumentContext& ctx, QWidget* parent)
 {
     XyRecorder recorder(ctx, parent);

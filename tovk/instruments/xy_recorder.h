@@ -22,9 +22,6 @@ public:
 
     PlotArea* sheet() const { return sheet_; }
 
-protected:
-    void done(int result) override;
-
 private:
     void buildControls();
     void newSheet(bool grid);
