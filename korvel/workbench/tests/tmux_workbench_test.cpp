@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,48 @@ std::string run(const std::string& command)
         output.append(buffer, n);
     pclose(pipe);
     return output;
+}
+
+// The foreground colour (its SGR number, 39 for the default) in which `text`
+// first appears in a pane read with capture-pane -e; -1 when it is absent.
+int foregroundOf(const std::string& escaped, const std::string& text)
+{
+    std::string visible;
+    std::vector<int> colours;
+    int fg = 39;
+    for (std::size_t i = 0; i < escaped.size();) {
+        if (escaped.compare(i, 2, "\033[") != 0) {
+            visible += escaped[i++];
+            colours.push_back(fg);
+            continue;
+        }
+        const std::size_t end = escaped.find_first_not_of("0123456789;", i + 2);
+        if (end == std::string::npos)
+            break;
+        if (escaped[end] == 'm') {
+            std::vector<int> codes;
+            std::size_t at = i + 2;
+            while (at < end) {
+                std::size_t semi = std::min(escaped.find(';', at), end);
+                codes.push_back(semi > at ? std::stoi(escaped.substr(at, semi - at)) : 0);
+                at = semi + 1;
+            }
+            if (codes.empty())
+                codes.push_back(0);
+            for (std::size_t k = 0; k < codes.size(); ++k) {
+                const int c = codes[k];
+                if (c == 0 || c == 39)
+                    fg = 39;
+                else if ((c >= 30 && c <= 37) || (c >= 90 && c <= 97))
+                    fg = c;
+                else if (c == 38 || c == 48)
+                    k += codes.size() > k + 1 && codes[k + 1] == 5 ? 2 : 4; // extended colours
+            }
+        }
+        i = end + 1;
+    }
+    const std::size_t at = visible.find(text);
+    return at == std::string::npos ? -1 : colours[at];
 }
 
 class TmuxWorkbench : public ::testing::Test {
@@ -56,6 +100,7 @@ protected:
     }
 
     std::string pane() { return run(tmux_ + "capture-pane -p -t kv"); }
+    std::string colouredPane() { return run(tmux_ + "capture-pane -e -p -t kv"); }
     void keys(const std::string& k) { std::system((tmux_ + "send-keys -t kv " + k).c_str()); }
     void literal(const std::string& text) { std::system((tmux_ + "send-keys -t kv -l '" + text + "'").c_str()); }
 
@@ -93,8 +138,19 @@ TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
     ASSERT_TRUE(waitFor("Line 4    Col 5")) << pane();
     std::string editor = pane();
     EXPECT_NE(editor.find("║; Grüße für Jürgen"), std::string::npos) << editor;
+    // White text and grey labels in the editor, the grey bar above it; the
+    // terminal draws whichever covers most of the screen without colours.
+    std::string colours = colouredPane();
+    EXPECT_EQ(foregroundOf(colours, "; Grüße für Jürgen"), 97) << colours;
+    EXPECT_EQ(foregroundOf(colours, "Line"), 37) << colours;
+    EXPECT_EQ(foregroundOf(colours, "Datei"), 37) << colours;
+    EXPECT_EQ(foregroundOf(colours, "Editor"), 30) << colours; // black on grey
     keys("Escape");
     ASSERT_TRUE(waitFor("Insert Indent", false)) << pane();
+    colours = colouredPane();
+    EXPECT_EQ(foregroundOf(colours, "Datei"), 37) << colours;
+    EXPECT_EQ(foregroundOf(colours, "Compiler"), 37) << colours;
+    EXPECT_EQ(foregroundOf(colours, "╔═"), 97) << colours;
     std::ifstream work(folder_ + "/InArbeit.Kor", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(work), {}),
               "; Gr\x81\xE1" "e f\x81r J\x81rgen\r\nSTART\r\nAUSGANG 5\r\nENDE");
