@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "setup/ui/background_window.h"
 #include "setup/ui/setup_dialog.h"
@@ -54,6 +55,10 @@ SetupFlow::~SetupFlow()
 
 void SetupFlow::start()
 {
+    // Without a window manager nothing maximises the window; it covers the
+    // screen all the same.
+    if (QScreen* screen = window_->screen())
+        window_->setGeometry(screen->availableGeometry());
     window_->showMaximized();
     installer_.connectProgramManager();
     postStep(1);
