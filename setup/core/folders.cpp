@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "setup/core/file_copy.h"
+
 namespace fs = std::filesystem;
 
 namespace setup {
@@ -73,7 +75,7 @@ std::string defaultSourceFolder(std::string_view currentFolder, std::string_view
 {
     auto holdsList = [](std::string_view folder) {
         std::error_code error;
-        return fs::is_regular_file(fs::path(folder) / "SETUP.LOG", error);
+        return fs::is_regular_file(resolveFile(fs::path(folder), "SETUP.LOG"), error);
     };
     if (holdsList(currentFolder) || programFolder.empty() || !holdsList(programFolder))
         return std::string(currentFolder);

@@ -36,7 +36,7 @@ FolderResult createFolderPath(std::string_view target);
 // "C:\DIEKUBEL" on Windows; on Linux the same name in the user's home.
 std::string defaultTargetFolder(std::string_view home);
 
-// The folder that holds SETUP.LOG: the current folder when it does (the
+// The folder that holds SETUP.LOG (in any case): the current folder when it does (the
 // way the installer was always started from its disk), else the folder of
 // the installer program when that does (started from a file manager),
 // else the current folder.

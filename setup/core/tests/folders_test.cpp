@@ -63,4 +63,7 @@ TEST(SourceFolder, DefaultIsTheFolderThatHoldsTheList)
     EXPECT_EQ(defaultSourceFolder(cwd, disk), disk);
     EXPECT_EQ(defaultSourceFolder(disk, cwd), disk);
     EXPECT_EQ(defaultSourceFolder(cwd, cwd), cwd);
+    // A disk mounted with lower-case names is found as well.
+    fs::rename(temp.path() / "disk" / "SETUP.LOG", temp.path() / "disk" / "setup.log");
+    EXPECT_EQ(defaultSourceFolder(cwd, disk), disk);
 }
