@@ -237,6 +237,14 @@ bool writeFileReplacing(const std::filesystem::path& file, const std::string& by
     return ok;
 }
 
+// One pair of enclosing double quotes around a value is not part of it.
+std::string_view unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 } // namespace
 
 ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {}
@@ -253,9 +261,7 @@ std::string ProfileText::readString(std::string_view section, std::string_view k
                                     std::string_view defaultValue, std::size_t maxLength) const
 {
     auto found = findKey(bytes_, section, key);
-    std::string_view value = found ? found->value : defaultValue;
-    if (found && value.size() >= 2 && value.front() == '"' && value.back() == '"')
-        value = value.substr(1, value.size() - 2);
+    std::string_view value = found ? unquoted(found->value) : defaultValue;
     return std::string(value.substr(0, maxLength));
 }
 
@@ -264,7 +270,8 @@ int ProfileText::readInt(std::string_view section, std::string_view key, int def
     auto found = findKey(bytes_, section, key);
     if (!found)
         return defaultValue;
-    std::string value = readString(section, key, "");
+    // Read as the string reader would with its default length.
+    const std::string_view value = unquoted(found->value).substr(0, kDefaultMaxLength);
     if (value.empty())
         return defaultValue; // an empty value reads as absent, as on Windows
     std::size_t i = 0;

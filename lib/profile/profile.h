@@ -19,6 +19,9 @@ namespace kubel::profile {
 //   file, including its line ends.
 // A missing or unreadable file reads like an empty one.
 
+// How many bytes of a value are read when the caller names no length.
+inline constexpr std::size_t kDefaultMaxLength = 255;
+
 // Parsed view of profile text in memory, for readers that already hold the
 // bytes (the .TVK head, a file read once).
 class ProfileText {
@@ -32,7 +35,7 @@ public:
     // a buffer of maxLength + 1); `defaultValue` when section or key is absent.
     // One pair of enclosing double quotes around a value is removed.
     std::string readString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue, std::size_t maxLength = 255) const;
+                           std::string_view defaultValue, std::size_t maxLength = kDefaultMaxLength) const;
 
     // Like GetPrivateProfileInt: leading blanks skipped, an optional '-',
     // then decimal digits up to the first other character; no digits give 0;
@@ -54,7 +57,7 @@ private:
 // be written; it then leaves the old file as it was (temporary file + rename).
 std::string readString(const std::filesystem::path& file, std::string_view section,
                        std::string_view key, std::string_view defaultValue,
-                       std::size_t maxLength = 255);
+                       std::size_t maxLength = kDefaultMaxLength);
 int readInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
             int defaultValue);
 bool writeString(const std::filesystem::path& file, std::string_view section,
