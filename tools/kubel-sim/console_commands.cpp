@@ -2,7 +2,9 @@
 
 #include "sim_options.h"
 
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace kubel::sim {
 
@@ -20,6 +22,18 @@ std::string statusLine(const KubelMachine& machine, std::int64_t nowUs)
         text += " download=open";
     return text;
 }
+
+namespace {
+// "1" or `onWord` switches on, "0" or `offWord` off; anything else is no switch.
+std::optional<bool> parseSwitch(const std::string& argument, std::string_view onWord, std::string_view offWord)
+{
+    if (argument == "1" || argument == onWord)
+        return true;
+    if (argument == "0" || argument == offWord)
+        return false;
+    return std::nullopt;
+}
+} // namespace
 
 ConsoleReply runConsoleCommand(const std::string& line, KubelMachine& machine, std::int64_t nowUs)
 {
@@ -51,21 +65,17 @@ ConsoleReply runConsoleCommand(const std::string& line, KubelMachine& machine, s
         return {"inputs " + formatBinary4(in.digital) + " " + std::to_string(*value)};
     }
     if (command == "start") {
-        if (argument == "1" || argument == "pressed")
-            in.startPressed = true;
-        else if (argument == "0" || argument == "released")
-            in.startPressed = false;
-        else
+        const auto pressed = parseSwitch(argument, "pressed", "released");
+        if (!pressed)
             return error("start 1 oder start 0 erwartet: \"" + line + "\"");
+        in.startPressed = *pressed;
         return {std::string("start ") + (in.startPressed ? "pressed" : "released")};
     }
     if (command == "sine") {
-        if (argument == "on" || argument == "1")
-            in.sine = true;
-        else if (argument == "off" || argument == "0")
-            in.sine = false;
-        else
+        const auto on = parseSwitch(argument, "on", "off");
+        if (!on)
             return error("sine on oder sine off erwartet: \"" + line + "\"");
+        in.sine = *on;
         return {std::string("sine ") + (in.sine ? "on" : "off")};
     }
     if (command == "status" && argument.empty())
