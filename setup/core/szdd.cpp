@@ -29,6 +29,25 @@ bool isUsableLetter(char letter)
     return c >= 0x20 && c != 0x7F && letter != '/' && letter != '\\' && letter != '.' && letter != ':';
 }
 
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The stored letter in the case of the name's last letter: a disk made on
+// DOS ("KORVEL.TA_", letter "B") and mounted with lower-case names must
+// still give "korvel.tab".
+char inCaseOfName(char letter, std::string_view name)
+{
+    if (!isAsciiLetter(letter))
+        return letter;
+    for (auto it = name.rbegin(); it != name.rend(); ++it) {
+        if (!isAsciiLetter(*it))
+            continue;
+        const bool lower = *it >= 'a';
+        const char folded = static_cast<char>(letter | 0x20);
+        return lower ? folded : static_cast<char>(folded - 32);
+    }
+    return letter;
+}
+
 } // namespace
 
 SzddHeader parseSzddHeader(std::string_view bytes)
@@ -60,7 +79,8 @@ std::string expandedName(std::string_view name, const SzddHeader& header)
         return expanded;
     expanded.pop_back();
     if (header.missingChar != 0 && isUsableLetter(header.missingChar)) {
-        expanded += kubel::codepage::windows1252ToUtf8(std::string_view(&header.missingChar, 1));
+        const char letter = inCaseOfName(header.missingChar, expanded);
+        expanded += kubel::codepage::windows1252ToUtf8(std::string_view(&letter, 1));
         return expanded;
     }
     if (expanded.size() > 1 && expanded.back() == '.')

@@ -24,9 +24,10 @@ SzddHeader readSzddHeader(const std::filesystem::path& file);
 SzddHeader parseSzddHeader(std::string_view firstBytes);
 
 // The name the file will have once expanded (GetExpandedName): a trailing
-// "_" becomes the stored letter, or is dropped when none is stored. A letter
-// that could change the folder (a separator, a dot, a control character) is
-// not used. `name` is a UTF-8 file name without folders.
+// "_" becomes the stored letter, in the case of the name's last letter, or
+// is dropped when none is stored. A letter that could change the folder (a
+// separator, a dot, a control character) is not used. `name` is a UTF-8
+// file name without folders.
 std::string expandedName(std::string_view name, const SzddHeader& header);
 
 // Expands the compressed `source` into `target` (created or replaced) with

@@ -79,6 +79,11 @@ TEST(ExpandedName, TakesTheStoredLetterAndIgnoresUnsafeOnes)
     EXPECT_EQ(expandedName("_", with('x')), "_");
     EXPECT_EQ(expandedName("M\xC3\x84SSUNG.TV_", with('K')), "M\xC3\x84SSUNG.TVK");
     EXPECT_EQ(expandedName("x_", with('\xE4')), "x\xC3\xA4"); // the letter is Windows-1252
+    // The stored letter takes the case of the name as the disk shows it.
+    EXPECT_EQ(expandedName("korvel.ta_", with('B')), "korvel.tab");
+    EXPECT_EQ(expandedName("KORVEL.TA_", with('b')), "KORVEL.TAB");
+    EXPECT_EQ(expandedName("ampel.t1_", with('K')), "ampel.t1k");
+    EXPECT_EQ(expandedName("12_", with('K')), "12K");
 }
 
 TEST(SzddHeader, RecognisesBothSignaturesOnly)
