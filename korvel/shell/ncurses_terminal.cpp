@@ -150,6 +150,10 @@ bool NcursesTerminal::start(std::FILE* out, std::FILE* in, const char* termType)
     pairReady_ = {};           // a new screen has no pairs yet
     if (has_colors()) {
         start_color();
+        // Pair 0 is light grey on black, the PC's normal attribute, also
+        // where NCURSES_ASSUMED_COLORS asks for the terminal's own colours,
+        // which would put black on white beside cells with black ground.
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         colours_ = COLORS;
     } else {
         colours_ = 0;

@@ -156,5 +156,29 @@ TEST(NcursesTerminal, CommonestAttributeNeedsNoColourSequences)
     std::fclose(in);
 }
 
+TEST(NcursesTerminal, NormalCellsAreGreyOnBlackWhateverColoursAreAssumed)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    setenv("NCURSES_ASSUMED_COLORS", "-1,-1", 1); // the terminal's own colours
+    NcursesTerminal terminal;
+    ASSERT_TRUE(terminal.start(out, in, "xterm-256color"));
+    Screen screen;
+    screen.write("Hallo");
+    terminal.show(screen);
+    const std::string sent = tail(out, 0);
+    EXPECT_NE(sent.find("\033[37m"), std::string::npos);
+    EXPECT_NE(sent.find("\033[40m"), std::string::npos);
+    terminal.stop();
+    unsetenv("NCURSES_ASSUMED_COLORS");
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    std::fclose(out);
+    std::fclose(in);
+}
+
 } // namespace
 } // namespace korvel
