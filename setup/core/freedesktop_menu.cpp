@@ -116,6 +116,19 @@ fs::path iconBeside(const fs::path& program)
     return {};
 }
 
+// A file that is there but cannot be run (a text, a picture) opens in the
+// program the desktop has for it, as a program-manager item of a document
+// did; anything else is started itself.
+bool isDocument(const fs::path& file)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (error || !fs::is_regular_file(status))
+        return false;
+    const fs::perms runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    return (status.permissions() & runnable) == fs::perms::none;
+}
+
 } // namespace
 
 XdgFolders xdgFoldersFromEnvironment()
@@ -224,12 +237,14 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
             groupIcon = icon.string();
         std::string entry = "[Desktop Entry]\nType=Application\n";
         entry += "Name=" + desktopEntryString(program.stem().string()) + "\n";
-        entry += "Exec=" + desktopEntryString(desktopExecArgument(program.string())) + "\n";
+        const bool document = isDocument(program);
+        const std::string exec = (document ? "xdg-open " : "") + desktopExecArgument(program.string());
+        entry += "Exec=" + desktopEntryString(exec) + "\n";
         entry += "Path=" + desktopEntryString(program.parent_path().string()) + "\n";
         if (!icon.empty())
             entry += "Icon=" + desktopEntryString(icon.string()) + "\n";
         entry += std::string("Terminal=") +
-                 (terminal.count(lowerAscii(program.stem().string())) ? "true" : "false") + "\n";
+                 (!document && terminal.count(lowerAscii(program.stem().string())) ? "true" : "false") + "\n";
         entry += "Categories=Education;\n";
         if (!writeWhole(applicationsFolder() / (id + ".desktop"), entry))
             return false;

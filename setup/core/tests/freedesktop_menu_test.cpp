@@ -24,11 +24,13 @@ TEST_F(Menu, GroupBecomesDirectoryMenuAndOneEntryPerItem)
 {
     const fs::path programs = temp.path() / "DIEKUBEL";
     writeFile(programs / "tovk", "x");
+    fs::permissions(programs / "tovk", fs::perms::owner_exec, fs::perm_options::add);
     writeFile(programs / "tovk.png", "png");
+    writeFile(programs / "LIESMICH.TXT", "text");
     FreedesktopMenu menu(options());
     ASSERT_TRUE(menu.initiate());
     ASSERT_TRUE(menu.execute("[CreateGroup(Varnat)][AddItem(" + programs.string() + "/tovk)][AddItem(" +
-                             programs.string() + "/korvel)]"));
+                             programs.string() + "/korvel)][AddItem(" + programs.string() + "/LIESMICH.TXT)]"));
 
     EXPECT_EQ(readFile(temp.path() / "data/desktop-directories/kubel-varnat.directory"),
               "[Desktop Entry]\nType=Directory\nName=Varnat\nIcon=" + (programs / "tovk.png").string() + "\n");
@@ -39,6 +41,10 @@ TEST_F(Menu, GroupBecomesDirectoryMenuAndOneEntryPerItem)
     const std::string korvel = readFile(temp.path() / "data/applications/kubel-varnat-korvel.desktop");
     EXPECT_NE(korvel.find("Terminal=true\n"), std::string::npos);
     EXPECT_EQ(korvel.find("Icon="), std::string::npos);
+    // A text is opened, not run.
+    const std::string text = readFile(temp.path() / "data/applications/kubel-varnat-liesmich.desktop");
+    EXPECT_NE(text.find("\nExec=xdg-open \"" + programs.string() + "/LIESMICH.TXT\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Terminal=false\n"), std::string::npos);
     const std::string merged = readFile(temp.path() / "config/menus/applications-merged/kubel-varnat.menu");
     EXPECT_NE(merged.find("<Name>Varnat</Name>"), std::string::npos);
     EXPECT_NE(merged.find("<Directory>kubel-varnat.directory</Directory>"), std::string::npos);

@@ -28,6 +28,7 @@ struct Rig {
     {
         writeFile(disk() / "SETUP.LOG", "[SETUP]\r\n1=tovk\r\n2=BEISPIEL\\*.TV_\r\nGROUP1=tovk\r\n");
         writeFile(disk() / "tovk", "program");
+        fs::permissions(disk() / "tovk", fs::perms::owner_exec, fs::perm_options::add);
         writeFile(disk() / "BEISPIEL" / "AMPEL.TV_", setup::test::szddLiterals("PROGRAMM", 'K'));
     }
     fs::path disk() const { return temp.path() / "disk"; }
