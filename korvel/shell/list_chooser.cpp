@@ -16,10 +16,24 @@ constexpr int kEntryWidth = 14;
 constexpr std::uint8_t kAttrBox = kAttrInverse;
 constexpr std::uint8_t kAttrHighlight = kAttrFrame;
 
-std::string fitted(std::string text)
+// An entry's label in its 14 columns. A longer name (only long file names
+// have one) keeps its start and its end around a "~", so that names that
+// differ at the end, as ampel_versuch_1.kor and ampel_versuch_2.kor do,
+// stay apart.
+std::string shortened(const std::string& text)
 {
-    text.resize(kEntryWidth, ' ');
-    return text;
+    if (text.size() <= static_cast<std::size_t>(kEntryWidth))
+        return text;
+    constexpr std::size_t kHead = 6;
+    constexpr std::size_t kTail = kEntryWidth - kHead - 1;
+    return text.substr(0, kHead) + "~" + text.substr(text.size() - kTail);
+}
+
+std::string fitted(const std::string& text)
+{
+    std::string label = shortened(text);
+    label.resize(kEntryWidth, ' ');
+    return label;
 }
 
 // One run of the chooser over a list.
@@ -44,7 +58,7 @@ public:
         for (int r = 1; r <= kRows; ++r)
             for (int c = 0; c < kColumns && exists(c, r); ++c) {
                 screen_.gotoXY(c * 16 + 3, r);
-                screen_.write(std::string_view(texts_[static_cast<std::size_t>(index(c, r))]).substr(0, kEntryWidth));
+                screen_.write(shortened(texts_[static_cast<std::size_t>(index(c, r))]));
             }
     }
 

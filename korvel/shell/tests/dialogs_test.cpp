@@ -150,6 +150,19 @@ TEST_F(Dialogs, ChooserPageLayoutAndHighlight)
     EXPECT_EQ(screen.cell(8 + 1 + 16 + 2, 10).attr, kAttrInverse);
 }
 
+TEST_F(Dialogs, LongNamesKeepTheirEndsAndStayApart)
+{
+    std::vector<FileEntry> list = {{"ampel_versuch_1.kor", 0x20},
+                                   {"ampel_versuch_2.kor", 0x20},
+                                   {"klassenarbeiten_2024", kDirectoryAttribute},
+                                   {"Ampel.kor", 0x20}};
+    keys.extended(scan::kRight);
+    KeyEvent key;
+    EXPECT_FALSE(listChooser(console, "*.kor", list, false, key));
+    EXPECT_EQ(inner(1).substr(0, 64),
+              "  ampel_~h_1.kor  ampel_~h_2.kor  klasse~n_2024/  Ampel   .kor  ");
+}
+
 TEST_F(Dialogs, ChooserPageDownMovesLeftOntoAnEntry)
 {
     std::vector<FileEntry> list;
