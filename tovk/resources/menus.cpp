@@ -3,22 +3,13 @@
 #include <QAction>
 #include <QMenu>
 
-#include <initializer_list>
-
 namespace tovk::resources {
 
-namespace {
-
-struct Entry {
-    int id; // 0: separator
-    const char* text;
-};
-
-QMenu* buildMenu(const char* title, std::initializer_list<Entry> entries)
+QMenu* buildMenu(const char* title, std::initializer_list<MenuEntry> entries)
 {
     auto* menu = new QMenu(QString::fromUtf8(title));
     menu->setObjectName(QString::fromUtf8(title).remove('&'));
-    for (const Entry& entry : entries) {
+    for (const MenuEntry& entry : entries) {
         if (entry.id == 0) {
             menu->addSeparator();
             continue;
@@ -29,8 +20,6 @@ QMenu* buildMenu(const char* title, std::initializer_list<Entry> entries)
     }
     return menu;
 }
-
-} // namespace
 
 MenuBarMenus buildMainMenu()
 {

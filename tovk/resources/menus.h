@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <initializer_list>
+
 class QMenu;
 
 namespace tovk::resources {
@@ -13,6 +15,16 @@ struct MenuBarMenus {
     QList<QMenu*> left;
     QMenu* help = nullptr;
 };
+
+// One entry of a menu: its command id and text; id 0 is a separator.
+struct MenuEntry {
+    int id;
+    const char* text;
+};
+
+// A menu titled `title` (UTF-8, with its '&'; the objectName is the title
+// without it) holding `entries`. The menu has no parent.
+QMenu* buildMenu(const char* title, std::initializer_list<MenuEntry> entries);
 
 // MENU_1, the main window's menu bar. The menus have no parent; the caller
 // owns them.
