@@ -4,6 +4,7 @@
 // and the cell: three characters of 11 bits at 9600 baud). Goal: at most 1.10.
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/hex_text.h"
+#include "tovk/shell/tests/kubel_sim_process.h"
 
 #include "serial/serial_port.h"
 
@@ -11,55 +12,24 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <csignal>
-#include <poll.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// kubel-sim as a child process; its first output line is the terminal path.
-class Simulator {
-public:
-    explicit Simulator(const char* option)
-    {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // The simulator's paced replies wait on timers; the default
-            // slack of 50 µs would add to every reply.
-            ::prctl(PR_SET_TIMERSLACK, 1UL);
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::close(fds[0]);
-            ::close(fds[1]);
-            ::execl(KUBEL_BIN_DIR "/kubel-sim", "kubel-sim", option, nullptr);
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        output_ = fds[0];
-        char c;
-        pollfd fd{output_, POLLIN, 0};
-        while (::poll(&fd, 1, 5000) > 0 && ::read(output_, &c, 1) == 1 && c != '\n') path_ += c;
-    }
-    ~Simulator()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (output_ >= 0) ::close(output_);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    pid_t pid_ = -1;
-    int output_ = -1;
-    std::string path_;
-};
+// Starts kubel-sim with `option`; false when it did not start. Its paced
+// replies wait on timers, and the default slack of 50 µs would add to every
+// reply: the slack is inherited, so it is 1 ns while the simulator starts and
+// as it was for this process again afterwards.
+bool startSimulator(tovk::testing::KubelSimProcess& sim, const char* option)
+{
+    const int slack = ::prctl(PR_GET_TIMERSLACK);
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
+    const bool started = sim.start(KUBEL_BIN_DIR "/kubel-sim", {option});
+    ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack));
+    return started;
+}
 
 // The port, with the time of the first byte received and of every byte sent.
 class TimedPort final : public kubel::serial::SerialPort {
@@ -108,8 +78,8 @@ constexpr double kWireSecondsPerCell = 3 * 11 / 9600.0;
 
 void BM_Download1KiB(benchmark::State& state)
 {
-    Simulator sim("--baud-pacing");
-    if (sim.path().empty()) {
+    tovk::testing::KubelSimProcess sim;
+    if (!startSimulator(sim, "--baud-pacing")) {
         state.SkipWithError("kubel-sim did not start");
         return;
     }
@@ -127,7 +97,7 @@ void BM_Download1KiB(benchmark::State& state)
         korvel::CompilerState compiler;
         compiler.addressCounter = kCells;
         korvel::KubelSerial serial(port, clock, compiler.errorCode);
-        serial.setDevicePath(sim.path());
+        serial.setDevicePath(sim.devicePath());
         NoWindow window;
         const int result = korvel::DownloadImage(serial, image, compiler, window, "BENCH.KOR");
         system->close();
