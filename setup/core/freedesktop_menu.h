@@ -21,7 +21,8 @@ XdgFolders xdgFoldersFromEnvironment();
 // The program manager on a freedesktop desktop. "CreateGroup(name)" becomes
 // a menu of that name (a .directory file and a menu file merged into the
 // applications menu), each "AddItem(path)" a .desktop entry in it that runs
-// the program in its own folder. All files are written whole or not at all.
+// the program in its own folder, or opens a document with xdg-open. All
+// files are written whole or not at all.
 class FreedesktopMenu : public ProgramManager {
 public:
     struct Options {

@@ -46,6 +46,9 @@ TEST_F(Menu, GroupBecomesDirectoryMenuAndOneEntryPerItem)
     EXPECT_NE(text.find("\nExec=xdg-open \"" + programs.string() + "/LIESMICH.TXT\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Terminal=false\n"), std::string::npos);
     const std::string merged = readFile(temp.path() / "config/menus/applications-merged/kubel-varnat.menu");
+    EXPECT_TRUE(merged.starts_with("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                                   " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"))
+        << merged;
     EXPECT_NE(merged.find("<Name>Varnat</Name>"), std::string::npos);
     EXPECT_NE(merged.find("<Directory>kubel-varnat.directory</Directory>"), std::string::npos);
     EXPECT_NE(merged.find("<Filename>kubel-varnat-tovk.desktop</Filename>"), std::string::npos);
