@@ -32,6 +32,15 @@ private:
     QElapsedTimer clock_;
 };
 
+// The edits take 100 characters from the keyboard, but a folder of this
+// machine shown in one (a long home or disk folder) must not be cut off.
+void showWhole(QLineEdit* edit, const QString& text)
+{
+    if (text.size() > edit->maxLength())
+        edit->setMaxLength(static_cast<int>(text.size()));
+    edit->setText(text);
+}
+
 } // namespace
 
 SetupFlow::SetupFlow(Installer& installer, FlowDefaults defaults, QObject* parent)
@@ -81,7 +90,7 @@ void SetupFlow::runStep(int step)
     dialog_ = dialog;
     if (dialog->edit() != nullptr) {
         const QString text[] = {{}, {}, defaults_.target, defaults_.source, defaults_.group};
-        dialog->edit()->setText(text[step]);
+        showWhole(dialog->edit(), text[step]);
     }
     dialog->onContinue = [this, step] { return continueStep(step); };
     connect(dialog, &QDialog::finished, this, [this, dialog, step](int result) {
@@ -109,7 +118,7 @@ int SetupFlow::continueStep(int step)
         MessagePump pump;
         QLineEdit* edit = dialog->edit();
         bool ok = installer_.copyFiles(utf8(edit->text()), [&](const std::string& target) {
-            edit->setText(QString::fromStdString(target));
+            showWhole(edit, QString::fromStdString(target));
             pump.run();
         });
         return ok ? 1 : 2;

@@ -71,6 +71,7 @@ private slots:
     void dialogsHaveTheirTextsDefaultsAndButtons();
     void cancelAtAnyDialogEndsWithNothingFurtherDone_data();
     void cancelAtAnyDialogEndsWithNothingFurtherDone();
+    void longFoldersAreShownAndUsedWhole();
     void failingTargetFolderEndsTheInstallation();
     void groupNameWithBracketsIsRefusedAndCanBeCorrected();
     void wholeInstallWritesFilesAndMenuEntries();
@@ -174,6 +175,33 @@ void SetupUiTest::cancelAtAnyDialogEndsWithNothingFurtherDone()
     QCOMPARE(fs::exists(rig.target() / "tovk"), step > 3);
     QVERIFY(rig.manager.executed.empty());
     QVERIFY(rig.messages.texts.empty());
+}
+
+void SetupUiTest::longFoldersAreShownAndUsedWhole()
+{
+    Rig rig;
+    const fs::path deep = rig.temp.path() / std::string(60, 'a') / std::string(60, 'b');
+    fs::create_directories(deep);
+    fs::rename(rig.disk(), deep / "disk");
+    const QString target = QString::fromStdString((deep / "ziel").string());
+    const QString source = QString::fromStdString((deep / "disk").string());
+    SetupFlow flow(rig.installer, {target, source, "Varnat"});
+    QSignalSpy finished(&flow, &SetupFlow::finished);
+    flow.start();
+    waitForDialog(flow, "D1")->continueButton()->click();
+    SetupDialog* d2 = waitForDialog(flow, "D2");
+    QVERIFY(d2);
+    QCOMPARE(d2->edit()->text(), target);
+    d2->continueButton()->click();
+    SetupDialog* d3 = waitForDialog(flow, "D3");
+    QVERIFY(d3);
+    QCOMPARE(d3->edit()->text(), source);
+    d3->continueButton()->click();
+    QCOMPARE(d3->edit()->text().toStdString(), (deep / "ziel" / "BEISPIEL" / "AMPEL.TVK").string());
+    waitForDialog(flow, "D4")->continueButton()->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(rig.messages.texts.empty());
+    QCOMPARE(readFile(deep / "ziel" / "tovk"), std::string("program"));
 }
 
 void SetupUiTest::failingTargetFolderEndsTheInstallation()
