@@ -2,9 +2,7 @@
 
 #include "sim_options.h"
 
-#include <optional>
 #include <sstream>
-#include <string_view>
 
 namespace kubel::sim {
 
@@ -22,18 +20,6 @@ std::string statusLine(const KubelMachine& machine, std::int64_t nowUs)
         text += " download=open";
     return text;
 }
-
-namespace {
-// "1" or `onWord` switches on, "0" or `offWord` off; anything else is no switch.
-std::optional<bool> parseSwitch(const std::string& argument, std::string_view onWord, std::string_view offWord)
-{
-    if (argument == "1" || argument == onWord)
-        return true;
-    if (argument == "0" || argument == offWord)
-        return false;
-    return std::nullopt;
-}
-} // namespace
 
 ConsoleReply runConsoleCommand(const std::string& line, KubelMachine& machine, std::int64_t nowUs)
 {

@@ -27,6 +27,15 @@ std::optional<int> parseNumber(const std::string& text, int maximum)
     return int(value);
 }
 
+std::optional<bool> parseSwitch(const std::string& text, std::string_view onWord, std::string_view offWord)
+{
+    if (text == "1" || text == onWord)
+        return true;
+    if (text == "0" || text == offWord)
+        return false;
+    return std::nullopt;
+}
+
 namespace {
 
 std::optional<int> channelOf(const std::string& name)
@@ -116,12 +125,10 @@ ParseResult parseOptions(const std::vector<std::string>& args)
             auto v = value();
             if (!v)
                 return missing();
-            if (*v == "pressed" || *v == "1")
-                options.inputs.startPressed = true;
-            else if (*v == "released" || *v == "0")
-                options.inputs.startPressed = false;
-            else
+            const auto pressed = parseSwitch(*v, "pressed", "released");
+            if (!pressed)
                 return fail("Ungültiger Wert bei --start: \"" + *v + "\" (pressed oder released)");
+            options.inputs.startPressed = *pressed;
         } else if (name == "--link" || name == "--trace") {
             auto v = value();
             if (!v || v->empty())

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kubel::sim {
@@ -28,5 +29,8 @@ const char* usageText();
 // "100" → 100, "0b1010" → 10, "0x0f" → 15; nullopt unless it is a whole
 // number within 0..maximum.
 std::optional<int> parseNumber(const std::string& text, int maximum);
+
+// "1" or `onWord` switches on, "0" or `offWord` off; nullopt for anything else.
+std::optional<bool> parseSwitch(const std::string& text, std::string_view onWord, std::string_view offWord);
 
 } // namespace kubel::sim
