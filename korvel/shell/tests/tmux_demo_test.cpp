@@ -32,7 +32,10 @@ protected:
     {
         if (std::system("command -v tmux >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "tmux is not installed";
-        socket_ = "korvel-shell-test-" + std::to_string(getpid());
+        // A server of its own for every test: a new session on the socket of the
+        // server the previous test just killed can meet that server exiting.
+        static int testNumber = 0;
+        socket_ = "korvel-shell-test-" + std::to_string(getpid()) + "-" + std::to_string(++testNumber);
         tmux_ = "tmux -L " + socket_ + " -f /dev/null ";
         std::string demo = std::string(KUBEL_BIN_DIR) + "/korvel-screen-demo";
         std::string start = tmux_ + "new-session -d -x 80 -y 25 -s demo " +

@@ -84,7 +84,11 @@ protected:
         char pattern[] = "/tmp/korvel-tmux-XXXXXX";
         folder_ = ::mkdtemp(pattern);
         fs::copy_file(fs::path(KUBEL_SOURCE_DIR) / "examples/korvel/korvel.tab", folder_ + "/korvel.tab");
-        tmux_ = "tmux -L korvel-workbench-test-" + std::to_string(getpid()) + " -f /dev/null ";
+        // A server of its own for every test, so that no test meets the server
+        // of the one before while it exits.
+        static int testNumber = 0;
+        tmux_ = "tmux -L korvel-workbench-test-" + std::to_string(getpid()) + "-" +
+                std::to_string(++testNumber) + " -f /dev/null ";
         const std::string korvel = std::string(KUBEL_BIN_DIR) + "/korvel";
         const std::string start = tmux_ + "new-session -d -x 80 -y 25 -s kv -c " + folder_ +
                                   " \"env TERM=tmux-256color LC_ALL=C.UTF-8 KUBEL_COM1=" + folder_ +
