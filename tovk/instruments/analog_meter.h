@@ -57,7 +57,6 @@ private:
     enum class NeedleAfterLayout { AtMinimum, AtValue };
     void markLayoutNeeded(NeedleAfterLayout needle);
     void layOut();
-    void invalidateNeedle();
     QRect needleRect() const;
 
     QString text_;
