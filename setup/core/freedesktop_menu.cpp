@@ -92,17 +92,36 @@ bool writeWhole(const fs::path& file, const std::string& text)
     return !error;
 }
 
-bool isWritableFolder(const fs::path& folder)
+bool isWritable(const fs::path& folder)
 {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (!fs::is_directory(folder, error))
-        return false;
 #ifndef _WIN32
     return access(folder.c_str(), W_OK) == 0;
 #else
+    (void)folder;
     return true;
 #endif
+}
+
+// True when `folder` is a writable folder or could be created: its nearest
+// existing ancestor is a writable folder. Nothing is created yet, so a
+// cancelled installation leaves the user's folders as they were.
+bool canWriteFolder(const fs::path& folder)
+{
+    std::error_code error;
+    fs::path existing = folder;
+    while (!fs::exists(existing, error)) {
+        if (error || existing == existing.parent_path() || existing.parent_path().empty())
+            return false;
+        existing = existing.parent_path();
+    }
+    return fs::is_directory(existing, error) && isWritable(existing);
+}
+
+bool makeFolder(const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return fs::is_directory(folder, error);
 }
 
 fs::path iconBeside(const fs::path& program)
@@ -188,8 +207,8 @@ fs::path FreedesktopMenu::mergedMenusFolder() const
 
 bool FreedesktopMenu::initiate()
 {
-    connected_ = isWritableFolder(applicationsFolder()) && isWritableFolder(directoriesFolder()) &&
-                 isWritableFolder(mergedMenusFolder());
+    connected_ = canWriteFolder(applicationsFolder()) && canWriteFolder(directoriesFolder()) &&
+                 canWriteFolder(mergedMenusFolder());
     return connected_;
 }
 
@@ -212,6 +231,8 @@ bool FreedesktopMenu::execute(std::string_view commandText)
         else
             return false;
     }
+    if (!makeFolder(applicationsFolder()) || !makeFolder(directoriesFolder()) || !makeFolder(mergedMenusFolder()))
+        return false;
     for (const auto& group : groups)
         if (!writeGroup(group))
             return false;

@@ -34,7 +34,8 @@ public:
 
     explicit FreedesktopMenu(Options options) : options_(std::move(options)) {}
 
-    // Creates the menu folders; false when they cannot be written.
+    // False when the menu folders cannot be written; they are created by
+    // the execute.
     bool initiate() override;
     bool execute(std::string_view commands) override;
     void terminate() override { connected_ = false; }

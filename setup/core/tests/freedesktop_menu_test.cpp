@@ -29,6 +29,7 @@ TEST_F(Menu, GroupBecomesDirectoryMenuAndOneEntryPerItem)
     writeFile(programs / "LIESMICH.TXT", "text");
     FreedesktopMenu menu(options());
     ASSERT_TRUE(menu.initiate());
+    EXPECT_FALSE(fs::exists(temp.path() / "data")); // a cancel after the initiate leaves nothing behind
     ASSERT_TRUE(menu.execute("[CreateGroup(Varnat)][AddItem(" + programs.string() + "/tovk)][AddItem(" +
                              programs.string() + "/korvel)][AddItem(" + programs.string() + "/LIESMICH.TXT)]"));
 
