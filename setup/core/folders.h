@@ -36,10 +36,10 @@ FolderResult createFolderPath(std::string_view target);
 // "C:\DIEKUBEL" on Windows; on Linux the same name in the user's home.
 std::string defaultTargetFolder(std::string_view home);
 
-// The folder that holds SETUP.LOG (in any case): the current folder when it does (the
-// way the installer was always started from its disk), else the folder of
-// the installer program when that does (started from a file manager),
-// else the current folder.
+// The folder that holds SETUP.LOG (in any case): the current folder when
+// it does (the way the installer was always started from its disk), else
+// the folder of the installer program when that does (started from a file
+// manager), else the current folder.
 std::string defaultSourceFolder(std::string_view currentFolder, std::string_view programFolder);
 
 } // namespace setup
