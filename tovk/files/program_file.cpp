@@ -1,6 +1,8 @@
 #include "tovk/files/program_file.h"
 
 #include "tovk/files/head_value.h"
+#include "tovk/program/keyword_match.h"
+#include "tovk/program/text_lines.h"
 #include "tovk/shell/message_box.h"
 
 #include "codepage/codepage.h"
@@ -41,22 +43,6 @@ void appendKey(std::string& text, std::string_view key, std::string_view value)
     text += kLineEnd;
 }
 
-std::vector<std::string_view> splitLines(std::string_view bytes)
-{
-    std::vector<std::string_view> lines;
-    while (!bytes.empty()) {
-        const auto end = bytes.find('\n');
-        auto line = bytes.substr(0, end);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
-        bytes.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
 } // namespace
 
 bool looksLikeUtf8(std::string_view bytes)
@@ -95,8 +81,7 @@ std::string asWindows1252(std::string_view bytes)
 
 bool isSectionHeader(std::string_view line)
 {
-    const auto start = line.find_first_not_of(" \t");
-    return start != std::string_view::npos && line[start] == '[';
+    return behindIndentation(line).starts_with('[');
 }
 
 // "Delay" holds the 16-bit command time as a signed number.
@@ -232,7 +217,7 @@ std::string programFileText(const ProgramDocument& document,
 ProgramFileContent parseProgramFile(std::string_view fileBytes)
 {
     const std::string bytes = asWindows1252(fileBytes);
-    const auto lines = splitLines(bytes);
+    const auto lines = linesOfText(bytes);
     const bool hasHead = !lines.empty() && isSectionHeader(lines.front());
     const std::size_t headCount = hasHead ? std::min<std::size_t>(kHeadLines, lines.size()) : 0;
 
