@@ -1,70 +1,44 @@
 // Drives the demo program on a real terminal: tmux at 80 x 25, the pane read
 // back with capture-pane.
 
+#include "tmux_server.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
+using korvel::testing::TmuxServer;
+using korvel::testing::waitUntil;
+using namespace std::chrono_literals;
 
 class TmuxDemo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+        if (!korvel::testing::tmuxInstalled())
             GTEST_SKIP() << "tmux is not installed";
-        // A server of its own for every test: a new session on the socket of the
-        // server the previous test just killed can meet that server exiting.
-        static int testNumber = 0;
-        socket_ = "korvel-shell-test-" + std::to_string(getpid()) + "-" + std::to_string(++testNumber);
-        tmux_ = "tmux -L " + socket_ + " -f /dev/null ";
+        tmux_ = std::make_unique<TmuxServer>("korvel-shell-test");
         std::string demo = std::string(KUBEL_BIN_DIR) + "/korvel-screen-demo";
-        std::string start = tmux_ + "new-session -d -x 80 -y 25 -s demo " +
+        std::string start = "new-session -d -x 80 -y 25 -s demo "
                             "\"env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " + demo + "\"" +
                             " \\; set-window-option -t demo remain-on-exit on >/dev/null";
-        ASSERT_EQ(std::system(start.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        if (!tmux_.empty())
-            std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
+        ASSERT_EQ(tmux_->exec(start), 0);
     }
 
-    std::string pane() { return run(tmux_ + "capture-pane -p -t demo"); }
-    void keys(const std::string& k) { std::system((tmux_ + "send-keys -t demo " + k).c_str()); }
+    std::string pane() { return tmux_->pane("demo"); }
+    void keys(const std::string& k) { tmux_->sendKeys("demo", k); }
 
     // Waits (real time, a few seconds at most) until the pane shows `text`.
     bool waitFor(const std::string& text)
     {
-        for (int i = 0; i < 100; ++i) {
-            if (pane().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return waitUntil([&] { return pane().find(text) != std::string::npos; }, 100, 50ms);
     }
 
-    std::string socket_;
-    std::string tmux_;
+    std::unique_ptr<TmuxServer> tmux_;
 };
 
 TEST_F(TmuxDemo, ShowsFramedWindowWithUmlautsAndDecodesKeys)
@@ -94,9 +68,9 @@ TEST_F(TmuxDemo, ShowsFramedWindowWithUmlautsAndDecodesKeys)
 TEST_F(TmuxDemo, SmallTerminalGetsNoticeAndResizeRedraws)
 {
     ASSERT_TRUE(waitFor("Esc = Ende")) << pane();
-    std::system((tmux_ + "resize-window -t demo -x 60 -y 20").c_str());
+    tmux_->exec("resize-window -t demo -x 60 -y 20");
     EXPECT_TRUE(waitFor("Das Fenster ist zu klein")) << pane();
-    std::system((tmux_ + "resize-window -t demo -x 80 -y 25").c_str());
+    tmux_->exec("resize-window -t demo -x 80 -y 25");
     EXPECT_TRUE(waitFor("Esc = Ende")) << pane();
     EXPECT_NE(pane().find("Prüfung"), std::string::npos);
 }
@@ -109,12 +83,10 @@ TEST_F(TmuxDemo, EscEndsAndRestoresTheTerminal)
     // status of a pane whose terminal closed first, so only a known status
     // is checked.
     std::string status;
-    for (int i = 0; i < 100; ++i) {
-        status = run(tmux_ + "list-panes -t demo -F '#{pane_dead}:#{pane_dead_status}'");
-        if (status.rfind("1:", 0) == 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    waitUntil([&] {
+        status = tmux_->output("list-panes -t demo -F '#{pane_dead}:#{pane_dead_status}'");
+        return status.rfind("1:", 0) == 0;
+    }, 100, 50ms);
     EXPECT_TRUE(status == "1:\n" || status == "1:0\n") << status;
     // endwin left the alternate screen: the window is gone from the pane.
     EXPECT_EQ(pane().find("Prüfung"), std::string::npos) << pane();
@@ -126,49 +98,37 @@ TEST_F(TmuxDemo, SuspendRestoresTheTerminalAndFgRedraws)
 {
     ASSERT_TRUE(waitFor("Esc = Ende")) << pane();
     keys("Escape");
-    std::string shell = tmux_ + "new-session -d -x 80 -y 25 -s job 'env PS1=prompt$\\  bash --norc --noprofile -i'";
-    ASSERT_EQ(std::system(shell.c_str()), 0);
-    auto jobPane = [this] { return run(tmux_ + "capture-pane -p -t job"); };
+    ASSERT_EQ(tmux_->exec("new-session -d -x 80 -y 25 -s job 'env PS1=prompt$\\  bash --norc --noprofile -i'"), 0);
+    auto jobPane = [this] { return tmux_->pane("job"); };
     auto waitJob = [&](const std::string& text, bool present) {
-        for (int i = 0; i < 100; ++i) {
-            if ((jobPane().find(text) != std::string::npos) == present)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return waitUntil([&] { return (jobPane().find(text) != std::string::npos) == present; }, 100, 50ms);
     };
     ASSERT_TRUE(waitJob("prompt", true)) << jobPane();
     std::string demo = std::string(KUBEL_BIN_DIR) + "/korvel-screen-demo";
-    std::system((tmux_ + "send-keys -t job 'env TERM=tmux-256color LC_ALL=C.UTF-8 " + demo + "' Enter").c_str());
+    tmux_->sendKeys("job", "'env TERM=tmux-256color LC_ALL=C.UTF-8 " + demo + "' Enter");
     ASSERT_TRUE(waitJob("Esc = Ende", true)) << jobPane();
 
-    std::system((tmux_ + "send-keys -t job C-z").c_str()); // raw mode: ^Z is a key
+    tmux_->sendKeys("job", "C-z"); // raw mode: ^Z is a key
     EXPECT_TRUE(waitJob("ch=26", true)) << jobPane();
-    std::string shellPid = run(tmux_ + "list-panes -t job -F '#{pane_pid}'");
+    std::string shellPid = tmux_->output("list-panes -t job -F '#{pane_pid}'");
     shellPid.erase(shellPid.find_last_not_of("\n") + 1);
     std::system(("pkill -TSTP -P " + shellPid).c_str());
     EXPECT_TRUE(waitJob("Prüfung", false)) << jobPane(); // the shell's screen is back
-    std::system((tmux_ + "send-keys -t job fg Enter").c_str());
+    tmux_->sendKeys("job", "fg Enter");
     EXPECT_TRUE(waitJob("Prüfung", true)) << jobPane();
-    std::system((tmux_ + "send-keys -t job x").c_str());
+    tmux_->sendKeys("job", "x");
     EXPECT_TRUE(waitJob("ch=120", true)) << jobPane(); // and it reads keys again
-    std::system((tmux_ + "send-keys -t job Escape").c_str());
+    tmux_->sendKeys("job", "Escape");
     EXPECT_TRUE(waitJob("Prüfung", false)) << jobPane();
 }
 
 TEST_F(TmuxDemo, TerminationSignalRestoresTheTerminal)
 {
     ASSERT_TRUE(waitFor("Esc = Ende")) << pane();
-    std::string pid = run(tmux_ + "list-panes -t demo -F '#{pane_pid}'");
+    std::string pid = tmux_->output("list-panes -t demo -F '#{pane_pid}'");
     pid.erase(pid.find_last_not_of("\n") + 1);
     std::system(("kill -TERM " + pid).c_str());
-    bool left = false;
-    for (int i = 0; i < 100 && !left; ++i) {
-        left = pane().find("Prüfung") == std::string::npos;
-        if (!left)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(left) << pane();
+    EXPECT_TRUE(waitUntil([&] { return pane().find("Prüfung") == std::string::npos; }, 100, 50ms)) << pane();
 }
 
 } // namespace

@@ -1,37 +1,25 @@
 // The real korvel program on a real terminal: tmux at 80 x 25, keys sent
 // with send-keys, the screen read back with capture-pane.
 
+#include "tmux_server.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
+using korvel::testing::TmuxServer;
+using korvel::testing::waitUntil;
+using namespace std::chrono_literals;
 
 // The foreground colour (its SGR number, 39 for the default) in which `text`
 // first appears in a pane read with capture-pane -e; -1 when it is absent.
@@ -79,49 +67,39 @@ class TmuxWorkbench : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+        if (!korvel::testing::tmuxInstalled())
             GTEST_SKIP() << "tmux is not installed";
         char pattern[] = "/tmp/korvel-tmux-XXXXXX";
         folder_ = ::mkdtemp(pattern);
         fs::copy_file(fs::path(KUBEL_SOURCE_DIR) / "examples/korvel/korvel.tab", folder_ + "/korvel.tab");
-        // A server of its own for every test, so that no test meets the server
-        // of the one before while it exits.
-        static int testNumber = 0;
-        tmux_ = "tmux -L korvel-workbench-test-" + std::to_string(getpid()) + "-" +
-                std::to_string(++testNumber) + " -f /dev/null ";
+        tmux_ = std::make_unique<TmuxServer>("korvel-workbench-test");
         const std::string korvel = std::string(KUBEL_BIN_DIR) + "/korvel";
-        const std::string start = tmux_ + "new-session -d -x 80 -y 25 -s kv -c " + folder_ +
+        const std::string start = "new-session -d -x 80 -y 25 -s kv -c " + folder_ +
                                   " \"env TERM=tmux-256color LC_ALL=C.UTF-8 KUBEL_COM1=" + folder_ +
                                   "/no-port " + korvel + "\" \\; set-window-option -t kv remain-on-exit on >/dev/null";
-        ASSERT_EQ(std::system(start.c_str()), 0);
+        ASSERT_EQ(tmux_->exec(start), 0);
     }
     void TearDown() override
     {
-        if (!tmux_.empty())
-            std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
+        tmux_.reset();
         if (!folder_.empty())
             fs::remove_all(folder_);
     }
 
-    std::string pane() { return run(tmux_ + "capture-pane -p -t kv"); }
-    std::string colouredPane() { return run(tmux_ + "capture-pane -e -p -t kv"); }
-    void keys(const std::string& k) { std::system((tmux_ + "send-keys -t kv " + k).c_str()); }
-    void literal(const std::string& text) { std::system((tmux_ + "send-keys -t kv -l '" + text + "'").c_str()); }
+    std::string pane() { return tmux_->pane("kv"); }
+    std::string colouredPane() { return tmux_->output("capture-pane -e -p -t kv"); }
+    void keys(const std::string& k) { tmux_->sendKeys("kv", k); }
+    void literal(const std::string& text) { tmux_->sendKeys("kv", "-l '" + text + "'"); }
 
     // Waits (real time, ten seconds at most) until the pane shows `text`,
     // or no longer shows it.
     bool waitFor(const std::string& text, bool shown = true)
     {
-        for (int i = 0; i < 400; ++i) {
-            if ((pane().find(text) != std::string::npos) == shown)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return false;
+        return waitUntil([&] { return (pane().find(text) != std::string::npos) == shown; }, 400, 25ms);
     }
 
     std::string folder_;
-    std::string tmux_;
+    std::unique_ptr<TmuxServer> tmux_;
 };
 
 TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
@@ -185,12 +163,9 @@ TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
     keys("e");
     ASSERT_TRUE(waitFor("Programm beenden j/n ?")) << pane();
     keys("j");
-    for (int i = 0; i < 200; ++i) {
-        if (run(tmux_ + "list-panes -t kv -F '#{pane_dead}'") == "1\n")
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    EXPECT_EQ(run(tmux_ + "list-panes -t kv -F '#{pane_dead}'"), "1\n");
+    auto paneDead = [&] { return tmux_->output("list-panes -t kv -F '#{pane_dead}'"); };
+    waitUntil([&] { return paneDead() == "1\n"; }, 200, 25ms);
+    EXPECT_EQ(paneDead(), "1\n");
 }
 
 } // namespace
