@@ -24,6 +24,14 @@ void openFilled(WindowStack& w, Screen& s, Rect frame)
             s.putCell(x, y, Cell{static_cast<std::uint8_t>('0' + n), 0x07});
 }
 
+// Windows 1, 2 and 3, each overlapping the one below it.
+void openThreeOverlapping(WindowStack& w, Screen& s)
+{
+    openFilled(w, s, {1, 1, 30, 12});
+    openFilled(w, s, {10, 5, 40, 16});
+    openFilled(w, s, {20, 8, 50, 20});
+}
+
 TEST(WindowStack, OpenAndCloseRestoreEveryCellAndAttribute)
 {
     Screen s;
@@ -111,9 +119,7 @@ TEST(WindowStack, ActivateRaisesALowerWindowAndOpeningRestoresTheOrder)
     fillPattern(s);
     const auto background = s.cells();
     WindowStack w(s);
-    openFilled(w, s, {1, 1, 30, 12});
-    openFilled(w, s, {10, 5, 40, 16});
-    openFilled(w, s, {20, 8, 50, 20});
+    openThreeOverlapping(w, s);
     const auto natural = s.cells();
 
     w.activateWindow(1);
@@ -170,9 +176,7 @@ TEST(WindowStack, SelectAfterActivateStillRestoresTheNaturalOrder)
     fillPattern(s);
     const auto background = s.cells();
     WindowStack w(s);
-    openFilled(w, s, {1, 1, 30, 12});
-    openFilled(w, s, {10, 5, 40, 16});
-    openFilled(w, s, {20, 8, 50, 20});
+    openThreeOverlapping(w, s);
     w.activateWindow(1);
     w.selectWindow(2);
     w.closeAll();
