@@ -52,37 +52,52 @@ long fileSize(std::FILE* f)
     return static_cast<long>(st.st_size);
 }
 
-TEST(NcursesTerminal, DrawsOnlyTheCellsThatChanged)
-{
-    std::FILE* out = std::tmpfile();
-    std::FILE* in = std::fopen("/dev/null", "r");
-    ASSERT_TRUE(out && in);
+// An 80 x 25 terminal that writes into a temporary file and reads nothing.
+// The file is not a terminal, so the size comes from the environment.
+class NcursesTerminalOnAFile : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        // Not a terminal: the size comes from the environment.
+        out = std::tmpfile();
+        in = std::fopen("/dev/null", "r");
+        ASSERT_TRUE(out && in);
         setenv("LINES", "25", 1);
         setenv("COLUMNS", "80", 1);
-        NcursesTerminal terminal;
-        ASSERT_TRUE(terminal.start(out, in, "xterm-256color"));
-        Screen screen;
-        screen.write("Hallo");
-        terminal.show(screen);
-        const long afterFirst = fileSize(out);
-        EXPECT_GT(afterFirst, 0);
-
-        terminal.show(screen); // nothing changed: nothing sent
-        EXPECT_EQ(fileSize(out), afterFirst);
-
-        screen.putCell(40, 12, Cell{0x84, kAttrNormal}); // one ä in the middle
-        terminal.show(screen);
-        const long oneCell = fileSize(out) - afterFirst;
-        EXPECT_GT(oneCell, 0);
-        EXPECT_LT(oneCell, 24); // a cursor move, the glyph, the cursor back
+    }
+    void TearDown() override
+    {
         terminal.stop();
         unsetenv("LINES");
         unsetenv("COLUMNS");
+        if (out)
+            std::fclose(out);
+        if (in)
+            std::fclose(in);
     }
-    std::fclose(out);
-    std::fclose(in);
+    bool start() { return terminal.start(out, in, "xterm-256color"); }
+
+    std::FILE* out = nullptr;
+    std::FILE* in = nullptr;
+    NcursesTerminal terminal;
+};
+
+TEST_F(NcursesTerminalOnAFile, DrawsOnlyTheCellsThatChanged)
+{
+    ASSERT_TRUE(start());
+    Screen screen;
+    screen.write("Hallo");
+    terminal.show(screen);
+    const long afterFirst = fileSize(out);
+    EXPECT_GT(afterFirst, 0);
+
+    terminal.show(screen); // nothing changed: nothing sent
+    EXPECT_EQ(fileSize(out), afterFirst);
+
+    screen.putCell(40, 12, Cell{0x84, kAttrNormal}); // one ä in the middle
+    terminal.show(screen);
+    const long oneCell = fileSize(out) - afterFirst;
+    EXPECT_GT(oneCell, 0);
+    EXPECT_LT(oneCell, 24); // a cursor move, the glyph, the cursor back
 }
 
 std::string tail(std::FILE* f, long from)
@@ -109,15 +124,9 @@ bool setsRendition(const std::string& bytes)
 
 // The attribute that covers most of the screen is drawn without colour
 // sequences, and the others still get theirs, whichever attribute leads.
-TEST(NcursesTerminal, CommonestAttributeNeedsNoColourSequences)
+TEST_F(NcursesTerminalOnAFile, CommonestAttributeNeedsNoColourSequences)
 {
-    std::FILE* out = std::tmpfile();
-    std::FILE* in = std::fopen("/dev/null", "r");
-    ASSERT_TRUE(out && in);
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
-    NcursesTerminal terminal;
-    ASSERT_TRUE(terminal.start(out, in, "xterm-256color"));
+    ASSERT_TRUE(start());
     Screen screen;
     screen.setRegion(1, 3, 80, 25);
     screen.setTextAttr(kAttrFrame); // an editor's white text over most rows
@@ -149,23 +158,12 @@ TEST(NcursesTerminal, CommonestAttributeNeedsNoColourSequences)
     const long before = fileSize(out);
     terminal.show(screen);
     EXPECT_NE(tail(out, before).find("\033[97m"), std::string::npos);
-    terminal.stop();
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-    std::fclose(out);
-    std::fclose(in);
 }
 
-TEST(NcursesTerminal, NormalCellsAreGreyOnBlackWhateverColoursAreAssumed)
+TEST_F(NcursesTerminalOnAFile, NormalCellsAreGreyOnBlackWhateverColoursAreAssumed)
 {
-    std::FILE* out = std::tmpfile();
-    std::FILE* in = std::fopen("/dev/null", "r");
-    ASSERT_TRUE(out && in);
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
     setenv("NCURSES_ASSUMED_COLORS", "-1,-1", 1); // the terminal's own colours
-    NcursesTerminal terminal;
-    ASSERT_TRUE(terminal.start(out, in, "xterm-256color"));
+    ASSERT_TRUE(start());
     Screen screen;
     screen.write("Hallo");
     terminal.show(screen);
@@ -174,10 +172,6 @@ TEST(NcursesTerminal, NormalCellsAreGreyOnBlackWhateverColoursAreAssumed)
     EXPECT_NE(sent.find("\033[40m"), std::string::npos);
     terminal.stop();
     unsetenv("NCURSES_ASSUMED_COLORS");
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-    std::fclose(out);
-    std::fclose(in);
 }
 
 } // namespace
