@@ -86,6 +86,15 @@ protected:
     void ext(std::uint8_t s) { key(extendedKey(s)); }
     // Later keys wait until a compile run (its pauses take 3 s) is over.
     void afterCompile() { at_ += 10000; }
+    // Datei/Laden with `name` typed into the file box, then Esc to the menu.
+    void loadFile(const std::string& name)
+    {
+        text("dl");
+        esc();
+        text(name);
+        enter();
+        esc();
+    }
 
     int run() { return workbench.run({"/dev/ttyFAKE0", "Schnittstelle COM1 nicht vorhanden.", "korvel.tab"}); }
 
@@ -313,11 +322,7 @@ TEST_F(WorkbenchTest, CompilerReadsTheLoadedFileThenTheWorkFile)
 {
     writeBytes("ampel.kor", "START\r\nAUSGANG 3\r\nENDE\r\n");
     writeBytes(kWorkFile, "UNBEKANNT\r\n"); // left over: must not be compiled after Laden
-    text("dl");
-    esc();
-    text("ampel.kor");
-    enter();
-    esc();
+    loadFile("ampel.kor");
     text("c");
     enter(); // Compiler/Compiler
     EXPECT_EQ(run(), 0);
@@ -327,11 +332,7 @@ TEST_F(WorkbenchTest, CompilerReadsTheLoadedFileThenTheWorkFile)
     // After the editor the work file is compiled: a wrong first line opens
     // the editor on it, titled with the message.
     Workbench second(console, keys, port, clock);
-    text("dl");
-    esc();
-    text("ampel.kor");
-    enter();
-    esc();
+    loadFile("ampel.kor");
     text("e");
     text("FALSCH");
     enter();
@@ -384,11 +385,7 @@ TEST(BinFileName, FromTheSourceName)
 TEST_F(WorkbenchTest, CompilerSpeichernWritesTheBinFile)
 {
     writeBytes("ampel.kor", "START\r\nAUSGANG 3\r\nENDE\r\n");
-    text("dl");
-    esc();
-    text("ampel.kor");
-    enter();
-    esc();
+    loadFile("ampel.kor");
     text("c");
     enter();
     afterCompile();
@@ -405,11 +402,7 @@ TEST_F(WorkbenchTest, NoBinFileBeforeAGoodCompile)
     text("cs");  // nothing compiled yet
     text(" ");
     esc();
-    text("dl");
-    esc();
-    text("ampel.kor");
-    enter();
-    esc();
+    loadFile("ampel.kor");
     text("c");
     enter();     // error 1: the editor opens on line 2
     afterCompile();
