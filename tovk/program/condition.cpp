@@ -23,95 +23,53 @@ std::optional<Condition> comparison(std::string_view text, std::string_view word
                                     ConditionKind kind, int channel = 0)
 {
     PatternScan scan(text);
-    if (!scan.literal(word))
-        return std::nullopt;
-    scan.blanks();
-    const auto op = scan.character();
+    const auto op = scan.literal(word) ? scan.characterAfterBlanks() : std::nullopt;
     if (!op || !scan.word())
         return std::nullopt;
-    Condition c;
-    c.kind = kind;
-    c.op = *op;
-    c.operand = locateOperand(text, *op);
-    c.channel = channel;
-    return c;
+    return Condition{.kind = kind, .op = *op, .operand = locateOperand(text, *op), .channel = channel};
 }
 
 // "Eingang %c = %c"
 std::optional<Condition> input(std::string_view text)
 {
     PatternScan scan(text);
-    if (!scan.literal(kEingang))
-        return std::nullopt;
-    scan.blanks();
-    const auto which = scan.character();
-    scan.blanks();
-    if (!which || !scan.literal("="))
-        return std::nullopt;
-    scan.blanks();
-    const auto letter = scan.character();
+    const auto which = scan.literal(kEingang) ? scan.characterAfterBlanks() : std::nullopt;
+    const auto letter = which ? scan.characterAfterEquals() : std::nullopt;
     if (!letter)
         return std::nullopt;
-    Condition c;
-    c.kind = ConditionKind::Input;
-    c.input = *which;
-    c.letter = *letter;
-    return c;
+    return Condition{.kind = ConditionKind::Input, .input = *which, .letter = *letter};
 }
 
 // "StartTaster = %c"
 std::optional<Condition> startButton(std::string_view text)
 {
     PatternScan scan(text);
-    if (!scan.literal(kStartTaster))
-        return std::nullopt;
-    scan.blanks();
-    if (!scan.literal("="))
-        return std::nullopt;
-    scan.blanks();
-    const auto letter = scan.character();
+    const auto letter = scan.literal(kStartTaster) ? scan.characterAfterEquals() : std::nullopt;
     if (!letter)
         return std::nullopt;
-    Condition c;
-    c.kind = ConditionKind::StartButton;
-    c.letter = *letter;
-    return c;
+    return Condition{.kind = ConditionKind::StartButton, .letter = *letter};
 }
 
 // "Zeit %c %lf"
 std::optional<Condition> time(std::string_view text)
 {
     PatternScan scan(text);
-    if (!scan.literal(kZeit))
-        return std::nullopt;
-    scan.blanks();
-    const auto op = scan.character();
+    const auto op = scan.literal(kZeit) ? scan.characterAfterBlanks() : std::nullopt;
     const auto seconds = op ? scan.number() : std::nullopt;
     if (!seconds)
         return std::nullopt;
-    Condition c;
-    c.kind = ConditionKind::Time;
-    c.op = *op;
-    c.seconds = *seconds;
-    return c;
+    return Condition{.kind = ConditionKind::Time, .op = *op, .seconds = *seconds};
 }
 
 // "Durchläufe %c %d"
 std::optional<Condition> passes(std::string_view text)
 {
     PatternScan scan(text);
-    if (!scan.literal(kDurchlaeufe))
-        return std::nullopt;
-    scan.blanks();
-    const auto op = scan.character();
+    const auto op = scan.literal(kDurchlaeufe) ? scan.characterAfterBlanks() : std::nullopt;
     const auto count = op ? scan.integer() : std::nullopt;
     if (!count)
         return std::nullopt;
-    Condition c;
-    c.kind = ConditionKind::Passes;
-    c.op = *op;
-    c.count = *count;
-    return c;
+    return Condition{.kind = ConditionKind::Passes, .op = *op, .count = *count};
 }
 
 Condition orUnknown(std::optional<Condition> c) { return c ? *c : Condition{}; }
@@ -121,11 +79,8 @@ Condition orUnknown(std::optional<Condition> c) { return c ? *c : Condition{}; }
 Condition recognizeCondition(std::string_view text)
 {
     text = behindIndentation(text);
-    if (matches(text, kTastendruck, 3)) {
-        Condition c;
-        c.kind = ConditionKind::KeyPress;
-        return c;
-    }
+    if (matches(text, kTastendruck, 3))
+        return Condition{.kind = ConditionKind::KeyPress};
     if (matches(text, kEingang, 5))
         return orUnknown(input(text));
     if (matches(text, kZahl, 4))

@@ -19,13 +19,13 @@ enum class ConditionKind {
 // A recognised condition; the views point into the recognised text.
 struct Condition {
     ConditionKind kind = ConditionKind::Unknown;
-    char op = 0;              // Zahl, Analog, Inputs, Time, Passes
-    std::string_view operand; // Zahl, Analog, Inputs: the located operand
-    int channel = 0;          // Analog: 1..4 for A..D
-    char input = 0;           // Input: the character naming the input
-    char letter = 0;          // Input, StartButton
-    double seconds = 0;       // Time
-    long count = 0;           // Passes
+    char op = 0;                // Zahl, Analog, Inputs, Time, Passes
+    std::string_view operand{}; // Zahl, Analog, Inputs: the located operand
+    int channel = 0;            // Analog: 1..4 for A..D
+    char input = 0;             // Input: the character naming the input
+    char letter = 0;            // Input, StartButton
+    double seconds = 0;         // Time
+    long count = 0;             // Passes
 };
 
 // Condition recognition: blanks and tabs skipped, then rows in a fixed

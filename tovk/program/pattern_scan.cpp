@@ -42,6 +42,20 @@ std::optional<char> PatternScan::character()
     return c;
 }
 
+std::optional<char> PatternScan::characterAfterBlanks()
+{
+    blanks();
+    return character();
+}
+
+std::optional<char> PatternScan::characterAfterEquals()
+{
+    blanks();
+    if (!literal("="))
+        return std::nullopt;
+    return characterAfterBlanks();
+}
+
 std::optional<std::string_view> PatternScan::word()
 {
     blanks();

@@ -22,6 +22,11 @@ public:
     std::optional<double> number();
     std::optional<long> integer();
 
+    // " %c": white space, then one character (an operator, an input).
+    std::optional<char> characterAfterBlanks();
+    // " = %c": white space, "=", white space, then one character.
+    std::optional<char> characterAfterEquals();
+
     std::string_view rest() const { return rest_; }
 
 private:

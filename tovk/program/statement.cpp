@@ -28,21 +28,11 @@ std::string_view after(std::string_view text, std::size_t count)
 std::optional<Statement> output(std::string_view text)
 {
     PatternScan scan(text);
-    if (!scan.literal(kAusgang))
-        return std::nullopt;
-    const auto word = scan.word();
-    scan.blanks();
-    if (!word || !scan.literal("="))
-        return std::nullopt;
-    scan.blanks();
-    const auto letter = scan.character();
+    const auto word = scan.literal(kAusgang) ? scan.word() : std::nullopt;
+    const auto letter = word ? scan.characterAfterEquals() : std::nullopt;
     if (!letter)
         return std::nullopt;
-    Statement s;
-    s.kind = StatementKind::Output;
-    s.outputWord = *word;
-    s.letter = *letter;
-    return s;
+    return Statement{.kind = StatementKind::Output, .outputWord = *word, .letter = *letter};
 }
 
 // "Ausgänge = %s"
@@ -54,27 +44,17 @@ std::optional<Statement> outputs(std::string_view text)
     scan.blanks();
     if (!scan.literal("=") || !scan.word())
         return std::nullopt;
-    Statement s;
-    s.kind = StatementKind::Outputs;
-    s.operand = locateOperandAfterLastEquals(text);
-    return s;
+    return Statement{.kind = StatementKind::Outputs, .operand = locateOperandAfterLastEquals(text)};
 }
 
 // "Zahl %c %s"
 std::optional<Statement> zahl(std::string_view text)
 {
     PatternScan scan(text);
-    if (!scan.literal(kZahl))
-        return std::nullopt;
-    scan.blanks();
-    const auto op = scan.character();
+    const auto op = scan.literal(kZahl) ? scan.characterAfterBlanks() : std::nullopt;
     if (!op || !scan.word())
         return std::nullopt;
-    Statement s;
-    s.kind = StatementKind::Zahl;
-    s.op = *op;
-    s.operand = locateOperand(text, *op);
-    return s;
+    return Statement{.kind = StatementKind::Zahl, .op = *op, .operand = locateOperand(text, *op)};
 }
 
 // "Warte %lf"
@@ -86,18 +66,12 @@ std::optional<Statement> wait(std::string_view text)
     const auto seconds = scan.number();
     if (!seconds)
         return std::nullopt;
-    Statement s;
-    s.kind = StatementKind::Wait;
-    s.seconds = *seconds;
-    return s;
+    return Statement{.kind = StatementKind::Wait, .seconds = *seconds};
 }
 
 Statement simple(StatementKind kind, std::string_view argument = {})
 {
-    Statement s;
-    s.kind = kind;
-    s.argument = argument;
-    return s;
+    return Statement{.kind = kind, .argument = argument};
 }
 
 // The text behind the first word and the blanks after it.

@@ -27,12 +27,12 @@ enum class StatementKind {
 // recognised, which must outlive this.
 struct Statement {
     StatementKind kind = StatementKind::Nothing;
-    std::string_view outputWord; // Output: "0".."3" or "Zufallswert"
-    char letter = 0;             // Output: 'O', 'I', 'T'
-    char op = 0;                 // Zahl: the operator character
-    std::string_view operand;    // Zahl, Outputs: the located operand
-    double seconds = 0;          // Wait
-    std::string_view argument;   // Write: the write text; Until, If: the condition text
+    std::string_view outputWord{}; // Output: "0".."3" or "Zufallswert"
+    char letter = 0;               // Output: 'O', 'I', 'T'
+    char op = 0;                   // Zahl: the operator character
+    std::string_view operand{};    // Zahl, Outputs: the located operand
+    double seconds = 0;            // Wait
+    std::string_view argument{};   // Write: the write text; Until, If: the condition text
 };
 
 // Statement recognition as the interpreter does it: keywords in a fixed

@@ -1,6 +1,7 @@
 #include "tovk/program/condition.h"
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/operand.h"
+#include "tovk/program/pattern_scan.h"
 #include "tovk/program/program_line.h"
 #include "tovk/program/statement.h"
 
@@ -178,6 +179,24 @@ TEST(OperandLocation, TakesFirstMinusAndLastOtherOperator)
     EXPECT_EQ(locateOperand("Zahl =5", '='), "5");
     EXPECT_EQ(locateOperand("Zahl + x+", '+'), "");
     EXPECT_EQ(locateOperandAfterLastEquals("Ausg\xE4nge = = IOIO rest"), "IOIO");
+}
+
+TEST(PatternScan, CharacterAfterEqualsNeedsTheEqualsSignAndACharacter)
+{
+    const std::optional<char> none;
+    const struct {
+        std::string_view text;
+        std::optional<char> letter;
+    } cases[] = {{"=I", 'I'}, {" \t= \tO rest", 'O'}, {"==", '='}, {"= ", none}, {"I", none}, {"", none}};
+    for (const auto& c : cases) {
+        PatternScan scan(c.text);
+        EXPECT_EQ(scan.characterAfterEquals(), c.letter) << c.text;
+    }
+    PatternScan scan("  >5");
+    EXPECT_EQ(scan.characterAfterBlanks(), '>');
+    EXPECT_EQ(scan.rest(), "5");
+    PatternScan blanksOnly(" \t");
+    EXPECT_EQ(blanksOnly.characterAfterBlanks(), none);
 }
 
 TEST(LineShape, DepthCountsEveryTabIndentationOnlyLeadingOnes)
