@@ -4,6 +4,7 @@
 #include "korvel/compiler/compile_source.h"
 #include "korvel/compiler/compiler.h"
 #include "korvel/compiler/download.h"
+#include "korvel/compiler/file_bytes.h"
 #include "korvel/compiler/hex_view.h"
 #include "korvel/compiler/line_sink.h"
 
@@ -62,7 +63,7 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err,
     if (const int code = loadTable(line, table, err)) return code;
 
     std::string source;
-    if (!readFileBytes(line.source, source)) {
+    if (readWholeFile(line.source, source) != FileReadResult::Ok) {
         err << "Die Quelle " << line.source << " kann nicht gelesen werden.\n";
         return kExitSourceNotReadable;
     }

@@ -1,15 +1,9 @@
 #include "korvel/compiler/compile_source.h"
 
+#include "korvel/compiler/file_bytes.h"
 #include "korvel/compiler/hex_view.h"
 
-#include "korvel/compiler/file_bytes.h"
-
 namespace korvel {
-
-bool readFileBytes(const std::string& path, std::string& bytes)
-{
-    return readWholeFile(path, bytes) == FileReadResult::Ok;
-}
 
 int CompileSource(CompileRun& run, const std::string& title, const std::string& sourcePath)
 {
@@ -19,7 +13,7 @@ int CompileSource(CompileRun& run, const std::string& title, const std::string& 
     run.window.open(title);
     run.window.clear();
     std::string source;
-    if (readFileBytes(sourcePath, source)) compiler.compile(source);
+    if (readWholeFile(sourcePath, source) == FileReadResult::Ok) compiler.compile(source);
     ReportCompileError(run.state, run.window);
     if (run.delay) run.delay(1000);
     if (run.pauseCheck) run.pauseCheck();

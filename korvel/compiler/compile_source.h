@@ -27,7 +27,4 @@ struct CompileRun {
 // the previous run left it.
 int CompileSource(CompileRun& run, const std::string& title, const std::string& sourcePath);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool readFileBytes(const std::string& path, std::string& bytes);
-
 } // namespace korvel

@@ -1,5 +1,7 @@
 #include "korvel/editor/text_file.h"
 
+#include "korvel/compiler/file_bytes.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -14,23 +16,6 @@ constexpr char kCr = 13;
 constexpr char kLf = 10;
 constexpr std::size_t kMaxLine = 255;
 constexpr int kMemoryLow = 1000; // largest free block below this: memory full
-
-// Plain reads: a stream would throw for a file that opens but cannot be
-// read (a folder), and errors are results here.
-bool readFileBytes(const std::string& path, std::string& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    bytes.clear();
-    char chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, n);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
 } // namespace
 
 std::vector<std::string> splitTextBytes(std::string_view bytes)
@@ -109,11 +94,15 @@ bool fileOpensForReading(const std::string& path)
 ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& lines)
 {
     lines = nullptr;
-    if (!fileOpensForReading(path))
-        return ReadResult::NotOpen;
     std::string bytes;
-    if (!readFileBytes(path, bytes))
+    switch (readWholeFile(path, bytes)) {
+    case FileReadResult::NotOpen:
+        return ReadResult::NotOpen;
+    case FileReadResult::ReadError:
         return ReadResult::ReadError;
+    case FileReadResult::Ok:
+        break;
+    }
     bool complete = true;
     lines = buildTextList(heap, splitTextBytes(bytes), &complete);
     return complete ? ReadResult::Ok : ReadResult::Incomplete;

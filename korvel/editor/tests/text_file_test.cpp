@@ -87,5 +87,15 @@ TEST(TextFile, ReadingStopsWhenMemoryRunsShortAndKeepsWhatWasRead)
     EXPECT_EQ(readTextFile(folder.path("NONE.KOR"), heap, read), ReadResult::NotOpen);
 }
 
+TEST(TextFile, AFolderOpensButCannotBeRead)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path("ORDNER.KOR"));
+    TextHeap heap(3000);
+    TextLine* read = nullptr;
+    EXPECT_EQ(readTextFile(folder.path("ORDNER.KOR"), heap, read), ReadResult::ReadError);
+    EXPECT_EQ(read, nullptr);
+}
+
 } // namespace
 } // namespace korvel::test
