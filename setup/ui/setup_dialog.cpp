@@ -108,9 +108,19 @@ SetupDialog::SetupDialog(const DialogTemplate& t, QWidget* parent) : QDialog(par
     continueButton_->setFocus();
 }
 
+void SetupDialog::reject()
+{
+    if (!working_)
+        done(2);
+}
+
 void SetupDialog::continuePressed()
 {
+    if (working_)
+        return;
+    working_ = true;
     const int result = onContinue ? onContinue() : 1;
+    working_ = false;
     if (result != 0)
         done(result);
 }

@@ -42,10 +42,15 @@ public:
     // "helv", height 12, set on every child control.
     static QFont controlFont();
 
-    void reject() override { done(2); }
+    // While the work of "&Weiter" runs (the copy keeps the window painted
+    // meanwhile), a close from the window manager is ignored: the dialog
+    // must outlive that work, which ends it itself.
+    void reject() override;
 
 private:
     void continuePressed();
+
+    bool working_ = false;
 
     QLineEdit* edit_ = nullptr;
     QPushButton* continueButton_ = nullptr;

@@ -72,6 +72,7 @@ private slots:
     void cancelAtAnyDialogEndsWithNothingFurtherDone_data();
     void cancelAtAnyDialogEndsWithNothingFurtherDone();
     void longFoldersAreShownAndUsedWhole();
+    void closeWhileTheStepWorksIsIgnored();
     void failingTargetFolderEndsTheInstallation();
     void groupNameWithBracketsIsRefusedAndCanBeCorrected();
     void wholeInstallWritesFilesAndMenuEntries();
@@ -175,6 +176,22 @@ void SetupUiTest::cancelAtAnyDialogEndsWithNothingFurtherDone()
     QCOMPARE(fs::exists(rig.target() / "tovk"), step > 3);
     QVERIFY(rig.manager.executed.empty());
     QVERIFY(rig.messages.texts.empty());
+}
+
+void SetupUiTest::closeWhileTheStepWorksIsIgnored()
+{
+    // The copy handles events now and then; a close from the window
+    // manager may arrive in the middle of it.
+    SetupDialog dialog(dialogTemplate(3), nullptr);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.onContinue = [&] {
+        dialog.close();
+        return 1;
+    };
+    dialog.show();
+    dialog.continueButton()->click();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 1);
 }
 
 void SetupUiTest::longFoldersAreShownAndUsedWhole()
