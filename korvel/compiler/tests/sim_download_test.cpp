@@ -1,21 +1,33 @@
 // The download over a pseudo-terminal against kubel-sim, with the real port
 // layer: the byte traffic as the Kubel sees it.
-#include "sim_process.h"
-
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/line_sink.h"
+#include "tovk/shell/tests/kubel_sim_process.h"
 
 #include "serial/serial_port.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace korvel {
 namespace {
 
-using testing::SimProcess;
-using testing::traceBytes;
+// The lines of a kubel-sim trace file, as direction and byte ("<- 05").
+std::vector<std::string> traceBytes(const std::string& path)
+{
+    std::vector<std::string> bytes;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string time, direction, hex;
+        fields >> time >> direction >> hex;
+        bytes.push_back(direction + " " + hex);
+    }
+    return bytes;
+}
 
 class SimDownloadTest : public ::testing::Test {
 protected:
@@ -34,7 +46,7 @@ protected:
         std::vector<std::string> options = simOptions;
         options.push_back("--trace");
         options.push_back(tracePath);
-        if (!sim.start(options)) {
+        if (!sim.start(KUBEL_BIN_DIR "/kubel-sim", options)) {
             ADD_FAILURE() << "kubel-sim did not start";
             return -1;
         }
@@ -43,7 +55,7 @@ protected:
         auto port = kubel::serial::makeSystemSerialPort();
         kubel::SteadyClock clock;
         KubelSerial serial(*port, clock, state.errorCode);
-        serial.setDevicePath(sim.slavePath());
+        serial.setDevicePath(sim.devicePath());
         serial.setReceiveTimeout(receiveTimeoutMs);
         const int result = DownloadImage(serial, image, state, window, "TEST.KOR");
         port->close();
@@ -58,7 +70,7 @@ protected:
         return text + window.openRow();
     }
 
-    SimProcess sim;
+    tovk::testing::KubelSimProcess sim;
     std::string tracePath;
     CodeImage image;
     CompilerState state;
