@@ -19,6 +19,17 @@ constexpr std::string_view kAskDeleteElse =
 constexpr std::string_view kLoopNotEmpty = "Wiederhole-Bis-Struktur nicht leer";
 constexpr std::string_view kDecisionNotEmpty = "Wenn-Dann-Sonst-Struktur nicht leer";
 
+// The statements of the condition lines, as inserted and as changed.
+std::string untilStatement(std::string_view condition)
+{
+    return std::string(kBis) + " " + std::string(condition);
+}
+
+std::string ifStatement(std::string_view condition)
+{
+    return std::string(kWenn) + " " + std::string(condition) + " " + std::string(kDann);
+}
+
 } // namespace
 
 ProgramModel::ProgramModel() { resetToNewProgram(); }
@@ -124,11 +135,7 @@ bool ProgramModel::cutSelection(Clipboard& clipboard)
     // Lines are removed only once they are safely on the clipboard.
     if (!copySelection(clipboard))
         return false;
-    const int first = *selected_.begin();
-    const int count = static_cast<int>(selected_.size());
-    removeLines(first, count);
-    selectOnly(std::min(first, lineCount() - 1));
-    setModified(true);
+    deleteAndSelect(*selected_.begin(), static_cast<int>(selected_.size()));
     return true;
 }
 
@@ -232,43 +239,37 @@ std::string ProgramModel::prefixOf(int index) const
     return std::string(static_cast<std::size_t>(lineDepth(lines_[index])), '\t');
 }
 
-bool ProgramModel::insertStatement(std::string_view statement)
+// Inserts the statements at the focus line (never in front of the head
+// line), each indented to the depth there, and selects the line behind the
+// first of them: the line behind a statement, "Bis" of a loop, "Sonst" of a
+// decision.
+bool ProgramModel::insertAtFocus(std::vector<std::string> statements)
 {
     if (!valid(focus_))
         return false;
     const int at = std::max(focus_, 1);
     const std::string prefix(static_cast<std::size_t>(insertionDepth(lines_, at)), '\t');
-    insertLines(at, {prefix + " " + std::string(statement)});
+    for (auto& statement : statements)
+        statement = prefix + " " + statement;
+    insertLines(at, std::move(statements));
     selectOnly(std::min(at + 1, lineCount() - 1));
     setModified(true);
     return true;
 }
 
+bool ProgramModel::insertStatement(std::string_view statement)
+{
+    return insertAtFocus({std::string(statement)});
+}
+
 bool ProgramModel::insertLoop(std::string_view condition)
 {
-    if (!valid(focus_))
-        return false;
-    const int at = std::max(focus_, 1);
-    const std::string prefix(static_cast<std::size_t>(insertionDepth(lines_, at)), '\t');
-    insertLines(at, {prefix + " " + std::string(kWiederhole) + " ",
-                     prefix + " " + std::string(kBis) + " " + std::string(condition)});
-    selectOnly(at + 1);
-    setModified(true);
-    return true;
+    return insertAtFocus({std::string(kWiederhole) + " ", untilStatement(condition)});
 }
 
 bool ProgramModel::insertDecision(std::string_view condition)
 {
-    if (!valid(focus_))
-        return false;
-    const int at = std::max(focus_, 1);
-    const std::string prefix(static_cast<std::size_t>(insertionDepth(lines_, at)), '\t');
-    insertLines(at, {prefix + " " + std::string(kWenn) + " " + std::string(condition) + " "
-                         + std::string(kDann),
-                     prefix + " " + std::string(kSonst), prefix + " " + std::string(kEndeWenn)});
-    selectOnly(at + 1);
-    setModified(true);
-    return true;
+    return insertAtFocus({ifStatement(condition), std::string(kSonst), std::string(kEndeWenn)});
 }
 
 LineEditKind ProgramModel::editKindOf(int index) const
@@ -323,9 +324,9 @@ void ProgramModel::changeCondition(int index, std::string_view condition)
     const auto kind = editKindOf(index);
     std::string text = prefixOf(index) + " ";
     if (kind == LineEditKind::IfCondition)
-        text += std::string(kWenn) + " " + std::string(condition) + " " + std::string(kDann);
+        text += ifStatement(condition);
     else if (kind == LineEditKind::UntilCondition)
-        text += std::string(kBis) + " " + std::string(condition);
+        text += untilStatement(condition);
     else
         return;
     setLine(index, std::move(text));

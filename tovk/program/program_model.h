@@ -105,6 +105,7 @@ private:
     bool valid(int index) const { return index >= 0 && index < lineCount(); }
     void selectOnlyQuietly(int index);
     void deleteAndSelect(int first, int count);
+    bool insertAtFocus(std::vector<std::string> statements);
     std::string prefixOf(int index) const; // one tab per tab of the line
 
     template <typename F>
