@@ -1,15 +1,14 @@
 // Runs the built tovk-run on small files in a temporary folder, as a
 // teacher's batch script would.
 
+#include "tovk/shell/tests/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
-#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -23,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tovk::testing::readFile;
+using tovk::testing::writeFile;
 
 const fs::path kTovkRun = fs::path(KUBEL_BIN_DIR) / "tovk-run";
 
@@ -34,26 +35,8 @@ struct Result {
 
 class TovkRunTest : public ::testing::Test {
 protected:
-    fs::path folder;
-
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("tovk_run_test_" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-
-    static std::string read(const fs::path& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    tovk::testing::TempFolder temp;
+    const fs::path folder = temp.path();
 
     // A .TVK file: the ten head lines, "PROGRAMM", the statements, "ENDE.".
     fs::path program(const std::string& name, const std::vector<std::string>& statements,
@@ -70,7 +53,7 @@ protected:
     fs::path file(const std::string& name, const std::string& bytes)
     {
         const auto path = folder / name;
-        std::ofstream(path, std::ios::binary) << bytes;
+        writeFile(path, bytes);
         return path;
     }
 
@@ -120,8 +103,8 @@ protected:
             std::this_thread::sleep_for(5ms);
         }
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = read(folder / "out.txt");
-        r.err = read(folder / "err.txt");
+        r.out = readFile(folder / "out.txt");
+        r.err = readFile(folder / "err.txt");
         return r;
     }
 
@@ -135,7 +118,7 @@ protected:
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (read(folder / "out.txt").find(text) != std::string::npos)
+            if (readFile(folder / "out.txt").find(text) != std::string::npos)
                 return true;
             std::this_thread::sleep_for(5ms);
         }
@@ -275,7 +258,7 @@ TEST_F(TovkRunTest, WithoutLinkOptionTheSettingsFileChooses)
               "sim\n");
     EXPECT_EQ(run({"--card", "--no-delay", p.string()}).out, "karte\n");
     // The settings file is only read, never written.
-    EXPECT_EQ(read(card), "[Tovik]\r\nCom=0\r\n");
+    EXPECT_EQ(readFile(card), "[Tovik]\r\nCom=0\r\n");
 }
 
 TEST_F(TovkRunTest, APortThatCannotBeOpenedFallsBackToTheSimulation)
