@@ -5,6 +5,17 @@
 
 namespace korvel {
 
+namespace {
+// Called with the compile window open and cleared; waits 2000 ms and for
+// the pause check afterwards.
+void ShowHexView(CompileRun& run)
+{
+    WriteHexView(run.image, run.state.addressCounter, run.window);
+    if (run.delay) run.delay(2000);
+    if (run.pauseCheck) run.pauseCheck();
+}
+} // namespace
+
 int CompileSource(CompileRun& run, const std::string& title, const std::string& sourcePath)
 {
     Compiler compiler(run.table, run.state, run.image, run.window);
@@ -18,11 +29,7 @@ int CompileSource(CompileRun& run, const std::string& title, const std::string& 
     if (run.delay) run.delay(1000);
     if (run.pauseCheck) run.pauseCheck();
     run.window.clear();
-    if (run.state.errorCode == error::kNone) {
-        WriteHexView(run.image, run.state.addressCounter, run.window);
-        if (run.delay) run.delay(2000);
-        if (run.pauseCheck) run.pauseCheck();
-    }
+    if (run.state.errorCode == error::kNone) ShowHexView(run);
     run.window.close();
     return run.state.errorCode;
 }

@@ -1,7 +1,5 @@
 #include "korvel/compiler/console_windows.h"
 
-#include "korvel/compiler/hex_view.h"
-
 namespace korvel {
 
 void ConsoleWorkWindow::open(std::string_view title)
@@ -101,14 +99,6 @@ void RunTerminal(Console& console, KubelSerial& serial)
     ConsoleKeyInput keys(console);
     ConsoleTerminalScreen screen(console);
     RunTerminal(serial, keys, screen);
-}
-
-void ShowHexView(Console& console, const CodeImage& image, const CompilerState& state)
-{
-    ConsoleWorkWindow window(console);
-    WriteHexView(image, state.addressCounter, window);
-    console.delay(2000);
-    PauseCheck(console);
 }
 
 } // namespace korvel

@@ -80,15 +80,11 @@ private:
 // holds the listing with one key and lets it go on with the next.
 void PauseCheck(Console& console);
 
-// The workbench's forms of the compile run, the download, the terminal
-// and the hex view.
+// The workbench's forms of the compile run, the download and the terminal.
 int CompileSource(Console& console, InstructionTable& table, CompilerState& state, CodeImage& image,
                   const std::string& title, const std::string& sourcePath);
 int DownloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
                   CompilerState& state, const std::string& title);
 void RunTerminal(Console& console, KubelSerial& serial);
-// Called with the compile window open and cleared; waits 2000 ms and for
-// the pause check afterwards.
-void ShowHexView(Console& console, const CodeImage& image, const CompilerState& state);
 
 } // namespace korvel
