@@ -64,7 +64,6 @@ private:
     std::uint8_t charAt(int column) const; // column from 1; 0 beyond the end
     void padTo(int columns);
     void trimBuffer();
-    bool atLastLine() const { return current_->next == nullptr; }
     bool setLineText(TextLine* line, std::string_view text);
     // Whether the heap can still take the cursor line at this length, so
     // that a line grown in the buffer can always be stored.

@@ -51,11 +51,4 @@ int countLines(const TextLine* first)
     return n;
 }
 
-TextLine* lastLine(TextLine* first)
-{
-    while (first && first->next)
-        first = first->next;
-    return first;
-}
-
 } // namespace korvel

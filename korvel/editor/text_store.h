@@ -27,7 +27,6 @@ void removeLine(TextLine*& line);
 void freeText(TextLine*& first);
 
 int countLines(const TextLine* first);
-TextLine* lastLine(TextLine* first);
 
 // The list a text owns between editor calls: freed with its owner.
 class SourceText {

@@ -66,7 +66,6 @@ public:
     bool sourceOnDisk() const { return sourceOnDisk_; }
     TextLine* sourceText() const { return source_.first; }
     const EditPosition& editPosition() const { return position_; }
-    EditorState& editorState() { return editor_; }
     const CompilerState& compilerState() const { return compiler_; }
     int mainSelection() const { return mainSelection_; }
     bool quitRequested() const { return quit_; }
