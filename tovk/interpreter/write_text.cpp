@@ -46,30 +46,25 @@ bool takeKeywords(std::string_view text, std::size_t& at, std::vector<WriteToken
     return matched;
 }
 
+std::string formatted(int value, bool inBits) { return inBits ? formatBits(value) : formatDecimal(value); }
+
 std::string valueText(const WriteToken& token, const WriteFormats& formats, WriteValues& values)
 {
     const auto analog = [&](int channel) {
-        const int value = values.analogInput(channel);
-        return formats.analogInBits ? formatBits(value) : formatDecimal(value);
+        return formatted(values.analogInput(channel), formats.analogInBits);
     };
     const auto input = [&](int bit) {
         return std::string((values.digitalInputs() >> bit) & 1 ? "I" : "O");
     };
     switch (token.item) {
     case WriteItem::Literal: return std::string(token.literal);
-    case WriteItem::Zahl: {
-        const int value = values.zahl();
-        return formats.zahlInBits ? formatBits(value) : formatDecimal(value);
-    }
+    case WriteItem::Zahl: return formatted(values.zahl(), formats.zahlInBits);
     case WriteItem::Zufallswert: return formatDecimal(values.randomValue() % 256);
     case WriteItem::AEingang: return analog(1);
     case WriteItem::BEingang: return analog(2);
     case WriteItem::CEingang: return analog(3);
     case WriteItem::DEingang: return analog(4);
-    case WriteItem::Eingaenge: {
-        const int value = values.digitalInputs();
-        return formats.inputsInBits ? formatBits(value) : formatDecimal(value);
-    }
+    case WriteItem::Eingaenge: return formatted(values.digitalInputs(), formats.inputsInBits);
     case WriteItem::Zeit: {
         char text[64];
         std::snprintf(text, sizeof text, "%5.1f", values.stopwatchSeconds());
