@@ -46,6 +46,18 @@ std::optional<int> outputNumber(std::string_view word)
     return negative ? -value : value;
 }
 
+// A comparison of a condition: "=", "<" or ">"; any other operator is
+// false. Every int is exact as a double, so values and seconds share it.
+bool compare(char op, double left, double right)
+{
+    switch (op) {
+    case '=': return left == right;
+    case '<': return left < right;
+    case '>': return left > right;
+    default: return false;
+    }
+}
+
 } // namespace
 
 // Operand and write values, read from the device link and the interpreter's
@@ -323,16 +335,6 @@ int Interpreter::findBelow(int index, std::string_view word, std::size_t signifi
     return -1;
 }
 
-bool Interpreter::compare(char op, int left, int right) const
-{
-    switch (op) {
-    case '=': return left == right;
-    case '<': return left < right;
-    case '>': return left > right;
-    default: return false;
-    }
-}
-
 bool Interpreter::condition(std::string_view text)
 {
     const auto c = recognizeCondition(text);
@@ -365,13 +367,7 @@ bool Interpreter::condition(std::string_view text)
         return (c.letter == 'I') == (link_.readStartButton() == 1);
     case ConditionKind::Time: {
         stopwatch_.update(link_.clock());
-        const double s = stopwatch_.elapsedSeconds();
-        switch (c.op) {
-        case '=': return s == c.seconds;
-        case '<': return s < c.seconds;
-        case '>': return s > c.seconds;
-        default: return false;
-        }
+        return compare(c.op, stopwatch_.elapsedSeconds(), c.seconds);
     }
     case ConditionKind::Passes:
         return c.op == '=' && run_.passCounters[run_.loopDepth] >= c.count;

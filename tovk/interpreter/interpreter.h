@@ -70,7 +70,6 @@ private:
     int endOfDecision(int index);
 
     bool condition(std::string_view text);
-    bool compare(char op, int left, int right) const;
 
     // The first line behind `index` that starts with `word` (first
     // `significant` characters, exact) and has `indentation`; -1 if none.
