@@ -9,6 +9,7 @@
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
+#include "tovk/program/ui/program_editor.h"
 #include "tovk/resources/pictures.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
@@ -16,7 +17,6 @@
 #include "tovk/shell/ui/help_window.h"
 #include "tovk/shell/ui/key_state.h"
 #include "tovk/shell/ui/main_window.h"
-#include "tovk/shell/ui/pending_program_editor.h"
 #include "tovk/shell/ui/single_instance.h"
 #include "tovk/shell/ui/start_link.h"
 #include "tovk/shell/ui/translations.h"
@@ -156,9 +156,8 @@ int main(int argc, char* argv[])
     tovk::StartLink startLink;
     startLink.choose(settings, link, options.simulate, options.port.toStdString());
 
-    // The program editor NCTREE takes this place; until then a stand-in
-    // with an empty program and nothing to save.
-    tovk::PendingProgramEditor editor(nullptr);
+    // The program editor NCTREE, created hidden; the main window shows it.
+    tovk::ProgramEditor editor(tovk::EditorContext{link, settings, messages, &keys, tovk::showHelpTopic});
     tovk::MainWindow window(settings, link, editor);
     editor.editorWindow()->setParent(&window, editor.editorWindow()->windowFlags());
     messages.setOwner(&window);
