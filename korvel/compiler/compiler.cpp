@@ -223,15 +223,21 @@ std::string Compiler::ExpandPseudoOp(std::string_view token)
     return kNoStore;
 }
 
-std::string Compiler::expandPR()
+std::optional<std::string> Compiler::procedureTemplate()
 {
     const std::size_t number = table_.findProcedure(state_.argumentWord);
     if (number == 0) {
         state_.errorCode = error::kUnknownProcedure;
-        return kNoStore;
+        return std::nullopt;
     }
-    const std::string templ = table_.entry(number).templ;
-    forEachToken(templ, [&](std::string_view token) {
+    return table_.entry(number).templ;
+}
+
+std::string Compiler::expandPR()
+{
+    const auto templ = procedureTemplate();
+    if (!templ) return kNoStore;
+    forEachToken(*templ, [&](std::string_view token) {
         if (token == "PA") return;
         if (isPseudoOp(token)) state_.errorCode = error::kCommandMismatch;
         storeByte(token);
@@ -278,16 +284,12 @@ std::string Compiler::expandHX()
 
 std::string Compiler::expandNN()
 {
-    const std::size_t number = table_.findProcedure(state_.argumentWord);
-    if (number == 0) {
-        state_.errorCode = error::kUnknownProcedure;
-        return kNoStore;
-    }
-    const std::string templ = table_.entry(number).templ;
+    const auto templ = procedureTemplate();
+    if (!templ) return kNoStore;
     int count = 0;
     bool first = true;
     bool firstIsPA = false;
-    forEachToken(templ, [&](std::string_view token) {
+    forEachToken(*templ, [&](std::string_view token) {
         if (first) firstIsPA = token == "PA";
         first = false;
         if (isPseudoOp(token) && token != "PA") state_.errorCode = error::kCommandMismatch;

@@ -5,6 +5,7 @@
 #include "korvel/compiler/text_sink.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,8 +46,10 @@ private:
 
     int page() const { return state_.addressCounter >> 8; }
     int offset() const { return state_.addressCounter & 0xFF; }
-    std::string hex(int value) { return HexText(value); }
     std::string HexText(int value);
+    // The template of the procedure the argument names; none, with the
+    // error set, when the table holds no such procedure.
+    std::optional<std::string> procedureTemplate();
 
     std::string expandPR();
     std::string expandPD();
