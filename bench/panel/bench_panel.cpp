@@ -29,6 +29,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "tovk/shell/tests/kubel_sim_process.h"
+
 namespace {
 
 constexpr double kGoal = 0.05;
@@ -36,24 +38,12 @@ constexpr int kWarmUpSeconds = 3;
 
 struct Child {
     pid_t pid = -1;
-    int stdinFd = -1;  // kept open: kubel-sim ends at the end of its input
-    int stdoutFd = -1;
 };
 
-Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, bool pipes)
+Child spawn(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
-    int in[2] = {-1, -1};
-    int out[2] = {-1, -1};
-    if (pipes && (pipe(in) != 0 || pipe(out) != 0))
-        return {};
     const pid_t pid = fork();
     if (pid == 0) {
-        if (pipes) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            close(in[1]);
-            close(out[0]);
-        }
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
@@ -64,15 +54,7 @@ Child spawn(const std::vector<std::string>& args, const std::vector<std::string>
         std::fprintf(stderr, "bench_panel: cannot start %s: %s\n", args[0].c_str(), std::strerror(errno));
         _exit(127);
     }
-    Child child;
-    child.pid = pid;
-    if (pipes) {
-        close(in[0]);
-        close(out[1]);
-        child.stdinFd = in[1];
-        child.stdoutFd = out[0];
-    }
-    return child;
+    return Child{pid};
 }
 
 void stop(Child& child)
@@ -81,10 +63,6 @@ void stop(Child& child)
         return;
     kill(child.pid, SIGTERM);
     waitpid(child.pid, nullptr, 0);
-    if (child.stdinFd >= 0)
-        close(child.stdinFd);
-    if (child.stdoutFd >= 0)
-        close(child.stdoutFd);
     child.pid = -1;
 }
 
@@ -136,18 +114,6 @@ std::optional<double> measure(Child& program, int seconds)
     return (*cpu1 - *cpu0) / (wall1 - wall0);
 }
 
-std::optional<std::string> readLine(int fd)
-{
-    std::string line;
-    char c = 0;
-    while (read(fd, &c, 1) == 1) {
-        if (c == '\n')
-            return line;
-        line += c;
-    }
-    return std::nullopt;
-}
-
 bool report(const char* what, std::optional<double> ratio, std::optional<double> simRatio = std::nullopt)
 {
     if (!ratio) {
@@ -194,30 +160,29 @@ int main(int argc, char** argv)
     std::printf("panel open for %d s in %s\n", seconds, program.c_str());
     bool ok = true;
 
-    Child simulated = spawn(with({"--simulate"}), env, false);
+    Child simulated = spawn(with({"--simulate"}), env);
     ok = report("built-in simulation", measure(simulated, seconds)) && ok;
     stop(simulated);
 
-    Child sim = spawn({simulator, "--sine", "--baud-pacing"}, {}, true);
-    const std::optional<std::string> ptyPath = sim.pid > 0 ? readLine(sim.stdoutFd) : std::nullopt;
-    if (!ptyPath || ptyPath->empty()) {
+    // Its standard input stays open: kubel-sim ends at the end of its input.
+    tovk::testing::KubelSimProcess sim;
+    if (!sim.start(simulator, {"--sine", "--baud-pacing"})) {
         std::printf("kubel-sim                    failed: no pseudo-terminal from %s\n", simulator.c_str());
-        stop(sim);
         return 1;
     }
     std::vector<std::string> simEnv = env;
-    simEnv.push_back("KUBEL_COM1=" + *ptyPath);
-    Child device = spawn(with({"--port", "COM1"}), simEnv, false);
-    const auto simCpu0 = cpuSeconds(sim.pid);
+    simEnv.push_back("KUBEL_COM1=" + sim.devicePath());
+    Child device = spawn(with({"--port", "COM1"}), simEnv);
+    const auto simCpu0 = cpuSeconds(sim.pid());
     const double wall0 = wallSeconds();
     const auto ratio = measure(device, seconds);
-    const auto simCpu1 = cpuSeconds(sim.pid);
+    const auto simCpu1 = cpuSeconds(sim.pid());
     std::optional<double> simRatio;
     if (simCpu0 && simCpu1)
         simRatio = (*simCpu1 - *simCpu0) / (wallSeconds() - wall0);
     ok = report("kubel-sim on a pty", ratio, simRatio) && ok;
     stop(device);
-    stop(sim);
+    sim.stop();
     if (isTovk) {
         unlink((std::string(folder) + "/TOVKUB.INI").c_str());
         rmdir(folder);

@@ -69,6 +69,8 @@ public:
     }
 
     const std::string& devicePath() const { return devicePath_; }
+    // The simulator's process, -1 when none runs.
+    pid_t pid() const { return pid_; }
 
     // One console command ("a 120", "inputs 5"), with its line end added.
     bool send(const std::string& command) {
