@@ -4,6 +4,7 @@
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/interpreter/ui/run_dialog.h"
+#include "tovk/shell/ui/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
 
@@ -342,6 +344,45 @@ TEST_F(Editor, HelpAndClose)
     EXPECT_EQ(helpTopics, std::vector<int>{500});
     editor->editorWindow()->findChild<QPushButton*>(QStringLiteral("514"))->click();
     EXPECT_EQ(sent, 2);
+}
+
+// The editor inside the real main window: shown and hidden by it, with
+// NCMENU in its menu bar and the save question before the program ends.
+TEST(EditorInMainWindow, ShowHideTitleAndSaveQuestion)
+{
+    QTemporaryDir folder;
+    ProgramSettings settings = makeProgramSettings((folder.path() + "/tovk").toStdString());
+    kubel::ManualClock clock;
+    kubel::serial::FakeSerialPort port{clock};
+    QtMessageBoxes messages;
+    messages.setAnswerer([](const QtMessageBoxes::Shown&) { return MessageAnswer::Ok; });
+    QuietHost host;
+    DeviceLink link(clock, port, messages, host, settings.settingsFile);
+    link.enterSimulation();
+    ProgramEditor editor(EditorContext{link, settings, messages, nullptr, {}});
+    ScriptedRunner dialogs;
+    editor.setDialogRunner(dialogs.runner());
+    {
+        MainWindow window(settings, link, editor);
+        editor.editorWindow()->setParent(&window, editor.editorWindow()->windowFlags());
+        window.show();
+
+        window.command(mainmenu::kProgram);
+        EXPECT_TRUE(editor.editorWindow()->isVisible());
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Tovik - OHNENAME.TVK"));
+        EXPECT_TRUE(window.menusInBar().contains(editor.editorMenus()[0]));
+
+        window.command(editorcmd::kNew); // forwarded; nothing changed, nothing asked
+        editor.insertCommand(texts::kBeep);
+        dialogs.add(cancel());
+        EXPECT_FALSE(window.mayClose());
+        EXPECT_EQ(dialogs.opened, QStringList{"SICHDAT"});
+
+        editor.editorWindow()->findChild<QPushButton*>(QStringLiteral("514"))->click();
+        EXPECT_FALSE(editor.editorWindow()->isVisible());
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Tovik"));
+    }
+    EXPECT_EQ(editor.editorWindow(), nullptr); // the main window took it along
 }
 
 } // namespace
