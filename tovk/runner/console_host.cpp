@@ -10,12 +10,23 @@
 
 namespace tovk {
 
+namespace {
+
+// Flushed at once, so that a script reading the pipe sees each line as the
+// program runs.
+void writeLine(std::FILE* out, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+}
+
+} // namespace
+
 MessageAnswer ConsoleMessages::show(std::string_view, std::string_view text, MessageIcon,
                                     MessageButtons buttons)
 {
-    std::fwrite(text.data(), 1, text.size(), out_);
-    std::fputc('\n', out_);
-    std::fflush(out_);
+    writeLine(out_, text);
     switch (buttons) {
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
@@ -32,10 +43,7 @@ ConsoleHost::ConsoleHost(std::FILE* results, MessageBoxes& messages, StdinKeys& 
 
 void ConsoleHost::appendResult(std::string_view entry)
 {
-    const auto text = kubel::codepage::windows1252ToUtf8(entry);
-    std::fwrite(text.data(), 1, text.size(), results_);
-    std::fputc('\n', results_);
-    std::fflush(results_);
+    writeLine(results_, kubel::codepage::windows1252ToUtf8(entry));
 }
 
 bool ConsoleHost::takeKeyPress() { return keys_.takeKeyPress(); }
