@@ -156,10 +156,7 @@ std::string fileSelectionBox(Console& console, std::string_view mask)
 {
     Screen& screen = console.screen();
     screen.setCursorShape(0xFF, 12);
-    std::vector<Cell> under;
-    for (int y = kDialogBox.y1; y <= kDialogBox.y2; ++y)
-        for (int x = kDialogBox.x1; x <= kDialogBox.x2; ++x)
-            under.push_back(screen.cell(x, y));
+    const std::vector<Cell> under = screen.copyArea(kDialogBox);
 
     const MaskParts parts = splitMask(mask);
     std::error_code ec;
@@ -188,10 +185,7 @@ std::string fileSelectionBox(Console& console, std::string_view mask)
         }
     }
 
-    std::size_t i = 0;
-    for (int y = kDialogBox.y1; y <= kDialogBox.y2; ++y)
-        for (int x = kDialogBox.x1; x <= kDialogBox.x2; ++x)
-            screen.putCell(x, y, under[i++]);
+    screen.restoreArea(kDialogBox, under);
     screen.setCursorShape(12, 13);
     return result;
 }

@@ -164,9 +164,7 @@ std::optional<FileEntry> listChooser(Console& console, std::string_view title,
     const int cursorY = screen.whereY();
     std::vector<Cell> under;
     if (saveArea)
-        for (int y = kDialogBox.y1; y <= kDialogBox.y2; ++y)
-            for (int x = kDialogBox.x1; x <= kDialogBox.x2; ++x)
-                under.push_back(screen.cell(x, y));
+        under = screen.copyArea(kDialogBox);
 
     screen.setTextAttr(kAttrBox);
     drawSingleLineBox(screen, kDialogBox, " " + std::string(title) + " ");
@@ -190,12 +188,8 @@ std::optional<FileEntry> listChooser(Console& console, std::string_view title,
         chooser.move(key.scan);
     }
 
-    if (saveArea) {
-        std::size_t i = 0;
-        for (int y = kDialogBox.y1; y <= kDialogBox.y2; ++y)
-            for (int x = kDialogBox.x1; x <= kDialogBox.x2; ++x)
-                screen.putCell(x, y, under[i++]);
-    }
+    if (saveArea)
+        screen.restoreArea(kDialogBox, under);
     screen.setRegion(region);
     screen.gotoXY(cursorX, cursorY);
     screen.setTextAttr(attr);

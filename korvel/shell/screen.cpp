@@ -28,6 +28,24 @@ void Screen::putCell(int x, int y, Cell c)
     ++revision_;
 }
 
+std::vector<Cell> Screen::copyArea(const Rect& area) const
+{
+    std::vector<Cell> copy;
+    copy.reserve(static_cast<std::size_t>((area.x2 - area.x1 + 1) * (area.y2 - area.y1 + 1)));
+    for (int y = area.y1; y <= area.y2; ++y)
+        for (int x = area.x1; x <= area.x2; ++x)
+            copy.push_back(cell(x, y));
+    return copy;
+}
+
+void Screen::restoreArea(const Rect& area, const std::vector<Cell>& saved)
+{
+    std::size_t i = 0;
+    for (int y = area.y1; y <= area.y2; ++y)
+        for (int x = area.x1; x <= area.x2; ++x)
+            putCell(x, y, saved[i++]);
+}
+
 void Screen::setCells(const std::array<Cell, kScreenCells>& cells)
 {
     cells_ = cells;

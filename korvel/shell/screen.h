@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -55,6 +56,10 @@ public:
     // The cell array, index (y - 1) * 80 + (x - 1).
     const std::array<Cell, kScreenCells>& cells() const { return cells_; }
     void setCells(const std::array<Cell, kScreenCells>& cells);
+    // The cells of `area` row by row, as cell() reads them, and putting
+    // such a copy back: what a window or box saves of what lies under it.
+    std::vector<Cell> copyArea(const Rect& area) const;
+    void restoreArea(const Rect& area, const std::vector<Cell>& saved);
 
     // Characters of row y from column x1 to x2 (code page 437), for tests
     // and diagnostics.

@@ -56,10 +56,7 @@ void WindowStack::openFramedWindow(int x1, int y1, int x2, int y2, std::string_v
     w.y1 = u8(y1);
     w.x2 = u8(x2);
     w.y2 = u8(y2);
-    w.saved.reserve(static_cast<std::size_t>((x2 - x1 + 1) * (y2 - y1 + 1)));
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            w.saved.push_back(screen_.cell(x, y));
+    w.saved = screen_.copyArea(w.frame());
     windows_.push_back(std::move(w));
     current_ = top();
 
@@ -101,10 +98,7 @@ void WindowStack::closeWindow()
     if (current_ != top() || raised_ >= 0)
         activateWindow(top());
     const TextWindow& w = windows_.back();
-    std::size_t i = 0;
-    for (int y = w.y1; y <= w.y2; ++y)
-        for (int x = w.x1; x <= w.x2; ++x)
-            screen_.putCell(x, y, w.saved[i++]);
+    screen_.restoreArea(w.frame(), w.saved);
     windows_.pop_back();
     current_ = top();
     screen_.normVideo();

@@ -14,6 +14,7 @@ struct TextWindow {
     std::uint8_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::uint8_t cursorX = 1, cursorY = 1;
     std::vector<Cell> saved; // row by row, (x2 - x1 + 1) * (y2 - y1 + 1) cells
+    Rect frame() const { return {x1, y1, x2, y2}; }
     Rect inner() const { return {x1 + 1, y1 + 1, x2 - 1, y2 - 1}; }
 };
 
