@@ -227,11 +227,14 @@ bool ProgramModel::mayChangeCurrentLine() const
 {
     if (selected_.size() != 1)
         return false;
-    const auto text = behindIndentation(lines_[*selected_.begin()]);
-    for (const auto word : {kAusgang, kAusgaenge, kZahl, kWarte, kSchreibe, kBis, kWenn})
-        if (startsWithWord(text, word))
-            return true;
-    return false;
+    // The lines a command or condition dialog changes, rather than one that
+    // opens the info dialog, selects a block or only informs.
+    switch (editKindOf(*selected_.begin())) {
+    case LineEditKind::ProgramInfo:
+    case LineEditKind::SelectBlock:
+    case LineEditKind::Information: return false;
+    default: return true;
+    }
 }
 
 std::string ProgramModel::prefixOf(int index) const

@@ -305,6 +305,21 @@ TEST(ProgramModel, MayChangeOnlyLinesTheDialogsBuild)
     EXPECT_FALSE(model.mayChangeCurrentLine());
     selectRange(model, 4, 5);
     EXPECT_FALSE(model.mayChangeCurrentLine());
+
+    const std::pair<ProgramLine, bool> lines[] = {
+        {"PROGRAMM", false},          {" Ausgang 0 = I", true},   {" Ausg\xE4nge = IOIO", true},
+        {" Zahl + 1", true},          {" Warte 1 Sekunden", true}, {" Schreibe Zahl", true},
+        {" Wiederhole ", false},      {" Bis Tastendruck", true},  {" Wenn Tastendruck Dann", true},
+        {" Sonst", false},            {" EndeWenn", false},        {" Signalton", false},
+        {"ENDE.", false}};
+    ProgramLines program;
+    for (const auto& [line, changeable] : lines)
+        program.push_back(line);
+    model = modelOf(program);
+    for (int i = 0; i < static_cast<int>(program.size()); ++i) {
+        model.selectOnly(i);
+        EXPECT_EQ(model.mayChangeCurrentLine(), lines[i].second) << program[i];
+    }
 }
 
 TEST(ProgramModel, WriteStatementNeedsTheWholeWord)
