@@ -78,10 +78,8 @@ Statement simple(StatementKind kind, std::string_view argument = {})
 std::string_view writeText(std::string_view text)
 {
     const auto wordEnd = text.find_first_of(" \t");
-    if (wordEnd == std::string_view::npos)
-        return {};
-    const auto start = text.find_first_not_of(" \t", wordEnd);
-    return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+    return wordEnd == std::string_view::npos ? std::string_view{}
+                                             : behindIndentation(text.substr(wordEnd));
 }
 
 } // namespace

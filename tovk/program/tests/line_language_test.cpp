@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{" Schreibe Zahl,B", SK::Write, "Zahl,B"},
         StatementCase{" schreibe   'x' Zahl", SK::Write, "'x' Zahl"},
         StatementCase{" SCHREIBE", SK::Write, ""},
+        StatementCase{" Schreibe \t ", SK::Write, ""},
+        StatementCase{" Schreiben\t'x'", SK::Write, "'x'"},
         StatementCase{" Wiederhole ", SK::Repeat, ""},
         StatementCase{"\t Bis Tastendruck", SK::Until, " Tastendruck"},
         StatementCase{" Wenn Zahl = 127 Dann", SK::If, " Zahl = 127 Dann"},
