@@ -111,6 +111,8 @@ private:
     void notFound();
     void find(bool withPrompts);
     void replace(bool withPrompts);
+    bool readReplacePrompts();
+    void replaceMatches();
     std::uint8_t askReplace();
 
     // --- blocks (blocks.cpp)

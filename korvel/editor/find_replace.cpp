@@ -217,74 +217,82 @@ std::uint8_t Editor::askReplace()
 
 void Editor::replace(bool withPrompts)
 {
+    if (!withPrompts || readReplacePrompts())
+        replaceMatches();
+    state_.redrawAfterFind = true;
+    storeLine();
+    drawAll();
+    if (showStatus_)
+        drawStatusRow();
+}
+
+// The search text, the replacement and the options; false when the search
+// text is left empty.
+bool Editor::readReplacePrompts()
+{
+    state_.lastSearchKind = SearchKind::Replace;
+    prompt("Suchen: ");
+    readPromptText(state_.searchText);
+    if (state_.searchText.empty())
+        return false;
+    prompt("Ersetzen durch: ");
+    readPromptText(state_.replaceText);
+    optionsPrompt();
+    return true;
+}
+
+// From the cursor, or over the whole text with the global option; a global
+// run that was not stopped with ^U leaves the cursor at the far end.
+void Editor::replaceMatches()
+{
     const SearchOptions& o = state_.options;
-    bool reachedEnd = false;
-    if (withPrompts) {
-        state_.lastSearchKind = SearchKind::Replace;
-        prompt("Suchen: ");
-        readPromptText(state_.searchText);
-        if (state_.searchText.empty())
-            goto finish;
-        prompt("Ersetzen durch: ");
-        readPromptText(state_.replaceText);
-        optionsPrompt();
-    }
     if (o.global) {
         if (o.backwards)
             endOfText();
         else
             topOfText();
     }
-    {
-        bool found = findNext();
-        state_.redrawAfterFind = true;
-        if (!found) {
-            notFound();
-        }
-        while (found) {
-            std::uint8_t answer = 'J';
-            if (!o.noQuestions) {
-                answer = askReplace();
-            } else if (console_.keyboard().keyPressed()) {
-                readKey();
-                state_.redrawAfterFind = false;
-            }
-            if (answer == kCtrlU)
-                goto finish;
-            if (answer == 'J' && !roomForLine(buffer_.size() + state_.replaceText.size())) {
-                bell();
-                answer = 'N';
-            }
-            if (answer == 'J') {
-                buffer_.erase(static_cast<std::size_t>(col_ - 1), state_.searchText.size());
-                buffer_.insert(static_cast<std::size_t>(col_ - 1), state_.replaceText);
-                if (buffer_.size() > static_cast<std::size_t>(kMaxLine))
-                    buffer_.resize(kMaxLine);
-                if (!o.backwards)
-                    col_ += static_cast<int>(state_.replaceText.size());
-                if (state_.redrawAfterFind)
-                    drawLineFrom(buffer_, columnOffset_ + 1, row_);
-            } else if (!o.backwards) {
-                ++col_;
-            }
-            if (!o.global)
-                break;
-            found = findNext();
-        }
-        reachedEnd = true;
+    bool found = findNext();
+    state_.redrawAfterFind = true;
+    if (!found) {
+        notFound();
     }
-    if (reachedEnd && o.global) {
+    while (found) {
+        std::uint8_t answer = 'J';
+        if (!o.noQuestions) {
+            answer = askReplace();
+        } else if (console_.keyboard().keyPressed()) {
+            readKey();
+            state_.redrawAfterFind = false;
+        }
+        if (answer == kCtrlU)
+            return;
+        if (answer == 'J' && !roomForLine(buffer_.size() + state_.replaceText.size())) {
+            bell();
+            answer = 'N';
+        }
+        if (answer == 'J') {
+            buffer_.erase(static_cast<std::size_t>(col_ - 1), state_.searchText.size());
+            buffer_.insert(static_cast<std::size_t>(col_ - 1), state_.replaceText);
+            if (buffer_.size() > static_cast<std::size_t>(kMaxLine))
+                buffer_.resize(kMaxLine);
+            if (!o.backwards)
+                col_ += static_cast<int>(state_.replaceText.size());
+            if (state_.redrawAfterFind)
+                drawLineFrom(buffer_, columnOffset_ + 1, row_);
+        } else if (!o.backwards) {
+            ++col_;
+        }
+        if (!o.global)
+            break;
+        found = findNext();
+    }
+    if (o.global) {
         if (o.backwards)
             topOfText();
         else
             endOfText();
     }
-finish:
-    state_.redrawAfterFind = true;
-    storeLine();
-    drawAll();
-    if (showStatus_)
-        drawStatusRow();
 }
 
 } // namespace korvel
