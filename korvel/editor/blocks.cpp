@@ -281,11 +281,8 @@ void Editor::writeBlock()
         return;
     }
     const std::string name = readFileName("Datei zum Schreiben: ");
-    if (!name.empty() && !writeFileSafely(name, joinTextLines(copyBlockLines(b, e, false)))) {
-        prompt("Datei kann nicht geschrieben werden <ESC> ");
-        while (readKey() != kEsc) {
-        }
-    }
+    if (!name.empty() && !writeFileSafely(name, joinTextLines(copyBlockLines(b, e, false))))
+        promptUntilEsc("Datei kann nicht geschrieben werden <ESC> ");
     restorePromptRow();
 }
 
@@ -305,11 +302,8 @@ void Editor::readBlockFile()
         for (TextLine* line = read; line; line = line->next)
             lines.emplace_back(line->text.text());
         freeText(read);
-        if (result == ReadResult::ReadError) {
-            prompt("Datei kann nicht gelesen werden <ESC> ");
-            while (readKey() != kEsc) {
-            }
-        }
+        if (result == ReadResult::ReadError)
+            promptUntilEsc("Datei kann nicht gelesen werden <ESC> ");
         insertLines(lines);
     }
     restorePromptRow();

@@ -105,6 +105,7 @@ private:
     // --- find and replace (find_replace.cpp)
     void readPromptText(std::string& text);
     void prompt(std::string_view label);
+    void promptUntilEsc(std::string_view message);
     void optionsPrompt();
     bool findNext();
     bool wholeWordAt(std::string_view text, int pos) const;

@@ -159,12 +159,15 @@ bool Editor::findNext()
     return false;
 }
 
-void Editor::notFound()
+// A message on the prompt row that stands until Esc is typed.
+void Editor::promptUntilEsc(std::string_view message)
 {
-    prompt("Searchstring Not Found <ESC> ");
+    prompt(message);
     while (readKey() != kEsc) {
     }
 }
+
+void Editor::notFound() { promptUntilEsc("Searchstring Not Found <ESC> "); }
 
 void Editor::find(bool withPrompts)
 {
