@@ -126,6 +126,8 @@ bool NcursesTerminal::start(std::FILE* out, std::FILE* in, const char* termType)
     if (running_)
         return true;
     std::setlocale(LC_ALL, "");
+    // Only the characters follow the environment; numbers keep the point.
+    std::setlocale(LC_NUMERIC, "C");
     // Without any locale (plain C, common over ssh and in containers) the
     // glyphs could not be shown at all; today's terminals speak UTF-8.
     if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)

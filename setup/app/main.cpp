@@ -1,3 +1,4 @@
+#include <clocale>
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -74,6 +75,9 @@ int runSilent(const setup::CommandLine& line)
 int runDialogs(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Qt takes the C locale from the environment; the program's numbers
+    // always use the point.
+    std::setlocale(LC_NUMERIC, "C");
     // Qt has taken its own options out of argv by now.
     setup::CommandLine line = setup::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {

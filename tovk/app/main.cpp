@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -124,6 +125,9 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Qt takes the C locale from the environment; the program's numbers
+    // ("Warte 2.5 Sekunden", "Warte noch  2.50") always use the point.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Tovik"));
     QApplication::setApplicationVersion(QStringLiteral("1.3"));
     QApplication::setWindowIcon(tovk::resources::programIcon());

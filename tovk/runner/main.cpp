@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -111,6 +112,9 @@ int main(int argc, char** argv)
     std::unique_ptr<kubel::serial::SerialPort> port;
     if (needsSerialPort(options, settings)) {
         application.emplace(argc, argv);
+        // Qt takes the C locale from the environment; the program's numbers
+        // ("Warte 2.5 Sekunden", "Warte noch  2.50") always use the point.
+        std::setlocale(LC_NUMERIC, "C");
         port = kubel::serial::makeSystemSerialPort();
     } else {
         port = std::make_unique<NoSerialPort>();

@@ -1,11 +1,13 @@
 // Runs the built tovk-run on small files in a temporary folder, as a
 // teacher's batch script would.
 
+#include "tovk/shell/tests/kubel_sim_process.h"
 #include "tovk/shell/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -194,6 +196,22 @@ TEST_F(TovkRunTest, CommandTimeSpacesTheLinesUnlessNoDelay)
     EXPECT_GE(seconds, 0.2);
     EXPECT_LT(seconds, 0.5);
     EXPECT_EQ(run({"--simulate", "--no-delay", p.string()}).out, "  0.0\n");
+}
+
+// A German desktop's locale writes numbers with a comma; the program's
+// texts keep the point, also with a real port (which starts Qt).
+TEST_F(TovkRunTest, AGermanLocaleKeepsThePointInWaitsAndResults)
+{
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale on this machine";
+    std::setlocale(LC_NUMERIC, "C");
+    tovk::testing::KubelSimProcess sim;
+    ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {}));
+    const auto p = program("WARTE.TVK", {"Uhr Start", "Warte 0.5 Sekunden", "Schreibe Zeit"});
+    const auto r = run({"--port", "COM1", "--no-delay", p.string()}, "/dev/null",
+                       {{"KUBEL_COM1", sim.devicePath()}, {"LC_ALL", "de_DE.UTF-8"}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "  0.5\n");
 }
 
 TEST_F(TovkRunTest, ALineOnStandardInputCountsAsKeyPress)
