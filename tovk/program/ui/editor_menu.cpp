@@ -1,40 +1,16 @@
 #include "tovk/program/ui/editor_menu.h"
 
+#include "tovk/resources/menus.h"
+
 #include <QAction>
 #include <QMenu>
 
-#include <initializer_list>
-
 namespace tovk {
-
-namespace {
-
-struct Entry {
-    int id; // 0: separator
-    const char* text;
-};
-
-QMenu* buildMenu(const char* title, std::initializer_list<Entry> entries)
-{
-    auto* menu = new QMenu(QString::fromUtf8(title));
-    menu->setObjectName(QString::fromUtf8(title).remove(QLatin1Char('&')));
-    for (const Entry& entry : entries) {
-        if (entry.id == 0) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
-        action->setObjectName(QString::number(entry.id));
-        action->setData(entry.id);
-    }
-    return menu;
-}
-
-} // namespace
 
 QList<QMenu*> buildEditorMenus()
 {
     using namespace editorcmd;
+    using resources::buildMenu;
     return {
         buildMenu("&Datei", {{kNew, "&Neu"},
                              {kOpen, "&Öffnen ..."},
