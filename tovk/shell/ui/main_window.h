@@ -61,7 +61,6 @@ public:
     bool editorShown() const { return editorShown_; }
     // The menus now in the menu bar (MENU_1 or NCMENU).
     QList<QMenu*> menusInBar() const;
-    StartScreen* startScreen() const { return startScreen_; }
 
     // Brings the window, or the dialog open over it, to the front; a
     // second start of the program asks for this.
