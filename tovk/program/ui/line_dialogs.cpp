@@ -163,7 +163,10 @@ void LineDialog::build()
         equals();
         row->addWidget(addCombo(103, {"O", "I", "T"}, false));
     } else if (t == "P_1") {
-        row->addWidget(addCombo(102, QStringList{qtText(memory_.operand(t))} + keywordOperands(true), true));
+        row->addWidget(addCombo(102,
+                                QStringList{qtText(memory_.operand(t)), "Zahl", "Zufallswert", "Eingänge",
+                                            "A-Eingang", "B-Eingang", "C-Eingang", "D-Eingang"},
+                                true));
     } else if (t == "P_2") {
         row->addWidget(addCombo(103, kZahlOperators, false));
         row->addWidget(addCombo(102, QStringList{qtText(memory_.operand(t))} + keywordOperands(false), true));

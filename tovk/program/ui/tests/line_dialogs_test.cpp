@@ -105,6 +105,42 @@ TEST_F(LineDialogs, AcceptedOperandIsOfferedFirstNextTime)
     EXPECT_EQ(comboOf(*second, 102)->currentText(), QStringLiteral("A-Eingang"));
 }
 
+TEST_F(LineDialogs, CombosOfferTheirOperandsInOrder)
+{
+    const QStringList ad{"A-Eingang", "B-Eingang", "C-Eingang", "D-Eingang"};
+    const QStringList compare = QStringList{"127", "Zahl"} + ad + QStringList{"Zufallswert", "Eingänge"};
+    struct Case {
+        int kind; // command, or condition from kFirstCondition on
+        int combo;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {texts::kOutput, 102, {"0", "1", "2", "3", "Zufallswert"}},
+        {texts::kOutput, 103, {"O", "I", "T"}},
+        {texts::kOutputs, 102, QStringList{"OIOI", "Zahl", "Zufallswert", "Eingänge"} + ad},
+        {texts::kZahl, 103, {"=", "+", "-", "*", "/"}},
+        {texts::kZahl, 102, QStringList{"255"} + ad + QStringList{"Zufallswert", "Eingänge"}},
+        {texts::kWait, 101, {"0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"}},
+        {51, 102, {"=", "<", ">"}},
+        {51, 103, compare},
+        {55, 103, compare},
+        {57, 102, {"0", "1", "2", "3"}},
+        {57, 103, {"O", "I"}},
+        {58, 103, {"O", "I"}},
+        {59, 101, {"0.5"}},
+        {60, 101, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+    };
+    for (const Case& c : cases) {
+        auto dialog = c.kind >= texts::kFirstCondition ? condition(c.kind) : command(c.kind);
+        QComboBox* combo = comboOf(*dialog, c.combo);
+        ASSERT_NE(combo, nullptr) << c.kind << "/" << c.combo;
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        EXPECT_EQ(items, c.items) << c.kind << "/" << c.combo;
+    }
+}
+
 TEST_F(LineDialogs, WriteDialogEnablesOkOnlyForAValidText)
 {
     auto dialog = command(texts::kWrite);
