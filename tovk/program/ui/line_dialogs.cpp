@@ -361,7 +361,8 @@ std::optional<std::string> LineDialog::assemble()
         const std::string written = text(101);
         if (!isValidWriteText(written))
             return std::nullopt;
-        memory_.writeText = rememberedForm(written);
+        // Kept whole: a write text cut short could end inside a quote.
+        memory_.writeText = written;
         const char* format = formats_[1]->isChecked() ? ",B" : formats_[2]->isChecked() ? ",D" : "";
         return prefix + written + format;
     }

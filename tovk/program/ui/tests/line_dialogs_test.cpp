@@ -156,6 +156,16 @@ TEST_F(LineDialogs, WriteDialogEnablesOkOnlyForAValidText)
     EXPECT_EQ(memory.writeText, "'Wert = ' Zahl");
 }
 
+TEST_F(LineDialogs, ALongWriteTextIsOfferedWholeNextTime)
+{
+    const QString written = QStringLiteral("'Wert = ' Zahl '  Zeit = ' Zeit");
+    auto first = command(texts::kWrite);
+    ASSERT_EQ(setAndOk(101, written)(*first), kIdOk);
+    auto second = command(texts::kWrite);
+    EXPECT_EQ(comboOf(*second, 101)->currentText(), written);
+    EXPECT_TRUE(second->findChild<QPushButton*>(QStringLiteral("1"))->isEnabled());
+}
+
 TEST_F(LineDialogs, EveryOfferedWriteTextIsValid)
 {
     auto dialog = command(texts::kWrite);
