@@ -73,16 +73,7 @@ FileSelector::FileSelector(const QString& title, const FileSelectorMemory& memor
     column->addWidget(path_);
     column->addWidget(new QLabel(QStringLiteral(" Auswahl:"), this));
     column->addWidget(list_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = makeStandardButton(kIdOk, this);
-    ok_->setDefault(true);
-    bindCommand(ok_, kIdOk);
-    buttons->addWidget(ok_);
-    QPushButton* cancel = makeStandardButton(kIdCancel, this);
-    bindCommand(cancel, kIdCancel);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
+    ok_ = addOkCancelRow(column);
 
     connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) { ok_->setEnabled(!text.isEmpty()); });
     connect(list_, &QListWidget::itemClicked, this, &FileSelector::entryClicked);

@@ -211,16 +211,7 @@ void LineDialog::build()
         formats_[0]->setChecked(true);
         column->addWidget(group);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = makeStandardButton(kIdOk, this);
-    ok_->setDefault(true);
-    bindCommand(ok_, kIdOk);
-    buttons->addWidget(ok_);
-    QPushButton* cancel = makeStandardButton(kIdCancel, this);
-    bindCommand(cancel, kIdCancel);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
+    ok_ = addOkCancelRow(column);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     if (t == "P_8") {
@@ -414,16 +405,7 @@ ConditionChooser::ConditionChooser(const QString& caption, std::string lineToEdi
     auto* column = new QVBoxLayout(this);
     column->addWidget(new QLabel(QStringLiteral("Bedingung:"), this));
     column->addWidget(list_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton* ok = makeStandardButton(kIdOk, this);
-    ok->setDefault(true);
-    bindCommand(ok, kIdOk);
-    buttons->addWidget(ok);
-    QPushButton* cancel = makeStandardButton(kIdCancel, this);
-    bindCommand(cancel, kIdCancel);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
+    addOkCancelRow(column);
     installMouseShortcuts(*this, this);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QStyle>
@@ -18,6 +19,21 @@ void CommandDialog::bindCommand(QAbstractButton* button, int id)
 {
     button->setObjectName(QString::number(id));
     connect(button, &QAbstractButton::clicked, this, [this, id] { dispatch(id); });
+}
+
+QPushButton* CommandDialog::addOkCancelRow(QBoxLayout* column)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton* ok = makeStandardButton(kIdOk, this);
+    ok->setDefault(true);
+    bindCommand(ok, kIdOk);
+    buttons->addWidget(ok);
+    QPushButton* cancel = makeStandardButton(kIdCancel, this);
+    bindCommand(cancel, kIdCancel);
+    buttons->addWidget(cancel);
+    column->addLayout(buttons);
+    return ok;
 }
 
 void CommandDialog::onCommand(int id)

@@ -11,6 +11,8 @@
 
 class QAbstractButton;
 
+class QBoxLayout;
+
 namespace tovk {
 
 // Ids of the buttons every dialog knows.
@@ -30,6 +32,10 @@ public:
     // Clicking `button` sends `id` to onCommand. The button's objectName
     // becomes the id, so tests and the templates find it by number.
     void bindCommand(QAbstractButton* button, int id);
+
+    // Adds the row of "OK" (the default button) and "Abbrechen", right-aligned,
+    // to `column`, and returns the OK button.
+    QPushButton* addOkCancelRow(QBoxLayout* column);
 
     // The control whose objectName is `id`, or nullptr.
     template <typename T = QWidget>
