@@ -206,6 +206,16 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file)
     return file.parent_path() / name;
 }
 
+// One pair of enclosing double quotes around a value is not part of it.
+std::string_view unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
 bool writeFileReplacing(const std::filesystem::path& file, const std::string& bytes)
 {
     std::error_code ec;
@@ -215,8 +225,13 @@ bool writeFileReplacing(const std::filesystem::path& file, const std::string& by
         if (ec)
             return false;
     }
-    std::filesystem::path temp = temporaryBeside(target);
-    std::FILE* out = std::fopen(temp.string().c_str(), "wbx");
+    // "x": never write into a file that happens to carry the name already.
+    std::filesystem::path temp;
+    std::FILE* out = nullptr;
+    for (int attempt = 0; attempt < 5 && !out; ++attempt) {
+        temp = temporaryBeside(target);
+        out = std::fopen(temp.string().c_str(), "wbx");
+    }
     if (!out)
         return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
@@ -236,16 +251,6 @@ bool writeFileReplacing(const std::filesystem::path& file, const std::string& by
         std::filesystem::remove(temp, ec);
     return ok;
 }
-
-// One pair of enclosing double quotes around a value is not part of it.
-std::string_view unquoted(std::string_view value)
-{
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-        return value.substr(1, value.size() - 2);
-    return value;
-}
-
-} // namespace
 
 ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {}
 

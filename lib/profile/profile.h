@@ -53,6 +53,12 @@ private:
     std::string bytes_;
 };
 
+// Writes `bytes` into a new temporary file beside `file` and renames it over
+// `file` only when every byte is written, so the old file survives any
+// failure; the old file's permissions carry over, and a symbolic link keeps
+// pointing at the file it named. False when anything failed.
+bool writeFileReplacing(const std::filesystem::path& file, const std::string& bytes);
+
 // File forms of the above. writeString returns false when the file could not
 // be written; it then leaves the old file as it was (temporary file + rename).
 std::string readString(const std::filesystem::path& file, std::string_view section,

@@ -11,12 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <random>
 #include <system_error>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #ifndef KUBEL_TOVK_AUTHOR
 #define KUBEL_TOVK_AUTHOR "Tovik"
@@ -143,43 +138,6 @@ bool readFile(const std::filesystem::path& path, std::string& bytes)
     return ok;
 }
 
-std::filesystem::path temporaryBeside(const std::filesystem::path& file)
-{
-    std::random_device random;
-    return file.parent_path() / ("." + file.filename().string() + ".tmp" + std::to_string(random()));
-}
-
-// Writes into a new temporary file and renames it over the target only when
-// every byte is written, so the old file survives any failure.
-bool writeReplacing(const std::filesystem::path& target, const std::string& bytes)
-{
-    std::error_code ec;
-    std::filesystem::path temp;
-    std::FILE* out = nullptr;
-    for (int attempt = 0; attempt < 5 && !out; ++attempt) {
-        temp = temporaryBeside(target);
-        out = std::fopen(temp.string().c_str(), "wbx");
-    }
-    if (!out)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = std::fflush(out) == 0 && ok;
-#ifndef _WIN32
-    ok = ::fsync(fileno(out)) == 0 && ok;
-#endif
-    ok = std::fclose(out) == 0 && ok;
-    if (ok) {
-        const auto status = std::filesystem::status(target, ec);
-        if (!ec && std::filesystem::exists(status))
-            std::filesystem::permissions(temp, status.permissions(), ec);
-        std::filesystem::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok)
-        std::filesystem::remove(temp, ec);
-    return ok;
-}
-
 } // namespace
 
 std::string programFileText(const ProgramDocument& document,
@@ -251,7 +209,7 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
             != MessageAnswer::Ok)
             return false;
     }
-    if (!writeReplacing(absolutePath, programFileText(document, absolutePath)))
+    if (!kubel::profile::writeFileReplacing(absolutePath, programFileText(document, absolutePath)))
         return false;
     document.setFileName(absolutePath);
     document.setModified(false);
