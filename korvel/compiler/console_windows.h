@@ -71,6 +71,11 @@ public:
     explicit ConsoleKeyInput(Console& console) : console_(console) {}
     bool keyAvailable() override { return console_.keyboard().keyPressed(); }
     std::uint8_t readKey() override { return console_.keyboard().readKey(); }
+    bool waitForInput(int descriptor) override
+    {
+        console_.refresh();
+        return console_.keyboard().waitForInput(-1, descriptor);
+    }
 
 private:
     Console& console_;

@@ -48,6 +48,8 @@ public:
     // pause of 10 ms).
     std::uint8_t ReceiveSerialByte();
     bool SerialByteAvailable();
+    // What a waiting loop can block on until bytes arrive (-1: none).
+    int inputDescriptor() const { return port_.inputDescriptor(); }
     // Ten zeros, 1 ms apart.
     void SyncKubel();
 

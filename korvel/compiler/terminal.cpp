@@ -39,7 +39,9 @@ std::uint8_t readInputLine(KubelSerial& serial, KeyInput& keys, TerminalScreen& 
             idle = false;
             showReceivedByte(serial, screen);
         }
-        if (idle) serial.clock().sleepMilliseconds(kPollSliceMs);
+        // Idle: one blocking wait on the keyboard and the port together.
+        if (idle && !keys.waitForInput(serial.inputDescriptor()))
+            serial.clock().sleepMilliseconds(kPollSliceMs);
     }
     return lastKey;
 }

@@ -17,6 +17,13 @@ public:
     virtual ~KeyInput() = default;
     virtual bool keyAvailable() = 0;
     virtual std::uint8_t readKey() = 0;
+    // Blocks until a key may be there or `descriptor` (-1: none) has
+    // input; false when it cannot block (the caller sleeps a slice).
+    virtual bool waitForInput(int descriptor)
+    {
+        (void)descriptor;
+        return false;
+    }
 };
 
 // The terminal's two windows: " Senden " (input) and " Empfangen ".

@@ -82,6 +82,9 @@ void Editor::positionAndDraw()
 
 void Editor::run()
 {
+    // Pasted text is typed; ending by a signal keeps the cursor line.
+    PasteScope paste(console_.keyboard(), Keyboard::PasteTarget::Text);
+    SaveOnEnd save(console_, [this] { storeLine(); });
     enter();
     do {
         if (showStatus_)

@@ -7,6 +7,18 @@ Console::Console(kubel::Clock& clock, KeySource& keys, Display* display)
       keyboard_(keys, clock, [this](bool waiting) { return waiting ? refresh() : refreshWhilePolling(); }),
       windows_(screen_)
 {
+    keyboard_.setEndHandler([this](int reason) { endNow(reason); });
+}
+
+void Console::endNow(int reason)
+{
+    if (!endHandler_)
+        return;
+    // A hook that reads keys must not start the end a second time.
+    keyboard_.setEndHandler({});
+    for (auto hook = saveHooks_.rbegin(); hook != saveHooks_.rend(); ++hook)
+        (*hook)();
+    endHandler_(reason);
 }
 
 bool Console::refresh()
@@ -45,7 +57,9 @@ void Console::delay(std::uint32_t ms)
     std::uint32_t start = clock_.milliseconds();
     while (clock_.elapsedSince(start) < ms) {
         std::uint32_t left = ms - clock_.elapsedSince(start);
-        clock_.sleepMilliseconds(left < Keyboard::kWaitSliceMs ? left : Keyboard::kWaitSliceMs);
+        // Keys typed meanwhile wake the wait, are kept, and it goes on.
+        if (keyboard_.hasQueuedKeys() || !keyboard_.waitForInput(static_cast<int>(left)))
+            clock_.sleepMilliseconds(left < Keyboard::kWaitSliceMs ? left : Keyboard::kWaitSliceMs);
         keyboard_.collect();
         refresh();
     }

@@ -10,6 +10,8 @@
 #include "clock/clock.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace korvel {
 
@@ -51,12 +53,23 @@ public:
     bool refreshWhilePolling();
     static constexpr std::uint32_t kLiveRefreshMs = 20;
 
+    // Ending at once (a signal, or Ctrl-C at the too-small notice): the
+    // save hooks of the screens that hold work not yet in the text (the
+    // editor's cursor line) run, newest first, then the handler, which
+    // saves the text, gives the terminal back and ends the program. It is
+    // called from a key wait, never from a signal handler.
+    void setEndHandler(std::function<void(int reason)> handler) { endHandler_ = std::move(handler); }
+    void pushSaveHook(std::function<void()> hook) { saveHooks_.push_back(std::move(hook)); }
+    void popSaveHook() { saveHooks_.pop_back(); }
+
     // Second code of a key that readKeyCode turns into two codes; 0 empty.
     std::uint8_t pendingKey = 0;
     // Settings and result of editField, set once at start.
     FieldSettings field;
 
 private:
+    void endNow(int reason);
+
     kubel::Clock& clock_;
     Display* display_;
     Screen screen_;
@@ -66,6 +79,23 @@ private:
     std::uint64_t polledRevision_ = ~std::uint64_t{0};
     bool pendingShow_ = false;
     std::uint32_t pendingSince_ = 0;
+    std::function<void(int)> endHandler_;
+    std::vector<std::function<void()>> saveHooks_;
+};
+
+// Registers a save hook for as long as a screen runs.
+class SaveOnEnd {
+public:
+    SaveOnEnd(Console& console, std::function<void()> hook) : console_(console)
+    {
+        console_.pushSaveHook(std::move(hook));
+    }
+    ~SaveOnEnd() { console_.popSaveHook(); }
+    SaveOnEnd(const SaveOnEnd&) = delete;
+    SaveOnEnd& operator=(const SaveOnEnd&) = delete;
+
+private:
+    Console& console_;
 };
 
 } // namespace korvel

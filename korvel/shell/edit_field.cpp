@@ -203,6 +203,8 @@ private:
 
 void editField(Console& console, std::string& text, int maxLen)
 {
+    // Pasted text is typed in; a line break in it ends the field there.
+    PasteScope paste(console.keyboard(), Keyboard::PasteTarget::Field);
     Field field(console, text, maxLen);
     std::uint8_t last = field.run();
     text = field.text();

@@ -11,6 +11,10 @@ namespace korvel {
 struct KeyEvent {
     std::uint8_t ch = 0;
     std::uint8_t scan = 0;
+    // Not 0 for a key that came in a bracketed paste: the number of that
+    // paste (counting on, 1 to 255), so that the rest of one paste can be
+    // told apart.
+    std::uint8_t paste = 0;
     bool extended() const { return ch == 0; }
     bool operator==(const KeyEvent&) const = default;
 };
@@ -62,6 +66,22 @@ public:
     // True when no key can ever come again (a script at its end, a closed
     // terminal); waits for a key then end with Esc instead of hanging.
     virtual bool exhausted() const { return false; }
+
+    // Waits until input may have arrived here or at `otherDescriptor` (a
+    // file descriptor, -1 for none), at most `timeoutMs` milliseconds (-1
+    // for no limit); a signal ends the wait too. False when this source
+    // cannot wait: the caller then sleeps a slice on its clock.
+    virtual bool waitForInput(int timeoutMs, int otherDescriptor)
+    {
+        (void)timeoutMs;
+        (void)otherDescriptor;
+        return false;
+    }
+
+    // Not 0 once the program has to end at once: the number of the signal
+    // that asked for it, or kEndByUser.
+    virtual int endRequest() const { return 0; }
+    static constexpr int kEndByUser = -1;
 };
 
 } // namespace korvel

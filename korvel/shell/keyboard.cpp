@@ -13,13 +13,32 @@ void Keyboard::collect()
 {
     while (auto key = source_.poll())
         queue_.push_back(*key);
+    if (const int reason = source_.endRequest(); reason != 0 && endHandler_)
+        endHandler_(reason);
+}
+
+void Keyboard::dropRefusedPaste()
+{
+    while (!queue_.empty() && queue_.front().paste != 0 &&
+           (pasteTarget_ == PasteTarget::Drop || queue_.front().paste == endedPaste_))
+        queue_.pop_front();
+}
+
+KeyEvent Keyboard::take()
+{
+    KeyEvent key = queue_.front();
+    queue_.pop_front();
+    if (key.paste != 0 && pasteTarget_ == PasteTarget::Field && key.ch == 13)
+        endedPaste_ = key.paste;
+    return key;
 }
 
 bool Keyboard::keyPressed()
 {
-    if (secondCode_ || !queue_.empty())
+    if (secondCode_)
         return true;
     collect();
+    dropRefusedPaste();
     if (!queue_.empty())
         return true;
     bool changed = refresh_ ? refresh_(false) : false;
@@ -28,20 +47,29 @@ bool Keyboard::keyPressed()
     return false;
 }
 
-KeyEvent Keyboard::waitForKey()
+bool Keyboard::waitForInput(int timeoutMs, int descriptor)
 {
     collect();
-    while (queue_.empty()) {
+    dropRefusedPaste();
+    if (secondCode_ || !queue_.empty())
+        return true;
+    return source_.waitForInput(timeoutMs, descriptor);
+}
+
+KeyEvent Keyboard::waitForKey()
+{
+    for (;;) {
+        collect();
+        dropRefusedPaste();
+        if (!queue_.empty())
+            return take();
         if (source_.exhausted())
             return escKey();
         if (refresh_)
             refresh_(true);
-        clock_.sleepMilliseconds(kWaitSliceMs);
-        collect();
+        if (!source_.waitForInput(-1, -1))
+            clock_.sleepMilliseconds(kWaitSliceMs);
     }
-    KeyEvent key = queue_.front();
-    queue_.pop_front();
-    return key;
 }
 
 std::uint8_t Keyboard::readKey()

@@ -1,16 +1,16 @@
 #include "korvel/shell/ncurses_terminal.h"
 
-#include "codepage/codepage.h"
-
 #include <ncurses.h>
 #include <term.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
-#include <langinfo.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -22,21 +22,52 @@ namespace {
 // process has one terminal, and the handlers can reach it no other way.
 NcursesTerminal* gActive = nullptr;
 volatile std::sig_atomic_t gResumed = 0;
+volatile std::sig_atomic_t gEndSignal = 0;
+int gOutputFd = -1; // the terminal's output, for what a handler writes itself
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGBUS, SIGFPE, SIGILL};
+constexpr char kPasteOn[] = "\033[?2004h";
+constexpr char kPasteOff[] = "\033[?2004l";
+
+// Signals that ask the program to end: it saves the text and ends from its
+// key wait. Crash signals (and SIGQUIT, which asks for a core) end at once.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGQUIT, SIGBUS, SIGFPE, SIGILL};
+
+void pasteOffFromHandler()
+{
+    if (gOutputFd >= 0) {
+        ssize_t ignored = write(gOutputFd, kPasteOff, sizeof kPasteOff - 1);
+        (void)ignored;
+    }
+}
 
 extern "C" void onFatalSignal(int sig)
 {
-    if (gActive)
+    if (gActive) {
+        pasteOffFromHandler();
         endwin();
+    }
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
 
+// Only a flag: the key wait sees it. A second signal before the program
+// could act on the first ends it at once.
+extern "C" void onEndSignal(int sig)
+{
+    if (gEndSignal != 0) {
+        onFatalSignal(sig);
+        return;
+    }
+    gEndSignal = sig;
+}
+
 extern "C" void onSuspend(int)
 {
-    if (gActive)
+    if (gActive) {
+        pasteOffFromHandler();
         endwin();
+    }
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
@@ -56,7 +87,7 @@ extern "C" void restoreAtExit()
 }
 
 // The handlers that were there before ours, put back on stop.
-struct sigaction gPrevious[std::size(kFatalSignals) + 2];
+struct sigaction gPrevious[std::size(kEndSignals) + std::size(kFatalSignals) + 2];
 
 void setHandler(std::size_t slot, int sig, void (*handler)(int))
 {
@@ -72,6 +103,8 @@ void setHandler(std::size_t slot, int sig, void (*handler)(int))
 void installHandlers()
 {
     std::size_t slot = 0;
+    for (int sig : kEndSignals)
+        setHandler(slot++, sig, onEndSignal);
     for (int sig : kFatalSignals)
         setHandler(slot++, sig, onFatalSignal);
     setHandler(slot++, SIGTSTP, onSuspend);
@@ -86,34 +119,23 @@ void installHandlers()
 void removeHandlers()
 {
     std::size_t slot = 0;
+    for (int sig : kEndSignals)
+        sigaction(sig, &gPrevious[slot++], nullptr);
     for (int sig : kFatalSignals)
         sigaction(sig, &gPrevious[slot++], nullptr);
     sigaction(SIGTSTP, &gPrevious[slot++], nullptr);
     sigaction(SIGCONT, &gPrevious[slot], nullptr);
 }
 
+long long steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 // PC colour numbers (blue is 1, red is 4) to curses colours.
 constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// xterm's sequences for the Ctrl forms, for terminfo entries that lack them.
-struct Fallback {
-    const char* name;
-    const char* sequence;
-};
-constexpr Fallback kFallbacks[] = {
-    {"kLFT5", "\033[1;5D"}, {"kRIT5", "\033[1;5C"}, {"kUP5", "\033[1;5A"}, {"kDN5", "\033[1;5B"},
-    {"kHOM5", "\033[1;5H"}, {"kEND5", "\033[1;5F"}, {"kPRV5", "\033[5;5~"}, {"kNXT5", "\033[6;5~"},
-    {"kIC5", "\033[2;5~"},  {"kDC5", "\033[3;5~"},
-};
-
-// Home and End come in several forms depending on terminal and mode.
-constexpr std::pair<const char*, int> kHomeEndForms[] = {
-    {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME}, {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME},
-    {"\033[F", KEY_END},  {"\033OF", KEY_END},  {"\033[4~", KEY_END},  {"\033[8~", KEY_END},
-};
-
-constexpr int kFirstOwnKeyCode = 0x7000;
 
 } // namespace
 
@@ -121,31 +143,54 @@ NcursesTerminal::NcursesTerminal() = default;
 
 NcursesTerminal::~NcursesTerminal() { stop(); }
 
+int NcursesTerminal::escapeDelayFromEnvironment()
+{
+    constexpr int kDefault = 25;
+    const char* text = std::getenv("ESCDELAY");
+    if (!text || !*text || std::strlen(text) > 5)
+        return kDefault;
+    int value = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return kDefault;
+        value = value * 10 + (*c - '0');
+    }
+    return value;
+}
+
 bool NcursesTerminal::start(std::FILE* out, std::FILE* in, const char* termType)
 {
     if (running_)
         return true;
+    // The characters follow the environment, as curses' do: a plain C
+    // locale is ASCII. Numbers keep the point.
     std::setlocale(LC_ALL, "");
-    // Only the characters follow the environment; numbers keep the point.
     std::setlocale(LC_NUMERIC, "C");
-    // Without any locale (plain C, common over ssh and in containers) the
-    // glyphs could not be shown at all; today's terminals speak UTF-8.
-    if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
     if (!out && !in && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
         return false;
-    setenv("ESCDELAY", "25", 0);
     SCREEN* screen = newterm(termType, out ? out : stdout, in ? in : stdin);
     if (!screen)
         return false;
-    term_ = screen;
     set_term(screen);
-    set_escdelay(25);
+    // Without cursor addressing (dumb, a printing terminal) the screen
+    // cannot be drawn: refuse it as an unknown terminal is refused.
+    const char* cup = tigetstr("cup");
+    if (!cup || cup == reinterpret_cast<char*>(-1) || tigetflag("hc") > 0) {
+        endwin();
+        delscreen(screen);
+        return false;
+    }
+    term_ = screen;
+    glyphs_ = GlyphTable::forCurrentLocale();
+    inputFd_ = fileno(in ? in : stdin);
+    gOutputFd = fileno(out ? out : stdout);
+    escapeDelayMs_ = escapeDelayFromEnvironment();
     raw();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
+    // The key decoder reads escape sequences itself.
+    keypad(stdscr, FALSE);
     meta(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     normalAttr_ = kAttrNormal; // curses' own pair 0, light grey on black
@@ -160,13 +205,16 @@ bool NcursesTerminal::start(std::FILE* out, std::FILE* in, const char* termType)
     } else {
         colours_ = 0;
     }
-    registerNamedKeys();
+    registerTerminfoKeys();
 
     running_ = true;
     shownValid_ = false;
     cursorMode_ = -1;
+    userEnd_ = 0;
+    gEndSignal = 0;
     gActive = this;
     installHandlers();
+    setBracketedPaste(true);
     handleResize();
     return true;
 }
@@ -179,33 +227,40 @@ void NcursesTerminal::stop()
     if (gActive == this)
         gActive = nullptr;
     removeHandlers();
+    setBracketedPaste(false);
     curs_set(1);
     endwin();
     delscreen(static_cast<SCREEN*>(term_));
     term_ = nullptr;
+    gOutputFd = -1;
 }
 
-void NcursesTerminal::registerNamedKeys()
+// Pasted text then comes between markers, and cannot act as commands.
+void NcursesTerminal::setBracketedPaste(bool on)
 {
-    int nextCode = kFirstOwnKeyCode;
-    auto codeFor = [&nextCode](const char* sequence) {
-        int code = key_defined(sequence);
-        if (code > 0)
-            return code;
-        define_key(sequence, nextCode);
-        return nextCode++;
-    };
-    for (const auto& [name, scanCode] : KeyDecoder::namedKeys()) {
+    // Straight to the terminal: curses has sent all it drew at each refresh.
+    const char* text = on ? kPasteOn : kPasteOff;
+    if (gOutputFd >= 0) {
+        ssize_t ignored = write(gOutputFd, text, std::strlen(text));
+        (void)ignored;
+    }
+}
+
+int NcursesTerminal::endRequest() const
+{
+    if (gEndSignal != 0)
+        return gEndSignal;
+    return userEnd_;
+}
+
+void NcursesTerminal::registerTerminfoKeys()
+{
+    for (const auto& [name, key] : KeyDecoder::terminfoKeys()) {
         std::string capName(name);
         char* sequence = tigetstr(capName.c_str());
         if (sequence && sequence != reinterpret_cast<char*>(-1) && *sequence)
-            decoder_.addNamedKey(name, codeFor(sequence));
+            decoder_.addSequence(sequence, key);
     }
-    for (const Fallback& f : kFallbacks)
-        decoder_.addNamedKey(f.name, codeFor(f.sequence));
-    for (auto [sequence, code] : kHomeEndForms)
-        if (key_defined(sequence) <= 0)
-            define_key(sequence, code);
 }
 
 bool NcursesTerminal::fits() const { return COLS >= kScreenColumns && LINES >= kScreenRows; }
@@ -226,30 +281,24 @@ void NcursesTerminal::showNotice()
     erase();
     curs_set(0);
     cursorMode_ = 0;
-    // Word-wrapped to the width there is, from the top left.
-    std::string notice = kTooSmallNotice;
-    int width = COLS > 0 ? COLS : 1;
+    // Word-wrapped to the width there is, from the top left, in the
+    // locale's character set ("x" where it has no "×").
+    const std::u32string notice = kTooSmallNotice;
+    const std::size_t width = COLS > 0 ? static_cast<std::size_t>(COLS) : 1;
     int row = 0;
-    std::string line;
+    std::u32string line;
     std::size_t pos = 0;
     auto flush = [&] {
-        mvaddstr(row++, 0, line.c_str());
+        mvaddstr(row++, 0, toLocaleText(line).c_str());
         line.clear();
     };
     while (pos < notice.size()) {
-        std::size_t space = notice.find(' ', pos);
-        std::string word = notice.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
-        pos = space == std::string::npos ? notice.size() : space + 1;
-        // Characters, not bytes, count for the width (the notice holds "×").
-        auto widthOf = [](const std::string& s) {
-            int n = 0;
-            for (unsigned char c : s)
-                n += (c & 0xC0) != 0x80;
-            return n;
-        };
-        if (!line.empty() && widthOf(line) + 1 + widthOf(word) > width)
+        std::size_t space = notice.find(U' ', pos);
+        std::u32string word = notice.substr(pos, space == std::u32string::npos ? std::u32string::npos : space - pos);
+        pos = space == std::u32string::npos ? notice.size() : space + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > width)
             flush();
-        line += line.empty() ? word : " " + word;
+        line += line.empty() ? word : U" " + word;
     }
     if (!line.empty())
         flush();
@@ -334,13 +383,16 @@ void NcursesTerminal::followCommonestAttr(const Screen& screen)
 
 void NcursesTerminal::drawCell(int x, int y, Cell c)
 {
-    wchar_t glyph[2] = {static_cast<wchar_t>(kubel::codepage::cp437ToUnicode(c.ch)), 0};
-    if (glyph[0] == 0)
-        glyph[0] = L' ';
+    const Glyph& glyph = glyphs_[c.ch];
+    wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), 0};
+    if (text[0] == 0)
+        text[0] = L' ';
     short pair = 0;
     attr_t a = attributesFor(c.attr, pair);
+    if (glyph.kind == Glyph::Kind::LineDrawing)
+        a |= A_ALTCHARSET;
     cchar_t cc;
-    setcchar(&cc, glyph, a, pair, nullptr);
+    setcchar(&cc, text, a, pair, nullptr);
     mvadd_wch(y - 1, x - 1, &cc);
 }
 
@@ -348,6 +400,7 @@ void NcursesTerminal::takeResume()
 {
     if (gResumed) {
         gResumed = 0;
+        setBracketedPaste(true);
         handleResize();
     }
 }
@@ -391,21 +444,68 @@ std::optional<KeyEvent> NcursesTerminal::poll()
         return std::nullopt;
     takeResume();
     for (;;) {
+        while (auto key = decoder_.next()) {
+            // Keys typed while the notice shows are dropped: the user cannot
+            // see what they would do.
+            if (!tooSmall_)
+                return key;
+            takeKeyWhileTooSmall(*key);
+        }
         wint_t wch = 0;
-        int r = get_wch(&wch);
-        if (r == ERR)
+        const int r = get_wch(&wch);
+        if (r == ERR) {
+            if (decoder_.pending() && steadyMilliseconds() >= escapeDeadline_) {
+                decoder_.flush();
+                continue;
+            }
             return std::nullopt;
-        if (r == KEY_CODE_YES && wch == KEY_RESIZE) {
-            handleResize();
+        }
+        if (r == KEY_CODE_YES) {
+            if (wch == KEY_RESIZE)
+                handleResize();
             continue;
         }
-        // Keys typed while the notice shows are dropped: the user cannot
-        // see what they would do.
-        if (tooSmall_)
-            continue;
-        if (auto key = decoder_.decode(static_cast<int>(wch), r == KEY_CODE_YES))
-            return key;
+        decoder_.feed(static_cast<char32_t>(wch));
+        escapeDeadline_ = steadyMilliseconds() + escapeDelayMs_;
     }
+}
+
+void NcursesTerminal::takeKeyWhileTooSmall(const KeyEvent& key)
+{
+    if (key.ch == 3 && key.paste == 0) {
+        userEnd_ = kEndByUser;
+    } else if (key == escKey()) {
+        if (escOnceWhileTooSmall_)
+            userEnd_ = kEndByUser;
+        escOnceWhileTooSmall_ = true;
+        return;
+    }
+    escOnceWhileTooSmall_ = false;
+}
+
+bool NcursesTerminal::waitForInput(int timeoutMs, int otherDescriptor)
+{
+    if (!running_ || inputFd_ < 0)
+        return false;
+    if (decoder_.hasKey() || endRequest() != 0 || gResumed)
+        return true;
+    int timeout = timeoutMs;
+    if (decoder_.pending()) {
+        const long long left = std::max(0LL, escapeDeadline_ - steadyMilliseconds());
+        timeout = timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
+    }
+    pollfd fds[2] = {{inputFd_, POLLIN, 0}, {otherDescriptor, POLLIN, 0}};
+    const int n = ::poll(fds, otherDescriptor >= 0 ? 2 : 1, timeout);
+    // A terminal that has gone (its window closed) reads as an end of
+    // file for ever: that ends the program as the hang-up signal does.
+    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
+        gEndSignal = SIGHUP;
+    // A line that has hung up stays "readable" for ever; its owner finds
+    // out when it reads, and meanwhile waits in slices.
+    if (n > 0 && otherDescriptor >= 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
+        !(fds[1].revents & POLLIN))
+        return false;
+    return true;
 }
 
 } // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "korvel/shell/display.h"
+#include "korvel/shell/glyph_table.h"
 #include "korvel/shell/key_decoder.h"
 #include "korvel/shell/key_event.h"
 #include "korvel/shell/screen.h"
@@ -12,12 +13,22 @@
 namespace korvel {
 
 // The real terminal under ncursesw: shows the screen (only the cells that
-// changed, code page 437 as Unicode, attributes as colour pairs) and reads
-// keys as PC key events. Raw mode, so ^S, ^Q and ^C reach the program. The
-// terminal is restored on stop, at exit, on a crash signal (then re-raised)
-// and on suspend (set up again when continued). A terminal smaller than
-// 80 x 25 shows a notice instead of the screen until it is large enough;
-// keys typed meanwhile are dropped.
+// changed, code page 437 in the locale's character set as GlyphTable
+// chooses, attributes as colour pairs) and reads keys as PC key events,
+// decoding escape sequences itself (KeyDecoder) with the escape delay of
+// $ESCDELAY (25 ms when unset). Raw mode, so ^S, ^Q and ^C reach the
+// program; bracketed paste is on while it runs. A terminal without cursor
+// addressing (TERM=dumb) is refused.
+//
+// Signals: SIGTERM, SIGHUP and SIGINT only set a flag; endRequest() reports
+// it, and the key wait that sees it ends the program the safe way (the
+// console's end handler). A second such signal before that ends at once.
+// The terminal is restored on stop, at exit, on a crash signal (then
+// re-raised) and on suspend (set up again when continued).
+//
+// A terminal smaller than 80 x 25 shows a notice instead of the screen
+// until it is large enough; keys typed meanwhile are dropped, except Ctrl-C
+// and Esc twice, which end the program the same safe way.
 class NcursesTerminal final : public Display, public KeySource {
 public:
     NcursesTerminal();
@@ -35,12 +46,22 @@ public:
 
     void show(const Screen& screen) override;
     std::optional<KeyEvent> poll() override;
+    bool waitForInput(int timeoutMs, int otherDescriptor) override;
+    int endRequest() const override;
+    bool exhausted() const override { return endRequest() != 0; }
 
-    static constexpr const char* kTooSmallNotice =
-        "Das Fenster ist zu klein: korvel braucht mindestens 80 \xC3\x97 25 Zeichen.";
+    // The escape delay: $ESCDELAY in milliseconds when it is a number,
+    // otherwise 25.
+    static int escapeDelayFromEnvironment();
+
+    static constexpr const char32_t* kTooSmallNotice =
+        U"Das Fenster ist zu klein: korvel braucht mindestens 80 × 25 Zeichen. "
+        U"Strg-C oder zweimal Esc beendet korvel; der Text wird in InArbeit.Kor gesichert.";
 
 private:
-    void registerNamedKeys();
+    void registerTerminfoKeys();
+    void takeKeyWhileTooSmall(const KeyEvent& key);
+    void setBracketedPaste(bool on);
     void redrawAll();
     void drawCell(int x, int y, Cell c);
     std::uint32_t attributesFor(std::uint8_t attr, short& pair);
@@ -52,6 +73,12 @@ private:
     void handleResize();
 
     KeyDecoder decoder_;
+    GlyphTable glyphs_;
+    int inputFd_ = -1;
+    int escapeDelayMs_ = 25;
+    long long escapeDeadline_ = 0; // steady milliseconds; a pending ESC is Esc after it
+    bool escOnceWhileTooSmall_ = false;
+    int userEnd_ = 0;
     bool running_ = false;
     bool tooSmall_ = false;
     void* term_ = nullptr; // SCREEN* of newterm

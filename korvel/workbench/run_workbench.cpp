@@ -9,6 +9,8 @@
 #include "clock/clock.h"
 #include "serial/serial_port.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -29,6 +31,19 @@ int runWorkbench(const CommandLine& line)
     setup.portDevice = serialDevicePath(line);
     setup.portMessage = absentPortMessage(line);
     setup.tablePath = line.table.empty() ? findTableFile(".") : line.table;
+    // A signal (SIGTERM, SIGHUP, SIGINT) or Ctrl-C at the too-small notice:
+    // called from the key wait once the editor has stored its cursor line.
+    console.setEndHandler([&](int reason) {
+        const bool saved = workbench.rescueText();
+        terminal.stop();
+        std::cerr << (saved ? "korvel: beendet; der Text steht in InArbeit.Kor.\n"
+                            : "korvel: beendet; der Text konnte nicht gesichert werden.\n");
+        if (reason > 0) {
+            std::signal(reason, SIG_DFL);
+            std::raise(reason);
+        }
+        std::exit(0);
+    });
     int code = 0;
     try {
         code = workbench.run(setup);

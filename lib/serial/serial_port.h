@@ -44,6 +44,12 @@ public:
 
     virtual bool byteAvailable() = 0;
 
+    // A file descriptor that becomes readable when bytes arrive, for a
+    // program that waits on it together with others (poll); -1 when there
+    // is none. Bytes already taken into the port's own buffer do not wake
+    // it: ask byteAvailable() first.
+    virtual int inputDescriptor() const { return -1; }
+
     // Clears the port's error state after a time-out.
     virtual void clearError() = 0;
 

@@ -148,6 +148,8 @@ public:
         return port_.bytesAvailable() > 0;
     }
 
+    int inputDescriptor() const override { return port_.isOpen() ? static_cast<int>(port_.handle()) : -1; }
+
     void clearError() override { port_.clearError(); }
 
     std::string errorText() const override

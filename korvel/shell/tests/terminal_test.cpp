@@ -6,6 +6,7 @@
 #include <ncurses.h>
 
 #include <cctype>
+#include <vector>
 #include <cstdio>
 #include <string>
 #include <cstdlib>
@@ -14,34 +15,87 @@
 namespace korvel {
 namespace {
 
-TEST(KeyDecoder, TerminalKeysBecomePcKeys)
+std::vector<KeyEvent> decodeAll(KeyDecoder& d, std::u32string_view input)
+{
+    for (char32_t c : input)
+        d.feed(c);
+    if (d.pending())
+        d.flush(); // the escape delay passed
+    std::vector<KeyEvent> keys;
+    while (auto k = d.next())
+        keys.push_back(*k);
+    return keys;
+}
+
+TEST(KeyDecoder, CharactersAndEscapeSequencesBecomePcKeys)
+{
+    const KeyEvent a{'a', 0x1E};
+    struct Case {
+        std::u32string input;
+        std::vector<KeyEvent> expected;
+    } cases[] = {
+        {U"a", {a}},
+        {U"\x7F", {backspaceKey()}}, {U"\x08", {backspaceKey()}}, {U"\r", {enterKey()}},
+        {U"\t", {KeyEvent{9, 0x0F}}}, {U"\x13", {KeyEvent{19, 0x1F}}}, {U"?", {charKey('?')}},
+        {U"\u00E4\u00DF\u00DC", {charKey(0x84), charKey(0xE1), charKey(0x9A)}}, // ä ß Ü
+        {U"\u20AC", {}},                                                     // € has no byte
+        {U"\x1B", {escKey()}},                                               // a lone Esc
+        {U"\x1B\x1B", {escKey(), escKey()}},
+        // Alt with a letter, Alt-Backspace: Meta keys mean nothing.
+        {U"\x1B" "c", {}}, {U"\x1B" "R", {}}, {U"\x1B\x7F", {}}, {U"\x1B" "ca", {a}},
+        // The cursor keys in normal and application form.
+        {U"\x1B[A", {extendedKey(scan::kUp)}}, {U"\x1BOB", {extendedKey(scan::kDown)}},
+        {U"\x1B[C", {extendedKey(scan::kRight)}}, {U"\x1BOD", {extendedKey(scan::kLeft)}},
+        {U"\x1B[H", {extendedKey(scan::kHome)}}, {U"\x1BOF", {extendedKey(scan::kEnd)}},
+        {U"\x1B[1~", {extendedKey(scan::kHome)}}, {U"\x1B[4~", {extendedKey(scan::kEnd)}}, // VT220
+        {U"\x1B[7~", {extendedKey(scan::kHome)}}, {U"\x1B[8~", {extendedKey(scan::kEnd)}}, // rxvt
+        {U"\x1B[2~", {extendedKey(scan::kInsert)}}, {U"\x1B[3~", {extendedKey(scan::kDelete)}},
+        {U"\x1B[5~", {extendedKey(scan::kPageUp)}}, {U"\x1B[6~", {extendedKey(scan::kPageDown)}},
+        // Ctrl forms: xterm's modifier, rxvt's ^ and its SS3 letters.
+        {U"\x1B[1;5D", {extendedKey(scan::kCtrlLeft)}}, {U"\x1B[1;5C", {extendedKey(scan::kCtrlRight)}},
+        {U"\x1B[5;5~", {extendedKey(scan::kCtrlPageUp)}}, {U"\x1B[1;6H", {extendedKey(scan::kCtrlHome)}},
+        {U"\x1B[7^", {extendedKey(scan::kCtrlHome)}}, {U"\x1B[6^", {extendedKey(scan::kCtrlPageDown)}},
+        {U"\x1BOd", {extendedKey(scan::kCtrlLeft)}}, {U"\x1B[1;2A", {extendedKey(scan::kUp)}},
+        {U"\x1B[a", {extendedKey(scan::kUp)}}, {U"\x1B[2$", {extendedKey(scan::kInsert)}},
+        // Alt with a cursor key means nothing either.
+        {U"\x1B[1;3D", {}}, {U"\x1B\x1B[D", {}},
+        // Function keys.
+        {U"\x1BOP", {extendedKey(scan::kF1)}}, {U"\x1B[11~", {extendedKey(scan::kF1)}},
+        {U"\x1B[[A", {extendedKey(scan::kF1)}}, {U"\x1B[24~", {extendedKey(scan::kF12)}},
+        // The keypad in application mode.
+        {U"\x1BOp\x1BOy\x1BOk\x1BOM", {charKey('0'), charKey('9'), charKey('+'), enterKey()}},
+        // Unknown complete sequences are swallowed, whatever follows them.
+        {U"\x1B[P" "a", {a}}, {U"\x1B[11^" "a", {a}}, {U"\x1B[23$" "a", {a}}, {U"\x1B[?1;2c" "a", {a}},
+        {U"\x1B[I\x1B[O" "a", {a}}, {U"\x1B[M !!" "a", {a}}, {U"\x1BOE" "a", {a}}, {U"\x1B[", {}},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder d;
+        EXPECT_EQ(decodeAll(d, c.input), c.expected) << std::string(c.input.begin(), c.input.end()).substr(1);
+    }
+}
+
+TEST(KeyDecoder, TerminfoSequencesComeFirst)
 {
     KeyDecoder d;
-    d.addNamedKey("kLFT5", 600);
-    d.addNamedKey("kNXT5", 601);
-    d.addNamedKey("kNOPE", 602);
-    struct Case {
-        int value;
-        bool isKeyCode;
-        std::optional<KeyEvent> expected;
-    } cases[] = {
-        {KEY_LEFT, true, extendedKey(0x4B)},   {KEY_HOME, true, extendedKey(0x47)},
-        {KEY_END, true, extendedKey(0x4F)},    {KEY_PPAGE, true, extendedKey(0x49)},
-        {KEY_NPAGE, true, extendedKey(0x51)},  {KEY_IC, true, extendedKey(0x52)},
-        {KEY_DC, true, extendedKey(0x53)},     {KEY_DOWN, true, extendedKey(0x50)},
-        {KEY_F(1), true, extendedKey(0x3B)},   {KEY_F(10), true, extendedKey(0x44)},
-        {600, true, extendedKey(0x73)},        {601, true, extendedKey(0x76)},
-        {602, true, std::nullopt},             {KEY_RESIZE, true, std::nullopt},
-        {KEY_BACKSPACE, true, backspaceKey()}, {KEY_ENTER, true, enterKey()},
-        {127, false, backspaceKey()},          {8, false, backspaceKey()},
-        {13, false, enterKey()},               {27, false, escKey()},
-        {9, false, KeyEvent{9, 0x0F}},         {'a', false, KeyEvent{'a', 0x1E}},
-        {19, false, KeyEvent{19, 0x1F}},       {'?', false, KeyEvent{'?', 0}},
-        {0xE4, false, charKey(0x84)},          {0xDF, false, charKey(0xE1)}, // ä ß
-        {0xDC, false, charKey(0x9A)},          {0x20AC, false, std::nullopt}, // Ü €
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(d.decode(c.value, c.isKeyCode), c.expected) << c.value;
+    d.addSequence("\033[1~", extendedKey(scan::kEnd)); // whatever the entry says
+    d.addSequence("x", extendedKey(scan::kUp));          // no escape sequence: ignored
+    EXPECT_EQ(decodeAll(d, U"\x1B[1~x"), (std::vector<KeyEvent>{extendedKey(scan::kEnd), KeyEvent{'x', 0x2D}}));
+}
+
+TEST(KeyDecoder, BracketedPasteIsTypedTextWithNumberedKeys)
+{
+    KeyDecoder d;
+    const auto keys = decodeAll(d, U"\x1B[200~ab\r\nc\nd\x0B\x1B\te\x1B[201~f\x1B[200~g\x1B[201~");
+    std::string text;
+    std::vector<int> pastes;
+    for (const KeyEvent& k : keys) {
+        text += k.ch == 13 ? '|' : static_cast<char>(k.ch);
+        pastes.push_back(k.paste);
+    }
+    // CR LF is one line break, LF alone another; ^K and the lone ESC are
+    // left out (the ESC with the tab reads as Meta-Tab).
+    EXPECT_EQ(text, "ab|c|defg");
+    EXPECT_EQ(pastes, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0, 2}));
 }
 
 long fileSize(std::FILE* f)

@@ -159,6 +159,8 @@ TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
     ASSERT_TRUE(waitFor("Compiler     ║")) << pane();
 
     keys("Escape");
+    // ESC with a key right behind it would be Alt with that key.
+    ASSERT_TRUE(waitFor("Speichern", false)) << pane();
     keys("d");
     keys("e");
     ASSERT_TRUE(waitFor("Programm beenden j/n ?")) << pane();
