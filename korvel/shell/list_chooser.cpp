@@ -57,16 +57,16 @@ public:
         screen_.clear();
         for (int r = 1; r <= kRows; ++r)
             for (int c = 0; c < kColumns && exists(c, r); ++c) {
-                screen_.gotoXY(c * 16 + 3, r);
-                screen_.write(shortened(texts_[static_cast<std::size_t>(index(c, r))]));
+                screen_.putText(c * 16 + 3, r, shortened(texts_[static_cast<std::size_t>(index(c, r))]));
             }
     }
 
     void drawSelected(std::uint8_t attr)
     {
         screen_.setTextAttr(attr);
-        screen_.gotoXY(column_ * 16 + 2, row_);
-        screen_.write(" " + fitted(texts_[static_cast<std::size_t>(selected())]));
+        // The last column's highlight ends in the box's last cell: text
+        // output would wrap there and scroll the page.
+        screen_.putText(column_ * 16 + 2, row_, " " + fitted(texts_[static_cast<std::size_t>(selected())]));
         screen_.setTextAttr(kAttrBox);
     }
 

@@ -151,6 +151,19 @@ void Screen::clear()
     ++revision_;
 }
 
+void Screen::putText(int x, int y, std::string_view bytes)
+{
+    if (y < 1 || y > region_.height() || x < 1)
+        return;
+    for (char c : bytes) {
+        if (x > region_.width())
+            break;
+        at(region_.x1 + x - 1, region_.y1 + y - 1) = Cell{static_cast<std::uint8_t>(c), textAttr_};
+        ++x;
+    }
+    ++revision_;
+}
+
 void Screen::clearToEndOfLine()
 {
     for (int x = cursorScreenX(); x <= region_.x2; ++x)

@@ -96,6 +96,11 @@ public:
     void writeLine(std::string_view bytes = {}); // bytes, then a line break
     void lineBreak();                            // CR LF
     void clear();                                // region blank, cursor (1,1)
+    // Puts `bytes` into the region's cells from (x, y) on (region
+    // coordinates) in the text attribute, cut at the region's right edge,
+    // without moving the cursor: for fixed layouts, where text output could
+    // wrap at the region's last cell and scroll it.
+    void putText(int x, int y, std::string_view bytes);
     void clearToEndOfLine();                     // from cursor to region edge
 
     // Cursor shape. hideCursorForMenu saves the shape and sets lines 15..15;

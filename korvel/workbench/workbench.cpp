@@ -8,6 +8,7 @@
 #include "korvel/shell/console.h"
 #include "korvel/shell/dialogs.h"
 #include "korvel/shell/edit_field.h"
+#include "korvel/shell/message_box.h"
 
 #include "codepage/codepage.h"
 
@@ -327,14 +328,7 @@ void Workbench::Terminal() { RunTerminal(console_, serial_); }
 
 void Workbench::showMessage(const std::string& cp437)
 {
-    console_.windows().openPlainWindow(4, 19, 77, 22);
-    Screen& screen = console_.screen();
-    const int width = screen.region().width();
-    screen.write(cp437.substr(0, static_cast<std::size_t>(width)));
-    screen.gotoXY(1, 2);
-    screen.write("Weiter mit einer Taste ...");
-    console_.keyboard().readKeyEvent();
-    console_.windows().closeWindow();
+    showMessageBox(console_, cp437);
 }
 
 std::string Workbench::displayName() const { return utf8ToCp437(fileName_); }

@@ -1,5 +1,6 @@
 #include "korvel/shell/console.h"
 #include "korvel/shell/dialogs.h"
+#include "korvel/shell/message_box.h"
 #include "korvel/shell/scripted_keys.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,29 @@ TEST_F(Dialogs, ChooserPageLayoutAndHighlight)
     EXPECT_EQ(screen.cell(8 + 1 + 16 + 2, 10).attr, kAttrInverse);
 }
 
+// A full page: highlighting the bottom-right entry, whose highlight ends in
+// the box's last cell, must not scroll the page.
+TEST_F(Dialogs, BottomRightHighlightDoesNotScrollTheFullPage)
+{
+    std::vector<FileEntry> list = {{"..", kDirectoryAttribute}};
+    for (int i = 1; i <= 31; ++i)
+        list.push_back({"LONGNAME" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".KOR", 0x20});
+    KeyEvent key;
+    listChooser(console, "*.kor", list, false, key); // Esc at once: the page as drawn
+    std::vector<std::string> before;
+    for (int row = 1; row <= 8; ++row)
+        before.push_back(inner(row));
+    for (int i = 0; i < 7; ++i)
+        keys.extended(scan::kDown);
+    for (int i = 0; i < 3; ++i)
+        keys.extended(scan::kRight);
+    keys.extended(scan::kLeft).extended(scan::kUp);
+    listChooser(console, "*.kor", list, false, key);
+    for (int row = 1; row <= 8; ++row)
+        EXPECT_EQ(inner(row), before[static_cast<std::size_t>(row - 1)]) << row;
+    EXPECT_EQ(screen.rowText(kDialogBox.y2, 8, 8), "\xC0"); // the frame below stays
+}
+
 TEST_F(Dialogs, LongNamesKeepTheirEndsAndStayApart)
 {
     std::vector<FileEntry> list = {{"ampel_versuch_1.kor", 0x20},
@@ -271,6 +295,50 @@ TEST_F(Dialogs, FileSelectionOnAMissingDirectoryReturnsEmpty)
 {
     EXPECT_EQ(fileSelectionBox(console, "/no/such/folder/*.kor"), "");
     EXPECT_EQ(keys.remaining(), 0u);
+}
+
+TEST(MessageBox, WrapsAtBlanksAndCutsOverlongWords)
+{
+    EXPECT_EQ(wrapText("eins zwei drei", 9), (std::vector<std::string>{"eins zwei", "drei"}));
+    EXPECT_EQ(wrapText("abcdefghijk x", 4), (std::vector<std::string>{"abcd", "efgh", "ijk", "x"}));
+    EXPECT_EQ(wrapText("", 4), (std::vector<std::string>{""}));
+}
+
+// A key source that keeps the screen as it stands when the program waits.
+class ScreenAtWait final : public KeySource {
+public:
+    explicit ScreenAtWait(const Screen*& screen) : screen_(screen) {}
+    std::optional<KeyEvent> poll() override
+    {
+        if (!screen_ || seen)
+            return std::nullopt;
+        seen = *screen_;
+        return escKey();
+    }
+    std::optional<Screen> seen;
+
+private:
+    const Screen*& screen_;
+};
+
+TEST(MessageBox, ShowsTheWholeTextAndRestoresTheScreen)
+{
+    kubel::ManualClock clock;
+    const Screen* watched = nullptr;
+    ScreenAtWait keys(watched);
+    Console console(clock, keys);
+    watched = &console.screen();
+    const auto before = console.screen().cells();
+    const std::string name(40, 'N');
+    showMessageBox(console, name + ".KOR kann nicht gespeichert werden; der Text bleibt im Editor.");
+    ASSERT_TRUE(keys.seen);
+    // Two rows of text, then the prompt: the window starts on row 18.
+    const std::string first = name + ".KOR kann nicht gespeichert";
+    EXPECT_EQ(keys.seen->rowText(19, 5, 76), first + std::string(72 - first.size(), ' '));
+    EXPECT_EQ(keys.seen->rowText(20, 5, 38), "werden; der Text bleibt im Editor.");
+    EXPECT_EQ(keys.seen->rowText(21, 5, 30), "Weiter mit einer Taste ...");
+    EXPECT_EQ(keys.seen->rowText(18, 4, 4), "\xC9");
+    EXPECT_EQ(console.screen().cells(), before);
 }
 
 } // namespace
