@@ -1,7 +1,6 @@
 #include "korvel/shell/console.h"
 #include "korvel/shell/dialogs.h"
-
-#include "codepage/codepage.h"
+#include "korvel/shell/file_names.h"
 
 #include <algorithm>
 #include <chrono>
@@ -74,7 +73,7 @@ std::string titleFor(const fs::path& dir, std::string_view pattern)
     if (!isRoot(dir))
         title += fs::path::preferred_separator;
     title += pattern;
-    title = kubel::codepage::utf8ToCp437(title);
+    title = nativeNameToCp437(title);
     // The box shows " title " when its length + 4 stays below its width.
     const std::size_t room = static_cast<std::size_t>(kDialogBox.x2 - kDialogBox.x1 - 4 - 1 - 2);
     if (title.size() > room)

@@ -1,7 +1,6 @@
 #include "korvel/shell/console.h"
 #include "korvel/shell/dialogs.h"
-
-#include "codepage/codepage.h"
+#include "korvel/shell/file_names.h"
 
 #include <vector>
 
@@ -137,7 +136,7 @@ private:
 
 std::string chooserText(const FileEntry& entry)
 {
-    std::string name = kubel::codepage::utf8ToCp437(entry.name);
+    std::string name = nativeNameToCp437(entry.name);
     if (entry.isDirectory())
         return name + "/";
     std::size_t dot = name.rfind('.');

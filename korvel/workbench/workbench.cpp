@@ -8,6 +8,7 @@
 #include "korvel/shell/console.h"
 #include "korvel/shell/dialogs.h"
 #include "korvel/shell/edit_field.h"
+#include "korvel/shell/file_names.h"
 #include "korvel/shell/message_box.h"
 
 #include "codepage/codepage.h"
@@ -23,7 +24,6 @@ const std::vector<std::string> kBarEntries{"Datei", "Editor", "Compiler", "Run",
 const std::vector<std::string> kFileEntries{"Laden", "Neu", "Speichern", "Ende"};
 const std::vector<std::string> kCompilerEntries{"Compiler", "Speichern"};
 
-using kubel::codepage::cp437ToUtf8;
 using kubel::codepage::utf8ToCp437;
 
 std::string::size_type fileNameStart(const std::string& path)
@@ -197,7 +197,7 @@ std::string Workbench::askNewName()
     std::string name = kNewFileName;
     editField(console_, name, 20);
     console_.windows().closeWindow();
-    return cp437ToUtf8(name);
+    return cp437ToNativeName(name);
 }
 
 bool Workbench::readSource(const std::string& name)
@@ -331,6 +331,6 @@ void Workbench::showMessage(const std::string& cp437)
     showMessageBox(console_, cp437);
 }
 
-std::string Workbench::displayName() const { return utf8ToCp437(fileName_); }
+std::string Workbench::displayName() const { return nativeNameToCp437(fileName_); }
 
 } // namespace korvel

@@ -1,3 +1,4 @@
+#include "korvel/shell/glyph_table.h"
 #include "korvel/shell/key_decoder.h"
 #include "korvel/shell/ncurses_terminal.h"
 #include "korvel/shell/screen.h"
@@ -6,6 +7,7 @@
 #include <ncurses.h>
 
 #include <cctype>
+#include <clocale>
 #include <vector>
 #include <cstdio>
 #include <string>
@@ -96,6 +98,47 @@ TEST(KeyDecoder, BracketedPasteIsTypedTextWithNumberedKeys)
     // left out (the ESC with the tab reads as Meta-Tab).
     EXPECT_EQ(text, "ab|c|defg");
     EXPECT_EQ(pastes, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0, 2}));
+}
+
+// The glyph of ╔ (C9), ─ (C4), ▒ (B1), ä (84), ß (E1), ° (F8) and α (E0)
+// under a locale; skipped when the machine lacks it.
+struct LocaleGlyphs {
+    const char* locale;
+    std::vector<Glyph> expected;
+};
+
+TEST(GlyphTable, FollowsTheLocalesCharacterSet)
+{
+    using K = Glyph::Kind;
+    const LocaleGlyphs cases[] = {
+        {"C.UTF-8",
+         {{K::Locale, U'╔'}, {K::Locale, U'─'}, {K::Locale, U'▒'}, {K::Locale, U'ä'}, {K::Locale, U'ß'},
+          {K::Locale, U'°'}, {K::Locale, U'α'}}},
+        {"de_DE.ISO-8859-1",
+         {{K::LineDrawing, 'l'}, {K::LineDrawing, 'q'}, {K::LineDrawing, 'a'}, {K::Locale, U'ä'},
+          {K::Locale, U'ß'}, {K::Locale, U'°'}, {K::Ascii, 'a'}}},
+        {"C",
+         {{K::LineDrawing, 'l'}, {K::LineDrawing, 'q'}, {K::LineDrawing, 'a'}, {K::Ascii, 'a'}, {K::Ascii, 's'},
+          {K::LineDrawing, 'f'}, {K::Ascii, 'a'}}},
+    };
+    const std::uint8_t bytes[] = {0xC9, 0xC4, 0xB1, 0x84, 0xE1, 0xF8, 0xE0};
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    for (const LocaleGlyphs& c : cases) {
+        if (!std::setlocale(LC_CTYPE, c.locale)) {
+            ADD_FAILURE() << "no locale " << c.locale << " (./dev deps makes it)";
+            continue;
+        }
+        const GlyphTable table = GlyphTable::forCurrentLocale();
+        for (std::size_t i = 0; i < std::size(bytes); ++i)
+            EXPECT_EQ(table[bytes[i]], c.expected[i]) << c.locale << " " << int(bytes[i]);
+        // Never a blank for something that is not one.
+        for (int b = 1; b < 256; ++b)
+            if (b != 0x20 && b != 0xFF)
+                EXPECT_NE(table[static_cast<std::uint8_t>(b)].ch, U' ') << c.locale << " " << b;
+    }
+    std::setlocale(LC_CTYPE, "C");
+    EXPECT_EQ(toLocaleText(U"80 \u00D7 25 Gr\u00FC\u00DFe"), "80 x 25 Grus" "e");
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 long fileSize(std::FILE* f)
