@@ -243,5 +243,59 @@ TEST(HeapTexts, LengthPlusOneByteAgainstTheBudget)
     EXPECT_EQ(big.used(), 256u);
 }
 
+KeyEvent pasted(std::uint8_t ch, std::uint8_t paste) { return KeyEvent{ch, 0, paste}; }
+
+// Pasted text goes to the editor and to fields only; in a field a line
+// break ends the paste, and the keys typed after it still count.
+TEST_F(Keys, PastedKeysGoWhereTextIsTyped)
+{
+    Keyboard& keyboard = console.keyboard();
+    keys.key(pasted('t', 1)).ch('x');
+    EXPECT_EQ(keyboard.readKeyEvent().ch, 'x'); // a menu: the paste is dropped
+    {
+        PasteScope text(keyboard, Keyboard::PasteTarget::Text);
+        keys.key(pasted('a', 2)).key(pasted(13, 2)).key(pasted('b', 2));
+        EXPECT_EQ(keyboard.readKeyEvent().ch, 'a');
+        EXPECT_EQ(keyboard.readKeyEvent().ch, 13);
+        EXPECT_EQ(keyboard.readKeyEvent().ch, 'b');
+        {
+            PasteScope field(keyboard, Keyboard::PasteTarget::Field);
+            keys.key(pasted('k', 3)).key(pasted(13, 3)).key(pasted('t', 3)).key(pasted('c', 3)).ch('y');
+            EXPECT_EQ(keyboard.readKeyEvent().ch, 'k');
+            EXPECT_EQ(keyboard.readKeyEvent().ch, 13);
+        }
+        EXPECT_EQ(keyboard.readKeyEvent().ch, 'y'); // the rest of paste 3 is gone
+    }
+    EXPECT_EQ(keyboard.pasteTarget(), Keyboard::PasteTarget::Drop);
+}
+
+// A source that asks to end the program, as the terminal does after
+// SIGTERM.
+class EndingKeys final : public KeySource {
+public:
+    std::optional<KeyEvent> poll() override { return std::nullopt; }
+    bool exhausted() const override { return endRequest() != 0; }
+    int endRequest() const override { return signal; }
+    int signal = 0;
+};
+
+TEST(EndRequest, SaveHooksRunNewestFirstThenTheEndHandler)
+{
+    kubel::ManualClock clock;
+    EndingKeys keys;
+    Console console(clock, keys);
+    std::string order;
+    console.setEndHandler([&](int reason) { order += "end" + std::to_string(reason); });
+    SaveOnEnd outer(console, [&] { order += "outer,"; });
+    {
+        SaveOnEnd inner(console, [&] { order += "inner,"; });
+        EXPECT_FALSE(console.keyboard().keyPressed());
+        EXPECT_EQ(order, "");
+        keys.signal = 15;
+        EXPECT_EQ(console.keyboard().readKeyEvent(), escKey()); // the handler returned: no key comes
+    }
+    EXPECT_EQ(order, "inner,outer,end15");
+}
+
 } // namespace
 } // namespace korvel

@@ -141,6 +141,22 @@ TEST(GlyphTable, FollowsTheLocalesCharacterSet)
     std::setlocale(LC_CTYPE, before.c_str());
 }
 
+TEST(NcursesTerminal, EscapeDelayComesFromTheEnvironment)
+{
+    struct Case {
+        const char* value;
+        int ms;
+    } cases[] = {{nullptr, 25}, {"", 25}, {"200", 200}, {"0", 0}, {"12x", 25}, {"-5", 25}, {"9999999", 25}};
+    for (const Case& c : cases) {
+        if (c.value)
+            setenv("ESCDELAY", c.value, 1);
+        else
+            unsetenv("ESCDELAY");
+        EXPECT_EQ(NcursesTerminal::escapeDelayFromEnvironment(), c.ms) << (c.value ? c.value : "unset");
+    }
+    unsetenv("ESCDELAY");
+}
+
 long fileSize(std::FILE* f)
 {
     std::fflush(f);
