@@ -33,11 +33,16 @@ int runWorkbench(const CommandLine& line)
     setup.tablePath = line.table.empty() ? findTableFile(".") : line.table;
     // A signal (SIGTERM, SIGHUP, SIGINT) or Ctrl-C at the too-small notice:
     // called from the key wait once the editor has stored its cursor line.
+    // An empty text is not written: it would only replace a work file left
+    // from before.
     console.setEndHandler([&](int reason) {
-        const bool saved = workbench.rescueText();
+        const TextLine* text = workbench.sourceText();
+        const bool empty = !text || (!text->next && text->text.text().empty());
+        const bool saved = !empty && workbench.rescueText();
         terminal.stop();
-        std::cerr << (saved ? "korvel: beendet; der Text steht in InArbeit.Kor.\n"
-                            : "korvel: beendet; der Text konnte nicht gesichert werden.\n");
+        std::cerr << (empty   ? "korvel: beendet.\n"
+                      : saved ? "korvel: beendet; der Text steht in InArbeit.Kor.\n"
+                              : "korvel: beendet; der Text konnte nicht gesichert werden.\n");
         if (reason > 0) {
             std::signal(reason, SIG_DFL);
             std::raise(reason);

@@ -188,6 +188,16 @@ TEST_F(TmuxKorvel, EndingBySignalKeepsTheText)
     }
 }
 
+// A signal before anything was typed keeps a work file left from before.
+TEST_F(TmuxKorvel, EndingBySignalKeepsAnEarlierWorkFile)
+{
+    std::ofstream(folder_ + "/InArbeit.Kor", std::ios::binary) << "ALTER TEXT";
+    startAndWaitForMenu("xterm-256color", "C.UTF-8");
+    std::system(("kill -TERM " + pid()).c_str());
+    EXPECT_TRUE(ended()) << pane();
+    EXPECT_EQ(workFile(), "ALTER TEXT");
+}
+
 // A Latin-1 terminal (luit): frames from the line-drawing set, umlauts in
 // Latin-1, file names in Latin-1 both ways.
 TEST_F(TmuxKorvel, Latin1TerminalShowsFramesUmlautsAndLatin1Names)
