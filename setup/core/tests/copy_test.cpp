@@ -130,6 +130,24 @@ TEST_F(CopyStep, DamagedCompressedFileIsReportedAndLeavesNoHalfFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(target()), fs::directory_iterator()), 1);
 }
 
+TEST_F(CopyStep, CompressedFileWithCutOffHeaderIsDamaged)
+{
+    // The signature promises a compressed file; without the rest of the
+    // header there is nothing to expand, and the raw bytes are no program.
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=korve_\n");
+    for (std::string header : {std::string("SZDD\x88\xF0\x27\x33", 8), std::string("SZDD\x88\xF0\x27\x33" "A" "l", 10),
+                               std::string("SZ \x88\xF0\x27\x33\xD1\x07", 9)}) {
+        messages.texts.clear();
+        writeFile(disk() / "korve_", header);
+        ASSERT_TRUE(copy(disk().string()));
+        EXPECT_EQ(messages.texts,
+                  std::vector<std::string>{"Datei " + (disk() / "korve_").string() + " konnte nicht kopiert werden!"})
+            << header.size();
+        EXPECT_TRUE(installer.errorFlag());
+        EXPECT_TRUE(fs::is_empty(target())) << header.size();
+    }
+}
+
 TEST(Expansion, FileCompressedByMscompressExpandsToTheSameBytes)
 {
 #ifndef SETUP_MSCOMPRESS
