@@ -110,7 +110,7 @@ void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry,
         fs::path sourceFile = folder / name;
         std::string targetName = target_ + entry.folderPath() + expandedName(name, readSzddHeader(sourceFile));
         if (showTarget)
-            showTarget(targetName);
+            showTarget(shownText(targetName));
         if (!copyWithExpansion(sourceFile, targetName))
             fail(formatMessage(message::kFileNotCopied, sourceFile.string()));
     }

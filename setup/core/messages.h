@@ -33,13 +33,13 @@ inline constexpr std::string_view kNameHasBrackets =
     "Der Name %s darf keines der Zeichen [ ] ( ) enthalten!";
 } // namespace message
 
-// The message pattern with its one "%s" replaced by `argument`.
-inline std::string formatMessage(std::string_view pattern, std::string_view argument)
-{
-    std::string text(pattern);
-    if (auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, argument);
-    return text;
-}
+// A value from the disk or the user as it may be shown in a message, a
+// dialog or on a terminal: control characters (C0, DEL, C1) and bytes that
+// are not UTF-8 appear as "\x1b" or "\u009b", so that a name cannot move
+// the cursor, retitle the terminal or hide the rest of the message.
+std::string shownText(std::string_view text);
+
+// The message pattern with its one "%s" replaced by `argument` as shown.
+std::string formatMessage(std::string_view pattern, std::string_view argument);
 
 } // namespace setup

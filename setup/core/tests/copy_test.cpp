@@ -113,6 +113,19 @@ TEST_F(CopyStep, EntriesThatLeaveTheFoldersCopyNothingAndTheRestGoesOn)
     EXPECT_TRUE(installer.errorFlag());
 }
 
+TEST_F(CopyStep, ControlCharactersFromTheDiskAreShownEscaped)
+{
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=\x1b]0;x\x07\n2=*.txt\n");
+    writeFile(disk() / "a\x1b[2Jb.txt", "x");
+
+    ASSERT_TRUE(copy(disk().string()));
+
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{"Eintrag \\x1b]0;x\\x07 in SETUP.LOG ist ungültig und wird übersprungen!"});
+    EXPECT_EQ(shown, std::vector<std::string>{installer.targetFolder() + "a\\x1b[2Jb.txt"});
+    EXPECT_EQ(readFile(target() / "a\x1b[2Jb.txt"), "x"); // the file itself keeps its name
+}
+
 TEST_F(CopyStep, DamagedCompressedFileIsReportedAndLeavesNoHalfFile)
 {
     std::string damaged = szddLiterals(sampleData(200), 'l');
