@@ -55,7 +55,7 @@ void takeOverPermissions(const fs::path& source, const fs::path& temporary)
 bool copyWithExpansion(const fs::path& source, const fs::path& target)
 {
     std::error_code error;
-    if (!fs::is_regular_file(source, error))
+    if (!fs::is_regular_file(fs::symlink_status(source, error)))
         return false;
     fs::path temporary = temporaryBeside(target);
     if (temporary.empty())
@@ -71,18 +71,26 @@ bool copyWithExpansion(const fs::path& source, const fs::path& target)
     return ok;
 }
 
-std::vector<std::string> findMatchingFiles(const fs::path& folder, std::string_view pattern)
+std::vector<FoundFile> findMatchingFiles(const fs::path& folder, std::string_view pattern)
 {
-    std::vector<std::string> names;
+    std::vector<FoundFile> found;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         std::error_code statError;
-        if (it->is_regular_file(statError) && matchesWildcard(pattern, name))
-            names.push_back(std::move(name));
+        const fs::file_status status = it->symlink_status(statError);
+        const bool link = fs::is_symlink(status);
+        if ((link || fs::is_regular_file(status)) && matchesWildcard(pattern, name))
+            found.push_back({std::move(name), link});
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+    return found;
+}
+
+bool isSymbolicLink(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error));
 }
 
 namespace {

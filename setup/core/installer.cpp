@@ -82,12 +82,15 @@ bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& show
             entries.push_back(std::move(entry));
     }
     // Pass 1: the sub-folders; one that cannot be created shows up as the
-    // files that cannot be copied into it.
+    // files that cannot be copied into it. A folder link is not entered.
     for (const auto& entry : entries) {
         std::string folder = target_;
         for (const auto& part : entry.folders) {
-            folder += part + kFolderSeparator;
+            folder += part;
+            if (isSymbolicLink(folder))
+                break;
             fs::create_directory(folder, error);
+            folder += kFolderSeparator;
         }
     }
     // Pass 2: the files.
@@ -100,14 +103,51 @@ bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& show
     return true;
 }
 
+// The folder of `entry` on the disk, or an empty path after a message when
+// one of its folders is a link (it could lead anywhere on this machine).
+fs::path Installer::sourceFolderOf(const std::string& sourceRoot, const ListEntry& entry)
+{
+    fs::path folder = sourceRoot;
+    for (const auto& part : entry.folders) {
+        folder = resolveFolder(folder, {part});
+        if (isSymbolicLink(folder)) {
+            fail(formatMessage(message::kLinkSkipped, folder.string()));
+            return {};
+        }
+    }
+    return folder;
+}
+
+// False after a message when a folder of `entry` below the target is a
+// link: the files would land wherever it points.
+bool Installer::targetFolderUsable(const ListEntry& entry)
+{
+    std::string folder = target_;
+    for (const auto& part : entry.folders) {
+        folder += part;
+        if (isSymbolicLink(folder)) {
+            fail(formatMessage(message::kTargetFolderIsLink, folder));
+            return false;
+        }
+        folder += kFolderSeparator;
+    }
+    return true;
+}
+
 void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry, const TargetDisplay& showTarget)
 {
-    fs::path folder = resolveFolder(sourceRoot, entry.folders);
-    std::vector<std::string> names = findMatchingFiles(folder, entry.name);
-    if (names.empty() && !hasWildcard(entry.name))
+    const fs::path folder = sourceFolderOf(sourceRoot, entry);
+    if (folder.empty() || !targetFolderUsable(entry))
+        return;
+    std::vector<FoundFile> found = findMatchingFiles(folder, entry.name);
+    if (found.empty() && !hasWildcard(entry.name))
         fail(formatMessage(message::kFileNotCopied, sourceRoot + entry.path()));
-    for (const auto& name : names) {
+    for (const auto& [name, link] : found) {
         fs::path sourceFile = folder / name;
+        if (link) {
+            fail(formatMessage(message::kLinkSkipped, sourceFile.string()));
+            continue;
+        }
         std::string targetName = target_ + entry.folderPath() + expandedName(name, readSzddHeader(sourceFile));
         if (showTarget)
             showTarget(shownText(targetName));

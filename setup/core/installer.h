@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ public:
 private:
     void fail(std::string text);
     bool checkedEntry(const std::string& value, ListEntry& entry);
+    std::filesystem::path sourceFolderOf(const std::string& sourceRoot, const ListEntry& entry);
+    bool targetFolderUsable(const ListEntry& entry);
     void copyEntry(const std::string& sourceRoot, const ListEntry& entry, const TargetDisplay& showTarget);
 
     MessageSink& messages_;

@@ -29,6 +29,9 @@ inline constexpr std::string_view kEntryOutside =
 inline constexpr std::string_view kEntryInvalid =
     "Eintrag %s in SETUP.LOG ist ungültig und wird übersprungen!";
 inline constexpr std::string_view kFileNotCopied = "Datei %s konnte nicht kopiert werden!";
+inline constexpr std::string_view kLinkSkipped = "%s ist ein symbolischer Verweis und wird übersprungen!";
+inline constexpr std::string_view kTargetFolderIsLink =
+    "Verzeichnis %s ist ein symbolischer Verweis; Setup schreibt nicht hinein!";
 inline constexpr std::string_view kNameHasBrackets =
     "Der Name %s darf keines der Zeichen [ ] ( ) enthalten!";
 } // namespace message

@@ -113,6 +113,44 @@ TEST_F(CopyStep, EntriesThatLeaveTheFoldersCopyNothingAndTheRestGoesOn)
     EXPECT_TRUE(installer.errorFlag());
 }
 
+TEST_F(CopyStep, SymbolicLinksOnTheDiskAreSkippedWithAMessage)
+{
+    const fs::path outside = temp.path() / "privat";
+    writeFile(outside / "id_rsa", "secret key");
+    fs::create_symlink(outside / "id_rsa", disk() / "link.txt");
+    fs::create_symlink(outside, disk() / "DIR");
+    writeFile(disk() / "echt.txt", "real");
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=link.txt\n2=DIR\\*\n3=*.txt\n");
+
+    ASSERT_TRUE(copy(disk().string()));
+
+    const std::string link = (disk() / "link.txt").string();
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{
+                                  link + " ist ein symbolischer Verweis und wird übersprungen!",
+                                  (disk() / "DIR").string() + " ist ein symbolischer Verweis und wird übersprungen!",
+                                  link + " ist ein symbolischer Verweis und wird übersprungen!"}));
+    EXPECT_TRUE(installer.errorFlag());
+    EXPECT_FALSE(fs::exists(target() / "link.txt"));
+    EXPECT_FALSE(fs::exists(target() / "DIR" / "id_rsa"));
+    EXPECT_EQ(readFile(target() / "echt.txt"), "real");
+}
+
+TEST_F(CopyStep, FolderInTheTargetThatIsALinkIsNotWrittenThrough)
+{
+    const fs::path elsewhere = temp.path() / "anderswo";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere, target() / "BEISPIEL");
+    writeFile(disk() / "BEISPIEL" / "SUB" / "AMPEL.TVK", "x");
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=BEISPIEL\\SUB\\AMPEL.TVK\n");
+
+    ASSERT_TRUE(copy(disk().string()));
+
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Verzeichnis " + installer.targetFolder() +
+                                                       "BEISPIEL ist ein symbolischer Verweis; Setup schreibt nicht hinein!"});
+    EXPECT_TRUE(installer.errorFlag());
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 TEST_F(CopyStep, ControlCharactersFromTheDiskAreShownEscaped)
 {
     writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=\x1b]0;x\x07\n2=*.txt\n");
