@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kubel::profile {
 
@@ -50,7 +52,19 @@ public:
     const std::string& bytes() const { return bytes_; }
 
 private:
+    // Where each value lies, built on the first read and dropped by a write:
+    // a lookup is one hash probe, so reading n keys takes time in n, not n².
+    struct ValueSpan {
+        std::size_t begin;
+        std::size_t length;
+    };
+    using KeyIndex = std::unordered_map<std::string, ValueSpan>;       // lower-case key
+    using SectionIndex = std::unordered_map<std::string, KeyIndex>;    // lower-case section
+    SectionIndex buildIndex() const;
+    std::optional<std::string_view> findValue(std::string_view section, std::string_view key) const;
+
     std::string bytes_;
+    mutable std::optional<SectionIndex> index_;
 };
 
 // Writes `bytes` into a new temporary file beside `file` and renames it over

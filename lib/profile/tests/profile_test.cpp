@@ -54,6 +54,34 @@ TEST(ProfileRead, MaxLengthCutsTheValue)
     EXPECT_FALSE(text.hasKey("A", "Nam"));
 }
 
+TEST(ProfileRead, ReadsAfterAWriteAndFromACopySeeTheirOwnText)
+{
+    // The first read indexes the text; a write moves every line after it.
+    ProfileText text("[A]\nk=1\n[B]\nlong=abcdef\nz=2\n");
+    EXPECT_EQ(text.readString("B", "z", "-"), "2");
+    ProfileText before = text;
+    text.writeString("A", "k", "a much longer value");
+    text.writeString("A", "new", "3");
+    EXPECT_EQ(text.readString("B", "long", "-"), "abcdef");
+    EXPECT_EQ(text.readInt("B", "z", 0), 2);
+    EXPECT_EQ(text.readString("a", "NEW", "-"), "3");
+    EXPECT_EQ(before.readString("A", "k", "-"), "1");
+    EXPECT_FALSE(before.hasKey("A", "new"));
+}
+
+TEST(ProfileRead, ManyKeysKeepTheFirstMatch)
+{
+    std::string bytes = "[SETUP]\r\n";
+    for (int i = 1; i <= 2000; ++i)
+        bytes += std::to_string(i) + "=f" + std::to_string(i) + "\r\n";
+    bytes += "1000=later\r\n[setup]\r\n2001=second section\r\n";
+    ProfileText text(bytes);
+    EXPECT_EQ(text.readString("Setup", "1", "-"), "f1");
+    EXPECT_EQ(text.readString("SETUP", "1000", "-"), "f1000");
+    EXPECT_EQ(text.readString("SETUP", "2000", "-"), "f2000");
+    EXPECT_EQ(text.readString("SETUP", "2001", "-"), "-");
+}
+
 TEST(ProfileRead, IntegersLikeGetPrivateProfileInt)
 {
     const struct {
