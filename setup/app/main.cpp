@@ -13,6 +13,7 @@
 #include "setup/core/freedesktop_menu.h"
 #include "setup/core/installer.h"
 #include "setup/core/silent_install.h"
+#include "setup/core/temporary_file.h"
 #include "setup/ui/message_box_sink.h"
 #include "setup/ui/setup_flow.h"
 
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     auto has = [&](const char* option) {
         return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
     };
+    setup::installInterruptHandlers();
     if (has("--help") || has("-h")) {
         std::cout << setup::kUsage;
         return 0;
