@@ -148,6 +148,20 @@ bool isDocument(const fs::path& file)
     return (status.permissions() & runnable) == fs::perms::none;
 }
 
+// What starts `program`. GLib looks for the first word of Exec as it
+// stands, "%%" and all, and refuses an entry whose program it cannot find;
+// a program whose path holds "%" is therefore started by a shell that GLib
+// does find, which gets the path as its argument.
+std::string execCommand(const fs::path& program, bool document)
+{
+    const std::string path = program.string();
+    if (document)
+        return "xdg-open " + desktopExecArgument(path);
+    if (path.find('%') != std::string::npos)
+        return "/bin/sh -c " + desktopExecArgument("exec \"$0\"") + " " + desktopExecArgument(path);
+    return desktopExecArgument(path);
+}
+
 } // namespace
 
 XdgFolders xdgFoldersFromEnvironment()
@@ -259,8 +273,10 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
         std::string entry = "[Desktop Entry]\nType=Application\n";
         entry += "Name=" + desktopEntryString(program.stem().string()) + "\n";
         const bool document = isDocument(program);
-        const std::string exec = (document ? "xdg-open " : "") + desktopExecArgument(program.string());
-        entry += "Exec=" + desktopEntryString(exec) + "\n";
+        // The menu hides the entry once the program is gone.
+        if (!document && program.string().find('%') != std::string::npos)
+            entry += "TryExec=" + desktopEntryString(program.string()) + "\n";
+        entry += "Exec=" + desktopEntryString(execCommand(program, document)) + "\n";
         entry += "Path=" + desktopEntryString(program.parent_path().string()) + "\n";
         if (!icon.empty())
             entry += "Icon=" + desktopEntryString(icon.string()) + "\n";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sys/stat.h>
+
 #include "setup/core/freedesktop_menu.h"
 #include "test_support.h"
 
@@ -17,6 +20,15 @@ protected:
     }
     TemporaryFolder temp;
 };
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The exit code of a shell command line; its output goes to `output`.
+int run(const std::string& command, const fs::path& output)
+{
+    const int status = std::system((command + " >" + quoted(output) + " 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
@@ -83,4 +95,30 @@ TEST_F(Menu, CommandsItDoesNotKnowFailTheExecute)
     EXPECT_FALSE(menu.execute("[CreateGroup(V)][DeleteGroup(V)]"));      // unknown command
     EXPECT_FALSE(menu.execute("[CreateGroup(V)][AddItem(relative/x)]")); // not a full path
     EXPECT_TRUE(menu.execute("[CreateGroup(V)]"));
+}
+
+TEST_F(Menu, ProgramInAFolderWithPercentIsValidAndStartsThroughGLib)
+{
+#if !defined(SETUP_DESKTOP_FILE_VALIDATE) || !defined(SETUP_GIO)
+    GTEST_SKIP() << "desktop-file-validate or gio is not installed";
+#else
+    // The program tells through a FIFO that it ran, and where: reading it
+    // waits for the program without a sleep.
+    const fs::path fifo = temp.path() / "ran";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path programs = temp.path() / "100%u Physik=neu";
+    writeFile(programs / "tovk", "#!/bin/sh\necho \"$PWD\" > " + quoted(fifo) + "\n");
+    fs::permissions(programs / "tovk", fs::perms::owner_exec, fs::perm_options::add);
+    FreedesktopMenu menu(options());
+    ASSERT_TRUE(menu.initiate());
+    ASSERT_TRUE(menu.execute("[CreateGroup(Varnat)][AddItem(" + (programs / "tovk").string() + ")]"));
+    const fs::path entry = temp.path() / "data/applications/kubel-varnat-tovk.desktop";
+    const fs::path output = temp.path() / "output";
+
+    EXPECT_EQ(run(std::string(SETUP_DESKTOP_FILE_VALIDATE) + " " + quoted(entry), output), 0) << readFile(output);
+    EXPECT_EQ(readFile(output), "");
+    ASSERT_EQ(run(std::string(SETUP_GIO) + " launch " + quoted(entry), output), 0) << readFile(output);
+    ASSERT_EQ(run("timeout 10 cat " + quoted(fifo), output), 0) << "the program did not start";
+    EXPECT_EQ(readFile(output), programs.string() + "\n");
+#endif
 }
