@@ -48,8 +48,7 @@ struct Defaults {
 
 Defaults defaultsFor(const setup::CommandLine& line)
 {
-    const char* home = std::getenv("HOME");
-    Defaults defaults{setup::defaultTargetFolder(home != nullptr ? home : "/"),
+    Defaults defaults{setup::defaultTargetFolder(setup::homeFolder()),
                       setup::defaultSourceFolder(currentFolder(), programFolder()), "Varnat"};
     if (line.hasTarget)
         defaults.target = line.target;

@@ -10,6 +10,7 @@
 #endif
 
 #include "setup/core/command_string.h"
+#include "setup/core/folders.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +24,6 @@ fs::path absoluteEnvironmentPath(const char* name)
     if (value == nullptr || *value == '\0' || !fs::path(value).is_absolute())
         return {};
     return value;
-}
-
-fs::path homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    return home != nullptr ? fs::path(home) : fs::path("/");
 }
 
 // A desktop-file-id part: lower-case letters, digits and "-".
@@ -168,9 +163,9 @@ XdgFolders xdgFoldersFromEnvironment()
 {
     XdgFolders folders{absoluteEnvironmentPath("XDG_DATA_HOME"), absoluteEnvironmentPath("XDG_CONFIG_HOME")};
     if (folders.dataHome.empty())
-        folders.dataHome = homeFolder() / ".local" / "share";
+        folders.dataHome = fs::path(homeFolder()) / ".local" / "share";
     if (folders.configHome.empty())
-        folders.configHome = homeFolder() / ".config";
+        folders.configHome = fs::path(homeFolder()) / ".config";
     return folders;
 }
 

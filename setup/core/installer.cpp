@@ -43,7 +43,12 @@ void Installer::connectProgramManager()
 
 bool Installer::createTargetFolders(std::string_view targetText)
 {
-    target_ = confirmedTargetFolder(targetText);
+    std::optional<std::string> confirmed = confirmedTargetFolder(targetText, home_);
+    if (!confirmed) {
+        fail(formatMessage(message::kTargetNotAbsolute, targetText));
+        return false;
+    }
+    target_ = std::move(*confirmed);
     FolderResult result = createFolderPath(target_);
     if (!result.ok) {
         fail(formatMessage(message::kFolderNotCreated, result.failedPrefix));

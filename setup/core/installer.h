@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "setup/core/folders.h"
 #include "setup/core/list_entry.h"
 #include "setup/core/messages.h"
 #include "setup/core/program_manager.h"
@@ -19,13 +20,16 @@ namespace setup {
 // the error flag. Texts are UTF-8 in the platform's path form.
 class Installer {
 public:
-    Installer(MessageSink& messages, ProgramManager& programManager)
-        : messages_(messages), programManager_(programManager) {}
+    // `home` is what a target "~/…" stands for.
+    Installer(MessageSink& messages, ProgramManager& programManager, std::string home = homeFolder())
+        : messages_(messages), programManager_(programManager), home_(std::move(home)) {}
 
     // At start: initiate the conversation with the program manager.
     void connectProgramManager();
 
-    // Step 2: creates the target folders. False stops the installation.
+    // Step 2: creates the target folders. False, after a message, when the
+    // target is relative or a folder cannot be created; the user may then
+    // correct it.
     bool createTargetFolders(std::string_view targetText);
 
     // Step 3: copies the files that SETUP.LOG in the source folder names.
@@ -62,6 +66,7 @@ private:
 
     MessageSink& messages_;
     ProgramManager& programManager_;
+    std::string home_;
     bool connected_ = false;
     bool errorFlag_ = false;
     std::string target_;

@@ -32,6 +32,8 @@ inline constexpr std::string_view kFileNotCopied = "Datei %s konnte nicht kopier
 inline constexpr std::string_view kLinkSkipped = "%s ist ein symbolischer Verweis und wird übersprungen!";
 inline constexpr std::string_view kTargetFolderIsLink =
     "Verzeichnis %s ist ein symbolischer Verweis; Setup schreibt nicht hinein!";
+inline constexpr std::string_view kTargetNotAbsolute =
+    "Verzeichnis %s ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen.";
 inline constexpr std::string_view kNameHasBrackets =
     "Der Name %s darf keines der Zeichen [ ] ( ) enthalten!";
 } // namespace message

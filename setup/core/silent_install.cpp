@@ -6,7 +6,7 @@ namespace setup {
 
 int runSilentInstall(const SilentInstallRequest& request, MessageSink& messages, ProgramManager& programManager)
 {
-    Installer installer(messages, programManager);
+    Installer installer(messages, programManager, request.home);
     if (!installer.takeGroupName(request.group))
         return 1;
     installer.connectProgramManager();

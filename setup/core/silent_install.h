@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "setup/core/folders.h"
 #include "setup/core/messages.h"
 #include "setup/core/program_manager.h"
 
@@ -11,6 +12,7 @@ struct SilentInstallRequest {
     std::string target;
     std::string source;
     std::string group;
+    std::string home = homeFolder(); // what "~" in the target stands for
 };
 
 // The installation without dialogs, for administrators: the group name is

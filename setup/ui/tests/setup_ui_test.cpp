@@ -41,7 +41,7 @@ struct Rig {
     setup::test::TemporaryFolder temp;
     setup::test::RecordingMessages messages;
     setup::test::RecordingProgramManager manager;
-    Installer installer{messages, manager};
+    Installer installer{messages, manager, (temp.path() / "home").string()};
 };
 
 SetupDialog* waitForDialog(SetupFlow& flow, const QString& name)
@@ -73,7 +73,7 @@ private slots:
     void cancelAtAnyDialogEndsWithNothingFurtherDone();
     void longFoldersAreShownAndUsedWhole();
     void closeWhileTheStepWorksIsIgnored();
-    void failingTargetFolderEndsTheInstallation();
+    void unusableTargetKeepsTheUserInD2();
     void groupNameWithBracketsIsRefusedAndCanBeCorrected();
     void wholeInstallWritesFilesAndMenuEntries();
     void backgroundHasBandsTitleAndPicture();
@@ -221,7 +221,7 @@ void SetupUiTest::longFoldersAreShownAndUsedWhole()
     QCOMPARE(readFile(deep / "ziel" / "tovk"), std::string("program"));
 }
 
-void SetupUiTest::failingTargetFolderEndsTheInstallation()
+void SetupUiTest::unusableTargetKeepsTheUserInD2()
 {
     Rig rig;
     writeFile(rig.temp.path() / "ziel", "a file");
@@ -231,13 +231,21 @@ void SetupUiTest::failingTargetFolderEndsTheInstallation()
     waitForDialog(flow, "D1")->continueButton()->click();
     SetupDialog* d2 = waitForDialog(flow, "D2");
     QVERIFY(d2);
+    d2->continueButton()->click(); // below a file: cannot be created
+    d2->edit()->setText("Physik/Kubel");
     d2->continueButton()->click();
-    QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(rig.messages.texts,
-             std::vector<std::string>{"Verzeichnis " + (rig.temp.path() / "ziel").string() +
-                                      " konnte nicht angelegt werden!"});
-    QTest::qWait(20);
-    QVERIFY(flow.currentDialog() == nullptr || flow.currentDialog()->objectName() == "D2");
+             (std::vector<std::string>{
+                 "Verzeichnis " + (rig.temp.path() / "ziel").string() + " konnte nicht angelegt werden!",
+                 "Verzeichnis Physik/Kubel ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen."}));
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(d2->isVisible());
+    d2->edit()->setText("~/Physik/Kubel");
+    d2->continueButton()->click();
+    QVERIFY(waitForDialog(flow, "D3"));
+    QVERIFY(fs::is_directory(rig.temp.path() / "home" / "Physik" / "Kubel"));
+    flow.currentDialog()->cancelButton()->click();
+    QTRY_COMPARE(finished.count(), 1);
 }
 
 void SetupUiTest::groupNameWithBracketsIsRefusedAndCanBeCorrected()
