@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,8 +25,20 @@ namespace {
 // The programs of the kit that run in a terminal window.
 const std::vector<std::string> kTerminalPrograms = {"korvel", "tovk-run", "kubel-sim"};
 
-struct StandardErrorSink : setup::MessageSink {
+// How the menu describes the items of the kit's disk.
+const std::map<std::string, setup::FreedesktopMenu::Options::Description> kDescriptions = {
+    {"tovk", {"Messen und Steuern", "Messen, Steuern und Programmieren mit dem Kubel"}},
+    {"korvel", {"Korvel-Werkbank", "Editor und Compiler für Kubel-Programme"}},
+    {"tovk-run", {"Tovik-Programme ausführen", "Führt ein Tovik-Programm ohne Fenster aus"}},
+    {"kubel-sim", {"Kubel-Simulator", "Ein simulierter Kubel zum Ausprobieren ohne Gerät"}},
+    {"liesmich", {"Hinweise", "Hinweise zur Installation und zu den Programmen"}},
+};
+
+// Failures on standard error, the end of the installation on standard
+// output.
+struct StandardStreamsSink : setup::MessageSink {
     void showMessage(std::string_view text) override { std::cerr << text << '\n'; }
+    void showNotice(std::string_view text) override { std::cout << text << '\n'; }
 };
 
 std::string programFolder()
@@ -61,13 +74,13 @@ Defaults defaultsFor(const setup::CommandLine& line)
 
 setup::FreedesktopMenu programManager()
 {
-    return setup::FreedesktopMenu({setup::xdgFoldersFromEnvironment(), kTerminalPrograms});
+    return setup::FreedesktopMenu({setup::xdgFoldersFromEnvironment(), kTerminalPrograms, kDescriptions});
 }
 
 int runSilent(const setup::CommandLine& line)
 {
     Defaults defaults = defaultsFor(line);
-    StandardErrorSink messages;
+    StandardStreamsSink messages;
     setup::FreedesktopMenu menu = programManager();
     return setup::runSilentInstall({defaults.target, defaults.source, defaults.group}, messages, menu);
 }

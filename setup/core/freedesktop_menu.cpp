@@ -248,6 +248,17 @@ bool FreedesktopMenu::execute(std::string_view commandText)
     return true;
 }
 
+FreedesktopMenu::Options::Description FreedesktopMenu::descriptionOf(const fs::path& item, bool document,
+                                                                     const std::string& group) const
+{
+    auto known = options_.descriptions.find(lowerAscii(item.stem().string()));
+    if (known != options_.descriptions.end())
+        return known->second;
+    if (document)
+        return {"Dokument", "Öffnet " + item.filename().string()};
+    return {"Programm", "Programm aus der Gruppe " + group};
+}
+
 bool FreedesktopMenu::writeGroup(const Group& group) const
 {
     const std::string groupId = "kubel-" + slug(group.name);
@@ -268,6 +279,9 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
         std::string entry = "[Desktop Entry]\nType=Application\n";
         entry += "Name=" + desktopEntryString(program.stem().string()) + "\n";
         const bool document = isDocument(program);
+        const Options::Description description = descriptionOf(program, document, group.name);
+        entry += "GenericName=" + desktopEntryString(description.genericName) + "\n";
+        entry += "Comment=" + desktopEntryString(description.comment) + "\n";
         // The menu hides the entry once the program is gone.
         if (!document && program.string().find('%') != std::string::npos)
             entry += "TryExec=" + desktopEntryString(program.string()) + "\n";

@@ -191,8 +191,20 @@ std::string Installer::groupCommandString()
 void Installer::createProgramGroup()
 {
     std::string commands = groupCommandString();
-    if (!connected_ || !programManager_.execute(commands))
+    groupCreated_ = connected_ && programManager_.execute(commands);
+    if (!groupCreated_)
         fail(std::string(message::kDdeExecuteFailed));
+}
+
+void Installer::announceCompletion()
+{
+    std::string folder = target_;
+    if (folder.size() > 1 && isFolderSeparator(folder.back()))
+        folder.pop_back();
+    std::string text = formatMessage(errorFlag_ ? message::kInstalledWithErrors : message::kInstalled, folder);
+    if (groupCreated_)
+        text += "\n" + formatMessage(message::kGroupCreated, group_);
+    messages_.showNotice(text);
 }
 
 void Installer::finish()

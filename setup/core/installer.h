@@ -45,6 +45,11 @@ public:
     // Step 5: asks the program manager for the group and its items.
     void createProgramGroup();
 
+    // After step 5: tells that the installation is complete (or ended after
+    // failure messages), where the files are, and the group when it was
+    // created.
+    void announceCompletion();
+
     // At the end: terminates the conversation.
     void finish();
 
@@ -69,6 +74,7 @@ private:
     std::string home_;
     bool connected_ = false;
     bool errorFlag_ = false;
+    bool groupCreated_ = false;
     std::string target_;
     std::string source_;
     std::string group_;

@@ -12,6 +12,9 @@ class MessageSink {
 public:
     virtual ~MessageSink() = default;
     virtual void showMessage(std::string_view text) = 0;
+    // A message that reports no failure (the end of the installation);
+    // standard output in the silent install.
+    virtual void showNotice(std::string_view text) { showMessage(text); }
 };
 
 inline constexpr std::string_view kSetupCaption = "Setup";
@@ -34,6 +37,10 @@ inline constexpr std::string_view kTargetFolderIsLink =
     "Verzeichnis %s ist ein symbolischer Verweis; Setup schreibt nicht hinein!";
 inline constexpr std::string_view kTargetNotAbsolute =
     "Verzeichnis %s ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen.";
+inline constexpr std::string_view kInstalled = "Die Installation ist abgeschlossen. Die Dateien liegen in %s.";
+inline constexpr std::string_view kInstalledWithErrors =
+    "Die Installation ist beendet, aber nicht ohne Fehler. Die Dateien liegen in %s.";
+inline constexpr std::string_view kGroupCreated = "Die Programmgruppe %s ist eingerichtet.";
 inline constexpr std::string_view kNameHasBrackets =
     "Der Name %s darf keines der Zeichen [ ] ( ) enthalten!";
 } // namespace message

@@ -10,8 +10,10 @@ int runSilentInstall(const SilentInstallRequest& request, MessageSink& messages,
     if (!installer.takeGroupName(request.group))
         return 1;
     installer.connectProgramManager();
-    if (installer.createTargetFolders(request.target) && installer.copyFiles(request.source))
+    if (installer.createTargetFolders(request.target) && installer.copyFiles(request.source)) {
         installer.createProgramGroup();
+        installer.announceCompletion();
+    }
     installer.finish();
     return installer.errorFlag() ? 1 : 0;
 }

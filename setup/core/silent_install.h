@@ -17,7 +17,8 @@ struct SilentInstallRequest {
 
 // The installation without dialogs, for administrators: the group name is
 // checked first, then the target folders, the copy and the program group
-// follow as after "&Weiter" in each dialog. Returns 0 when no failure
+// follow as after "&Weiter" in each dialog, and the end is announced.
+// Returns 0 when no failure
 // message appeared, 1 otherwise.
 int runSilentInstall(const SilentInstallRequest& request, MessageSink& messages, ProgramManager& programManager);
 

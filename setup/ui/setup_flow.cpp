@@ -137,6 +137,7 @@ void SetupFlow::createProgramGroup()
     installer_.createProgramGroup();
     if (!installer_.errorFlag())
         window_->update();
+    installer_.announceCompletion();
     close();
 }
 

@@ -79,6 +79,8 @@ TEST_F(SilentInstall, InstallsEveryProgramAndTheMenuGroup)
     const Outcome result = install();
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, "Die Installation ist abgeschlossen. Die Dateien liegen in " + target().string() +
+                                 ".\nDie Programmgruppe Varnat ist eingerichtet.\n");
     for (const char* program : {"tovk", "korvel", "tovk-run", "kubel-sim"}) {
         if (!built(program))
             continue;
@@ -94,6 +96,15 @@ TEST_F(SilentInstall, InstallsEveryProgramAndTheMenuGroup)
         EXPECT_NE(entry.find("Exec=\"" + (target() / "korvel").string() + "\""), std::string::npos) << entry;
         EXPECT_NE(entry.find("Terminal=true"), std::string::npos);
         EXPECT_NE(entry.find("Icon=" + (target() / "korvel.png").string()), std::string::npos);
+        EXPECT_NE(entry.find("\nName=korvel\nGenericName=Korvel-Werkbank\n"
+                             "Comment=Editor und Compiler für Kubel-Programme\n"),
+                  std::string::npos)
+            << entry;
+    }
+    if (built("tovk")) {
+        const std::string entry = readFile(temp.path() / "data/applications/kubel-varnat-tovk.desktop");
+        EXPECT_NE(entry.find("\nComment=Messen, Steuern und Programmieren mit dem Kubel\n"), std::string::npos)
+            << entry;
     }
 }
 

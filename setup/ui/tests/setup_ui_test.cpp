@@ -275,7 +275,7 @@ void SetupUiTest::wholeInstallWritesFilesAndMenuEntries()
     const fs::path xdg = rig.temp.path() / "xdg";
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString((xdg / "data").string()));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((xdg / "config").string()));
-    FreedesktopMenu menu({xdgFoldersFromEnvironment(), {}});
+    FreedesktopMenu menu({xdgFoldersFromEnvironment(), {}, {}});
     Installer installer(rig.messages, menu);
     SetupFlow flow(installer, rig.defaults());
     QSignalSpy finished(&flow, &SetupFlow::finished);
@@ -293,6 +293,9 @@ void SetupUiTest::wholeInstallWritesFilesAndMenuEntries()
     QTRY_COMPARE(finished.count(), 1);
 
     QVERIFY(rig.messages.texts.empty());
+    QCOMPARE(rig.messages.notices, std::vector<std::string>{"Die Installation ist abgeschlossen. Die Dateien liegen in " +
+                                                            rig.target().string() +
+                                                            ".\nDie Programmgruppe Varnat ist eingerichtet."});
     QCOMPARE(readFile(rig.target() / "tovk"), std::string("program"));
     QCOMPARE(readFile(rig.target() / "BEISPIEL" / "AMPEL.TVK"), std::string("PROGRAMM"));
     QVERIFY(fs::exists(xdg / "data/desktop-directories/kubel-varnat.directory"));
