@@ -37,6 +37,7 @@ inline constexpr std::string_view kTargetFolderIsLink =
     "Verzeichnis %s ist ein symbolischer Verweis; Setup schreibt nicht hinein!";
 inline constexpr std::string_view kTargetNotAbsolute =
     "Verzeichnis %s ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen.";
+// The end of the installation: notices, not failures.
 inline constexpr std::string_view kInstalled = "Die Installation ist abgeschlossen. Die Dateien liegen in %s.";
 inline constexpr std::string_view kInstalledWithErrors =
     "Die Installation ist beendet, aber nicht ohne Fehler. Die Dateien liegen in %s.";
