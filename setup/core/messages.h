@@ -38,9 +38,9 @@ inline constexpr std::string_view kTargetFolderIsLink =
 inline constexpr std::string_view kTargetNotAbsolute =
     "Verzeichnis %s ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen.";
 // The end of the installation: notices, not failures.
-inline constexpr std::string_view kInstalled = "Die Installation ist abgeschlossen. Die Dateien liegen in %s.";
+inline constexpr std::string_view kInstalled = "Die Installation ist abgeschlossen.\nDie Dateien liegen in %s.";
 inline constexpr std::string_view kInstalledWithErrors =
-    "Die Installation ist beendet, aber nicht ohne Fehler. Die Dateien liegen in %s.";
+    "Die Installation ist beendet, aber nicht ohne Fehler.\nDie Dateien liegen in %s.";
 inline constexpr std::string_view kGroupCreated = "Die Programmgruppe %s ist eingerichtet.";
 inline constexpr std::string_view kNameHasBrackets =
     "Der Name %s darf keines der Zeichen [ ] ( ) enthalten!";

@@ -44,7 +44,7 @@ TEST_F(GroupStep, CommandStringForTwoItemsAndTheGroupVarnat)
                                        "BEISPIEL/korvel)]");
     EXPECT_EQ(manager.terminated, 1);
     EXPECT_TRUE(messages.texts.empty());
-    EXPECT_EQ(messages.notices, std::vector<std::string>{"Die Installation ist abgeschlossen. Die Dateien liegen in " +
+    EXPECT_EQ(messages.notices, std::vector<std::string>{"Die Installation ist abgeschlossen.\nDie Dateien liegen in " +
                                                          (temp.path() / "ziel").string() + ".\nDie Programmgruppe Varnat ist eingerichtet."});
 }
 
@@ -75,7 +75,7 @@ TEST_F(GroupStep, WithoutProgramManagerBothDdeMessagesAppear)
 
     EXPECT_EQ(messages.texts, (std::vector<std::string>{"DDE link to DDE Server failed.",
                                                         "Program Manager DDE execute failed."}));
-    EXPECT_EQ(messages.notices, std::vector<std::string>{"Die Installation ist beendet, aber nicht ohne Fehler. Die "
+    EXPECT_EQ(messages.notices, std::vector<std::string>{"Die Installation ist beendet, aber nicht ohne Fehler.\nDie "
                                                          "Dateien liegen in " + (temp.path() / "ziel").string() + "."});
     EXPECT_TRUE(manager.executed.empty());
     EXPECT_EQ(manager.terminated, 0);

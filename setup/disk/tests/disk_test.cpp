@@ -79,7 +79,7 @@ TEST_F(SilentInstall, InstallsEveryProgramAndTheMenuGroup)
     const Outcome result = install();
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output, "Die Installation ist abgeschlossen. Die Dateien liegen in " + target().string() +
+    EXPECT_EQ(result.output, "Die Installation ist abgeschlossen.\nDie Dateien liegen in " + target().string() +
                                  ".\nDie Programmgruppe Varnat ist eingerichtet.\n");
     for (const char* program : {"tovk", "korvel", "tovk-run", "kubel-sim"}) {
         if (!built(program))

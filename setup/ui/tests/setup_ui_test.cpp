@@ -293,7 +293,7 @@ void SetupUiTest::wholeInstallWritesFilesAndMenuEntries()
     QTRY_COMPARE(finished.count(), 1);
 
     QVERIFY(rig.messages.texts.empty());
-    QCOMPARE(rig.messages.notices, std::vector<std::string>{"Die Installation ist abgeschlossen. Die Dateien liegen in " +
+    QCOMPARE(rig.messages.notices, std::vector<std::string>{"Die Installation ist abgeschlossen.\nDie Dateien liegen in " +
                                                             rig.target().string() +
                                                             ".\nDie Programmgruppe Varnat ist eingerichtet."});
     QCOMPARE(readFile(rig.target() / "tovk"), std::string("program"));
