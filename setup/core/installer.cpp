@@ -31,7 +31,14 @@ bool holdsSeparator(std::string_view text)
 void Installer::fail(std::string text)
 {
     errorFlag_ = true;
+    ++failures_;
     messages_.showMessage(text);
+}
+
+void Installer::refuse(std::string text)
+{
+    ++refusals_;
+    fail(std::move(text));
 }
 
 void Installer::connectProgramManager()
@@ -45,13 +52,13 @@ bool Installer::createTargetFolders(std::string_view targetText)
 {
     std::optional<std::string> confirmed = confirmedTargetFolder(targetText, home_);
     if (!confirmed) {
-        fail(formatMessage(message::kTargetNotAbsolute, targetText));
+        refuse(formatMessage(message::kTargetNotAbsolute, targetText));
         return false;
     }
     target_ = std::move(*confirmed);
     FolderResult result = createFolderPath(target_);
     if (!result.ok) {
-        fail(formatMessage(message::kFolderNotCreated, result.failedPrefix));
+        refuse(formatMessage(message::kFolderNotCreated, result.failedPrefix));
         return false;
     }
     return true;
@@ -164,7 +171,7 @@ void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry,
 bool Installer::takeGroupName(std::string_view group)
 {
     if (holdsCommandCharacters(group)) {
-        fail(formatMessage(message::kNameHasBrackets, group));
+        refuse(formatMessage(message::kNameHasBrackets, group));
         return false;
     }
     group_ = std::string(group);
@@ -201,7 +208,8 @@ void Installer::announceCompletion()
     std::string folder = target_;
     if (folder.size() > 1 && isFolderSeparator(folder.back()))
         folder.pop_back();
-    std::string text = formatMessage(errorFlag_ ? message::kInstalledWithErrors : message::kInstalled, folder);
+    const bool incomplete = failures_ > refusals_;
+    std::string text = formatMessage(incomplete ? message::kInstalledWithErrors : message::kInstalled, folder);
     if (groupCreated_)
         text += "\n" + formatMessage(message::kGroupCreated, group_);
     messages_.showNotice(text);

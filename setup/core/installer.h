@@ -45,9 +45,9 @@ public:
     // Step 5: asks the program manager for the group and its items.
     void createProgramGroup();
 
-    // After step 5: tells that the installation is complete (or ended after
-    // failure messages), where the files are, and the group when it was
-    // created.
+    // After step 5: tells that the installation is complete (or that files
+    // or the group are missing after failure messages), where the files
+    // are, and the group when it was created.
     void announceCompletion();
 
     // At the end: terminates the conversation.
@@ -64,6 +64,10 @@ public:
 
 private:
     void fail(std::string text);
+    // A failure of what the user typed, which the dialog lets them correct:
+    // it sets the error flag as any failure, but a corrected typo does not
+    // make the installation incomplete.
+    void refuse(std::string text);
     bool checkedEntry(const std::string& value, ListEntry& entry);
     std::filesystem::path sourceFolderOf(const std::string& sourceRoot, const ListEntry& entry);
     bool targetFolderUsable(const ListEntry& entry);
@@ -74,6 +78,8 @@ private:
     std::string home_;
     bool connected_ = false;
     bool errorFlag_ = false;
+    int failures_ = 0;
+    int refusals_ = 0;
     bool groupCreated_ = false;
     std::string target_;
     std::string source_;

@@ -242,10 +242,16 @@ void SetupUiTest::unusableTargetKeepsTheUserInD2()
     QVERIFY(d2->isVisible());
     d2->edit()->setText("~/Physik/Kubel");
     d2->continueButton()->click();
-    QVERIFY(waitForDialog(flow, "D3"));
+    SetupDialog* d3 = waitForDialog(flow, "D3");
+    QVERIFY(d3);
     QVERIFY(fs::is_directory(rig.temp.path() / "home" / "Physik" / "Kubel"));
-    flow.currentDialog()->cancelButton()->click();
+    d3->continueButton()->click();
+    waitForDialog(flow, "D4")->continueButton()->click();
     QTRY_COMPARE(finished.count(), 1);
+    // Corrected in the dialog, the installation is complete all the same.
+    QCOMPARE(rig.messages.notices.size(), size_t(1));
+    QVERIFY(rig.messages.notices[0].starts_with("Die Installation ist abgeschlossen.\nDie Dateien liegen in " +
+                                                (rig.temp.path() / "home" / "Physik" / "Kubel").string() + "."));
 }
 
 void SetupUiTest::groupNameWithBracketsIsRefusedAndCanBeCorrected()
