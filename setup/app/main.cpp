@@ -101,7 +101,8 @@ int runDialogs(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (kubel::printVersionIfAsked(argc, argv, "setup"))
+    // Installed from the package it is called kubel-setup: it names itself as called.
+    if (kubel::printVersionIfAsked(argc, argv, std::filesystem::path(argv[0]).filename().c_str()))
         return 0;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     auto has = [&](const char* option) {
