@@ -1,6 +1,6 @@
 #include "korvel/app/batch_mode.h"
 #include "korvel/app/batch_options.h"
-#include "korvel/app/workbench.h"
+#include "korvel/workbench/run_workbench.h"
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"

@@ -1,4 +1,4 @@
-#include "korvel/app/workbench.h"
+#include "korvel/workbench/run_workbench.h"
 
 #include "korvel/workbench/workbench.h"
 
