@@ -297,13 +297,17 @@ void Editor::readBlockFile()
     }
     if (!name.empty()) {
         TextLine* read = nullptr;
-        const ReadResult result = readTextFile(name, state_.heap, read);
+        FileReadResult problem = FileReadResult::Ok;
+        const ReadResult result = readTextFile(name, state_.heap, read, &problem);
         std::vector<std::string> lines;
         for (TextLine* line = read; line; line = line->next)
             lines.emplace_back(line->text.text());
         freeText(read);
-        if (result == ReadResult::ReadError)
-            promptUntilEsc("Datei kann nicht gelesen werden <ESC> ");
+        if (result == ReadResult::Refused) {
+            std::string why = kubel::codepage::utf8ToCp437(fileReadProblem(problem));
+            why.pop_back(); // the full stop: the prompt goes on
+            promptUntilEsc("Datei " + why + " <ESC> ");
+        }
         insertLines(lines);
     }
     restorePromptRow();

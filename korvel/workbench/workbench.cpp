@@ -85,22 +85,15 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     source_.replace(nullptr);
     sourceOnDisk_ = false;
 
-    switch (loadInstructionTableFile(setup.tablePath, table_)) {
-    case TableLoadResult::NotOpen:
-        exitMessage_ = "Die Befehlstabelle " + setup.tablePath + " kann nicht ge\xC3\xB6" "ffnet werden.";
+    if (const FileReadResult result = loadInstructionTableFile(setup.tablePath, table_);
+        result != FileReadResult::Ok) {
+        exitMessage_ = tableLoadMessage(setup.tablePath, result);
         screen.writeLine(utf8ToCp437(exitMessage_));
         console_.delay(2000);
-        return kTableNotOpenExitCode;
-    case TableLoadResult::ReadError:
-        exitMessage_ = "Die Befehlstabelle " + setup.tablePath + " kann nicht gelesen werden.";
-        screen.writeLine(utf8ToCp437(exitMessage_));
-        console_.delay(2000);
-        return 100;
-    case TableLoadResult::Ok:
-        break;
+        return tableExitCode(result);
     }
     if (table_.droppedCount() > 0) {
-        screen.writeLine(tableOverflowMessage(table_.droppedCount()));
+        screen.writeLine(utf8ToCp437(tableOverflowMessage(setup.tablePath, table_.droppedCount())));
         console_.delay(2000);
     }
     compiler_.addressCounter = 0;
@@ -202,16 +195,17 @@ std::string Workbench::askNewName()
 bool Workbench::readSource(const std::string& name)
 {
     TextLine* lines = nullptr;
-    switch (readTextFile(name, editor_.heap, lines)) {
+    FileReadResult problem = FileReadResult::Ok;
+    switch (readTextFile(name, editor_.heap, lines, &problem)) {
     case ReadResult::Ok:
     case ReadResult::NotOpen:
         break;
     case ReadResult::Incomplete:
         showMessage(utf8ToCp437(name) + ": nicht genug Speicher, nur ein Teil ist geladen.");
         break;
-    case ReadResult::ReadError:
+    case ReadResult::Refused:
         // The text in memory and its name stay as they were.
-        showMessage(utf8ToCp437(name) + " kann nicht gelesen werden.");
+        showMessage(utf8ToCp437(name + " " + fileReadProblem(problem)));
         return false;
     }
     source_.replace(lines);

@@ -1,5 +1,7 @@
 #include "editor_fixture.h"
 
+#include <sys/stat.h>
+
 #include "korvel/shell/key_event.h"
 
 namespace korvel::test {
@@ -142,6 +144,16 @@ TEST_F(BlockTest, WriteToAnUnwritablePlaceSaysSoAndKeepsTheText)
     text("Z");
     edit();
     EXPECT_EQ(lines().front(), "abcZdef");
+}
+
+TEST_F(BlockTest, ReadingAFifoSaysSoAtOnce)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.path("FIFO").c_str(), 0600), 0);
+    setText({"abc"});
+    block('r'); text(folder.path("FIFO")); k().enter();
+    edit();
+    EXPECT_EQ(lines(), std::vector<std::string>{"abc"});
 }
 
 TEST_F(BlockTest, FindAndRestoreLineDoNothingWhileMarking)

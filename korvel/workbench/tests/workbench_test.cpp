@@ -219,9 +219,9 @@ TEST_F(WorkbenchTest, LadenWithEscAndATypedNameLoadsThatFile)
     EXPECT_EQ(workbench.editPosition().lineNo, 1);
 }
 
-TEST_F(WorkbenchTest, ASourceThatOpensButCannotBeReadKeepsTheTextInMemory)
+TEST_F(WorkbenchTest, ASourceThatCannotBeReadKeepsTheTextInMemory)
 {
-    fs::create_directory("ORDNER.KOR"); // opens, but reading it fails
+    fs::create_directory("ORDNER.KOR"); // opens, but is refused
     text("e");
     text("START");
     esc();
@@ -231,7 +231,7 @@ TEST_F(WorkbenchTest, ASourceThatOpensButCannotBeReadKeepsTheTextInMemory)
     enter();
     text(" ");
     EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(everShown(20, "ORDNER.KOR kann nicht gelesen werden."));
+    EXPECT_TRUE(everShown(20, "ORDNER.KOR ist keine Datei."));
     EXPECT_EQ(workbench.fileName(), "NEU.KOR");
     EXPECT_EQ(textOf(workbench.sourceText()), std::vector<std::string>{"START"});
 }
