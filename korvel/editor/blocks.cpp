@@ -281,7 +281,9 @@ void Editor::writeBlock()
         return;
     }
     const std::string name = readFileName("Datei zum Schreiben: ");
-    if (!name.empty() && !writeFileSafely(name, joinTextLines(copyBlockLines(b, e, false))))
+    if (!name.empty() && isSameFile(name, state_.partlyLoadedFile))
+        promptUntilEsc("Nur ein Teil dieser Datei ist geladen: anderen Namen w\x84hlen <ESC> ");
+    else if (!name.empty() && !writeFileSafely(name, joinTextLines(copyBlockLines(b, e, false))))
         promptUntilEsc("Datei kann nicht geschrieben werden <ESC> ");
     restorePromptRow();
 }

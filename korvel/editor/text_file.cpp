@@ -3,6 +3,8 @@
 #include "korvel/compiler/file_bytes.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +82,16 @@ TextLine* buildTextList(TextHeap& heap, const std::vector<std::string>& lines, b
     if (complete)
         *complete = made == lines.size();
     return first;
+}
+
+bool isSameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    if (a == b)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 bool fileOpensForReading(const std::string& path)

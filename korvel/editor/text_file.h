@@ -49,6 +49,9 @@ bool writeTextFile(const std::string& path, const TextLine* first);
 // the usual ones for a new file.
 bool writeFileSafely(const std::string& path, std::string_view bytes);
 
+// True when both names lead to the same file (or are the same name).
+bool isSameFile(const std::string& a, const std::string& b);
+
 // True when `path` opens for reading; never blocks (a FIFO opens at once).
 bool fileOpensForReading(const std::string& path);
 
