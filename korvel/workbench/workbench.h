@@ -46,6 +46,8 @@ public:
     // After an unexpected failure: writes the text to the work file, so that
     // it survives the program; true when it did or a file holds it already.
     bool rescueText() const;
+    // Where the text is after a successful rescue (native name).
+    std::string rescuedTextFile() const { return sourceOnDisk_ ? fileName_ : std::string(kWorkFile); }
 
     // The commands of the menus.
     void fileMenu();

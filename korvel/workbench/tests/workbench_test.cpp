@@ -463,6 +463,29 @@ TEST_F(WorkbenchTest, APartlyLoadedTextIsNotSavedOverItsFile)
     EXPECT_FALSE(workbench.sourceOnDisk());
 }
 
+TEST_F(WorkbenchTest, TheRescueNeverPutsAnUnseenOrEmptyTextOverTheWorkFile)
+{
+    writeBytes(kWorkFile, "START\r\nAUSGANG 3");
+    text(" ");   // the start's message: the text is back
+    text("dn");  // then a new, empty text
+    text("ZZZ");
+    enter();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(workbench.fileName(), "ZZZ.KOR");
+    EXPECT_FALSE(workbench.rescueText());
+    EXPECT_EQ(readBytes(kWorkFile), "START\r\nAUSGANG 3");
+
+    // A loaded file is safe in its own file: the work file stays too.
+    writeBytes("A.KOR", "ENDE");
+    Workbench second(console, keys, port, clock);
+    text(" ");
+    loadFile("A.KOR");
+    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
+    EXPECT_TRUE(second.rescueText());
+    EXPECT_EQ(second.rescuedTextFile(), "A.KOR");
+    EXPECT_EQ(readBytes(kWorkFile), "START\r\nAUSGANG 3");
+}
+
 TEST(BinFileName, FromTheSourceName)
 {
     EXPECT_EQ(binFileName("AMPEL.KOR"), "AMPEL.BIN");
