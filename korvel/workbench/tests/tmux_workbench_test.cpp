@@ -190,18 +190,23 @@ TEST_F(TmuxWorkbench, TypedNamesFindExistingFilesInAnyCaseAndSpeichernWritesThem
     startKorvel();
     ASSERT_TRUE(waitFor("Terminal")) << pane();
 
+    // The name typed at the prompt, then the editor on what it loaded.
+    auto nameThenEditor = [&](const std::string& name) {
+        ASSERT_TRUE(waitFor("Neuer Dateiname :")) << pane();
+        literal(name);
+        keys("Enter");
+        ASSERT_TRUE(waitFor("Neuer Dateiname :", false)) << pane();
+        keys("Escape");
+        keys("e");
+        ASSERT_TRUE(waitFor("Insert Indent")) << pane();
+    };
+
     // Laden, Esc in the file box, "ampel" typed at the prompt.
     keys("d");
     keys("l");
     ASSERT_TRUE(waitFor("EDGE    .KOR")) << pane(); // the file box
     keys("Escape");
-    ASSERT_TRUE(waitFor("Neuer Dateiname :")) << pane();
-    literal("ampel");
-    keys("Enter");
-    ASSERT_TRUE(waitFor("Neuer Dateiname :", false)) << pane();
-    keys("Escape");
-    keys("e");
-    ASSERT_TRUE(waitFor("Insert Indent")) << pane();
+    nameThenEditor("ampel");
     EXPECT_NE(pane().find("AUSGANG 3"), std::string::npos) << pane();
     EXPECT_NE(pane().find("AMPEL.KOR"), std::string::npos) << pane();
     literal("X");
@@ -215,13 +220,7 @@ TEST_F(TmuxWorkbench, TypedNamesFindExistingFilesInAnyCaseAndSpeichernWritesThem
 
     // Neu with "edge" loads EDGE.KOR.
     keys("n");
-    ASSERT_TRUE(waitFor("Neuer Dateiname :")) << pane();
-    literal("edge");
-    keys("Enter");
-    ASSERT_TRUE(waitFor("Neuer Dateiname :", false)) << pane();
-    keys("Escape");
-    keys("e");
-    ASSERT_TRUE(waitFor("Insert Indent")) << pane();
+    nameThenEditor("edge");
     EXPECT_NE(pane().find("KANTE"), std::string::npos) << pane();
     EXPECT_NE(pane().find("EDGE.KOR"), std::string::npos) << pane();
 }
