@@ -45,8 +45,8 @@ FileReadResult readWholeFile(const std::string& path, std::string& bytes, std::s
         ::close(fd);
         return FileReadResult::TooLarge;
     }
-    // The size is only a hint: a file that grows while it is read is still
-    // cut off at the limit.
+    // The size is only a hint: a file that grows past the limit while it is
+    // read is refused all the same.
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -65,16 +65,6 @@ FileReadResult readWholeFile(const std::string& path, std::string& bytes, std::s
     ::close(fd);
     if (result != FileReadResult::Ok) bytes.clear();
     return result;
-}
-
-bool regularFileOpens(const std::string& path)
-{
-    FileReadResult result;
-    struct stat info {};
-    const int fd = openRegularFile(path, result, info);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
 }
 
 namespace {

@@ -24,9 +24,6 @@ inline constexpr std::size_t kMaxInputFileBytes = std::size_t(16) * 1024 * 1024;
 FileReadResult readWholeFile(const std::string& path, std::string& bytes,
                              std::size_t limit = kMaxInputFileBytes);
 
-// True when `path` names a regular file that can be opened for reading.
-bool regularFileOpens(const std::string& path);
-
 // DOS names know no case: `path` itself when it exists, else an entry of
 // its folder whose name differs only in the case of the letters A to Z (the
 // first in name order), else `path` unchanged.

@@ -59,8 +59,6 @@ TEST_F(FileBytes, ReadsRegularFilesUpToTheLimitAndRefusesEverythingElse)
         std::string bytes = "left over";
         EXPECT_EQ(readWholeFile(c.path, bytes, c.limit), c.result) << c.path;
         EXPECT_EQ(bytes, c.bytes) << c.path;
-        EXPECT_EQ(regularFileOpens(c.path), c.result == FileReadResult::Ok || c.result == FileReadResult::TooLarge)
-            << c.path;
     }
     EXPECT_EQ(fileReadProblem(FileReadResult::TooLarge), "ist zu gro\xC3\x9F (mehr als 16 MiB).");
 }
