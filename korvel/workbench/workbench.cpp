@@ -106,6 +106,9 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     quit_ = false;
     screen.setCursorShape(6, 7);
     console_.windows().openPlainWindow(1, 1, 80, 3);
+    // The bar first, so that the recovery's message stands over the
+    // workbench the user knows.
+    chooseMenuItem(console_, 1, 1, 15, 5, kBarEntries, 5, mainSelection_, true);
     recoverWorkFile();
     return 0;
 }
