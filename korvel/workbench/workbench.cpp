@@ -290,10 +290,9 @@ void Workbench::EditAtError() { editIn(compiler_.errorMessage, compiler_.lineNum
 void Workbench::writeWorkFile()
 {
     sourceOnDisk_ = false;
-    if (isSameFile(kWorkFile, editor_.partlyLoadedFile)) {
-        // The work file holds more than the editor: it stays as it is.
+    if (keepWorkFile_) {
         workFileCurrent_ = false;
-        showMessage(std::string(kWorkFile) + " ist nur zum Teil geladen und bleibt, wie sie ist.");
+        showMessage(std::string(kWorkFile) + " ist nicht ganz im Editor und bleibt, wie sie ist.");
         return;
     }
     workFileCurrent_ = writeTextFile(kWorkFile, source_.first);
@@ -318,7 +317,7 @@ bool Workbench::rescueText() const
     // it may be the only copy of the last session's work.
     if (sourceOnDisk_ || workFileCurrent_)
         return true;
-    if (isSameFile(kWorkFile, editor_.partlyLoadedFile))
+    if (keepWorkFile_)
         return false;
     if (!hasText(source_.first) && hasBytes(kWorkFile))
         return false;
@@ -338,17 +337,19 @@ void Workbench::recoverWorkFile()
         workFileCurrent_ = true;
         break;
     case ReadResult::Incomplete:
+        keepWorkFile_ = true;
         editor_.partlyLoadedFile = kWorkFile;
         break;
     case ReadResult::Refused:
         // Nothing of it is in the editor, so nothing may replace it.
+        keepWorkFile_ = true;
         editor_.partlyLoadedFile = kWorkFile;
         showMessage(utf8ToCp437(std::string(kWorkFile) + " " + fileReadProblem(problem)) +
                     " Sie bleibt, wie sie ist.");
         return;
     }
     source_.replace(lines);
-    if (editor_.partlyLoadedFile.empty())
+    if (!keepWorkFile_)
         showMessage(std::string("Der Text der letzten Sitzung (") + kWorkFile + ") ist wieder im Editor.");
     else
         showMessage(std::string(kWorkFile) + " ist nur zum Teil geladen und bleibt, wie sie ist.");

@@ -105,6 +105,9 @@ private:
     // written, and whenever the text came from elsewhere: the compiler must
     // not take the work file for the current text then.
     bool workFileCurrent_ = false;
+    // The work file left by an earlier session holds more than the editor
+    // could take up: nothing replaces it in this session.
+    bool keepWorkFile_ = false;
     int mainSelection_ = 1;
     int fileSelection_ = 1;
     int compilerSelection_ = 1;

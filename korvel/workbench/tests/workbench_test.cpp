@@ -486,6 +486,33 @@ TEST_F(WorkbenchTest, TheRescueNeverPutsAnUnseenOrEmptyTextOverTheWorkFile)
     EXPECT_EQ(readBytes(kWorkFile), "START\r\nAUSGANG 3");
 }
 
+TEST_F(WorkbenchTest, AWorkFileTooLargeToTakeUpIsNeverReplaced)
+{
+    writeBytes(kWorkFile, "");
+    fs::resize_file(kWorkFile, 16 * 1024 * 1024 + 1);
+    text(" ");  // why it was not taken up
+    text("e");
+    text("AUSGANG 3");
+    esc();
+    text(" ");  // why it was not written
+    text("c");
+    enter();    // the editor's text, from memory
+    afterCompile();
+    esc();
+    writeBytes("A.KOR", "ENDE");
+    loadFile("A.KOR"); // another file: the work file stays kept
+    text("e");
+    esc();
+    text(" ");
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(20, "InArbeit.Kor ist zu gro\xE1 (mehr als 16 MiB). Sie bleibt, wie sie ist."));
+    EXPECT_TRUE(everShown(20, "InArbeit.Kor ist nicht ganz im Editor und bleibt, wie sie ist."));
+    EXPECT_EQ(fs::file_size(kWorkFile), 16u * 1024 * 1024 + 1);
+    EXPECT_FALSE(workbench.rescueText());
+    EXPECT_GT(workbench.compilerState().addressCounter, 2);
+    EXPECT_EQ(fs::path(workbench.fileName()).filename(), "A.KOR");
+}
+
 TEST(BinFileName, FromTheSourceName)
 {
     EXPECT_EQ(binFileName("AMPEL.KOR"), "AMPEL.BIN");
