@@ -224,7 +224,7 @@ bool Workbench::takeSource(const std::string& name, bool readExisting)
     position_ = {};
     sourceOnDisk_ = onDisk;
     workFileCurrent_ = false;
-    editor_.partlyLoadedFile = partly;
+    editor_.partlyLoadedFile = partly.empty() && keepWorkFile_ ? std::string(kWorkFile) : partly;
     return true;
 }
 
