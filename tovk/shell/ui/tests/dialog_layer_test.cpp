@@ -191,6 +191,29 @@ TEST(KeyState, RecordsEscapeHeldAndCountsEachPressOnce)
     qApp->removeEventFilter(&keys);
 }
 
+TEST(KeyState, AKeyIsHeldFromItsPressToItsReleaseWhateverTheModifiersMakeOfIt)
+{
+    KeyStateFilter keys;
+    qApp->installEventFilter(&keys);
+    QWidget widget;
+    // "1" pressed, Shift pressed, "!" released: the same key by its scan code.
+    QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, 10, 0, 0, QStringLiteral("1"));
+    QApplication::sendEvent(&widget, &one);
+    QTest::keyPress(&widget, Qt::Key_Shift);
+    EXPECT_TRUE(keys.isCountedKeyDown());
+    QKeyEvent bang(QEvent::KeyRelease, Qt::Key_Exclam, Qt::ShiftModifier, 10, 0, 0, QStringLiteral("!"));
+    QApplication::sendEvent(&widget, &bang);
+    EXPECT_FALSE(keys.isCountedKeyDown()); // Shift, still down, does not count
+    QTest::keyRelease(&widget, Qt::Key_Shift);
+
+    // Keys held when the program loses the keyboard are released elsewhere.
+    QTest::keyPress(&widget, Qt::Key_A);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(keys.isCountedKeyDown());
+    qApp->removeEventFilter(&keys);
+}
+
 TEST(SingleInstance, ASecondStartAsksTheFirstToComeToTheFront)
 {
     const QString key = QStringLiteral("tovik-test-") + QUuid::createUuid().toString(QUuid::Id128);
