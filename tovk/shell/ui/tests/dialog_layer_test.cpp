@@ -1,3 +1,4 @@
+#include "tovk/resources/dialog_templates.h"
 #include "tovk/resources/pictures.h"
 #include "tovk/shell/ui/dialog_layer.h"
 #include "tovk/shell/ui/help_window.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -143,11 +145,28 @@ TEST(DialogLayer, PictureButtonsHaveThreePicturesAndSendTheirId)
     EXPECT_NE(resources::bitmap(1516).toImage(), resources::bitmap(3516).toImage());
 }
 
+TEST(AboutBox, EachLineOfTextStandsOnOneLine)
+{
+    QDialog dialog;
+    resources::buildOverTree(dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || label->text().contains(QStringLiteral("<br>")))
+            continue; // the picture, and the name over its version line
+        EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing()) << label->text().toStdString();
+    }
+}
+
 TEST(HelpWindow, ShowsEachTopicAndFallsBackToTheIndex)
 {
+    showHelpTopic(0);
+    ASSERT_NE(HelpWindow::instance(), nullptr);
+    EXPECT_EQ(HelpWindow::instance()->windowTitle(), QStringLiteral("Tovik - Hilfe: Inhalt"));
     for (int topic : {0, 100, 310, 320, 330, 340, 410, 500, 524, kHelpOnHelp}) {
         showHelpTopic(topic);
         ASSERT_NE(HelpWindow::instance(), nullptr);
+        EXPECT_EQ(HelpWindow::instance()->windowTitle().count(QStringLiteral("Tovik")), 1) << topic;
         EXPECT_EQ(HelpWindow::instance()->currentTopic(), topic);
         EXPECT_FALSE(HelpWindow::instance()->documentTitle().isEmpty()) << topic;
     }
