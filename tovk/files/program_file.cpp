@@ -205,6 +205,9 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
     const auto absolutePath = std::filesystem::absolute(path, ec);
     if (ec || path.empty())
         return false;
+    // A read-only file cannot be overwritten: no question, only the failure.
+    if (kubel::profile::isWriteProtected(absolutePath))
+        return false;
     if (std::filesystem::exists(absolutePath, ec)) {
         const std::string text = "Datei " + upperFileName(absolutePath.filename().string())
             + "\nexistiert bereits.\n\nÜberschreiben?";

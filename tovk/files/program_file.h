@@ -62,8 +62,9 @@ bool looksLikeUtf8(std::string_view bytes);
 ProgramFileContent parseProgramFile(std::string_view bytes);
 
 // Save: asks before overwriting ("Datei %s\nexistiert bereits.\n\n
-// Überschreiben?"); writes a temporary file beside the target and renames
-// it over the target, so a failed write leaves the old file as it was. On
+// Überschreiben?"), but fails at once on a file without write permission;
+// writes a temporary file beside the target and renames it over the
+// target, so a failed write leaves the old file as it was. On
 // success the document takes the absolute path and its modified flag is
 // cleared. False when refused or failed (no message for a failure).
 bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,

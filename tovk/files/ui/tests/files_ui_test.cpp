@@ -199,9 +199,9 @@ TEST_F(SaveQuestion, AReadOnlyProgramFileIsNotReplacedAndTheSaveReportsIt)
     namespace fs = std::filesystem;
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     document.setFileName(file);
-    EXPECT_EQ(ask(kIdOk), 1); // the overwrite question is answered OK
-    ASSERT_EQ(messages.shown().size(), 2u);
-    EXPECT_EQ(messages.shown()[1].text, "Datei ampel.tvk\nkann nicht gesichert werden!");
+    EXPECT_EQ(ask(kIdOk), 1);
+    ASSERT_EQ(messages.shown().size(), 1u); // not asked whether to overwrite it
+    EXPECT_EQ(messages.shown()[0].text, "Datei ampel.tvk\nkann nicht gesichert werden!");
     EXPECT_TRUE(document.isModified());
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "alt");
