@@ -1,6 +1,7 @@
 #include "korvel/editor/text_file.h"
 
 #include "korvel/compiler/file_bytes.h"
+#include "profile/profile.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -154,7 +155,8 @@ bool writeAll(int fd, std::string_view bytes)
 
 bool writeFileSafely(const std::string& path, std::string_view bytes)
 {
-    if (path.empty())
+    // A file made read-only is not replaced behind its owner's back.
+    if (path.empty() || kubel::profile::isWriteProtected(path))
         return false;
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

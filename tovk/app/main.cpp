@@ -118,8 +118,12 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
         {tovk::mainmenu::kXyRecorder, tovk::openXyRecorder},
         {tovk::mainmenu::kInputLogger, tovk::openInputLogger},
     };
-    for (const auto& [id, open] : instruments)
-        window.setInstrumentOpener(id, [&context, open](QWidget* parent) { open(context, parent); });
+    // A plain pair rather than a structured binding: clang 14 cannot
+    // capture a binding in a lambda.
+    for (const auto& instrument : instruments) {
+        const Open open = instrument.second;
+        window.setInstrumentOpener(instrument.first, [&context, open](QWidget* parent) { open(context, parent); });
+    }
 }
 #endif
 

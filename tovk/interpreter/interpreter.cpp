@@ -183,8 +183,9 @@ void Interpreter::outputs(const Statement& s)
     // Recorded here as well, so that in the simulation (where the link
     // writes nothing) the outputs shown follow the program as they do for
     // "Ausgang".
-    link_.io().outputPattern = static_cast<std::uint16_t>(*value & 15);
-    link_.writeDigitalOutputs(*value);
+    const int pattern = *value % 256; // numbers are whole until they reach the outputs
+    link_.io().outputPattern = static_cast<std::uint16_t>(pattern & 15);
+    link_.writeDigitalOutputs(pattern);
 }
 
 void Interpreter::zahlStatement(const Statement& s)

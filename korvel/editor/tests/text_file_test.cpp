@@ -71,6 +71,17 @@ TEST(TextFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_FALSE(writeFileSafely(folder.path("missing/X.KOR"), "new"));
 }
 
+TEST(TextFile, AFileWithoutWritePermissionIsNotReplaced)
+{
+    TempFolder folder;
+    writeBytes(folder.path("QUELLE.KOR"), "keep");
+    namespace fs = std::filesystem;
+    fs::permissions(folder.path("QUELLE.KOR"), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(writeFileSafely(folder.path("QUELLE.KOR"), "new"));
+    EXPECT_EQ(readBytes(folder.path("QUELLE.KOR")), "keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.folder()), {}), 1);
+}
+
 TEST(TextFile, ReadingStopsWhenMemoryRunsShortAndKeepsWhatWasRead)
 {
     TempFolder folder;

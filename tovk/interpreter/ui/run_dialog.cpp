@@ -246,7 +246,7 @@ bool RunDialog::takeKeyPress()
     if (!hooks_.keyPressCount)
         return false;
     const std::uint64_t count = hooks_.keyPressCount();
-    const bool pressed = count != keysSeen_;
+    const bool pressed = count != keysSeen_ || (hooks_.keyHeld && hooks_.keyHeld());
     keysSeen_ = count;
     return pressed;
 }
@@ -255,6 +255,11 @@ void RunDialog::discardKeyPresses()
 {
     if (hooks_.keyPressCount)
         keysSeen_ = hooks_.keyPressCount();
+    // A key held at the start or the end of a run belongs to what came
+    // before or after it: not a press for the program, and not for the
+    // editor once the run is over (Escape's repeats would hide it).
+    if (hooks_.ignoreHeldKeys)
+        hooks_.ignoreHeldKeys();
 }
 
 void RunDialog::beep()

@@ -23,6 +23,8 @@ struct RunDialogHooks {
     std::function<void(bool shown)> showEditorButtons; // 516 and 514
     std::function<bool()> escapeHeld;
     std::function<std::uint64_t()> keyPressCount;    // increases with every key press
+    std::function<bool()> keyHeld;                    // a key that counts as a press is down
+    std::function<void()> ignoreHeldKeys;             // keys held now act no more until released
     std::function<void()> beep;
 };
 

@@ -499,6 +499,8 @@ void ProgramEditor::run()
     if (KeyStateFilter* keys = ctx_.keys) {
         hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
         hooks.keyPressCount = [keys] { return keys->keyPressCount(); };
+        hooks.keyHeld = [keys] { return keys->isCountedKeyDown(); };
+        hooks.ignoreHeldKeys = [keys] { keys->ignoreHeldKeysUntilReleased(); };
     }
     RunDialog dialog(interpreter_, model.lines(), document_.info().commandTime, model.containsWriteStatement(),
                      ctx_.messages, std::move(hooks), window_);

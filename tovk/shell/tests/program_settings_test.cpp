@@ -209,6 +209,22 @@ TEST_F(StartupTest, SavingKeepsTheRestOfTheFile) {
     EXPECT_EQ(readInitKey(settings), 0);
 }
 
+TEST_F(StartupTest, AReadOnlySettingsFileIsLeftAsItIsWithoutAMessage) {
+    // A teacher pins the port by taking the write permission away.
+    writeSettings("Com=3\r\nAdr=768\r\n");
+    const std::string before = readFile(settings.settingsFile);
+    namespace fs = std::filesystem;
+    fs::permissions(settings.settingsFile, fs::perms::owner_read | fs::perms::group_read);
+    chooseLinkAtStartup(settings, link);
+    link.enterSimulation();
+    const auto shownBefore = messages.shown.size();
+
+    saveLinkAtExit(settings, link);
+    EXPECT_EQ(readFile(settings.settingsFile), before);
+    EXPECT_EQ(messages.shown.size(), shownBefore);
+    fs::permissions(settings.settingsFile, fs::perms::owner_write, fs::perm_options::add);
+}
+
 // The settings dialog's rules, over the same link and settings.
 class SettingsDialogTest : public StartupTest {
 protected:
