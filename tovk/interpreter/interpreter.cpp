@@ -135,6 +135,12 @@ void Interpreter::switchOutputsOff()
     link_.writeDigitalOutputs(0);
 }
 
+void Interpreter::switchOutputsOffAfterRun(bool reachedEnd)
+{
+    if (settings_.outputsOffOnStop && (!reachedEnd || settings_.outputsOffAtEnd))
+        switchOutputsOff();
+}
+
 bool Interpreter::pollAbort()
 {
     if (run_.host->abortRequested())

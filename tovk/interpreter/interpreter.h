@@ -58,6 +58,10 @@ public:
     // Sends all outputs off, exactly as the statement "Ausgänge = OOOO"
     // does. Used when a run is stopped with the setting on.
     void switchOutputsOff();
+    // The same, at the end of a run, when the settings ask for it: after a
+    // stop with "outputs off on stop", after the program's end only when
+    // "… also at the end" is on as well.
+    void switchOutputsOffAfterRun(bool reachedEnd);
 
     const ProgramSettings& settings() const { return settings_; }
     // The readings this run has taken so far, and the output pattern set.

@@ -3,7 +3,6 @@
 #include "codepage/codepage.h"
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/interpreter/ui/live_values_view.h"
-#include "tovk/shell/program_settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -256,10 +255,15 @@ void RunDialog::showPauseState()
 
 void RunDialog::switchOutputsOffOnStop()
 {
-    if (outputsSwitched_ || !interpreter_.settings().outputsOffOnStop)
+    outputsOffAfterRun(false);
+}
+
+void RunDialog::outputsOffAfterRun(bool reachedEnd)
+{
+    if (outputsSwitched_)
         return;
     outputsSwitched_ = true;
-    interpreter_.switchOutputsOff();
+    interpreter_.switchOutputsOffAfterRun(reachedEnd);
     values_->showValues(interpreter_);
 }
 
@@ -275,9 +279,7 @@ void RunDialog::finish()
         hooks_.selectLine(current_);
     if (hooks_.showRunningLine)
         hooks_.showRunningLine(-1);
-    const ProgramSettings& settings = interpreter_.settings();
-    if (settings.outputsOffOnStop && settings.outputsOffAtEnd)
-        switchOutputsOffOnStop();
+    outputsOffAfterRun(true);
 }
 
 void RunDialog::close(int result)

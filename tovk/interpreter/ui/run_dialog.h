@@ -95,6 +95,7 @@ private:
     QLayout* buildStepRow();
     void afterStep(RunControl::State state);
     void showPauseState();
+    void outputsOffAfterRun(bool reachedEnd);
     void finish();
     void close(int result);
 
