@@ -426,7 +426,7 @@ ProgramModel::EditStep::~EditStep()
 
 ProgramModel::UndoState ProgramModel::currentState() const
 {
-    return {lines_, selected_, focus_, attachment_, version_};
+    return {lines_, selected_, focus_, attachment_, breakpoints_, version_};
 }
 
 void ProgramModel::pushUndo(UndoState before)
@@ -472,13 +472,13 @@ void ProgramModel::restore(UndoState state)
     focus_ = state.focus;
     attachment_ = std::move(state.attachment);
     version_ = state.version;
-    // Breakpoints are not part of a step; those beyond the restored lines go.
-    const auto beyond = breakpoints_.lower_bound(lineCount());
-    const bool dropped = beyond != breakpoints_.end();
-    breakpoints_.erase(beyond, breakpoints_.end());
+    // The breakpoints where they stood on these lines; toggling one is no
+    // step of its own, so a breakpoint set after the step is not kept.
+    const bool moved = breakpoints_ != state.breakpoints;
+    breakpoints_ = std::move(state.breakpoints);
     notify([](ProgramObserver& o) { o.linesReset(); });
     notify([](ProgramObserver& o) { o.selectionChanged(); });
-    if (dropped)
+    if (moved)
         notify([](ProgramObserver& o) { o.breakpointsChanged(); });
     setModified(version_ != savedVersion_);
 }

@@ -123,8 +123,9 @@ public:
     // attachment.
     void recordUndoStep();
 
-    // Breakpoints: lines a run pauses before. They move with their lines,
-    // are never stored in a file, and a new or replaced program has none.
+    // Breakpoints: lines a run pauses before. They move with their lines
+    // (also through undo and redo), are never stored in a file, and a new
+    // or replaced program has none.
     const std::set<int>& breakpoints() const { return breakpoints_; }
     void toggleBreakpoint(int index);
 
@@ -134,6 +135,7 @@ private:
         std::set<int> selected;
         int focus = -1;
         std::any attachment;
+        std::set<int> breakpoints; // those of these lines, not undone themselves
         std::uint64_t version = 0;
     };
     // One user operation: records a step when it leaves the lines changed.

@@ -157,5 +157,19 @@ TEST(ProgramBreakpoints, MoveWithTheirLinesAndGoWithARemovedLine)
     EXPECT_TRUE(model.breakpoints().empty());
 }
 
+TEST(ProgramBreakpoints, StayOnTheirLineThroughUndoAndRedo)
+{
+    ProgramModel model;
+    model.replaceAll(sample());
+    model.toggleBreakpoint(4);
+    model.selectOnly(1);
+    model.insertStatement("Uhr Start");
+    EXPECT_EQ(model.breakpoints(), std::set<int>{5});
+    model.undo();
+    EXPECT_EQ(model.breakpoints(), std::set<int>{4});
+    model.redo();
+    EXPECT_EQ(model.breakpoints(), std::set<int>{5});
+}
+
 } // namespace
 } // namespace tovk
