@@ -93,6 +93,7 @@ void RunDialog::build(bool withResults)
     column->addLayout(grid);
     column->addLayout(buildStepRow());
     values_ = new LiveValuesView(this);
+    values_->setVisible(hooks_.valuesShown);
     column->addWidget(values_);
     if (withResults) {
         column->addWidget(new QLabel(QStringLiteral("Ergebnisfenster:"), this));
@@ -143,10 +144,12 @@ QLayout* RunDialog::buildStepRow()
     row->addStretch();
     valuesToggle_ = new QCheckBox(QStringLiteral("&Werte"), this);
     valuesToggle_->setObjectName(QString::number(kIdValuesToggle));
-    valuesToggle_->setChecked(true);
+    valuesToggle_->setChecked(hooks_.valuesShown);
     connect(valuesToggle_, &QCheckBox::toggled, this, [this](bool shown) {
         values_->setVisible(shown);
         adjustSize();
+        if (hooks_.valuesToggled)
+            hooks_.valuesToggled(shown);
     });
     row->addWidget(valuesToggle_);
     return row;

@@ -35,6 +35,9 @@ struct RunDialogHooks {
     // it pauses before.
     bool startInStepMode = false;
     std::set<int> breakpoints;
+    // The "&Werte" toggle, kept by the editor from run to run.
+    bool valuesShown = true;
+    std::function<void(bool shown)> valuesToggled;
 };
 
 // RUN and DIALOG_NCRUN "Programm-Ausführung": runs the program one line per

@@ -519,6 +519,8 @@ void ProgramEditor::startRun(bool stepMode)
     hooks.showRunningLine = [this](int line) { listing_->setRunningLine(line); };
     hooks.startInStepMode = stepMode;
     hooks.breakpoints = model.breakpoints();
+    hooks.valuesShown = runShowsValues_;
+    hooks.valuesToggled = [this](bool shown) { runShowsValues_ = shown; };
     if (KeyStateFilter* keys = ctx_.keys) {
         hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
         hooks.keyPressCount = [keys] { return keys->keyPressCount(); };

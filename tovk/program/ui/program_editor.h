@@ -126,6 +126,7 @@ private:
     std::function<void(int)> send_;
     QList<QMenu*> menus_;
     bool dialogOpen_ = false;
+    bool runShowsValues_ = true; // the run dialog's "&Werte"
 
     QPointer<QDialog> window_;
     ListingView* listing_ = nullptr;

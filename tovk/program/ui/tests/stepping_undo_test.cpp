@@ -7,6 +7,7 @@
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/program/ui/listing_view.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -159,6 +160,25 @@ TEST_F(EditorStepping, CtrlZAndCtrlYUndoAndRedoEachEditKind)
         EXPECT_EQ(editor->document().info().commandTime, infoAfter.commandTime);
         EXPECT_EQ(status(), QStringLiteral("Geändert"));
     }
+}
+
+TEST_F(EditorStepping, TheRunDialogKeepsItsValuesHiddenOnceTheyWereHidden)
+{
+    std::vector<bool> shown;
+    const auto run = [&](bool toggle) {
+        return [&shown, toggle](QDialog& dialog) {
+            auto* values = dialog.findChild<QWidget*>(QStringLiteral("119"));
+            shown.push_back(values->isVisibleTo(&dialog));
+            if (toggle)
+                dialog.findChild<QAbstractButton*>(QString::number(RunDialog::kIdValuesToggle))->click();
+            return click(dialog, 2);
+        };
+    };
+    dialogs.add(run(true));
+    dialogs.add(run(false));
+    editor->command(editorcmd::kRun);
+    editor->command(editorcmd::kRun);
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
 }
 
 TEST_F(EditorStepping, UndoAndRedoAreInTheEditMenuAndFollowTheHistory)
