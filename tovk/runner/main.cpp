@@ -21,6 +21,7 @@
 #include "codepage/codepage.h"
 #include "profile/profile.h"
 #include "serial/serial_port.h"
+#include "version/kubel_version.h"
 
 #include <QCoreApplication>
 
@@ -100,6 +101,12 @@ void chooseLink(const tovk::RunOptions& options, tovk::ProgramSettings& settings
 
 int main(int argc, char** argv)
 {
+    if (kubel::printVersionIfAsked(argc, argv, "tovk-run"))
+        return 0;
+    if (kubel::asksForHelp(argc, argv)) {
+        std::fputs(tovk::kRunUsage, stdout);
+        return 0;
+    }
     const auto options = tovk::parseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::fprintf(stderr, "tovk-run: %s\n%s", options.error.c_str(), tovk::kRunUsage);

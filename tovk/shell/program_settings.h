@@ -33,8 +33,19 @@ struct ProgramSettings {
 inline constexpr std::string_view kOutputsOffOnStopKey = "AbbruchAus";
 inline constexpr std::string_view kOutputsOffAtEndKey = "EndeAus";
 
-// Settings for a program file at `programFile` (its folder holds TOVKUB.INI).
+// Settings for a program file at `programFile`: TOVKUB.INI beside it, or,
+// when that folder exists but may not be written (a system-wide install),
+// in the user's configuration folder (see userSettingsFile).
 ProgramSettings makeProgramSettings(const std::filesystem::path& programFile);
+
+// The settings file for a program folder that may not be written:
+// `configHome`/kubel/TOVKUB.INI, `configHome` being $XDG_CONFIG_HOME or else
+// ~/.config. The folder is made, and a TOVKUB.INI beside the program is
+// copied there the first time, so that a teacher's prepared settings hold.
+// Failures are silent: the settings are then read as missing and their
+// writing fails quietly, as for any settings file.
+std::filesystem::path userSettingsFile(const std::filesystem::path& programFolder,
+                                       const std::filesystem::path& configHome);
 
 // The stored card address, key "Adr" (768 when missing).
 std::int16_t readCardAddress(const ProgramSettings& settings);

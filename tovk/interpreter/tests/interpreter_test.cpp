@@ -49,9 +49,23 @@ TEST_F(InterpreterTest, RandomValuesFollowTheFixedGenerator)
     // State 1 × 22695477 + 1 = 22695478; >> 16 gives 346, modulo 256 90.
     run(program({"Schreibe Zufallswert"}));
     EXPECT_EQ(host.results, std::vector<std::string>{" 90"});
-    RandomGenerator reference;
-    reference.next();
-    EXPECT_EQ(interpreter.random().state(), reference.state());
+    EXPECT_EQ(interpreter.random().state(), 22695478u);
+}
+
+TEST(RandomGeneratorTest, DrawsTheFixedSequenceFromStateOne)
+{
+    // Worked out by hand from state := state * 22695477 + 1 (mod 2^32),
+    // draw = (state >> 16) & 32767.
+    const struct {
+        std::uint32_t state;
+        int draw;
+    } expected[] = {{22695478u, 346}, {2156045615u, 130}, {2867233980u, 10982}, {71484141u, 1090},
+                    {2911408402u, 11656}};
+    RandomGenerator generator;
+    for (const auto& step : expected) {
+        EXPECT_EQ(generator.next(), step.draw);
+        EXPECT_EQ(generator.state(), step.state);
+    }
 }
 
 TEST_F(InterpreterTest, OutputStatementsWriteTheRecordedPattern)
