@@ -166,6 +166,7 @@ int main(int argc, char* argv[])
         tovk::makeProgramSettings(QApplication::applicationFilePath().toStdString());
     if (!options.settingsFile.isEmpty())
         settings.settingsFile = options.settingsFile.toStdString();
+    tovk::readOutputsOffSettings(settings);
 
     kubel::SteadyClock clock;
     const std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();

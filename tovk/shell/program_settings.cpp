@@ -96,6 +96,23 @@ int readInitKey(const ProgramSettings& settings) {
     return kubel::profile::readInt(settings.settingsFile, kSection, "init", 1);
 }
 
+void readOutputsOffSettings(ProgramSettings& settings) {
+    const auto& file = settings.settingsFile;
+    settings.outputsOffOnStop = kubel::profile::readInt(file, kSection, kOutputsOffOnStopKey, 0) != 0;
+    settings.outputsOffAtEnd = kubel::profile::readInt(file, kSection, kOutputsOffAtEndKey, 0) != 0;
+}
+
+void saveOutputsOffSettings(const ProgramSettings& settings) {
+    const auto& file = settings.settingsFile;
+    const auto save = [&file](std::string_view key, bool on) {
+        if ((kubel::profile::readInt(file, kSection, key, 0) != 0) != on) {
+            kubel::profile::writeString(file, kSection, key, on ? "1" : "0");
+        }
+    };
+    save(kOutputsOffOnStopKey, settings.outputsOffOnStop);
+    save(kOutputsOffAtEndKey, settings.outputsOffAtEnd);
+}
+
 std::int16_t parseCardAddress(std::string_view text, std::int16_t current) {
     text = text.substr(0, 8);
     const bool hex = !text.empty() && text.front() == '$';
