@@ -297,7 +297,8 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
         include += "      <Filename>" + xmlText(id) + ".desktop</Filename>\n";
     }
 
-    std::string directory = "[Desktop Entry]\nType=Directory\nName=" + desktopEntryString(group.name) + "\n";
+    std::string directory = "[Desktop Entry]\nType=Directory\nName=" + desktopEntryString(group.name) +
+                            "\nComment=Programme für den Kubel\n";
     if (!groupIcon.empty())
         directory += "Icon=" + desktopEntryString(groupIcon) + "\n";
     std::string menu =

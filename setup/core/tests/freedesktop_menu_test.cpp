@@ -48,7 +48,7 @@ TEST_F(Menu, GroupBecomesDirectoryMenuAndOneEntryPerItem)
                              programs.string() + "/korvel)][AddItem(" + programs.string() + "/LIESMICH.TXT)]"));
 
     EXPECT_EQ(readFile(temp.path() / "data/desktop-directories/kubel-varnat.directory"),
-              "[Desktop Entry]\nType=Directory\nName=Varnat\nIcon=" + (programs / "tovk.png").string() + "\n");
+              "[Desktop Entry]\nType=Directory\nName=Varnat\nComment=Programme für den Kubel\nIcon=" + (programs / "tovk.png").string() + "\n");
     EXPECT_EQ(readFile(temp.path() / "data/applications/kubel-varnat-tovk.desktop"),
               "[Desktop Entry]\nType=Application\nName=tovk\nGenericName=Messen und Steuern\n"
               "Comment=Messen, Steuern und Programmieren mit dem Kubel\nExec=\"" + programs.string() + "/tovk\"\nPath=" +
