@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,54 @@ TEST_F(FileSelection, AnotherExtensionIsSavedAsTvk)
         EXPECT_EQ(click(selector, 1), kIdOk) << c.typed;
         EXPECT_EQ(selector.chosenPath(), std::filesystem::path((root.path() + "/" + c.chosen).toStdString()));
     }
+}
+
+TEST_F(FileSelection, NamesKeepUmlautsInCapitals)
+{
+    const char* cases[][2] = {{"Ampelübung", "AMPELÜBUNG.TVK"}, {"straße.txt", "STRAßE.TVK"}, {"µ-Zähler", "µ-ZÄHLER.TVK"}};
+    for (const auto& [typed, chosen] : cases) {
+        FileSelector selector(QStringLiteral("Datei sichern:"), memory);
+        selector.nameField()->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(click(selector, 1), kIdOk) << typed;
+        EXPECT_EQ(QString::fromStdString(selector.chosenPath().filename().string()), QString::fromUtf8(chosen));
+    }
+    // The question about the file and the file itself spell it alike.
+    EXPECT_EQ(savePromptText("ampelübung.tvk"), "AMPELÜBUNG.TVK wurde geändert,\naber nicht gesichert!\nSichern?");
+}
+
+TEST_F(FileSelection, CharactersNoFileNameCanHoldAreRefusedWithAHint)
+{
+    for (const char* typed : {"a<b", "x|y.tvk", "frage\"", "zeit:12"}) {
+        FileSelector selector(QStringLiteral("Datei sichern:"), memory);
+        selector.nameField()->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(click(selector, 1), 0) << typed; // stays open
+        auto* hint = selector.findChild<QLabel*>(QStringLiteral("hint"));
+        EXPECT_FALSE(hint->isHidden()) << typed;
+        EXPECT_TRUE(hint->text().contains(QStringLiteral("kann in keinem Dateinamen stehen"))) << typed;
+        EXPECT_EQ(selector.nameField()->text(), QString::fromUtf8(typed)); // the typed name stays
+        selector.nameField()->setText(QStringLiteral("gut"));
+        EXPECT_TRUE(hint->isHidden());
+    }
+}
+
+TEST_F(FileSelection, ArrowKeysInTheListTakeTheEntryAsAClickDoes)
+{
+    FileSelector selector(QStringLiteral("Datei öffnen:"), memory);
+    selector.show();
+    selector.list()->setFocus();
+    selector.list()->setCurrentRow(0);
+    EXPECT_EQ(selector.nameField()->text(), QStringLiteral("AMPEL.TVK"));
+    QTest::keyClick(selector.list(), Qt::Key_Down);
+    EXPECT_EQ(selector.nameField()->text(), QStringLiteral("lauf.tvk"));
+    QTest::keyClick(selector.list(), Qt::Key_End);
+    EXPECT_EQ(selector.nameField()->text(), QStringLiteral("klasse/*.TVK"));
+    QTest::keyClick(selector.list(), Qt::Key_Return); // OK lists the folder
+    EXPECT_EQ(entries(selector), (QStringList{"ZAEHLER.TVK", "[..]"}));
+    EXPECT_EQ(selector.nameField()->text(), QStringLiteral("*.TVK"));
+    QTest::keyClick(selector.list(), Qt::Key_Home);
+    QTest::keyClick(selector.list(), Qt::Key_Return);
+    EXPECT_EQ(selector.result(), kIdOk);
+    EXPECT_EQ(selector.chosenPath().filename(), "ZAEHLER.TVK");
 }
 
 TEST_F(FileSelection, AMaskTypedInTheFieldListsAndStays)
