@@ -26,6 +26,18 @@ namespace {
 
 constexpr const char* kWrongInput = "Falsche Eingabe";
 
+// What a field takes, on a line of its own under "Falsche Eingabe".
+std::string allowedInput(const std::string& t)
+{
+    if (t == "P_4" || t == "F_6")
+        return "Erlaubt: 0 bis 60 Sekunden.";
+    if (t == "F_7")
+        return "Erlaubt: 1 bis 1000.";
+    const char* letters = t[0] == 'P' ? "I, O, T, X" : "I, O, X";
+    return std::string("Erlaubt: 0 bis 255, ein Muster aus ") + letters +
+           " oder Zahl, Zufallswert, Eing\xE4nge, A- bis D-Eingang.";
+}
+
 const QStringList kCompareOperators{"=", "<", ">"};
 const QStringList kZahlOperators{"=", "+", "-", "*", "/"};
 const QStringList kLetters{"O", "I"};
@@ -199,6 +211,11 @@ void LineDialog::build()
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
     if (t == "P_8") {
+        // Says why OK is greyed.
+        hint_ = new QLabel(this);
+        hint_->setObjectName(QStringLiteral("hint"));
+        hint_->hide();
+        column->addWidget(hint_);
         auto* group = new QGroupBox(QStringLiteral(" Format"), this);
         auto* radios = new QHBoxLayout(group);
         const char* names[] = {"Standard", "Binär", "Dezimal"};
@@ -304,8 +321,14 @@ void LineDialog::preselectWrite()
 
 void LineDialog::updateWriteOk()
 {
-    if (templateName_ == "P_8" && ok_)
-        ok_->setEnabled(isValidWriteText(byteText(combo(101)->currentText())));
+    if (templateName_ != "P_8" || !ok_)
+        return;
+    const std::string text = byteText(combo(101)->currentText());
+    const bool valid = isValidWriteText(text);
+    ok_->setEnabled(valid);
+    hint_->setVisible(!valid);
+    hint_->setText(text.empty() ? QStringLiteral("Bitte einen Text oder einen Wert angeben.")
+                                : QStringLiteral("Ein Anführungszeichen ' ist nicht geschlossen."));
 }
 
 std::optional<std::string> LineDialog::assemble()
@@ -373,7 +396,9 @@ void LineDialog::onCommand(int id)
         done(kIdOk);
         return;
     }
-    messages_.show(kTovikCaption, kWrongInput, MessageIcon::Stop, MessageButtons::Ok);
+    // Texts are Windows-1252 inside; the message box speaks UTF-8.
+    const std::string text = std::string(kWrongInput) + "\n" + allowedInput(templateName_);
+    messages_.show(kTovikCaption, qtText(text).toStdString(), MessageIcon::Stop, MessageButtons::Ok);
 }
 
 bool LineDialog::eventFilter(QObject* watched, QEvent* event)

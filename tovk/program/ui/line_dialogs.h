@@ -6,6 +6,7 @@
 #include <string>
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QRadioButton;
 
@@ -57,6 +58,7 @@ private:
     std::string newText_;
     QPushButton* ok_ = nullptr;
     QRadioButton* formats_[3] = {};
+    QLabel* hint_ = nullptr;
 };
 
 // DIALOG_F, the condition chooser of "Wiederhole Bis ..." and "Wenn ...":

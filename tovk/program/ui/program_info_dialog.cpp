@@ -72,6 +72,8 @@ ProgramInfoDialog::ProgramInfoDialog(ProgramDocument& document, std::function<vo
         QPushButton* button = makeStandardButton(id, this);
         bindCommand(button, id);
         button->setAutoDefault(false);
+        // Enter in a field is OK, as in every dialog.
+        button->setDefault(id == kIdOk);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
