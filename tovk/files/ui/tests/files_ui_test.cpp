@@ -276,13 +276,13 @@ TEST(Printing, ANewProgramPrintsTitleHeadLinesNumberedLinesAndEoF)
     EXPECT_EQ(ys, (std::vector<int>{0, 20, 30, 40, 50, 70, 80, 90}));
 }
 
-TEST(Printing, TabsBecomeBlanksAndALongProgramContinuesAtTheTop)
+TEST(Printing, TabsIndentAsInTheListingAndALongProgramContinuesAtTheTop)
 {
     const ProgramDocument document = programOf(30);
     const auto pages = layOutListing(document, "Tovik - AMPEL.TVK", 10, 200);
     ASSERT_GE(pages.size(), 2u);
     EXPECT_EQ(pages[0][4].text, "Beschreibung: Eine Ampel  mit drei Lampen");
-    EXPECT_EQ(pages[0][7].text, "    2   Ausgang 0 = T");
+    EXPECT_EQ(pages[0][7].text, "    2    Ausgang 0 = T"); // two blanks a tab, as the listing shows it
     EXPECT_EQ(pages[1][0].y, 0);
     EXPECT_EQ(pages[0].back().y, 200); // the line that took y past the page length
     EXPECT_EQ(pages.back().back().text, "EoF");
@@ -311,9 +311,9 @@ TEST(Printing, ToAPdfFile)
     QProcess process;
     process.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(process.waitForFinished(20000));
-    // The printer's font is proportional, so the extracted text has blanks
-    // only roughly where they were; the exact blanks are the layout's test.
     QString text = QString::fromUtf8(process.readAllStandardOutput());
+    // A fixed-pitch font: the blocks' indentation comes out as it went in.
+    EXPECT_TRUE(text.contains(QStringLiteral("2    Ausgang 0 = T\n"))) << text.left(400).toStdString();
     text.replace(QRegularExpression(QStringLiteral("[ ]+")), QStringLiteral(" "));
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     EXPECT_GE(pages.size(), 2);
@@ -323,6 +323,39 @@ TEST(Printing, ToAPdfFile)
         << text.left(300).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(" 122 Bis Tastendruck\n 123 ENDE.\nEoF")));
     EXPECT_FALSE(pages[1].contains(QStringLiteral("Name:")));
+}
+
+TEST(Printing, LongLinesAreWrappedWithinThePageUnderTheirText)
+{
+    ProgramDocument document = programOf(1);
+    document.replaceInfo({"Ampel", "23.12.2026", "Steuerung",
+                          "Eine Ampel mit drei Lampen, die der Reihe nach leuchten; Taster schaltet", 500});
+    document.program().replaceAll({"PROGRAMM", " Schreibe 'Die Lampen der Ampel leuchten jetzt rot' Zahl", "ENDE."});
+    const auto pages = layOutListing(document, "Tovik - AMPEL.TVK", 10, 1000, 40);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(textsOf(pages[0]), (std::vector<std::string>{
+                                     "Tovik - AMPEL.TVK", "Name:  Ampel", "Typ:       Steuerung",
+                                     "Datum:        23.12.2026", "Beschreibung: Eine Ampel mit drei",
+                                     "              Lampen, die der Reihe nach", "              leuchten; Taster schaltet",
+                                     "    0 PROGRAMM",
+                                     "    1  Schreibe 'Die Lampen der Ampel", "      leuchten jetzt rot' Zahl",
+                                     "    2 ENDE.", "EoF"}));
+    for (const auto& line : pages[0])
+        EXPECT_LE(line.text.size(), 40u) << line.text;
+    EXPECT_EQ(pages[0][7].y, pages[0][6].y + 20); // the blank line after the head stays
+}
+
+TEST(Printing, AFailureSaysWhy)
+{
+    QTemporaryDir folder;
+    QtMessageBoxes messages;
+    messages.setAnswerer([](const QtMessageBoxes::Shown&) { return MessageAnswer::Ok; });
+    const QString pdf = folder.path() + "/fehlt/listing.pdf";
+    EXPECT_FALSE(printProgram(programOf(1), QStringLiteral("Tovik"), PrintSettings{pdf}, messages));
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text,
+              ("Tovik: Fehler beim Drucken!\nDie Datei " + pdf + " kann nicht geschrieben werden.").toStdString());
+    EXPECT_EQ(messages.shown()[1].icon, MessageIcon::Stop);
 }
 
 TEST(Printing, CancelPrintsNothing)
