@@ -1,9 +1,10 @@
 #!/bin/bash
 # tovk on a real X display with a window manager, driven by the keyboard
-# only: the program editor opens from the main menu (Alt+F, P), lies inside
-# the screen and below the main window's menu bar, and its "Datei" menu
-# opens with Alt+D while the editor has the keys. Runs at 1024 x 768 and at
-# 800 x 600. Skipped (exit 77) when Xvfb, xdotool or openbox is missing.
+# only: a fixed-size instrument offers no maximise function and comes back
+# when the window manager minimises it anyway; the program editor opens from
+# the main menu (Alt+F, P), lies inside the screen and below the main
+# window's menu bar, and its "Datei" menu opens with Alt+D while the editor
+# has the keys. Runs at 1024 x 768 and at 800 x 600. Skipped (exit 77) when Xvfb, xdotool or openbox is missing.
 #
 # Usage: desktop_keyboard_test.sh TOVK [SCREENSHOT_DIR]
 set -u
@@ -34,6 +35,29 @@ inside() {
     [ -n "$main" ] || { echo "FAIL($size): no main window"; return 1; }
     xdotool windowactivate --sync "$main" 2>/dev/null
     sleep 0.3
+
+    # "Eingänge - Ausgänge": fixed size, modal.
+    local panel hints
+    xdotool key --clearmodifiers alt+f
+    sleep 0.3
+    xdotool key e
+    panel=$(xdotool search --sync --onlyvisible --name '^Eingänge - Ausgänge$' | head -1)
+    [ -n "$panel" ] || { echo "FAIL($size): the inputs/outputs panel did not open"; return 1; }
+    # Motif functions (second field): 8 minimise, 16 maximise.
+    hints=$(xprop -id "$panel" _MOTIF_WM_HINTS | sed 's/.*= //' | cut -d, -f2)
+    if (( hints & 24 )); then
+        echo "FAIL($size): the fixed-size panel offers minimise or maximise (functions $hints)"
+        return 1
+    fi
+    xdotool windowminimize "$panel"
+    sleep 1
+    for w in "$panel" "$main"; do
+        xwininfo -id "$w" | grep -q IsViewable || { echo "FAIL($size): minimising the panel hid the program"; return 1; }
+    done
+    xdotool windowactivate --sync "$panel" 2>/dev/null
+    xdotool key Escape
+    sleep 0.5
+
     xdotool key --clearmodifiers alt+f
     sleep 0.3
     xdotool key p

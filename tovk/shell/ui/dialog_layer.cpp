@@ -115,6 +115,33 @@ private:
     bool framed_ = false;
 };
 
+// Some window managers offer "minimise" for a modal dialog whatever it asks
+// for, and take the windows under it along; with no task bar to bring them
+// back the screen stays empty while the dialog still holds the program. A
+// minimised modal dialog comes back at once, with the windows under it.
+class ModalStaysShown final : public QObject {
+public:
+    explicit ModalStaysShown(QDialog& dialog) : QObject(&dialog), dialog_(dialog) { dialog.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &dialog_ && event->type() == QEvent::WindowStateChange && dialog_.isMinimized())
+            QMetaObject::invokeMethod(this, [this] { restore(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void restore()
+    {
+        for (QWidget* w = &dialog_; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+            if (w->isMinimized())
+                w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        dialog_.activateWindow();
+    }
+
+    QDialog& dialog_;
+};
+
 // Only what works: no maximise box for a fixed size, and no minimise box
 // for a modal dialog, which cannot be minimised apart from the program.
 void offerWorkingTitleButtons(QDialog& dialog)
@@ -164,6 +191,7 @@ int runModalDialog(QDialog& dialog, QWidget* parent)
     if (parent && dialog.parentWidget() != parent)
         dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
     offerWorkingTitleButtons(dialog);
+    new ModalStaysShown(dialog);
     if (!dialog.findChild<QObject*>(QLatin1String(ScreenFit::kName), Qt::FindDirectChildrenOnly))
         keepInsideScreen(dialog);
     // Modal to the windows under it only, so that the help window opened

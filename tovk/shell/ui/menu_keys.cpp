@@ -27,6 +27,14 @@ bool MenuKeys::eventFilter(QObject* watched, QEvent* event)
     if (!menu)
         return false;
     bar_.setActiveAction(menu);
+    // As a menu opened from the keyboard in its own window: its first
+    // entry is marked, so that Enter takes it.
+    if (QMenu* opened = menu->menu())
+        for (QAction* entry : opened->actions())
+            if (!entry->isSeparator() && entry->isVisible() && entry->isEnabled()) {
+                opened->setActiveAction(entry);
+                break;
+            }
     return true;
 }
 

@@ -90,7 +90,7 @@ TEST_F(EditorKeyboard, MenusOpenByAltLettersAndF10WhileTheEditorHasTheKeys)
     QTest::keyClick(listing(), Qt::Key_D, Qt::AltModifier);
     QMenu* datei = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_EQ(datei, editor->editorMenus()[0]);
-    datei->setActiveAction(menuEntry(editor->editorMenus(), editorcmd::kNew));
+    EXPECT_EQ(datei->activeAction(), menuEntry(editor->editorMenus(), editorcmd::kNew)); // marked, as from the keyboard
     QTest::keyClick(datei, Qt::Key_Return);
     EXPECT_EQ(lines(), (std::vector<std::string>{"PROGRAMM", "ENDE."}));
 }

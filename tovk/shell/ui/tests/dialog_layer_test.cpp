@@ -247,12 +247,19 @@ TEST(ModalDialogs, OfferOnlyTitleButtonsThatWorkAndOpenInsideTheScreen)
             dialog.resize(c.size);
         Qt::WindowFlags flags;
         QRect frame;
+        bool cameBack = false;
         QTimer::singleShot(0, &dialog, [&] {
             flags = dialog.windowFlags();
             frame = dialog.frameGeometry();
-            dialog.accept();
+            // A window manager minimises it all the same.
+            dialog.setWindowState(Qt::WindowMinimized);
+            QTimer::singleShot(0, &dialog, [&] {
+                cameBack = !dialog.isMinimized();
+                dialog.accept();
+            });
         });
         runModalDialog(dialog, &parent);
+        EXPECT_TRUE(cameBack);
         EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.maximise);
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
