@@ -207,6 +207,7 @@ void LineDialog::build()
     if (!suffix.isEmpty())
         row->addWidget(new QLabel(suffix, this));
     row->addStretch();
+    nameCombos(prefix, suffix);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
@@ -235,6 +236,28 @@ void LineDialog::build()
         QComboBox* text = combo(101);
         connect(text, &QComboBox::editTextChanged, this, &LineDialog::updateWriteOk);
         connect(text, &QComboBox::currentIndexChanged, this, &LineDialog::updateWriteOk);
+    }
+}
+
+// A screen reader announces each combo box by what stands around it:
+// "Warte Sekunden", "Ausgang Zustand", "Zahl Rechenzeichen".
+void LineDialog::nameCombos(const QString& prefix, const QString& suffix)
+{
+    const QList<QComboBox*> combos = findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+    const QString frame = suffix.isEmpty() ? prefix : (prefix + QLatin1Char(' ') + suffix).trimmed();
+    for (QComboBox* box : combos) {
+        const int id = box->objectName().toInt();
+        const bool isArithmetic = templateName_ == "P_2" && id == 103;
+        const bool isComparing = (isComparison(templateName_) || templateName_ == "F_6") && id == 102;
+        const bool isLetter = id == 103 && (templateName_ == "P_0" || templateName_ == "F_5" || templateName_ == "F_T");
+        QString name = frame;
+        if (isArithmetic)
+            name += QStringLiteral(" Rechenzeichen");
+        else if (isComparing)
+            name += QStringLiteral(" Vergleich");
+        else if (isLetter)
+            name += QStringLiteral(" Zustand");
+        box->setAccessibleName(name.trimmed());
     }
 }
 

@@ -44,6 +44,7 @@ protected:
 
 private:
     void build();
+    void nameCombos(const QString& prefix, const QString& suffix);
     void preselect();
     void preselectWrite();
     void updateWriteOk();

@@ -192,6 +192,23 @@ TEST_F(EditorKeyboard, ControlsAreNamedAsTheyShow)
         EXPECT_EQ(meterA->accessibleName(), QString::fromLatin1(name));
     }
     EXPECT_EQ(meterA->findChild<QWidget*>(QStringLiteral("0"))->accessibleName(), QStringLiteral("A-Eingang Rohwert"));
+
+    // The fields of the line dialogs by the words around them.
+    struct Case {
+        int command;
+        int combo;
+        const char* name;
+    } const fields[] = {
+        {texts::kWait, 101, "Warte Sekunden"},
+        {texts::kZahl, 103, "Zahl Rechenzeichen"},
+        {texts::kZahl, 102, "Zahl"},
+        {texts::kOutput, 103, "Ausgang Zustand"},
+    };
+    for (const Case& c : fields) {
+        LineDialog dialog(texts::commandTemplate(c.command), texts::commandTexts()[c.command], {},
+                          editor->dialogMemory(), messages);
+        EXPECT_EQ(comboOf(dialog, c.combo)->accessibleName(), QString::fromLatin1(c.name));
+    }
 }
 
 TEST_F(EditorKeyboard, TheEditorOpensInsideTheScreenBelowTheMenuBar)
