@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -155,6 +156,10 @@ QComboBox* LineDialog::addCombo(int id, const QStringList& items, bool editable)
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (editable) {
         box->setInsertPolicy(QComboBox::NoInsert);
+        // Offers only: completing in the field would turn a typed "1" into
+        // the first entry "127" and Enter would take that.
+        if (QCompleter* completer = box->completer())
+            completer->setCompletionMode(QCompleter::PopupCompletion);
         box->lineEdit()->setMaxLength(id == 101 && templateName_ == "P_8" ? 240 : 80);
     }
     return box;

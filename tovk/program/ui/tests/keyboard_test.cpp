@@ -154,6 +154,20 @@ TEST_F(EditorKeyboard, TypingIntoAPresetFieldReplacesIt)
         EXPECT_EQ(dialog.result(), kIdOk) << c.typed;
         EXPECT_EQ(dialog.newText(), c.text);
     }
+    // Tab to the operand of a comparison; a typed "1" stays 1, it does not
+    // grow into the first entry "127".
+    LineDialog dialog(texts::conditionTemplate(52), texts::conditionTexts()[52 - texts::kFirstCondition], {},
+                      editor->dialogMemory(), messages);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(dialog.focusWidget(), comboOf(dialog, 103));
+    QTest::keyClicks(dialog.focusWidget(), QStringLiteral("1"));
+    if (QApplication::activePopupWidget()) // the offers
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog.newText(), "A-Eingang = 1");
 }
 
 TEST_F(EditorKeyboard, EnterInAProgramInfoFieldIsOk)
