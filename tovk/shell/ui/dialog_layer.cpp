@@ -164,8 +164,11 @@ void fitWindowIntoScreen(QWidget& window, int top)
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // A top that leaves less room than this (a bar at the foot of the
+    // screen) is not kept.
+    constexpr int kLeastRoomBelowTop = 100;
     QRect area = screen->availableGeometry();
-    if (top > area.top() && top < area.bottom() - 100)
+    if (top > area.top() && top < area.bottom() - kLeastRoomBelowTop)
         area.setTop(top);
     const QMargins frame = frameMargins(window);
     const QSize room = area.size().shrunkBy(frame);
