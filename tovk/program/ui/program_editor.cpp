@@ -277,6 +277,7 @@ QWidget* ProgramEditor::buildLiveView()
         lamps_[k]->setObjectName(QString::number(300 + k));
         lamps_[k]->setAutoExclusive(false);
         lamps_[k]->setFocusPolicy(Qt::NoFocus);
+        lamps_[k]->setAccessibleName(QStringLiteral("Digital-Eingang %1").arg(k));
         connect(lamps_[k], &QRadioButton::clicked, this, [this, k] { inputLampClicked(k); });
         inRow->addWidget(lamps_[k]);
     }
@@ -285,6 +286,7 @@ QWidget* ProgramEditor::buildLiveView()
     for (int k = 3; k >= 0; --k) {
         outputs_[k] = new QCheckBox(QStringLiteral("&%1").arg(k), outputs);
         outputs_[k]->setObjectName(QString::number(100 + k));
+        outputs_[k]->setAccessibleName(QStringLiteral("Digital-Ausgang %1").arg(k));
         outputs_[k]->setChecked(true); // pattern 15
         connect(outputs_[k], &QCheckBox::clicked, this, &ProgramEditor::outputBoxClicked);
         outRow->addWidget(outputs_[k]);

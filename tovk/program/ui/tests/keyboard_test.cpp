@@ -188,7 +188,8 @@ TEST_F(EditorKeyboard, ControlsAreNamedAsTheyShow)
 {
     QWidget* w = editor->editorWindow();
     const std::pair<const char*, const char*> names[] = {
-        {"1101", "Listing"}, {"1103", "Befehle"}, {"516", "Start"}, {"514", "OK"}, {"998", "Hilfe"},
+        {"1101", "Listing"},          {"1103", "Befehle"},          {"516", "Start"}, {"514", "OK"},
+        {"998", "Hilfe"},             {"300", "Digital-Eingang 0"}, {"103", "Digital-Ausgang 3"},
     };
     for (const auto& [id, name] : names) {
         QWidget* control = w->findChild<QWidget*>(QString::fromLatin1(id));
