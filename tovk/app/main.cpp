@@ -15,6 +15,7 @@
 #include "tovk/shell/program_settings.h"
 #include "tovk/shell/ui/dialog_layer.h"
 #include "tovk/shell/ui/help_window.h"
+#include "tovk/shell/ui/focus_rules.h"
 #include "tovk/shell/ui/key_state.h"
 #include "tovk/shell/ui/main_window.h"
 #include "tovk/shell/ui/single_instance.h"
@@ -173,6 +174,9 @@ int main(int argc, char* argv[])
     tovk::QtMessageBoxes messages;
     tovk::KeyStateFilter keys;
     app.installEventFilter(&keys);
+    tovk::FocusRules focusRules;
+    app.installEventFilter(&focusRules);
+    QApplication::setStyle(new tovk::FocusFrameStyle);
     tovk::DeviceLink link(clock, *port, messages, keys, settings.settingsFile);
     tovk::StartLink startLink;
     startLink.choose(settings, link, options.simulate, options.port.toStdString());
