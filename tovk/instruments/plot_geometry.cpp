@@ -60,6 +60,18 @@ int logarithmicY(int value, int bottom, bool tenBit)
     return std::min(logLine(u, h), bottom - 1);
 }
 
+std::vector<AxisLabel> logarithmicAxisLabels(int bottom)
+{
+    const struct {
+        double line;
+        const char* volts;
+    } marks[] = {{5.0, "2,5 V"}, {2.0, "1 V"}, {1.0, "0,5 V"}, {0.2, "0,1 V"}, {0.1, "0,05 V"}, {0.02, "0,01 V"}};
+    std::vector<AxisLabel> labels;
+    for (const auto& mark : marks)
+        labels.push_back({logLine(mark.line, bottom + 1), mark.volts});
+    return labels;
+}
+
 namespace {
 void addTimeLines(std::vector<PlotLine>& lines, int right, int bottom)
 {
