@@ -11,6 +11,7 @@
 #include "tovk/measurement/link_budget.h"
 #include "tovk/record/port_watch.h"
 #include "tovk/record/record_run.h"
+#include "tovk/runner/console_host.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/tests/kubel_sim_process.h"
 
@@ -27,22 +28,6 @@
 
 namespace {
 
-class PrintedMessages final : public tovk::MessageBoxes {
-public:
-    tovk::MessageAnswer show(std::string_view, std::string_view text, tovk::MessageIcon,
-                             tovk::MessageButtons) override
-    {
-        std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
-        return tovk::MessageAnswer::Ok;
-    }
-};
-
-class NoKeyboard final : public tovk::LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
-
 void recordAtTheLimit(benchmark::State& state, std::vector<int> inputs)
 {
     ::prctl(PR_SET_TIMERSLACK, 1UL);
@@ -55,8 +40,8 @@ void recordAtTheLimit(benchmark::State& state, std::vector<int> inputs)
     kubel::SteadyClock clock;
     auto systemPort = kubel::serial::makeSystemSerialPort();
     tovk::PortWatch port(*systemPort);
-    PrintedMessages messages;
-    NoKeyboard host;
+    tovk::ConsoleMessages messages(stderr);
+    tovk::ConsoleLinkHost host;
     // No settings file: the link's defaults (1-byte queues, 20 ms, flushing).
     tovk::DeviceLink link(clock, port, messages, host,
                           std::filesystem::temp_directory_path() / "bench_record_none.ini");

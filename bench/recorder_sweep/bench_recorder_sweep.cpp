@@ -7,6 +7,7 @@
 
 #include "tovk/instruments/time_recorder.h"
 #include "tovk/measurement/link_budget.h"
+#include "tovk/runner/console_host.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 #include "tovk/shell/tests/kubel_sim_process.h"
@@ -26,22 +27,6 @@
 
 namespace {
 
-class PrintedMessages final : public tovk::MessageBoxes {
-public:
-    tovk::MessageAnswer show(std::string_view, std::string_view text, tovk::MessageIcon,
-                             tovk::MessageButtons) override
-    {
-        std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
-        return tovk::MessageAnswer::Ok;
-    }
-};
-
-class NoKeyboard final : public tovk::LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
-
 void timeRecorderSweep(benchmark::State& state)
 {
     ::prctl(PR_SET_TIMERSLACK, 1UL);
@@ -53,8 +38,8 @@ void timeRecorderSweep(benchmark::State& state)
     ::setenv("KUBEL_COM1", sim.devicePath().c_str(), 1);
     kubel::SteadyClock clock;
     auto port = kubel::serial::makeSystemSerialPort();
-    PrintedMessages messages;
-    NoKeyboard host;
+    tovk::ConsoleMessages messages(stderr);
+    tovk::ConsoleLinkHost host;
     tovk::ProgramSettings settings;
     settings.settingsFile = std::filesystem::temp_directory_path() / "bench_recorder_sweep_none.ini";
     tovk::DeviceLink link(clock, *port, messages, host, settings.settingsFile);
