@@ -50,15 +50,7 @@ void recordAtTheLimit(benchmark::State& state, std::vector<int> inputs)
         return;
     }
     std::size_t bytes = 0;
-    tovk::CsvColumns columns;
-    columns.wallClock = true;
-    for (int input : inputs) {
-        if (input == tovk::kInputE)
-            columns.digitalNumber = true;
-        else
-            columns.analog |= static_cast<std::uint8_t>(1u << input);
-    }
-    tovk::CsvWriter writer(tovk::CsvFormat{}, columns, false, [&bytes](std::string_view line) {
+    tovk::CsvWriter writer(tovk::CsvFormat{}, tovk::recordColumns(inputs), false, [&bytes](std::string_view line) {
         bytes += line.size();
         return true;
     });

@@ -125,6 +125,55 @@ void printProgress(const tovk::RecordProgress& progress, const std::vector<int>&
     std::fflush(stderr);
 }
 
+// Puts the link into the chosen mode; an exit code when there is nothing
+// true to record.
+int openLink(const tovk::RecordOptions& options, tovk::ProgramSettings& settings, tovk::DeviceLink& link)
+{
+    switch (options.link) {
+    case tovk::RecordOptions::Link::Simulation: link.enterSimulation(); break;
+    case tovk::RecordOptions::Link::Port: link.openDeviceLink(options.port); break;
+    case tovk::RecordOptions::Link::FromSettings: tovk::chooseLinkAtStartup(settings, link); break;
+    }
+    const bool onPort = link.state().portCode >= 0;
+    if (wantsPort(options, settings) && !onPort) {
+        // The link's fallback to simulation would record made-up values.
+        std::fprintf(stderr, "tovk-record: Die Schnittstelle lässt sich nicht öffnen; ohne Kubel wird nichts "
+                             "aufgezeichnet.\n");
+        return kExitDeviceLost;
+    }
+    if (!onPort && !link.state().simulation) {
+        std::fprintf(stderr,
+                     "tovk-record: Im Kartenmodus gibt es nichts aufzuzeichnen; --port oder --simulate wählen.\n");
+        return kExitUsage;
+    }
+    return kExitDone;
+}
+
+tovk::RecordPlan planFor(const tovk::RecordOptions& options, bool onPort)
+{
+    tovk::RecordPlan plan;
+    plan.inputs = options.inputs;
+    plan.intervalMs = options.intervalMs;
+    // The simulation answers at once; it is paced like a Kubel on the line.
+    if (!plan.intervalMs && !onPort)
+        plan.intervalMs = tovk::linkBudget(options.inputs).sampleMs;
+    if (options.seconds)
+        plan.durationMs = *options.seconds * 1000u;
+    plan.onPort = onPort;
+    return plan;
+}
+
+void printSummary(const tovk::RecordReport& report, bool paced)
+{
+    std::fprintf(stderr, "%zu Messungen in %s s, %s je Sekunde", report.samples,
+                 decimal(report.elapsedMs / 1000.0, 1).c_str(), decimal(report.achievedRate(), 1).c_str());
+    if (paced)
+        std::fprintf(stderr, ", %zu zu spät", report.late);
+    if (report.failed)
+        std::fprintf(stderr, ", %zu ohne Antwort", report.failed);
+    std::fputs(".\n", stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -154,22 +203,9 @@ int main(int argc, char** argv)
     tovk::ConsoleMessages messages(stderr);
     tovk::ConsoleLinkHost linkHost;
     tovk::DeviceLink link(clock, port, messages, linkHost, settings.settingsFile);
-    switch (options.link) {
-    case tovk::RecordOptions::Link::Simulation: link.enterSimulation(); break;
-    case tovk::RecordOptions::Link::Port: link.openDeviceLink(options.port); break;
-    case tovk::RecordOptions::Link::FromSettings: tovk::chooseLinkAtStartup(settings, link); break;
-    }
+    if (const int refused = openLink(options, settings, link); refused != kExitDone)
+        return refused;
     const bool onPort = link.state().portCode >= 0;
-    if (wantsPort(options, settings) && !onPort) {
-        // The fallback to simulation would record made-up values.
-        std::fprintf(stderr, "tovk-record: Die Schnittstelle lässt sich nicht öffnen; ohne Kubel wird nichts "
-                             "aufgezeichnet.\n");
-        return kExitDeviceLost;
-    }
-    if (!onPort && !link.state().simulation) {
-        std::fprintf(stderr, "tovk-record: Im Kartenmodus gibt es nichts aufzuzeichnen; --port oder --simulate wählen.\n");
-        return kExitUsage;
-    }
 
     std::FILE* out = stdout;
     if (options.output != "-") {
@@ -179,32 +215,16 @@ int main(int argc, char** argv)
             return kExitCannotWrite;
         }
     }
-    tovk::CsvColumns columns;
-    for (int input : options.inputs) {
-        if (input == tovk::kInputE)
-            columns.digitalNumber = true;
-        else
-            columns.analog |= static_cast<std::uint8_t>(1u << input);
-    }
-    columns.wallClock = true;
     // Each row is flushed as it is written: a file cut off by a power
     // failure keeps every complete row.
-    tovk::CsvWriter writer(options.decimalComma ? tovk::CsvFormat::german() : tovk::CsvFormat{}, columns,
+    tovk::CsvWriter writer(options.decimalComma ? tovk::CsvFormat::german() : tovk::CsvFormat{},
+                           tovk::recordColumns(options.inputs),
                            settings.tenBitMeasurement, [out](std::string_view line) {
                                return std::fwrite(line.data(), 1, line.size(), out) == line.size()
                                    && std::fflush(out) == 0;
                            });
 
-    tovk::RecordPlan plan;
-    plan.inputs = options.inputs;
-    plan.intervalMs = options.intervalMs;
-    // The simulation answers at once; it is paced like a Kubel on the line.
-    if (!plan.intervalMs && !onPort)
-        plan.intervalMs = tovk::linkBudget(options.inputs).sampleMs;
-    if (options.seconds)
-        plan.durationMs = *options.seconds * 1000u;
-    plan.onPort = onPort;
-
+    const tovk::RecordPlan plan = planFor(options, onPort);
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     tovk::RecordRun::Hooks hooks;
     hooks.stopRequested = [] { return tovk::interrupt::raised(); };
@@ -222,26 +242,18 @@ int main(int argc, char** argv)
 
     if (terminal)
         std::fputs("\n", stderr);
-    std::fprintf(stderr, "%zu Messungen in %s s, %s je Sekunde", report.samples,
-                 decimal(report.elapsedMs / 1000.0, 1).c_str(), decimal(report.achievedRate(), 1).c_str());
-    if (plan.intervalMs)
-        std::fprintf(stderr, ", %zu zu spät", report.late);
-    if (report.failed)
-        std::fprintf(stderr, ", %zu ohne Antwort", report.failed);
-    std::fputs(".\n", stderr);
+    printSummary(report, plan.intervalMs.has_value());
 
-    switch (report.end) {
-    case tovk::RecordReport::End::DeviceLost:
+    if (report.end == tovk::RecordReport::End::DeviceLost) {
         std::fprintf(stderr, "tovk-record: Die Verbindung zum Kubel an %s ist verloren%s%s%s.\n",
                      link.state().currentPortName.c_str(), report.portError.empty() ? "" : " (",
                      report.portError.c_str(), report.portError.empty() ? "" : ")");
         return kExitDeviceLost;
-    case tovk::RecordReport::End::WriteFailed:
+    }
+    if (report.end == tovk::RecordReport::End::WriteFailed) {
         std::fprintf(stderr, "tovk-record: Die Datei %s kann nicht weiter geschrieben werden.\n",
                      options.output.c_str());
         return kExitCannotWrite;
-    case tovk::RecordReport::End::Finished:
-    case tovk::RecordReport::End::Stopped: break;
     }
     return closed ? kExitDone : kExitCannotWrite;
 }

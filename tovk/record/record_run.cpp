@@ -18,6 +18,19 @@ bool deviceLost(const DeviceLink& link)
     return link.state().simulation;
 }
 
+CsvColumns recordColumns(const std::vector<int>& inputs)
+{
+    CsvColumns columns;
+    columns.wallClock = true;
+    for (int input : inputs) {
+        if (input == kInputE)
+            columns.digitalNumber = true;
+        else
+            columns.analog |= static_cast<std::uint8_t>(1u << input);
+    }
+    return columns;
+}
+
 std::optional<Sample> readSample(DeviceLink& link, PortWatch* watch, const std::vector<int>& inputs)
 {
     if (watch)

@@ -20,6 +20,9 @@ class PortWatch;
 // failed exchange; this is the one place that reads it.
 bool deviceLost(const DeviceLink& link);
 
+// The CSV columns of tovk-record for the chosen inputs, with the wall clock.
+CsvColumns recordColumns(const std::vector<int>& inputs);
+
 // One sample of the chosen inputs through the link; empty when an exchange
 // of it failed (the values would be the link's 0 for a time-out, not
 // readings).

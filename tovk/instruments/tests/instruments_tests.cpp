@@ -757,6 +757,9 @@ void InstrumentsTests::exportDialogWritesFilesThatReadBack()
         recorder.tick();
     }
 
+    QCOMPARE(ExportDialog::defaultFormat(QLocale(QLocale::German, QLocale::Germany)), CsvFormat::german());
+    QCOMPARE(ExportDialog::defaultFormat(QLocale(QLocale::English, QLocale::UnitedKingdom)), CsvFormat{});
+
     QTemporaryDir out;
     ExportRun run{out.path(), {}, {}};
     run.steps = [&](ExportDialog& dialog) {
