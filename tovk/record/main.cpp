@@ -78,14 +78,26 @@ std::string isoWallClock()
     return text;
 }
 
-// Whether the command line or the settings file names a port.
-bool wantsPort(const tovk::RecordOptions& options, const tovk::ProgramSettings& settings)
+// The port that the command line or the settings file names; empty for
+// none.
+std::string wantedPort(const tovk::RecordOptions& options, const tovk::ProgramSettings& settings)
 {
     if (options.link != tovk::RecordOptions::Link::FromSettings)
-        return options.link == tovk::RecordOptions::Link::Port;
+        return options.link == tovk::RecordOptions::Link::Port ? options.port : std::string();
     const int com = kubel::profile::readInt(settings.settingsFile, "Tovik", "Com", -10);
-    return com >= 1 && com <= 4;
+    return com >= 1 && com <= 4 ? "COM" + std::to_string(com) : std::string();
 }
+
+// The link's message boxes say "Simulation aktiviert" when a port fails to
+// open, which tovk-record never goes on with: it ends with its own message
+// instead, so the boxes are kept back.
+class HeldBackMessages final : public tovk::MessageBoxes {
+public:
+    tovk::MessageAnswer show(std::string_view, std::string_view, tovk::MessageIcon, tovk::MessageButtons) override
+    {
+        return tovk::MessageAnswer::Ok;
+    }
+};
 
 // The link budget before the start; false (with the reason) when the asked
 // rate is above it.
@@ -135,10 +147,10 @@ int openLink(const tovk::RecordOptions& options, tovk::ProgramSettings& settings
     case tovk::RecordOptions::Link::FromSettings: tovk::chooseLinkAtStartup(settings, link); break;
     }
     const bool onPort = link.state().portCode >= 0;
-    if (wantsPort(options, settings) && !onPort) {
+    if (const std::string port = wantedPort(options, settings); !port.empty() && !onPort) {
         // The link's fallback to simulation would record made-up values.
-        std::fprintf(stderr, "tovk-record: Die Schnittstelle lässt sich nicht öffnen; ohne Kubel wird nichts "
-                             "aufgezeichnet.\n");
+        std::fprintf(stderr, "tovk-record: %s lässt sich nicht öffnen (%s); ohne Kubel wird nichts aufgezeichnet.\n",
+                     port.c_str(), tovk::comDevicePath(settings.settingsFile, port[3] - '0').c_str());
         return kExitDeviceLost;
     }
     if (!onPort && !link.state().simulation) {
@@ -200,7 +212,7 @@ int main(int argc, char** argv)
     auto systemPort = kubel::serial::makeSystemSerialPort();
     tovk::PortWatch port(*systemPort);
     kubel::SteadyClock clock;
-    tovk::ConsoleMessages messages(stderr);
+    HeldBackMessages messages;
     tovk::ConsoleLinkHost linkHost;
     tovk::DeviceLink link(clock, port, messages, linkHost, settings.settingsFile);
     if (const int refused = openLink(options, settings, link); refused != kExitDone)
