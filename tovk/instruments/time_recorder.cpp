@@ -110,14 +110,13 @@ void TimeRecorder::buildControls()
 
     picture_ = new QWidget(this);
     axis_ = new AxisLabels(picture_, kPlotSize.height());
-    auto* axis = axis_;
     auto* underPlot = new QHBoxLayout;
     underPlot->addWidget(new QLabel(QStringLiteral("0"), this), 0, Qt::AlignTop);
     underPlot->addStretch();
     underPlot->addWidget(timeText_, 0, Qt::AlignTop);
     auto* plotColumn = new QVBoxLayout;
     plotColumn->setSpacing(0);
-    plotColumn->addSpacing(axis->plotTop());
+    plotColumn->addSpacing(axis_->plotTop());
     plotColumn->addWidget(plot_);
     plotColumn->addLayout(underPlot);
     plotColumn->addStretch();
@@ -125,7 +124,7 @@ void TimeRecorder::buildControls()
     auto* plotGrid = new QHBoxLayout(picture_);
     plotGrid->setContentsMargins(0, 0, 0, 0);
     plotGrid->setSpacing(0);
-    plotGrid->addWidget(axis, 0, Qt::AlignTop);
+    plotGrid->addWidget(axis_, 0, Qt::AlignTop);
     plotGrid->addLayout(plotColumn);
 
     auto* view = new QGroupBox(QStringLiteral(" Darstellung:"), this);
