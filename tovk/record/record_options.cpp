@@ -32,11 +32,14 @@ std::optional<double> positiveNumber(const std::string& text)
     return value;
 }
 
-std::optional<unsigned> wholeNumber(const std::string& text)
+// The clock counts milliseconds in 32 bits, about 49 days.
+constexpr unsigned kLongestSeconds = 4'000'000;
+
+std::optional<unsigned> seconds(const std::string& text)
 {
     unsigned value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value == 0)
+    if (ec != std::errc() || end != text.data() + text.size() || value == 0 || value > kLongestSeconds)
         return std::nullopt;
     return value;
 }
@@ -148,9 +151,10 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& arguments)
             }
         } else if (arg == "--seconds") {
             if (const auto v = value()) {
-                options.seconds = wholeNumber(*v);
+                options.seconds = seconds(*v);
                 if (!options.seconds)
-                    fail("Zu --seconds gehört eine ganze Zahl ab 1, nicht " + *v + ".");
+                    fail("Zu --seconds gehört eine ganze Zahl von 1 bis " + std::to_string(kLongestSeconds)
+                         + ", nicht " + *v + ".");
             }
         } else if (arg == "--output") {
             if (const auto v = value()) {
