@@ -3,24 +3,19 @@
 // sooner than a real Kubel at 9600 baud could. wire_ratio is the samples
 // per second achieved over those the line allows for the inputs (each
 // character 11 bits): 1.0 would mean the program adds no time of its own.
-//
-// The simulator runs with a timer slack of 1 ns (inherited), as in
-// bench_device_link: the default 50 µs would make its paced replies late,
-// which a real Kubel's are not.
 
+#include "bench/paced_kubel.h"
 #include "tovk/measurement/link_budget.h"
 #include "tovk/record/port_watch.h"
 #include "tovk/record/record_run.h"
 #include "tovk/runner/console_host.h"
 #include "tovk/shell/device_link.h"
-#include "tovk/shell/tests/kubel_sim_process.h"
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <sys/prctl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,13 +25,9 @@ namespace {
 
 void recordAtTheLimit(benchmark::State& state, std::vector<int> inputs)
 {
-    ::prctl(PR_SET_TIMERSLACK, 1UL);
     tovk::testing::KubelSimProcess sim;
-    if (!sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--baud-pacing", "--sine"})) {
-        state.SkipWithError("kubel-sim did not start");
+    if (!bench::startPacedKubel(sim, state))
         return;
-    }
-    ::setenv("KUBEL_COM1", sim.devicePath().c_str(), 1);
     kubel::SteadyClock clock;
     auto systemPort = kubel::serial::makeSystemSerialPort();
     tovk::PortWatch port(*systemPort);

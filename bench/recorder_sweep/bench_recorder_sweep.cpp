@@ -6,11 +6,11 @@
 // without a display.
 
 #include "tovk/instruments/time_recorder.h"
+#include "bench/paced_kubel.h"
 #include "tovk/measurement/link_budget.h"
 #include "tovk/runner/console_host.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
-#include "tovk/shell/tests/kubel_sim_process.h"
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <sys/prctl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,13 +28,9 @@ namespace {
 
 void timeRecorderSweep(benchmark::State& state)
 {
-    ::prctl(PR_SET_TIMERSLACK, 1UL);
     tovk::testing::KubelSimProcess sim;
-    if (!sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--baud-pacing", "--sine"})) {
-        state.SkipWithError("kubel-sim did not start");
+    if (!bench::startPacedKubel(sim, state))
         return;
-    }
-    ::setenv("KUBEL_COM1", sim.devicePath().c_str(), 1);
     kubel::SteadyClock clock;
     auto port = kubel::serial::makeSystemSerialPort();
     tovk::ConsoleMessages messages(stderr);
