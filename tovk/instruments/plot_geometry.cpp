@@ -1,5 +1,7 @@
 #include "tovk/instruments/plot_geometry.h"
 
+#include "tovk/measurement/input_volts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -123,7 +125,7 @@ int sheetY(int value, int bottom)
 std::string sheetVolts(int value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%01.2f", value / 255.0 * 2.5);
+    std::snprintf(text, sizeof text, "%01.2f", inputVolts(value, false));
     return text;
 }
 
