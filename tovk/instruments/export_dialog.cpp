@@ -60,7 +60,8 @@ CsvFormat ExportDialog::defaultFormat(const QLocale& locale)
 void ExportDialog::buildControls()
 {
     const Recording& recording = what_.recording;
-    QString count = QStringLiteral("%1 Messwerte").arg(recording.samples().size());
+    const std::size_t samples = recording.samples().size();
+    QString count = samples == 1 ? QStringLiteral("1 Messwert") : QStringLiteral("%1 Messwerte").arg(samples);
     if (const std::string note = droppedSamplesNote(recording); !note.empty())
         count += QLatin1Char('\n') + QString::fromStdString(note);
     auto* summary = new QLabel(count, this);
