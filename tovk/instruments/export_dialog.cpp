@@ -1,5 +1,6 @@
 #include "tovk/instruments/export_dialog.h"
 
+#include "tovk/instruments/plot_area.h"
 #include "tovk/shell/message_box.h"
 
 #include "profile/profile.h"
@@ -180,10 +181,18 @@ QByteArray ExportDialog::svgBytes() const
     svg.setSize(what_.picture->size());
     svg.setViewBox(QRect(QPoint(), what_.picture->size()));
     svg.setTitle(what_.baseName);
+    // The plots draw their lines as lines, so the curves stay sharp at any size.
+    QList<PlotArea*> plots = what_.picture->findChildren<PlotArea*>();
+    if (auto* plot = qobject_cast<PlotArea*>(what_.picture))
+        plots.append(plot);
+    for (PlotArea* plot : plots)
+        plot->setVectorPainting(true);
     QPainter painter(&svg);
     painter.fillRect(QRect(QPoint(), what_.picture->size()), what_.picture->palette().color(QPalette::Window));
     what_.picture->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
+    for (PlotArea* plot : plots)
+        plot->setVectorPainting(false);
     return buffer.data();
 }
 

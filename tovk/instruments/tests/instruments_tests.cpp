@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QPainter>
 #include <QRadioButton>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -802,6 +804,28 @@ void InstrumentsTests::exportDialogWritesFilesThatReadBack()
     const QByteArray svg = fileBytes(out.filePath(QStringLiteral("Zeit-Schreiber.svg")));
     QVERIFY(svg.contains("<svg"));
     QVERIFY(svg.contains("2,5 V")); // the labels are text
+    QVERIFY(!svg.contains("<image")); // and the curves lines, no picture
+    QSvgRenderer drawn(svg);
+    QVERIFY(drawn.isValid());
+    QImage fromSvg(picture->size(), QImage::Format_RGB32);
+    fromSvg.fill(Qt::white);
+    QPainter painter(&fromSvg);
+    drawn.render(&painter);
+    painter.end();
+    // Drawn smoothly: the curve's pixels are near its colour, not exactly it.
+    const auto hasCurve = [&](QColor colour) {
+        const QRect plotRect(plotAt / 2, recorder.plot()->size());
+        for (int y = plotRect.top(); y <= plotRect.bottom(); ++y)
+            for (int x = plotRect.left(); x <= plotRect.right(); ++x) {
+                const QColor c = fromSvg.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                        + std::abs(c.blue() - colour.blue()) < 160)
+                    return true;
+            }
+        return false;
+    };
+    QVERIFY(hasCurve(TimeRecorder::channelColour(0)));
+    QVERIFY(hasCurve(TimeRecorder::channelColour(1)));
 }
 
 void InstrumentsTests::exportOfTheXyRecorderAndTheLogger()
