@@ -216,6 +216,23 @@ std::string_view unquoted(std::string_view value)
 
 } // namespace
 
+bool isWriteProtected(const std::filesystem::path& file)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (ec || !fs::is_regular_file(status))
+        return false;
+    constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & anyWrite) == fs::perms::none)
+        return true;
+#ifndef _WIN32
+    return ::access(file.c_str(), W_OK) != 0;
+#else
+    return false;
+#endif
+}
+
 bool writeFileReplacing(const std::filesystem::path& file, const std::string& bytes)
 {
     std::error_code ec;
@@ -225,6 +242,8 @@ bool writeFileReplacing(const std::filesystem::path& file, const std::string& by
         if (ec)
             return false;
     }
+    if (isWriteProtected(target))
+        return false;
     // "x": never write into a file that happens to carry the name already.
     std::filesystem::path temp;
     std::FILE* out = nullptr;

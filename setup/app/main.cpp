@@ -15,6 +15,7 @@
 #include "setup/core/silent_install.h"
 #include "setup/ui/message_box_sink.h"
 #include "setup/ui/setup_flow.h"
+#include "version/kubel_version.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +101,9 @@ int runDialogs(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Installed from the package it is called kubel-setup: it names itself as called.
+    if (kubel::printVersionIfAsked(argc, argv, std::filesystem::path(argv[0]).filename().c_str()))
+        return 0;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     auto has = [&](const char* option) {
         return std::find(arguments.begin(), arguments.end(), option) != arguments.end();

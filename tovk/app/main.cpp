@@ -27,6 +27,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include "version/kubel_version.h"
+
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -67,11 +69,12 @@ int instrumentCommand(const QString& name)
     std::exit(2);
 }
 
-Options parseOptions(const QApplication& app)
+Options parseOptions(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tovik: Messen, Steuern und Programmieren mit dem Kubel"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Für diesen Start die Simulation benutzen."));
     const QCommandLineOption port(QStringLiteral("port"),
@@ -115,8 +118,12 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
         {tovk::mainmenu::kXyRecorder, tovk::openXyRecorder},
         {tovk::mainmenu::kInputLogger, tovk::openInputLogger},
     };
-    for (const auto& [id, open] : instruments)
-        window.setInstrumentOpener(id, [&context, open](QWidget* parent) { open(context, parent); });
+    // A plain pair rather than a structured binding: clang 14 cannot
+    // capture a binding in a lambda.
+    for (const auto& instrument : instruments) {
+        const Open open = instrument.second;
+        window.setInstrumentOpener(instrument.first, [&context, open](QWidget* parent) { open(context, parent); });
+    }
 }
 #endif
 
@@ -124,12 +131,21 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
 
 int main(int argc, char* argv[])
 {
+    if (kubel::printVersionIfAsked(argc, argv, "tovk"))
+        return 0;
+    if (kubel::asksForHelp(argc, argv)) {
+        // The help needs no display: a core application prints it and ends.
+        QCoreApplication helpOnly(argc, argv);
+        QTranslator translator;
+        tovk::installGermanTranslations(helpOnly, translator);
+        parseOptions(helpOnly);
+    }
     QApplication app(argc, argv);
     // Qt takes the C locale from the environment; the program's numbers
     // ("Warte 2.5 Sekunden", "Warte noch  2.50") always use the point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Tovik"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kubel::kVersion));
     QApplication::setWindowIcon(tovk::resources::programIcon());
     QTranslator translator;
     tovk::installGermanTranslations(app, translator);
@@ -150,6 +166,7 @@ int main(int argc, char* argv[])
         tovk::makeProgramSettings(QApplication::applicationFilePath().toStdString());
     if (!options.settingsFile.isEmpty())
         settings.settingsFile = options.settingsFile.toStdString();
+    tovk::readOutputsOffSettings(settings);
 
     kubel::SteadyClock clock;
     const std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();

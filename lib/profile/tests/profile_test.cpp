@@ -195,6 +195,23 @@ TEST_F(ProfileFile, WritesThatCannotSucceedReportFailure)
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
 }
 
+TEST_F(ProfileFile, AFileWithoutWritePermissionIsNeverReplaced)
+{
+    // Through its own name and through a link; the folder stays writable,
+    // so only the file's permission can stop the rename.
+    put(dir_ / "pinned.ini", "[Tovik]\r\nCom=1\r\n");
+    fs::permissions(dir_ / "pinned.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink("pinned.ini", dir_ / "link.ini");
+    EXPECT_FALSE(kubel::profile::writeString(dir_ / "pinned.ini", "Tovik", "Com", "2"));
+    EXPECT_FALSE(kubel::profile::writeString(dir_ / "link.ini", "Tovik", "Com", "2"));
+    EXPECT_FALSE(kubel::profile::writeFileReplacing(dir_ / "pinned.ini", "new"));
+    EXPECT_EQ(contents(dir_ / "pinned.ini"), "[Tovik]\r\nCom=1\r\n");
+    EXPECT_EQ(fs::status(dir_ / "pinned.ini").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+        << "no temporary file left behind";
+}
+
 TEST_F(ProfileFile, WritesThroughASymlinkToItsTarget)
 {
     put(dir_ / "real.ini", "[A]\nk=1\n");
