@@ -18,6 +18,7 @@
 #include "clock/clock.h"
 #include "profile/profile.h"
 #include "serial/serial_port.h"
+#include "version/kubel_version.h"
 
 #include <QCoreApplication>
 
@@ -190,11 +191,13 @@ void printSummary(const tovk::RecordReport& report, bool paced)
 
 int main(int argc, char** argv)
 {
-    auto options = tovk::parseRecordOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.help) {
+    if (kubel::printVersionIfAsked(argc, argv, "tovk-record"))
+        return kExitDone;
+    if (kubel::asksForHelp(argc, argv)) {
         std::fputs(tovk::kRecordUsage, stdout);
         return kExitDone;
     }
+    auto options = tovk::parseRecordOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::fprintf(stderr, "tovk-record: %s\n%s", options.error.c_str(), tovk::kRecordUsage);
         return kExitUsage;

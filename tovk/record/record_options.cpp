@@ -19,7 +19,8 @@ const char* const kRecordUsage =
     "  --rate        Messungen je Sekunde (Vorgabe: so schnell wie die Leitung erlaubt)\n"
     "  --seconds     Dauer in Sekunden (Vorgabe: bis Strg-C)\n"
     "  --output      CSV-Datei, - für die Standardausgabe (Vorgabe)\n"
-    "  --decimal-comma  Semikolon und Dezimalkomma, wie deutsche Tabellen sie lesen\n";
+    "  --decimal-comma  Semikolon und Dezimalkomma, wie deutsche Tabellen sie lesen\n"
+    "  --version, --help\n";
 
 namespace {
 
@@ -112,11 +113,9 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& arguments)
             fail("Zu " + arg + " fehlt der Wert.");
             return std::nullopt;
         };
-        const bool takesNoValue = arg == "--simulate" || arg == "--decimal-comma" || arg == "--help";
+        const bool takesNoValue = arg == "--simulate" || arg == "--decimal-comma";
         if (takesNoValue && inlineValue) {
             fail("Zu " + arg + " gehört kein Wert.");
-        } else if (arg == "--help") {
-            options.help = true;
         } else if (arg == "--simulate") {
             once(linkChosen, "--simulate und --port");
             options.link = RecordOptions::Link::Simulation;

@@ -23,7 +23,6 @@ struct RecordOptions {
     std::string output = "-";             // "-" standard output
     bool decimalComma = false;
     std::optional<std::filesystem::path> settingsFile;
-    bool help = false;
 
     std::string error; // not empty when the command line is wrong
 };
