@@ -22,6 +22,8 @@ std::optional<bool> formatValue(const std::string& value)
     return std::nullopt;
 }
 
+} // namespace
+
 std::optional<std::string> portValue(std::string value)
 {
     for (char& c : value)
@@ -31,8 +33,6 @@ std::optional<std::string> portValue(std::string value)
         return value;
     return std::nullopt;
 }
-
-} // namespace
 
 RunOptions parseRunOptions(const std::vector<std::string>& arguments)
 {
