@@ -36,7 +36,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace tovk {
 
@@ -515,13 +514,10 @@ void ProgramEditor::changeCurrentLine()
             model.changeCondition(index, chooser.condition());
         return;
     }
-    case LineEditKind::Information: {
-        char text[400];
-        std::snprintf(text, sizeof text, "Programmzeile: %d\n%s\nTiefe: %d", index,
-                      qtText(t).toStdString().c_str(), lineDepth(line));
-        ctx_.messages.show(kTovikCaption, text, MessageIcon::Information, MessageButtons::Ok);
+    case LineEditKind::Information:
+        ctx_.messages.show(kTovikCaption, model.informationText(index), MessageIcon::Information,
+                           MessageButtons::Ok);
         return;
-    }
     default: break;
     }
     LineDialog dialog(texts::commandTemplate(c), texts::commandTexts()[c], t, memory_, ctx_.messages, window_);
