@@ -22,9 +22,7 @@
 #include "tovk/shell/ui/start_link.h"
 #include "tovk/shell/ui/translations.h"
 
-#ifdef TOVK_HAVE_INSTRUMENTS
 #include "tovk/instruments/instruments.h"
-#endif
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -109,7 +107,6 @@ Options parseOptions(const QCoreApplication& app)
     return options;
 }
 
-#ifdef TOVK_HAVE_INSTRUMENTS
 void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
 {
     using Open = int (*)(tovk::InstrumentContext&, QWidget*);
@@ -126,7 +123,6 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
         window.setInstrumentOpener(instrument.first, [&context, open](QWidget* parent) { open(context, parent); });
     }
 }
-#endif
 
 } // namespace
 
@@ -187,12 +183,10 @@ int main(int argc, char* argv[])
     editor.editorWindow()->setParent(&window, editor.editorWindow()->windowFlags());
     messages.setOwner(&window);
 
-#ifdef TOVK_HAVE_INSTRUMENTS
     tovk::InstrumentMemory memory;
     tovk::InstrumentContext context{link, settings, clock, messages, tovk::showHelpTopic, memory,
                                     [&window](QDialog& dialog) { return tovk::runModalDialog(dialog, &window); }};
     wireInstruments(window, context);
-#endif
 
     QObject::connect(&instance, &tovk::SingleInstance::activationRequested, &window,
                      &tovk::MainWindow::bringToFront);
