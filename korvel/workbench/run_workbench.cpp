@@ -1,4 +1,4 @@
-#include "korvel/app/workbench.h"
+#include "korvel/workbench/run_workbench.h"
 
 #include "korvel/workbench/workbench.h"
 
@@ -33,16 +33,11 @@ int runWorkbench(const CommandLine& line)
     setup.tablePath = line.table.empty() ? findTableFile(".") : line.table;
     // A signal (SIGTERM, SIGHUP, SIGINT) or Ctrl-C at the too-small notice:
     // called from the key wait once the editor has stored its cursor line.
-    // An empty text is not written: it would only replace a work file left
-    // from before.
     console.setEndHandler([&](int reason) {
-        const TextLine* text = workbench.sourceText();
-        const bool empty = !text || (!text->next && text->text.text().empty());
-        const bool saved = !empty && workbench.rescueText();
+        const bool saved = workbench.rescueText();
         terminal.stop();
-        std::cerr << (empty   ? "korvel: beendet.\n"
-                      : saved ? "korvel: beendet; der Text steht in InArbeit.Kor.\n"
-                              : "korvel: beendet; der Text konnte nicht gesichert werden.\n");
+        std::cerr << (saved ? "korvel: beendet; der Text steht in " + workbench.rescuedTextFile() + ".\n"
+                            : std::string("korvel: beendet; der Text konnte nicht gesichert werden.\n"));
         if (reason > 0) {
             std::signal(reason, SIG_DFL);
             std::raise(reason);
@@ -58,7 +53,8 @@ int runWorkbench(const CommandLine& line)
         const bool saved = workbench.rescueText();
         terminal.stop();
         std::cerr << "korvel: interner Fehler: " << failure.what() << '\n'
-                  << (saved ? "Der Text steht in InArbeit.Kor.\n" : "Der Text konnte nicht gesichert werden.\n");
+                  << (saved ? "Der Text steht in " + workbench.rescuedTextFile() + ".\n"
+                            : std::string("Der Text konnte nicht gesichert werden.\n"));
         return 70;
     }
     console.windows().closeAll();

@@ -15,18 +15,19 @@
 #include "tovk/shell/program_settings.h"
 #include "tovk/shell/ui/dialog_layer.h"
 #include "tovk/shell/ui/help_window.h"
+#include "tovk/shell/ui/focus_rules.h"
 #include "tovk/shell/ui/key_state.h"
 #include "tovk/shell/ui/main_window.h"
 #include "tovk/shell/ui/single_instance.h"
 #include "tovk/shell/ui/start_link.h"
 #include "tovk/shell/ui/translations.h"
 
-#ifdef TOVK_HAVE_INSTRUMENTS
 #include "tovk/instruments/instruments.h"
-#endif
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include "version/kubel_version.h"
+
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -67,11 +68,12 @@ int instrumentCommand(const QString& name)
     std::exit(2);
 }
 
-Options parseOptions(const QApplication& app)
+Options parseOptions(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tovik: Messen, Steuern und Programmieren mit dem Kubel"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Für diesen Start die Simulation benutzen."));
     const QCommandLineOption port(QStringLiteral("port"),
@@ -105,7 +107,6 @@ Options parseOptions(const QApplication& app)
     return options;
 }
 
-#ifdef TOVK_HAVE_INSTRUMENTS
 void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
 {
     using Open = int (*)(tovk::InstrumentContext&, QWidget*);
@@ -115,21 +116,33 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
         {tovk::mainmenu::kXyRecorder, tovk::openXyRecorder},
         {tovk::mainmenu::kInputLogger, tovk::openInputLogger},
     };
-    for (const auto& [id, open] : instruments)
-        window.setInstrumentOpener(id, [&context, open](QWidget* parent) { open(context, parent); });
+    // A plain pair rather than a structured binding: clang 14 cannot
+    // capture a binding in a lambda.
+    for (const auto& instrument : instruments) {
+        const Open open = instrument.second;
+        window.setInstrumentOpener(instrument.first, [&context, open](QWidget* parent) { open(context, parent); });
+    }
 }
-#endif
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (kubel::printVersionIfAsked(argc, argv, "tovk"))
+        return 0;
+    if (kubel::asksForHelp(argc, argv)) {
+        // The help needs no display: a core application prints it and ends.
+        QCoreApplication helpOnly(argc, argv);
+        QTranslator translator;
+        tovk::installGermanTranslations(helpOnly, translator);
+        parseOptions(helpOnly);
+    }
     QApplication app(argc, argv);
     // Qt takes the C locale from the environment; the program's numbers
     // ("Warte 2.5 Sekunden", "Warte noch  2.50") always use the point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Tovik"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kubel::kVersion));
     QApplication::setWindowIcon(tovk::resources::programIcon());
     QTranslator translator;
     tovk::installGermanTranslations(app, translator);
@@ -150,12 +163,16 @@ int main(int argc, char* argv[])
         tovk::makeProgramSettings(QApplication::applicationFilePath().toStdString());
     if (!options.settingsFile.isEmpty())
         settings.settingsFile = options.settingsFile.toStdString();
+    tovk::readOutputsOffSettings(settings);
 
     kubel::SteadyClock clock;
     const std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();
     tovk::QtMessageBoxes messages;
     tovk::KeyStateFilter keys;
     app.installEventFilter(&keys);
+    tovk::FocusRules focusRules;
+    app.installEventFilter(&focusRules);
+    QApplication::setStyle(new tovk::FocusFrameStyle);
     tovk::DeviceLink link(clock, *port, messages, keys, settings.settingsFile);
     tovk::StartLink startLink;
     startLink.choose(settings, link, options.simulate, options.port.toStdString());
@@ -166,12 +183,10 @@ int main(int argc, char* argv[])
     editor.editorWindow()->setParent(&window, editor.editorWindow()->windowFlags());
     messages.setOwner(&window);
 
-#ifdef TOVK_HAVE_INSTRUMENTS
     tovk::InstrumentMemory memory;
     tovk::InstrumentContext context{link, settings, clock, messages, tovk::showHelpTopic, memory,
                                     [&window](QDialog& dialog) { return tovk::runModalDialog(dialog, &window); }};
     wireInstruments(window, context);
-#endif
 
     QObject::connect(&instance, &tovk::SingleInstance::activationRequested, &window,
                      &tovk::MainWindow::bringToFront);

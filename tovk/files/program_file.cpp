@@ -34,7 +34,7 @@ void appendKey(std::string& text, std::string_view key, std::string_view value)
 {
     text += key;
     text += '=';
-    text += encodeHeadValue(value);
+    text += headLineValue(value);
     text += kLineEnd;
 }
 
@@ -89,34 +89,16 @@ std::uint16_t commandTimeOf(int written)
     return static_cast<std::uint16_t>(std::min(written, 65535));
 }
 
-std::string headString(const kubel::profile::ProfileText& head, std::string_view key,
-                       std::size_t maxLength)
+std::string headString(const kubel::profile::ProfileText& head, std::string_view key)
 {
-    auto value = decodeHeadValue(head.readString(kProgramSection, key, "",
-                                                 std::numeric_limits<std::size_t>::max()));
+    return head.readString(kProgramSection, key, "", std::numeric_limits<std::size_t>::max());
+}
+
+std::string cutTo(std::string value, std::size_t maxLength)
+{
     if (value.size() > maxLength)
         value.resize(maxLength);
     return value;
-}
-
-// Capitals of a UTF-8 file name as the message shows it: a to z and the
-// small letters of Windows-1252 à to þ (two bytes C3 A0 .. C3 BE,
-// without the division sign), so that "übung.tvk" reads "ÜBUNG.TVK".
-std::string upperFileName(std::string text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto& c = text[i];
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (static_cast<unsigned char>(c) == 0xC3 && i + 1 < text.size()) {
-            auto& next = text[i + 1];
-            const auto low = static_cast<unsigned char>(next);
-            if (low >= 0xA0 && low <= 0xBE && low != 0xB7)
-                next = static_cast<char>(low - 0x20);
-            ++i;
-        }
-    }
-    return text;
 }
 
 bool readFile(const std::filesystem::path& path, std::string& bytes)
@@ -186,10 +168,11 @@ ProgramFileContent parseProgramFile(std::string_view fileBytes)
 
     ProgramFileContent content;
     content.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(headCount), lines.end());
-    content.info.name = headString(head, "Name", kMaxInfoFieldLength);
-    content.info.date = headString(head, "Datum", kMaxInfoFieldLength);
-    content.info.type = headString(head, "Klasse", kMaxInfoFieldLength);
-    content.info.description = headString(head, "Info", kMaxDescriptionLength);
+    content.info.name = cutTo(headString(head, "Name"), kMaxInfoFieldLength);
+    content.info.date = cutTo(headString(head, "Datum"), kMaxInfoFieldLength);
+    content.info.type = cutTo(headString(head, "Klasse"), kMaxInfoFieldLength);
+    content.info.description =
+        cutTo(descriptionFromHead(headString(head, "Info")), kMaxDescriptionLength);
     content.info.commandTime =
         commandTimeOf(head.readInt(kProgramSection, "Delay", kDefaultCommandTime));
     return content;
@@ -202,8 +185,11 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
     const auto absolutePath = std::filesystem::absolute(path, ec);
     if (ec || path.empty())
         return false;
+    // A read-only file cannot be overwritten: no question, only the failure.
+    if (kubel::profile::isWriteProtected(absolutePath))
+        return false;
     if (std::filesystem::exists(absolutePath, ec)) {
-        const std::string text = "Datei " + upperFileName(absolutePath.filename().string())
+        const std::string text = "Datei " + kubel::codepage::windows1252UpperUtf8(absolutePath.filename().string())
             + "\nexistiert bereits.\n\nÜberschreiben?";
         if (messages.show(kTovikCaption, text, MessageIcon::Question, MessageButtons::OkCancel)
             != MessageAnswer::Ok)

@@ -5,7 +5,11 @@ namespace tovk {
 const char* const kRunUsage =
     "Aufruf: tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]\n"
     "                 [--settings DATEI] [--format-zahl dez|bin]\n"
-    "                 [--format-eingaenge dez|bin] [--format-analog dez|bin] PROGRAMM.TVK\n";
+    "                 [--format-eingaenge dez|bin] [--format-analog dez|bin]\n"
+    "                 [--trace] [--outputs-off] PROGRAMM.TVK\n"
+    "  --trace        jede ausgeführte Zeile auf die Standardfehlerausgabe:\n"
+    "                 \"Zeilennummer: Anweisung  [Zahl=…]\", in Schleifen mit [Durchlauf=…]\n"
+    "  --outputs-off  beim Abbruch (Strg-C) alle Ausgänge aus\n";
 
 namespace {
 
@@ -18,6 +22,8 @@ std::optional<bool> formatValue(const std::string& value)
     return std::nullopt;
 }
 
+} // namespace
+
 std::optional<std::string> portValue(std::string value)
 {
     for (char& c : value)
@@ -27,8 +33,6 @@ std::optional<std::string> portValue(std::string value)
         return value;
     return std::nullopt;
 }
-
-} // namespace
 
 RunOptions parseRunOptions(const std::vector<std::string>& arguments)
 {
@@ -69,7 +73,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
                     fail("Zu " + arg + " gehört dez oder bin, nicht " + *v + ".");
             }
         };
-        const bool takesNoValue = arg == "--simulate" || arg == "--card" || arg == "--no-delay";
+        const bool takesNoValue = arg == "--simulate" || arg == "--card" || arg == "--no-delay"
+            || arg == "--trace" || arg == "--outputs-off";
         if (takesNoValue && inlineValue) {
             fail("Zu " + arg + " gehört kein Wert.");
         } else if (arg == "--simulate") {
@@ -86,6 +91,10 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
             }
         } else if (arg == "--no-delay") {
             options.noDelay = true;
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--outputs-off") {
+            options.outputsOff = true;
         } else if (arg == "--settings") {
             if (const auto v = value())
                 options.settingsFile = *v;

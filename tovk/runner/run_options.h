@@ -10,13 +10,16 @@ namespace tovk {
 // The command line of tovk-run:
 //   tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]
 //            [--settings FILE] [--format-zahl dez|bin]
-//            [--format-eingaenge dez|bin] [--format-analog dez|bin] PROGRAM.TVK
+//            [--format-eingaenge dez|bin] [--format-analog dez|bin]
+//            [--trace] [--outputs-off] PROGRAM.TVK
 struct RunOptions {
     enum class Link { FromSettings, Simulation, Card, Port };
 
     Link link = Link::FromSettings;
     std::string port;                          // "COM1" … "COM4" with Link::Port
     bool noDelay = false;
+    bool trace = false;      // each executed line on standard error
+    bool outputsOff = false; // all outputs off when the run is stopped (Ctrl-C)
     std::optional<std::filesystem::path> settingsFile;
     std::optional<bool> zahlInBits;            // --format-zahl
     std::optional<bool> inputsInBits;          // --format-eingaenge
@@ -29,5 +32,8 @@ struct RunOptions {
 RunOptions parseRunOptions(const std::vector<std::string>& arguments);
 
 extern const char* const kRunUsage;
+
+// "com2" → "COM2"; empty unless it names COM1 … COM4. Shared with tovk-record.
+std::optional<std::string> portValue(std::string value);
 
 } // namespace tovk

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -73,6 +74,10 @@ protected:
         folder_ = ::mkdtemp(pattern);
         fs::copy_file(fs::path(KUBEL_SOURCE_DIR) / "examples/korvel/korvel.tab", folder_ + "/korvel.tab");
         tmux_ = std::make_unique<TmuxServer>("korvel-workbench-test");
+    }
+    // Starts korvel in the folder, once the test has put its files there.
+    void startKorvel()
+    {
         const std::string korvel = std::string(KUBEL_BIN_DIR) + "/korvel";
         const std::string start = "new-session -d -x 80 -y 25 -s kv -c " + folder_ +
                                   " \"env TERM=tmux-256color LC_ALL=C.UTF-8 KUBEL_COM1=" + folder_ +
@@ -86,9 +91,26 @@ protected:
             fs::remove_all(folder_);
     }
 
+    void writeFile(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string readFile(const std::string& name)
+    {
+        std::ifstream file(folder_ + "/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
     std::string pane() { return tmux_->pane("kv"); }
     std::string colouredPane() { return tmux_->output("capture-pane -e -p -t kv"); }
     void keys(const std::string& k) { tmux_->sendKeys("kv", k); }
+    // Esc as a person types it: ESC with a key right behind it (within the
+    // escape delay) would be Alt with that key.
+    void escape()
+    {
+        keys("Escape");
+        std::this_thread::sleep_for(150ms);
+    }
     void literal(const std::string& text) { tmux_->sendKeys("kv", "-l '" + text + "'"); }
 
     // Waits (real time, ten seconds at most) until the pane shows `text`,
@@ -104,6 +126,7 @@ protected:
 
 TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
 {
+    startKorvel();
     ASSERT_TRUE(waitFor("Schnittstelle COM1 nicht vorhanden.")) << pane();
     ASSERT_TRUE(waitFor("Terminal")) << pane();
 
@@ -127,7 +150,7 @@ TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
     EXPECT_EQ(foregroundOf(colours, "Line"), 37) << colours;
     EXPECT_EQ(foregroundOf(colours, "Datei"), 37) << colours;
     EXPECT_EQ(foregroundOf(colours, "Editor"), 30) << colours; // black on grey
-    keys("Escape");
+    escape();
     ASSERT_TRUE(waitFor("Insert Indent", false)) << pane();
     colours = colouredPane();
     EXPECT_EQ(foregroundOf(colours, "Datei"), 37) << colours;
@@ -158,8 +181,7 @@ TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
     keys("x");
     ASSERT_TRUE(waitFor("Compiler     ║")) << pane();
 
-    keys("Escape");
-    // ESC with a key right behind it would be Alt with that key.
+    escape();
     ASSERT_TRUE(waitFor("Speichern", false)) << pane();
     keys("d");
     keys("e");
@@ -168,6 +190,70 @@ TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
     auto paneDead = [&] { return tmux_->output("list-panes -t kv -F '#{pane_dead}'"); };
     waitUntil([&] { return paneDead() == "1\n"; }, 200, 25ms);
     EXPECT_EQ(paneDead(), "1\n");
+}
+
+TEST_F(TmuxWorkbench, TypedNamesFindExistingFilesInAnyCaseAndSpeichernWritesThem)
+{
+    writeFile("AMPEL.KOR", "START\r\nAUSGANG 3\r\nENDE");
+    writeFile("EDGE.KOR", "KANTE");
+    startKorvel();
+    ASSERT_TRUE(waitFor("Terminal")) << pane();
+
+    // The name typed at the prompt, then the editor on what it loaded.
+    auto nameThenEditor = [&](const std::string& name) {
+        ASSERT_TRUE(waitFor("Neuer Dateiname :")) << pane();
+        literal(name);
+        keys("Enter");
+        ASSERT_TRUE(waitFor("Neuer Dateiname :", false)) << pane();
+        escape();
+        keys("e");
+        ASSERT_TRUE(waitFor("Insert Indent")) << pane();
+    };
+
+    // Laden, Esc in the file box, "ampel" typed at the prompt.
+    keys("d");
+    keys("l");
+    ASSERT_TRUE(waitFor("EDGE    .KOR")) << pane(); // the file box
+    escape();
+    nameThenEditor("ampel");
+    EXPECT_NE(pane().find("AUSGANG 3"), std::string::npos) << pane();
+    EXPECT_NE(pane().find("AMPEL.KOR"), std::string::npos) << pane();
+    literal("X");
+    escape();
+    ASSERT_TRUE(waitFor("Insert Indent", false)) << pane();
+    keys("d");
+    keys("s");
+    EXPECT_TRUE(waitUntil([&] { return readFile("AMPEL.KOR") == "XSTART\r\nAUSGANG 3\r\nENDE"; }, 400, 25ms))
+        << readFile("AMPEL.KOR");
+    EXPECT_FALSE(fs::exists(folder_ + "/ampel.KOR")) << "no second file";
+
+    // Neu with "edge" loads EDGE.KOR.
+    keys("n");
+    nameThenEditor("edge");
+    EXPECT_NE(pane().find("KANTE"), std::string::npos) << pane();
+    EXPECT_NE(pane().find("EDGE.KOR"), std::string::npos) << pane();
+}
+
+TEST_F(TmuxWorkbench, ALeftOverWorkFileBecomesTheTextAndSurvivesACompileError)
+{
+    const std::string lastSession = "START\r\nAUSGANG 3\r\nAUSGANG 300\r\nENDE";
+    writeFile("InArbeit.Kor", lastSession);
+    startKorvel();
+    ASSERT_TRUE(waitFor("Der Text der letzten Sitzung (InArbeit.Kor) ist wieder im Editor.")) << pane();
+    keys("x");
+    ASSERT_TRUE(waitFor("ist wieder im Editor", false)) << pane();
+
+    // The error editor shows the text that was compiled.
+    keys("c");
+    ASSERT_TRUE(waitFor("Speichern")) << pane();
+    keys("Enter");
+    ASSERT_TRUE(waitFor("Insert Indent")) << pane();
+    const std::string editor = pane();
+    EXPECT_NE(editor.find("Fehler 7 in Zeile 3"), std::string::npos) << editor;
+    EXPECT_NE(editor.find("AUSGANG 300"), std::string::npos) << editor;
+    escape();
+    ASSERT_TRUE(waitFor("Insert Indent", false)) << pane();
+    EXPECT_EQ(readFile("InArbeit.Kor"), lastSession);
 }
 
 } // namespace

@@ -32,9 +32,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace tovk {
 
@@ -187,8 +188,13 @@ void ProgramEditor::buildWindow(QWidget* owner)
     status_->setFrameShadow(QFrame::Sunken);
     status_->setAlignment(Qt::AlignCenter);
 
-    startButton_ = new PictureButton(kStartButton, QStringLiteral("Programm starten"), window_);
-    closeButton_ = new PictureButton(kCloseButton, QStringLiteral("Schließen"), window_);
+    // Named as their pictures read; what they do is their description.
+    startButton_ = new PictureButton(kStartButton, QStringLiteral("Start"), window_);
+    startButton_->setAccessibleDescription(QStringLiteral("Programm starten"));
+    startButton_->setToolTip(QStringLiteral("Programm starten"));
+    closeButton_ = new PictureButton(kCloseButton, QStringLiteral("OK"), window_);
+    closeButton_->setAccessibleDescription(QStringLiteral("Editor schließen"));
+    closeButton_->setToolTip(QStringLiteral("Schließen"));
     QPushButton* help = makeStandardButton(kIdHelp, window_);
     for (QPushButton* button : {startButton_, closeButton_, help})
         button->setAutoDefault(false);
@@ -202,8 +208,13 @@ void ProgramEditor::buildWindow(QWidget* owner)
             ctx_.showHelp(kHelpTopic);
     });
 
+    listing_->setAccessibleName(QStringLiteral("Listing"));
+    commands_->setAccessibleName(QStringLiteral("Befehle"));
+    status_->setAccessibleName(QStringLiteral("Status"));
+    auto* commandsLabel = new QLabel(QStringLiteral(" Befehle"), window_);
+    commandsLabel->setBuddy(commands_);
     auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(QStringLiteral(" Befehle"), window_));
+    side->addWidget(commandsLabel);
     side->addWidget(commands_, 1);
     side->addWidget(status_);
     auto* buttons = new QHBoxLayout;
@@ -212,20 +223,34 @@ void ProgramEditor::buildWindow(QWidget* owner)
     buttons->addWidget(help);
     side->addLayout(buttons);
 
+    auto* listingLabel = new QLabel(QStringLiteral(" Listing"), window_);
+    listingLabel->setBuddy(listing_);
     auto* listingColumn = new QVBoxLayout;
-    listingColumn->addWidget(new QLabel(QStringLiteral(" Listing"), window_));
+    listingColumn->addWidget(listingLabel);
     listingColumn->addWidget(listing_, 1);
 
     auto* top = new QHBoxLayout;
     top->addLayout(listingColumn, 1);
     top->addLayout(side);
 
-    auto* layout = new QVBoxLayout(window_);
+    // On a small screen the window may be smaller than its controls; they
+    // stay reachable by scrolling.
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
     layout->addLayout(top, 1);
     layout->addWidget(buildLiveView());
+    auto* scroll = new QScrollArea(window_);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* frame = new QVBoxLayout(window_);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroll);
 
     refreshTimer_ = new QTimer(window_);
     connect(refreshTimer_, &QTimer::timeout, this, &ProgramEditor::refresh);
+    installStepAndUndoKeys();
     window_->resize(920, 640);
 }
 
@@ -251,6 +276,7 @@ QWidget* ProgramEditor::buildLiveView()
         lamps_[k]->setObjectName(QString::number(300 + k));
         lamps_[k]->setAutoExclusive(false);
         lamps_[k]->setFocusPolicy(Qt::NoFocus);
+        lamps_[k]->setAccessibleName(QStringLiteral("Digital-Eingang %1").arg(k));
         connect(lamps_[k], &QRadioButton::clicked, this, [this, k] { inputLampClicked(k); });
         inRow->addWidget(lamps_[k]);
     }
@@ -259,6 +285,7 @@ QWidget* ProgramEditor::buildLiveView()
     for (int k = 3; k >= 0; --k) {
         outputs_[k] = new QCheckBox(QStringLiteral("&%1").arg(k), outputs);
         outputs_[k]->setObjectName(QString::number(100 + k));
+        outputs_[k]->setAccessibleName(QStringLiteral("Digital-Ausgang %1").arg(k));
         outputs_[k]->setChecked(true); // pattern 15
         connect(outputs_[k], &QCheckBox::clicked, this, &ProgramEditor::outputBoxClicked);
         outRow->addWidget(outputs_[k]);
@@ -378,6 +405,10 @@ void ProgramEditor::command(int id)
     case kRun:
     case kStartButton: run(); break;
     case kInfo: openInfo(); break;
+    case kStepRun: runInStepMode(); break;
+    case kBreakpoint: toggleBreakpoint(); break;
+    case kUndo: undo(); break;
+    case kRedo: redo(); break;
     case kHelp:
         if (ctx_.showHelp)
             ctx_.showHelp(kHelpTopic);
@@ -404,6 +435,10 @@ void ProgramEditor::updateMenuStates()
         {kCut, model.maySelectionBeTaken()},
         {kDeleteLine, model.mayDeleteCurrentLine()},
         {kChange, model.mayChangeCurrentLine()},
+        {kUndo, model.canUndo()},
+        {kRedo, model.canRedo()},
+        {kStepRun, hasProgram},
+        {kBreakpoint, model.focusLine() >= 0},
     };
     for (const auto& [id, enabled] : states)
         if (QAction* entry = menuEntry(menus_, id))
@@ -417,8 +452,16 @@ int ProgramEditor::askSaveChanges()
 
 int ProgramEditor::runDialog(QDialog& dialog)
 {
-    FlagScope open(dialogOpen_);
-    return runner_(dialog);
+    int result;
+    {
+        FlagScope open(dialogOpen_);
+        result = runner_(dialog);
+    }
+    // The dialog layer gives the focus back to the window, where no key
+    // would work: the listing takes it, on its focus line.
+    if (window_ && window_->isVisible())
+        listing_->setFocus(Qt::OtherFocusReason);
+    return result;
 }
 
 void ProgramEditor::insertCommand(int c)
@@ -471,13 +514,10 @@ void ProgramEditor::changeCurrentLine()
             model.changeCondition(index, chooser.condition());
         return;
     }
-    case LineEditKind::Information: {
-        char text[400];
-        std::snprintf(text, sizeof text, "Programmzeile: %d\n%s\nTiefe: %d", index,
-                      qtText(t).toStdString().c_str(), lineDepth(line));
-        ctx_.messages.show(kTovikCaption, text, MessageIcon::Information, MessageButtons::Ok);
+    case LineEditKind::Information:
+        ctx_.messages.show(kTovikCaption, model.informationText(index), MessageIcon::Information,
+                           MessageButtons::Ok);
         return;
-    }
     default: break;
     }
     LineDialog dialog(texts::commandTemplate(c), texts::commandTexts()[c], t, memory_, ctx_.messages, window_);
@@ -486,6 +526,16 @@ void ProgramEditor::changeCurrentLine()
 }
 
 void ProgramEditor::run()
+{
+    startRun(false);
+}
+
+void ProgramEditor::runInStepMode()
+{
+    startRun(true);
+}
+
+void ProgramEditor::startRun(bool stepMode)
 {
     if (dialogOpen_ || !window_)
         return;
@@ -496,9 +546,16 @@ void ProgramEditor::run()
         startButton_->setVisible(shown);
         closeButton_->setVisible(shown);
     };
+    hooks.showRunningLine = [this](int line) { listing_->setRunningLine(line); };
+    hooks.startInStepMode = stepMode;
+    hooks.breakpoints = model.breakpoints();
+    hooks.valuesShown = runShowsValues_;
+    hooks.valuesToggled = [this](bool shown) { runShowsValues_ = shown; };
     if (KeyStateFilter* keys = ctx_.keys) {
         hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
         hooks.keyPressCount = [keys] { return keys->keyPressCount(); };
+        hooks.keyHeld = [keys] { return keys->isCountedKeyDown(); };
+        hooks.ignoreHeldKeys = [keys] { keys->ignoreHeldKeysUntilReleased(); };
     }
     RunDialog dialog(interpreter_, model.lines(), document_.info().commandTime, model.containsWriteStatement(),
                      ctx_.messages, std::move(hooks), window_);
@@ -610,6 +667,41 @@ bool ProgramEditor::listKey(QObject* list, int key, Qt::KeyboardModifiers modifi
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// Undo, redo and breakpoints
+
+void ProgramEditor::installStepAndUndoKeys()
+{
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), kUndo},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), kRedo},
+        {QKeySequence(Qt::Key_F9), kBreakpoint},
+    };
+    for (const auto& [sequence, id] : keys) {
+        auto* shortcut = new QShortcut(sequence, window_);
+        connect(shortcut, &QShortcut::activated, this, [this, id = id] { command(id); });
+    }
+}
+
+void ProgramEditor::undo()
+{
+    if (!dialogOpen_)
+        document_.undo();
+}
+
+void ProgramEditor::redo()
+{
+    if (!dialogOpen_)
+        document_.redo();
+}
+
+void ProgramEditor::toggleBreakpoint()
+{
+    ProgramModel& model = program();
+    if (!dialogOpen_)
+        model.toggleBreakpoint(model.focusLine());
 }
 
 } // namespace tovk

@@ -9,7 +9,7 @@ namespace tovk {
 
 // COMTREE, "Einstellungen": shows the rules of SettingsDialogModel. Port
 // radios take effect at once; OK takes over the card address and the five
-// flags; Cancel drops them.
+// flags (and the two outputs-off settings); Cancel drops them.
 class SettingsDialog : public CommandDialog {
     Q_OBJECT
 public:
@@ -24,8 +24,13 @@ private:
     void refillAddress();
     bool marked(int id) const;
     SettingsDialogFlags flagsFromControls() const;
+    // "Beim Abbruch alle Ausgänge aus" and "… auch am Programmende": their
+    // own group; taken over and saved on OK.
+    void addOutputsOffGroup();
+    void acceptOutputsOff();
 
     SettingsDialogModel model_;
+    ProgramSettings& settings_;
     std::function<void(int)> showHelp_;
 };
 
