@@ -212,11 +212,11 @@ bool Workbench::takeSource(const std::string& name, bool readExisting)
             // Not the file's text: it is compiled from memory, and saving it
             // over the file would cut the file short.
             partly = name;
-            showMessage(utf8ToCp437(name) + ": nicht genug Speicher, nur ein Teil ist geladen.");
+            showMessage(nativeNameToCp437(name) + ": nicht genug Speicher, nur ein Teil ist geladen.");
             break;
         case ReadResult::Refused:
             // The text in memory and its name stay as they were.
-            showMessage(utf8ToCp437(name + " " + fileReadProblem(problem)));
+            showMessage(nativeNameToCp437(name) + " " + utf8ToCp437(fileReadProblem(problem)));
             return false;
         }
     }
@@ -369,7 +369,7 @@ void Workbench::Compile()
             // hex view nor Run may offer it as this one's.
             compiler_.addressCounter = 0;
             compiler_.errorCode = error::kNone;
-            showMessage(utf8ToCp437(path + " " + fileReadProblem(result)) + " Nichts compiliert.");
+            showMessage(nativeNameToCp437(path) + " " + utf8ToCp437(fileReadProblem(result)) + " Nichts compiliert.");
             return;
         }
     } else {
@@ -389,7 +389,7 @@ void Workbench::WriteBinFile()
     }
     const std::string name = binFileName(fileName_);
     if (!writeBinFile(name, image_, compiler_.addressCounter))
-        showMessage(utf8ToCp437(name) + " kann nicht geschrieben werden.");
+        showMessage(nativeNameToCp437(name) + " kann nicht geschrieben werden.");
 }
 
 void Workbench::Download() { DownloadImage(console_, serial_, image_, compiler_, displayName()); }

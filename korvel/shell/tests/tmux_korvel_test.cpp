@@ -53,7 +53,7 @@ protected:
     {
         tmux_.reset();
         if (!folder_.empty())
-            fs::remove_all(folder_);
+            korvel::testing::removeFolderOfEndingProgram(folder_);
     }
 
     // Starts korvel with this TERM and locale (through `wrapper`, such as

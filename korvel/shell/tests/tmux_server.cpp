@@ -1,6 +1,8 @@
 #include "tmux_server.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <cstdlib>
 #include <thread>
 #include <unistd.h>
@@ -34,6 +36,17 @@ bool waitUntil(const std::function<bool()>& condition, int tries, std::chrono::m
 bool tmuxInstalled()
 {
     return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+void removeFolderOfEndingProgram(const std::string& folder)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        if (!error && !std::filesystem::exists(folder, error))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 TmuxServer::TmuxServer(const std::string& name)

@@ -18,6 +18,11 @@ bool waitUntil(const std::function<bool()>& condition, int tries, std::chrono::m
 
 bool tmuxInstalled();
 
+// Removes a test's folder. A program whose tmux server was just killed may
+// still be writing into it (korvel saves its text on the hang-up), so this
+// tries again for a second.
+void removeFolderOfEndingProgram(const std::string& folder);
+
 // A tmux server of its own on a socket named `name`, the process id and a
 // counter, so that a new session never meets the server of the test before
 // while that one exits. The server is killed with this object.

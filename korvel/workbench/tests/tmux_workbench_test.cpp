@@ -88,7 +88,7 @@ protected:
     {
         tmux_.reset();
         if (!folder_.empty())
-            fs::remove_all(folder_);
+            korvel::testing::removeFolderOfEndingProgram(folder_);
     }
 
     void writeFile(const std::string& name, const std::string& bytes)
