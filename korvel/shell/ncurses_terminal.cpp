@@ -487,8 +487,10 @@ bool NcursesTerminal::waitForInput(int timeoutMs, int otherDescriptor)
 {
     if (!running_ || inputFd_ < 0)
         return false;
-    if (decoder_.hasKey() || endRequest() != 0 || gResumed)
+    if (decoder_.hasKey() || gResumed)
         return true;
+    if (endRequest() != 0)
+        return false; // no key is waited for any more: the caller sleeps its slice
     int timeout = timeoutMs;
     if (decoder_.pending()) {
         const long long left = std::max(0LL, escapeDeadline_ - steadyMilliseconds());
