@@ -146,9 +146,12 @@ TEST(ProgramBreakpoints, MoveWithTheirLinesAndGoWithARemovedLine)
     model.toggleBreakpoint(1);
     model.toggleBreakpoint(4);
     EXPECT_EQ(model.breakpoints(), (std::set<int>{1, 4}));
-    model.insertLines(2, {" Signalton"});
+    model.setFocusLine(2);
+    model.insertStatement("Signalton");
     EXPECT_EQ(model.breakpoints(), (std::set<int>{1, 5}));
-    model.removeLines(1, 1);
+    ScriptedMessages messages;
+    model.selectOnly(1);
+    model.deleteCurrentLine(messages);
     EXPECT_EQ(model.breakpoints(), (std::set<int>{4}));
     model.toggleBreakpoint(4);
     EXPECT_TRUE(model.breakpoints().empty());
