@@ -47,6 +47,30 @@ const PortInfo* findPortAt(const std::vector<PortInfo>& ports, const std::string
     return nullptr;
 }
 
+std::string formatPortList(const std::vector<PortInfo>& ports,
+                           const std::function<std::string(int)>& comPath)
+{
+    std::string text;
+    if (ports.empty())
+        text += "Keine seriellen Schnittstellen gefunden.\n";
+    for (const PortInfo& port : ports) {
+        std::string details;
+        for (const std::string& part : {port.description, port.manufacturer})
+            if (!part.empty())
+                details += (details.empty() ? "" : ", ") + part;
+        if (!port.serialNumber.empty())
+            details += (details.empty() ? "" : ", ") + std::string("Seriennummer ") + port.serialNumber;
+        text += port.path + (details.empty() ? "" : ": " + details) + "\n";
+    }
+    for (int number = 1; number <= 4; ++number) {
+        const std::string path = comPath(number);
+        std::error_code ec;
+        const bool there = findPortAt(ports, path) || std::filesystem::exists(path, ec);
+        text += "COM" + std::to_string(number) + " = " + path + (there ? "" : " (nicht vorhanden)") + "\n";
+    }
+    return text;
+}
+
 std::string deviceGroupName([[maybe_unused]] const std::string& path)
 {
 #ifndef _WIN32

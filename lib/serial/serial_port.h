@@ -89,6 +89,12 @@ const PortInfo* findPortAt(const std::vector<PortInfo>& ports, const std::string
 // empty for failures that need none (a missing device, unknown causes).
 std::string explainOpenFailure(OpenFailure failure, const std::string& path);
 
+// What --list-ports prints, one line each: every port present
+// ("/dev/ttyUSB0: FT232R USB UART, FTDI, Seriennummer A10K1234"), then COM1 …
+// COM4 with the device each maps to ("COM2 = /dev/ttyS1 (nicht vorhanden)").
+std::string formatPortList(const std::vector<PortInfo>& ports,
+                           const std::function<std::string(int)>& comPath);
+
 // The group that owns the device file at `path` ("dialout"); empty if unknown.
 std::string deviceGroupName(const std::string& path);
 

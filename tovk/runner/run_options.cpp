@@ -5,7 +5,11 @@ namespace tovk {
 const char* const kRunUsage =
     "Aufruf: tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]\n"
     "                 [--settings DATEI] [--format-zahl dez|bin]\n"
-    "                 [--format-eingaenge dez|bin] [--format-analog dez|bin] PROGRAMM.TVK\n";
+    "                 [--format-eingaenge dez|bin] [--format-analog dez|bin] PROGRAMM.TVK\n"
+    "       tovk-run [--settings DATEI] --list-ports\n"
+    "                 zeigt die vorhandenen seriellen Schnittstellen und COM1 bis COM4\n"
+    "Ende: 0 Programm beendet, 1 Datei nicht lesbar oder Aufruf falsch,\n"
+    "      3 Verbindung zum Kubel unterbrochen, 130 mit Strg+C abgebrochen\n";
 
 namespace {
 
@@ -69,7 +73,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
                     fail("Zu " + arg + " gehört dez oder bin, nicht " + *v + ".");
             }
         };
-        const bool takesNoValue = arg == "--simulate" || arg == "--card" || arg == "--no-delay";
+        const bool takesNoValue =
+            arg == "--simulate" || arg == "--card" || arg == "--no-delay" || arg == "--list-ports";
         if (takesNoValue && inlineValue) {
             fail("Zu " + arg + " gehört kein Wert.");
         } else if (arg == "--simulate") {
@@ -84,6 +89,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
                 else
                     fail("Unbekannte Schnittstelle " + *v + " (COM1 bis COM4).");
             }
+        } else if (arg == "--list-ports") {
+            options.listPorts = true;
         } else if (arg == "--no-delay") {
             options.noDelay = true;
         } else if (arg == "--settings") {
@@ -103,7 +110,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
             options.program = arg;
         }
     }
-    if (options.program.empty())
+    if (options.program.empty() && !options.listPorts)
         fail("Die Programmdatei fehlt.");
     return options;
 }

@@ -11,12 +11,14 @@ namespace tovk {
 //   tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]
 //            [--settings FILE] [--format-zahl dez|bin]
 //            [--format-eingaenge dez|bin] [--format-analog dez|bin] PROGRAM.TVK
+//   tovk-run [--settings FILE] --list-ports
 struct RunOptions {
     enum class Link { FromSettings, Simulation, Card, Port };
 
     Link link = Link::FromSettings;
     std::string port;                          // "COM1" … "COM4" with Link::Port
     bool noDelay = false;
+    bool listPorts = false; // print the ports present and the COM mapping, run nothing
     std::optional<std::filesystem::path> settingsFile;
     std::optional<bool> zahlInBits;            // --format-zahl
     std::optional<bool> inputsInBits;          // --format-eingaenge
