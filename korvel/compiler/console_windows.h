@@ -85,6 +85,6 @@ int CompileSource(Console& console, InstructionTable& table, CompilerState& stat
                   const std::string& title, const std::string& sourcePath);
 int DownloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
                   CompilerState& state, const std::string& title);
-void RunTerminal(Console& console, KubelSerial& serial);
+int RunTerminal(Console& console, KubelSerial& serial);
 
 } // namespace korvel

@@ -35,6 +35,10 @@ std::optional<std::uint8_t> terminalByteOf(std::string_view inputLine);
 
 // Lets the user send bytes typed as numbers and shows every byte that
 // arrives, until Esc. The port is used as the last initialisation left it.
-void RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen);
+// After a byte the port did not take in time, nothing more is sent ("Kubel
+// ist nicht bereit." once). When the port's device goes away the terminal
+// ends at once with "Verbindung zum Kubel unterbrochen." and returns 99;
+// otherwise 0. The error code is left as it was either way.
+int RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen);
 
 } // namespace korvel

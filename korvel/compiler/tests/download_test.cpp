@@ -29,6 +29,7 @@ public:
     {
         port.setResponder([this, silent, answers](std::uint8_t b, FakeSerialPort& p) {
             sent.push_back({b, clock_.milliseconds()});
+            if (onSent) onSent(b);
             if (silent || answered_ == answers) return;
             if (!inTransfer_ && b == 5) {
                 inTransfer_ = true;
@@ -46,6 +47,7 @@ public:
         });
     }
     std::vector<Sent> sent;
+    std::function<void(std::uint8_t)> onSent;
 
 private:
     kubel::Clock& clock_;
@@ -202,6 +204,39 @@ TEST_F(DownloadTest, PortThatCannotBeOpenedBehavesLikeASilentKubel)
     EXPECT_NE(windowText().find("Kubel ist nicht bereit."), std::string::npos);
 }
 
+// A port that takes no bytes: each one would wait its second; the download
+// ends after the first with 99 and the message, and sends nothing more.
+TEST_F(DownloadTest, APortThatTakesNoBytesEndsTheDownloadAfterTheFirstTimeOut)
+{
+    FakeKubel kubel(port, clock);
+    setImage({"84", "03", "AB"});
+    serial.InitSerialPort();
+    port.setWritable(false);
+    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
+    EXPECT_TRUE(port.written().empty());
+    EXPECT_EQ(windowText(), "Kubel ist nicht bereit.");
+    // One time-out, the ten 1 ms pauses of the synchronisation, the message, the end.
+    EXPECT_EQ(clock.milliseconds(), 1000u + 10 + 1000 + 500);
+    EXPECT_EQ(state.errorCode, 0);
+
+    port.setWritable(true); // the next download tries again
+    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 0);
+}
+
+TEST_F(DownloadTest, AnUnpluggedPortEndsTheDownloadAtOnce)
+{
+    FakeKubel kubel(port, clock);
+    kubel.onSent = [this](std::uint8_t b) {
+        if (b == 0x03) port.unplug(); // pulled out after the second cell
+    };
+    setImage({"84", "03", "AB", "CD"});
+    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
+    std::vector<std::uint8_t> expected = zeros(20);
+    for (std::uint8_t b : {5, 1, 0x84, 1, 0x03}) expected.push_back(b);
+    EXPECT_EQ(bytes(kubel), expected);
+    EXPECT_EQ(windowText(), "84 Verbindung zum Kubel unterbrochen.");
+}
+
 TEST(PortSelection, OnlyTheExactParametersSelectAnotherPort)
 {
     EXPECT_EQ(selectComPort({}), 1);
@@ -287,6 +322,43 @@ TEST(Terminal, PortThatTakesNothingLeavesTheErrorCodeAsItWas)
     RunTerminal(serial, keys, screen);
     EXPECT_TRUE(port.written().empty());
     EXPECT_EQ(errorCode, 3);
+}
+
+// After one byte the port did not take, typing more costs no more waits.
+TEST(Terminal, APortThatTakesNothingStopsTheSendingAfterTheFirstTimeOut)
+{
+    kubel::ManualClock clock;
+    FakeSerialPort port(clock);
+    int errorCode = 0;
+    KubelSerial serial(port, clock, errorCode);
+    serial.InitSerialPort();
+    port.setWritable(false);
+    ScriptedKeyInput keys("65\r66\r67\r\x1b");
+    RecordingTerminal screen;
+    EXPECT_EQ(RunTerminal(serial, keys, screen), 0);
+    EXPECT_EQ(clock.milliseconds(), KubelSerial::kSendTimeoutMs);
+    int messages = 0;
+    for (const auto& row : screen.send.rows()) messages += row == "Kubel ist nicht bereit.";
+    EXPECT_EQ(messages, 1);
+}
+
+TEST(Terminal, AnUnpluggedPortEndsTheTerminalAtOnce)
+{
+    kubel::ManualClock clock;
+    FakeSerialPort port(clock);
+    int errorCode = 0;
+    KubelSerial serial(port, clock, errorCode);
+    serial.InitSerialPort();
+    ScriptedKeyInput keys("65\r66\r");
+    keys.onKey = [&](std::uint8_t k) {
+        if (k == '6') port.unplug();
+    };
+    RecordingTerminal screen;
+    EXPECT_EQ(RunTerminal(serial, keys, screen), 99); // no Esc needed
+    EXPECT_TRUE(port.written().empty());
+    EXPECT_EQ(screen.send.openRow(), "Verbindung zum Kubel unterbrochen.");
+    EXPECT_EQ(screen.closed, 1);
+    EXPECT_EQ(errorCode, 0);
 }
 
 TEST(Terminal, ByteOfAnInputLine)
