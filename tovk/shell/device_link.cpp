@@ -23,8 +23,9 @@ constexpr std::uint8_t kCommandStartButton = 13;
 constexpr std::uint8_t kResyncByte = 0;
 constexpr int kResyncBytes = 10;
 
-// 1..4 for "COM1" … "COM4" (any case), 0 for anything else.
-int comNumber(std::string_view name) {
+} // namespace
+
+int comPortNumber(std::string_view name) {
     if (name.size() != 4) {
         return 0;
     }
@@ -34,6 +35,8 @@ int comNumber(std::string_view name) {
     }
     return (name[3] >= '1' && name[3] <= '4') ? name[3] - '0' : 0;
 }
+
+namespace {
 
 std::string formatSettingsBox(const LinkSettings& s) {
     char text[160];
@@ -86,7 +89,7 @@ int DeviceLink::openDeviceLink(std::string_view portName) {
     if (port_.isOpen()) {
         port_.close();
     }
-    const int number = comNumber(portName);
+    const int number = comPortNumber(portName);
     const std::string path = number != 0 ? comDevicePath(settingsFile_, number) : std::string();
     if (number == 0 || !openPort(path)) {
         reportOpenFailure(portName, path);
