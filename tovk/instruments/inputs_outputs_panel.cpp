@@ -113,6 +113,8 @@ void InputsOutputsPanel::tick()
     DeviceLink& link = ctx().link;
     for (int i = 0; i < 4; ++i) {
         const int value = link.readAnalogInput(i + 1);
+        if (!link.valuesCome())
+            return; // the port went away: keep the last values under the notice
         if (value != shownValues_[i]) {
             meters_[i]->setValue(value);
             shownValues_[i] = value;
@@ -122,6 +124,8 @@ void InputsOutputsPanel::tick()
     const int millivolts = link.readBatteryVoltage();
     battery_->setText(QString::asprintf("%g Volt", millivolts / 1000.0));
     const int pattern = link.readDigitalInputs();
+    if (!link.valuesCome())
+        return;
     if (pattern != shownPattern_)
         markLamps(pattern);
     shownPattern_ = pattern;
