@@ -120,7 +120,7 @@ void DeviceLink::startSession(const std::string& path) {
     broken_ = false;
     timeOutsInARow_ = 0;
     devicePath_ = path;
-    const auto ports = listPorts_ ? listPorts_() : std::vector<kubel::serial::PortInfo>{};
+    const auto ports = presentPorts();
     const kubel::serial::PortInfo* info = kubel::serial::findPortAt(ports, path);
     serialNumber_ = info ? info->serialNumber : std::string();
     port_.flushOutput();
@@ -158,7 +158,7 @@ std::string DeviceLink::openFailureHint(const std::string& path) const {
             return {};
         }
     }
-    const auto ports = listPorts_ ? listPorts_() : std::vector<kubel::serial::PortInfo>{};
+    const auto ports = presentPorts();
     const kubel::serial::PortInfo* adapter = nullptr;
     for (const auto& port : ports) {
         if (port.usb) {
@@ -331,8 +331,8 @@ bool DeviceLink::reconnect() {
     std::error_code ec;
     if (std::filesystem::exists(devicePath_, ec)) {
         path = devicePath_;
-    } else if (!serialNumber_.empty() && listPorts_) {
-        for (const auto& port : listPorts_()) {
+    } else if (!serialNumber_.empty()) {
+        for (const auto& port : presentPorts()) {
             if (port.serialNumber == serialNumber_) {
                 path = port.path;
                 break;

@@ -121,6 +121,9 @@ public:
     // unless a test puts another in.
     using PortLister = std::function<std::vector<kubel::serial::PortInfo>()>;
     void setPortLister(PortLister lister) { listPorts_ = std::move(lister); }
+    std::vector<kubel::serial::PortInfo> presentPorts() const {
+        return listPorts_ ? listPorts_() : std::vector<kubel::serial::PortInfo>{};
+    }
 
     static constexpr int kTimeOutsForNotAnswering = 10;
 

@@ -5,11 +5,14 @@
 
 #include <functional>
 
+class QComboBox;
+
 namespace tovk {
 
 // COMTREE, "Einstellungen": shows the rules of SettingsDialogModel. Port
 // radios take effect at once; OK takes over the card address and the five
-// flags; Cancel drops them.
+// flags; Cancel drops them. Below the ports, the serial ports present can be
+// assigned to a COM name ("portList", "assignCom", "assignPort"), at once.
 class SettingsDialog : public CommandDialog {
     Q_OBJECT
 public:
@@ -24,9 +27,13 @@ private:
     void refillAddress();
     bool marked(int id) const;
     SettingsDialogFlags flagsFromControls() const;
+    void addPortAssignment(const DeviceLink& link);
+    void assignChosenPort();
 
     SettingsDialogModel model_;
     std::function<void(int)> showHelp_;
+    QComboBox* portList_ = nullptr;
+    QComboBox* assignCom_ = nullptr;
 };
 
 } // namespace tovk
