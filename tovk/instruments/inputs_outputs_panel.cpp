@@ -120,12 +120,13 @@ void InputsOutputsPanel::tick()
             shownValues_[i] = value;
         }
     }
-    startLamp_->setChecked(link.readStartButton() != 0);
+    const bool startPressed = link.readStartButton() != 0;
     const int millivolts = link.readBatteryVoltage();
-    battery_->setText(QString::asprintf("%g Volt", millivolts / 1000.0));
     const int pattern = link.readDigitalInputs();
     if (!link.valuesCome())
         return;
+    startLamp_->setChecked(startPressed);
+    battery_->setText(QString::asprintf("%g Volt", millivolts / 1000.0));
     if (pattern != shownPattern_)
         markLamps(pattern);
     shownPattern_ = pattern;
