@@ -309,32 +309,33 @@ TEST(Terminal, SendsTypedNumbersAndShowsReceivedBytes)
     EXPECT_EQ(screen.selected, 2); // the cursor goes back to the input window
 }
 
-TEST(Terminal, PortThatTakesNothingLeavesTheErrorCodeAsItWas)
-{
+// A terminal on the fake port, initialised as the workbench leaves it.
+class TerminalTest : public ::testing::Test {
+protected:
+    TerminalTest() { serial.InitSerialPort(); }
+
     kubel::ManualClock clock;
-    FakeSerialPort port(clock);
-    int errorCode = 3; // a compile error, kept for the next download
-    KubelSerial serial(port, clock, errorCode);
-    serial.InitSerialPort();
+    FakeSerialPort port{clock};
+    int errorCode = 0;
+    KubelSerial serial{port, clock, errorCode};
+    RecordingTerminal screen;
+};
+
+TEST_F(TerminalTest, PortThatTakesNothingLeavesTheErrorCodeAsItWas)
+{
+    errorCode = 3; // a compile error, kept for the next download
     port.setWritable(false);
     ScriptedKeyInput keys("65\r\x1b");
-    RecordingTerminal screen;
     RunTerminal(serial, keys, screen);
     EXPECT_TRUE(port.written().empty());
     EXPECT_EQ(errorCode, 3);
 }
 
 // After one byte the port did not take, typing more costs no more waits.
-TEST(Terminal, APortThatTakesNothingStopsTheSendingAfterTheFirstTimeOut)
+TEST_F(TerminalTest, APortThatTakesNothingStopsTheSendingAfterTheFirstTimeOut)
 {
-    kubel::ManualClock clock;
-    FakeSerialPort port(clock);
-    int errorCode = 0;
-    KubelSerial serial(port, clock, errorCode);
-    serial.InitSerialPort();
     port.setWritable(false);
     ScriptedKeyInput keys("65\r66\r67\r\x1b");
-    RecordingTerminal screen;
     EXPECT_EQ(RunTerminal(serial, keys, screen), 0);
     EXPECT_EQ(clock.milliseconds(), KubelSerial::kSendTimeoutMs);
     int messages = 0;
@@ -342,18 +343,12 @@ TEST(Terminal, APortThatTakesNothingStopsTheSendingAfterTheFirstTimeOut)
     EXPECT_EQ(messages, 1);
 }
 
-TEST(Terminal, AnUnpluggedPortEndsTheTerminalAtOnce)
+TEST_F(TerminalTest, AnUnpluggedPortEndsTheTerminalAtOnce)
 {
-    kubel::ManualClock clock;
-    FakeSerialPort port(clock);
-    int errorCode = 0;
-    KubelSerial serial(port, clock, errorCode);
-    serial.InitSerialPort();
     ScriptedKeyInput keys("65\r66\r");
     keys.onKey = [&](std::uint8_t k) {
         if (k == '6') port.unplug();
     };
-    RecordingTerminal screen;
     EXPECT_EQ(RunTerminal(serial, keys, screen), 99); // no Esc needed
     EXPECT_TRUE(port.written().empty());
     EXPECT_EQ(screen.send.openRow(), "Verbindung zum Kubel unterbrochen.");
