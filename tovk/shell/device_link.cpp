@@ -152,13 +152,14 @@ std::string DeviceLink::openFailureHint(const std::string& path) const {
     if (std::string why = kubel::serial::explainOpenFailure(port_.openFailure(), path); !why.empty()) {
         return why;
     }
-    std::error_code ec;
+    // "Present" as the port list says: /dev/ttyS0 … exist on most PCs
+    // whether or not a serial port stands behind them.
+    const auto ports = presentPorts();
     for (int number = 1; number <= 4; ++number) {
-        if (std::filesystem::exists(comDevicePath(settingsFile_, number), ec)) {
+        if (kubel::serial::findPortAt(ports, comDevicePath(settingsFile_, number))) {
             return {};
         }
     }
-    const auto ports = presentPorts();
     const kubel::serial::PortInfo* adapter = nullptr;
     for (const auto& port : ports) {
         if (port.usb) {

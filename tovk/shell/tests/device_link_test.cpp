@@ -591,6 +591,8 @@ TEST_F(LinkConditionTest, ARefusedOpenSaysWhyAndWhatToDo) {
         {"one adapter", kubel::serial::OpenFailure::Missing,
          {{"/dev/ttyS0", "", "", "", false}, {"/dev/ttyUSB3", "CP2102 USB to UART", "Silicon Labs", "0001", true}},
          "Angeschlossen ist der USB-Adapter /dev/ttyUSB3 (CP2102 USB to UART)"},
+        {"an adapter COM2 leads to", kubel::serial::OpenFailure::Missing,
+         {{"/dev/fake2", "CP2102 USB to UART", "Silicon Labs", "0001", true}}, nullptr},
         {"two adapters", kubel::serial::OpenFailure::Missing,
          {{"/dev/ttyUSB0", "", "", "1", true}, {"/dev/ttyUSB1", "", "", "2", true}}, nullptr},
         {"none", kubel::serial::OpenFailure::Missing, {}, nullptr},
