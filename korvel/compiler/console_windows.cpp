@@ -69,6 +69,8 @@ TextSink& ConsoleTerminalScreen::receiveWindow()
     return received_;
 }
 
+void ConsoleTerminalScreen::pause(std::uint32_t ms) { console_.delay(ms); }
+
 void PauseCheck(Console& console)
 {
     Keyboard& keyboard = console.keyboard();

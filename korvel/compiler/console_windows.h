@@ -44,6 +44,7 @@ public:
     void close() override;
     TextSink& sendWindow() override;
     TextSink& receiveWindow() override;
+    void pause(std::uint32_t ms) override;
 
 private:
     // Output into whichever window is selected.

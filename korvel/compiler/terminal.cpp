@@ -89,7 +89,7 @@ int RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
     if (lost) {
         screen.sendWindow().lineBreak();
         screen.sendWindow().write(kLinkLost);
-        serial.clock().sleepMilliseconds(kLinkLostMessageMs);
+        screen.pause(kLinkLostMessageMs);
     }
     if (serial.errorCode() == error::kSerialTimeout) serial.errorCode() = errorBefore;
     screen.close();

@@ -27,6 +27,8 @@ public:
     virtual void close() = 0;
     virtual TextSink& sendWindow() = 0;     // selects the input window
     virtual TextSink& receiveWindow() = 0;  // selects the window of received bytes
+    // A pause the user watches a message in, with the screen up to date.
+    virtual void pause([[maybe_unused]] std::uint32_t ms) {}
 };
 
 // The byte an input line sends: its number's low byte, or nothing when the

@@ -281,8 +281,10 @@ public:
         selected = 3;
         return received;
     }
+    void pause(std::uint32_t ms) override { paused += ms; }
     LineSink send, received;
     int opened = 0, closed = 0, selected = 0;
+    std::uint32_t paused = 0;
 };
 
 TEST(Terminal, SendsTypedNumbersAndShowsReceivedBytes)
@@ -352,6 +354,7 @@ TEST_F(TerminalTest, AnUnpluggedPortEndsTheTerminalAtOnce)
     EXPECT_EQ(RunTerminal(serial, keys, screen), 99); // no Esc needed
     EXPECT_TRUE(port.written().empty());
     EXPECT_EQ(screen.send.openRow(), "Verbindung zum Kubel unterbrochen.");
+    EXPECT_EQ(screen.paused, 1000u); // long enough to be read before the windows close
     EXPECT_EQ(screen.closed, 1);
     EXPECT_EQ(errorCode, 0);
 }
