@@ -34,6 +34,12 @@ bool KubelSerial::InitSerialPort()
     return true;
 }
 
+bool KubelSerial::reopenIfGone()
+{
+    if (!port_.lineBroken()) return true;
+    return InitSerialPort() && !port_.lineBroken();
+}
+
 std::string KubelSerial::openFailureText() const
 {
     return kubel::serial::explainOpenFailure(port_.openFailure(), devicePath_);

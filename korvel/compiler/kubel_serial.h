@@ -43,6 +43,10 @@ public:
     // did not answer.
     bool InitSerialPort();
     bool isOpen() const { return port_.isOpen(); }
+    // Opens the port again when its device went away and has come back
+    // (the terminal, which otherwise uses the port as it finds it). False
+    // when it is still gone.
+    bool reopenIfGone();
     // Why the last open failed, in plain German with the remedy; empty when
     // there is nothing more to say than that the port is missing.
     std::string openFailureText() const;

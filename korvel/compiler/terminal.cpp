@@ -63,6 +63,7 @@ int RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
     // the terminal, or the next download would take the Kubel for silent
     // before it is asked, and a compile error would be lost.
     const int errorBefore = serial.errorCode();
+    serial.reopenIfGone(); // an adapter plugged in again since the last download
     screen.open();
     TextSink& send = screen.sendWindow();
     send.write("Bytes eingeben,  Esc = Ende");
@@ -87,8 +88,13 @@ int RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
         screen.sendWindow().lineBreak();
     } while (lastKey != kEsc);
     if (lost) {
-        screen.sendWindow().lineBreak();
-        screen.sendWindow().write(kLinkLost);
+        // The input window is 28 columns wide: break the text between words.
+        TextSink& send = screen.sendWindow();
+        const std::size_t split = kLinkLost.rfind(' ');
+        send.lineBreak();
+        send.write(kLinkLost.substr(0, split));
+        send.lineBreak();
+        send.write(kLinkLost.substr(split + 1));
         screen.pause(kLinkLostMessageMs);
     }
     if (serial.errorCode() == error::kSerialTimeout) serial.errorCode() = errorBefore;

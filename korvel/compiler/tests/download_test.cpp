@@ -345,6 +345,17 @@ TEST_F(TerminalTest, APortThatTakesNothingStopsTheSendingAfterTheFirstTimeOut)
     EXPECT_EQ(messages, 1);
 }
 
+// The terminal uses the port as it finds it, unless its device went away:
+// an adapter plugged in again since then is opened anew.
+TEST_F(TerminalTest, APortPluggedInAgainIsOpenedAnew)
+{
+    port.unplug();
+    port.plug();
+    ScriptedKeyInput keys("65\r\x1b");
+    EXPECT_EQ(RunTerminal(serial, keys, screen), 0);
+    EXPECT_EQ(port.written(), std::vector<std::uint8_t>{65});
+}
+
 TEST_F(TerminalTest, AnUnpluggedPortEndsTheTerminalAtOnce)
 {
     ScriptedKeyInput keys("65\r66\r");
@@ -353,7 +364,8 @@ TEST_F(TerminalTest, AnUnpluggedPortEndsTheTerminalAtOnce)
     };
     EXPECT_EQ(RunTerminal(serial, keys, screen), 99); // no Esc needed
     EXPECT_TRUE(port.written().empty());
-    EXPECT_EQ(screen.send.openRow(), "Verbindung zum Kubel unterbrochen.");
+    ASSERT_GE(screen.send.rows().size(), 1u);
+    EXPECT_EQ(screen.send.rows().back() + " " + screen.send.openRow(), "Verbindung zum Kubel unterbrochen.");
     EXPECT_EQ(screen.paused, 1000u); // long enough to be read before the windows close
     EXPECT_EQ(screen.closed, 1);
     EXPECT_EQ(errorCode, 0);
