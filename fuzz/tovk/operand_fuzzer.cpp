@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto operand : {std::string_view(text), tovk::locateOperand(text, op),
                                tovk::locateOperandAfterLastEquals(text)}) {
         const auto value = tovk::evaluateOperand(operand, base, values);
-        if (value && (*value < 0 || *value > 255))
+        if (value && (*value < 0 || *value > tovk::kLargestNumberOperand))
             std::abort();
     }
     return 0;

@@ -29,17 +29,12 @@ public:
 int loadTable(const CommandLine& line, InstructionTable& table, std::ostream& err)
 {
     const std::string path = line.table.empty() ? findTableFile(".") : line.table;
-    switch (loadInstructionTableFile(path, table)) {
-    case TableLoadResult::NotOpen:
-        err << "Die Befehlstabelle " << path << " kann nicht ge\xC3\xB6" "ffnet werden.\n";
-        return kTableNotOpenExitCode;
-    case TableLoadResult::ReadError:
-        err << "Die Befehlstabelle " << path << " kann nicht gelesen werden.\n";
-        return kExitTableReadError;
-    case TableLoadResult::Ok:
-        break;
+    const FileReadResult result = loadInstructionTableFile(path, table);
+    if (result != FileReadResult::Ok) {
+        err << tableLoadMessage(path, result) << '\n';
+        return tableExitCode(result);
     }
-    if (table.droppedCount() > 0) err << cp437ToUtf8(tableOverflowMessage(table.droppedCount())) << '\n';
+    if (table.droppedCount() > 0) err << tableOverflowMessage(path, table.droppedCount()) << '\n';
     return 0;
 }
 
@@ -55,7 +50,10 @@ int download(const CommandLine& line, const CodeImage& image, CompilerState& sta
     }
     out << '\n';
     StdoutWindow window(out);
-    return DownloadImage(serial, image, state, window.sink, line.source);
+    if (const int code = DownloadImage(serial, image, state, window.sink, line.source)) return code;
+    // A cell that is no hexadecimal byte sets error 7 while it is sent; the
+    // run has then not sent the program it compiled.
+    return state.errorCode;
 }
 } // namespace
 
@@ -66,8 +64,8 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err,
     if (const int code = loadTable(line, table, err)) return code;
 
     std::string source;
-    if (readWholeFile(line.source, source) != FileReadResult::Ok) {
-        err << "Die Quelle " << line.source << " kann nicht gelesen werden.\n";
+    if (const FileReadResult result = readWholeFile(line.source, source); result != FileReadResult::Ok) {
+        err << "Die Quelle " << line.source << " " << fileReadProblem(result) << '\n';
         return kExitSourceNotReadable;
     }
 

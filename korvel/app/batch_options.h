@@ -34,7 +34,6 @@ const char* usageText();
 
 // Exit codes besides the compile errors 1 to 12 and 103 (korvel.tab).
 constexpr int kExitUsage = 64;
-constexpr int kExitTableReadError = 100;
 constexpr int kExitSourceNotReadable = 104;
 constexpr int kExitBinNotWritten = 105;
 

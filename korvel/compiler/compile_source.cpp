@@ -1,6 +1,5 @@
 #include "korvel/compiler/compile_source.h"
 
-#include "korvel/compiler/file_bytes.h"
 #include "korvel/compiler/hex_view.h"
 
 namespace korvel {
@@ -16,15 +15,14 @@ void ShowHexView(CompileRun& run)
 }
 } // namespace
 
-int CompileSource(CompileRun& run, const std::string& title, const std::string& sourcePath)
+int CompileSource(CompileRun& run, const std::string& title, std::string_view source)
 {
     Compiler compiler(run.table, run.state, run.image, run.window);
     compiler.setPauseCheck(run.pauseCheck);
     compiler.resetTable();
     run.window.open(title);
     run.window.clear();
-    std::string source;
-    if (readWholeFile(sourcePath, source) == FileReadResult::Ok) compiler.compile(source);
+    compiler.compile(source);
     ReportCompileError(run.state, run.window);
     if (run.delay) run.delay(1000);
     if (run.pauseCheck) run.pauseCheck();

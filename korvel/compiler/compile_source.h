@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace korvel {
 
@@ -20,11 +21,11 @@ struct CompileRun {
     std::function<void()> pauseCheck;
 };
 
-// Reads `sourcePath`, compiles it in the window titled `title`, reports
-// the error or shows the hex view, and closes the window. Returns the error
+// Compiles the bytes of a source in the window titled `title`, reports the
+// error or shows the hex view, and closes the window. Returns the error
 // code; the caller opens the editor at the error line when it is above 0.
-// A source that cannot be opened compiles nothing and leaves the state as
-// the previous run left it.
-int CompileSource(CompileRun& run, const std::string& title, const std::string& sourcePath);
+// Reading the source is the caller's part, so that a source that cannot be
+// read is reported instead of being compiled as nothing.
+int CompileSource(CompileRun& run, const std::string& title, std::string_view source);
 
 } // namespace korvel

@@ -80,12 +80,12 @@ void PauseCheck(Console& console)
 }
 
 int CompileSource(Console& console, InstructionTable& table, CompilerState& state, CodeImage& image,
-                  const std::string& title, const std::string& sourcePath)
+                  const std::string& title, std::string_view source)
 {
     ConsoleWorkWindow window(console);
     CompileRun run{table, state, image, window, [&console](std::uint32_t ms) { console.delay(ms); },
                    [&console] { PauseCheck(console); }};
-    return CompileSource(run, title, sourcePath);
+    return CompileSource(run, title, source);
 }
 
 int DownloadImage(Console& console, KubelSerial& serial, const CodeImage& image,

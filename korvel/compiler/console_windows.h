@@ -83,7 +83,7 @@ void PauseCheck(Console& console);
 
 // The workbench's forms of the compile run, the download and the terminal.
 int CompileSource(Console& console, InstructionTable& table, CompilerState& state, CodeImage& image,
-                  const std::string& title, const std::string& sourcePath);
+                  const std::string& title, std::string_view source);
 int DownloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
                   CompilerState& state, const std::string& title);
 int RunTerminal(Console& console, KubelSerial& serial);

@@ -1,27 +1,108 @@
 #include "korvel/compiler/file_bytes.h"
 
-#include <fstream>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvel {
 
-FileReadResult readWholeFile(const std::string& path, std::string& bytes)
+namespace {
+// Opens without blocking and refuses what is not a regular file; -1 with
+// `result` set otherwise.
+int openRegularFile(const std::string& path, FileReadResult& result, struct stat& info)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result = FileReadResult::NotOpen;
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        result = FileReadResult::ReadError;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result = FileReadResult::NotAFile;
+        ::close(fd);
+        return -1;
+    }
+    result = FileReadResult::Ok;
+    return fd;
+}
+} // namespace
+
+FileReadResult readWholeFile(const std::string& path, std::string& bytes, std::size_t limit)
 {
     bytes.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return FileReadResult::NotOpen;
-    // istream::read turns a failing read (for instance of a folder, which
-    // opens on Linux) into badbit; reading through the buffer directly
-    // would throw instead.
-    char chunk[4096];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        bytes.append(chunk, std::size_t(file.gcount()));
-        if (!file) break;
+    FileReadResult result;
+    struct stat info {};
+    const int fd = openRegularFile(path, result, info);
+    if (fd < 0) return result;
+    if (info.st_size > 0 && std::size_t(info.st_size) > limit) {
+        ::close(fd);
+        return FileReadResult::TooLarge;
     }
-    if (file.bad()) {
-        bytes.clear();
-        return FileReadResult::ReadError;
+    // The size is only a hint: a file that grows past the limit while it is
+    // read is refused all the same.
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            result = FileReadResult::ReadError;
+            break;
+        }
+        if (got == 0) break;
+        if (bytes.size() + std::size_t(got) > limit) {
+            result = FileReadResult::TooLarge;
+            break;
+        }
+        bytes.append(chunk, std::size_t(got));
     }
-    return FileReadResult::Ok;
+    ::close(fd);
+    if (result != FileReadResult::Ok) bytes.clear();
+    return result;
+}
+
+namespace {
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+} // namespace
+
+std::string findFileInAnyCase(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path wanted(path);
+    if (path.empty() || fs::exists(wanted, error) || !wanted.has_filename()) return path;
+    const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+    const std::string name = lowerAscii(wanted.filename().string());
+    std::string found;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string candidate = it->path().filename().string();
+        if (lowerAscii(candidate) == name && (found.empty() || candidate < found)) found = candidate;
+    }
+    if (found.empty()) return path;
+    return wanted.has_parent_path() ? (wanted.parent_path() / found).string() : found;
+}
+
+std::string fileReadProblem(FileReadResult result)
+{
+    switch (result) {
+    case FileReadResult::Ok: return {};
+    case FileReadResult::NotOpen: return "kann nicht ge\xC3\xB6" "ffnet werden.";
+    case FileReadResult::ReadError: return "kann nicht gelesen werden.";
+    case FileReadResult::NotAFile: return "ist keine Datei.";
+    case FileReadResult::TooLarge: return "ist zu gro\xC3\x9F (mehr als 16 MiB).";
+    }
+    return {};
 }
 
 } // namespace korvel

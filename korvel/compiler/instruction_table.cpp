@@ -3,8 +3,6 @@
 #include "korvel/compiler/cp437_text.h"
 #include "korvel/compiler/file_bytes.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace korvel {
@@ -59,40 +57,35 @@ bool InstructionTable::append(std::string_view name, std::string_view templ)
     return true;
 }
 
-TableLoadResult loadInstructionTableFile(const std::string& path, InstructionTable& table)
+FileReadResult loadInstructionTableFile(const std::string& path, InstructionTable& table)
 {
     std::string bytes;
-    switch (readWholeFile(path, bytes)) {
-    case FileReadResult::NotOpen: return TableLoadResult::NotOpen;
-    case FileReadResult::ReadError: return TableLoadResult::ReadError;
-    case FileReadResult::Ok: break;
-    }
+    const FileReadResult result = readWholeFile(path, bytes);
     table.load(bytes);
-    return TableLoadResult::Ok;
+    return result;
+}
+
+int tableExitCode(FileReadResult result)
+{
+    if (result == FileReadResult::Ok) return 0;
+    return result == FileReadResult::NotOpen ? kTableNotOpenExitCode : kTableNotReadExitCode;
+}
+
+std::string tableLoadMessage(const std::string& path, FileReadResult result)
+{
+    return "Die Befehlstabelle " + path + " " + fileReadProblem(result);
 }
 
 std::string findTableFile(const std::string& folder)
 {
-    namespace fs = std::filesystem;
-    const std::string wanted = "korvel.tab";
-    const fs::path base = folder.empty() ? fs::path(".") : fs::path(folder);
-    std::error_code ec;
-    if (fs::exists(base / wanted, ec)) return (base / wanted).string();
-    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
-        if (lower == wanted) return (base / name).string();
-    }
-    return (base / wanted).string();
+    const std::filesystem::path base = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    return findFileInAnyCase((base / "korvel.tab").string());
 }
 
-std::string tableOverflowMessage(std::size_t dropped)
+std::string tableOverflowMessage(const std::string& path, std::size_t dropped)
 {
-    // "Einträge" in code page 437: ä is 84.
-    return "korvel.tab hat mehr als 500 Eintr\x84ge; " + std::to_string(dropped) +
-           (dropped == 1 ? " Eintrag wurde" : " Eintr\x84ge wurden") + " nicht geladen.";
+    return path + " hat mehr als 500 Eintr\xC3\xA4ge; " + std::to_string(dropped) +
+           (dropped == 1 ? " Eintrag wurde" : " Eintr\xC3\xA4ge wurden") + " nicht geladen.";
 }
 
 } // namespace korvel

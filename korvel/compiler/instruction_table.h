@@ -1,5 +1,7 @@
 #pragma once
 
+#include "korvel/compiler/file_bytes.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -47,22 +49,24 @@ private:
     std::size_t droppedCount_ = 0;
 };
 
-enum class TableLoadResult {
-    Ok,
-    NotOpen,   // the file cannot be opened: the program ends with 103
-    ReadError,
-};
-
 constexpr int kTableNotOpenExitCode = 103;
+constexpr int kTableNotReadExitCode = 100;
 
-// Reads the table file at `path` into `table`.
-TableLoadResult loadInstructionTableFile(const std::string& path, InstructionTable& table);
+// Reads the table file at `path` into `table`; anything but Ok leaves the
+// table empty and ends the program.
+FileReadResult loadInstructionTableFile(const std::string& path, InstructionTable& table);
+// The exit code for a table that could not be loaded: 103 when it does not
+// open, 100 when it cannot be read (a folder, a device, too large).
+int tableExitCode(FileReadResult result);
+// "Die Befehlstabelle PATH kann nicht gelesen werden." and the like (UTF-8).
+std::string tableLoadMessage(const std::string& path, FileReadResult result);
 
 // The table's file name in `folder`: "korvel.tab", or a file of that name in
 // other letter case when only such a one exists (DOS names know no case).
 std::string findTableFile(const std::string& folder);
 
-// Message for a table file with more than kCapacity entries (code page 437).
-std::string tableOverflowMessage(std::size_t dropped);
+// Message for the table file at `path` with more than kCapacity entries
+// (UTF-8).
+std::string tableOverflowMessage(const std::string& path, std::size_t dropped);
 
 } // namespace korvel

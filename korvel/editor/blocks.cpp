@@ -281,7 +281,9 @@ void Editor::writeBlock()
         return;
     }
     const std::string name = readFileName("Datei zum Schreiben: ");
-    if (!name.empty() && !writeFileSafely(name, joinTextLines(copyBlockLines(b, e, false))))
+    if (!name.empty() && isSameFile(name, state_.partlyLoadedFile))
+        promptUntilEsc("Nur ein Teil dieser Datei ist geladen: anderen Namen w\x84hlen <ESC> ");
+    else if (!name.empty() && !writeFileSafely(name, joinTextLines(copyBlockLines(b, e, false))))
         promptUntilEsc("Datei kann nicht geschrieben werden <ESC> ");
     restorePromptRow();
 }
@@ -297,13 +299,17 @@ void Editor::readBlockFile()
     }
     if (!name.empty()) {
         TextLine* read = nullptr;
-        const ReadResult result = readTextFile(name, state_.heap, read);
+        FileReadResult problem = FileReadResult::Ok;
+        const ReadResult result = readTextFile(name, state_.heap, read, &problem);
         std::vector<std::string> lines;
         for (TextLine* line = read; line; line = line->next)
             lines.emplace_back(line->text.text());
         freeText(read);
-        if (result == ReadResult::ReadError)
-            promptUntilEsc("Datei kann nicht gelesen werden <ESC> ");
+        if (result == ReadResult::Refused) {
+            std::string why = kubel::codepage::utf8ToCp437(fileReadProblem(problem));
+            why.pop_back(); // the full stop: the prompt goes on
+            promptUntilEsc("Datei " + why + " <ESC> ");
+        }
         insertLines(lines);
     }
     restorePromptRow();

@@ -37,6 +37,11 @@ struct EditorState {
     SearchKind lastSearchKind = SearchKind::Find;
     bool redrawAfterFind = true;
 
+    // A file of which only a part (or nothing) could be loaded: ^K W, Save
+    // and the work file must not write over it, or the rest would be lost.
+    // Empty when none.
+    std::string partlyLoadedFile;
+
     bool editingAllowed = true;    // false while a block is being marked
     bool redrawAfterInsert = true; // false only for the move's own insertion
 

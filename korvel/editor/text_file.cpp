@@ -1,8 +1,11 @@
 #include "korvel/editor/text_file.h"
 
 #include "korvel/compiler/file_bytes.h"
+#include "profile/profile.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,27 +85,36 @@ TextLine* buildTextList(TextHeap& heap, const std::vector<std::string>& lines, b
     return first;
 }
 
+bool isSameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    if (a == b)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 bool fileOpensForReading(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
-    std::fclose(file);
+    ::close(fd);
     return true;
 }
 
-ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& lines)
+ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& lines, FileReadResult* problem)
 {
     lines = nullptr;
     std::string bytes;
-    switch (readWholeFile(path, bytes)) {
-    case FileReadResult::NotOpen:
+    const FileReadResult read = readWholeFile(path, bytes);
+    if (problem)
+        *problem = read;
+    if (read == FileReadResult::NotOpen)
         return ReadResult::NotOpen;
-    case FileReadResult::ReadError:
-        return ReadResult::ReadError;
-    case FileReadResult::Ok:
-        break;
-    }
+    if (read != FileReadResult::Ok)
+        return ReadResult::Refused;
     bool complete = true;
     lines = buildTextList(heap, splitTextBytes(bytes), &complete);
     return complete ? ReadResult::Ok : ReadResult::Incomplete;
@@ -143,7 +155,8 @@ bool writeAll(int fd, std::string_view bytes)
 
 bool writeFileSafely(const std::string& path, std::string_view bytes)
 {
-    if (path.empty())
+    // A file made read-only is not replaced behind its owner's back.
+    if (path.empty() || kubel::profile::isWriteProtected(path))
         return false;
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

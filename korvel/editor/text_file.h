@@ -2,6 +2,8 @@
 
 #include "korvel/editor/text_store.h"
 
+#include "korvel/compiler/file_bytes.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +30,15 @@ TextLine* buildTextList(TextHeap& heap, const std::vector<std::string>& lines, b
 enum class ReadResult {
     Ok,
     NotOpen,
-    ReadError,   // the file opened but could not be read; nothing was made
+    Refused,     // not read at all (see the file problem); nothing was made
     Incomplete,  // memory ran short: the lines read so far are in the list
 };
 
 // ReadTextFile: reads a text file into a new list (none for an empty file).
-ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& lines);
+// `problem`, when given, says why a file was refused: a read error, not a
+// regular file, larger than the read limit.
+ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& lines,
+                        FileReadResult* problem = nullptr);
 
 // WriteTextFile: writes the lines to `path`. The bytes go to a temporary
 // file beside it that then replaces the old file, so a full disk or a
@@ -44,6 +49,10 @@ bool writeTextFile(const std::string& path, const TextLine* first);
 // the usual ones for a new file.
 bool writeFileSafely(const std::string& path, std::string_view bytes);
 
+// True when both names lead to the same file (or are the same name).
+bool isSameFile(const std::string& a, const std::string& b);
+
+// True when `path` opens for reading; never blocks (a FIFO opens at once).
 bool fileOpensForReading(const std::string& path);
 
 } // namespace korvel

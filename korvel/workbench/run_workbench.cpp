@@ -1,4 +1,4 @@
-#include "korvel/app/workbench.h"
+#include "korvel/workbench/run_workbench.h"
 
 #include "korvel/workbench/workbench.h"
 
@@ -38,7 +38,8 @@ int runWorkbench(const CommandLine& line)
         const bool saved = workbench.rescueText();
         terminal.stop();
         std::cerr << "korvel: interner Fehler: " << failure.what() << '\n'
-                  << (saved ? "Der Text steht in InArbeit.Kor.\n" : "Der Text konnte nicht gesichert werden.\n");
+                  << (saved ? "Der Text steht in " + workbench.rescuedTextFile() + ".\n"
+                            : std::string("Der Text konnte nicht gesichert werden.\n"));
         return 70;
     }
     console.windows().closeAll();

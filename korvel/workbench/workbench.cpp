@@ -4,6 +4,7 @@
 
 #include "korvel/compiler/bin_image.h"
 #include "korvel/compiler/console_windows.h"
+#include "korvel/compiler/file_bytes.h"
 #include "korvel/editor/text_file.h"
 #include "korvel/shell/console.h"
 #include "korvel/shell/dialogs.h"
@@ -87,22 +88,15 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     source_.replace(nullptr);
     sourceOnDisk_ = false;
 
-    switch (loadInstructionTableFile(setup.tablePath, table_)) {
-    case TableLoadResult::NotOpen:
-        exitMessage_ = "Die Befehlstabelle " + setup.tablePath + " kann nicht ge\xC3\xB6" "ffnet werden.";
+    if (const FileReadResult result = loadInstructionTableFile(setup.tablePath, table_);
+        result != FileReadResult::Ok) {
+        exitMessage_ = tableLoadMessage(setup.tablePath, result);
         screen.writeLine(utf8ToCp437(exitMessage_));
         console_.delay(2000);
-        return kTableNotOpenExitCode;
-    case TableLoadResult::ReadError:
-        exitMessage_ = "Die Befehlstabelle " + setup.tablePath + " kann nicht gelesen werden.";
-        screen.writeLine(utf8ToCp437(exitMessage_));
-        console_.delay(2000);
-        return 100;
-    case TableLoadResult::Ok:
-        break;
+        return tableExitCode(result);
     }
     if (table_.droppedCount() > 0) {
-        screen.writeLine(tableOverflowMessage(table_.droppedCount()));
+        screen.writeLine(utf8ToCp437(tableOverflowMessage(setup.tablePath, table_.droppedCount())));
         console_.delay(2000);
     }
     compiler_.addressCounter = 0;
@@ -114,6 +108,10 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     quit_ = false;
     screen.setCursorShape(6, 7);
     console_.windows().openPlainWindow(1, 1, 80, 3);
+    // The bar first, so that the recovery's message stands over the
+    // workbench the user knows.
+    chooseMenuItem(console_, 1, 1, 15, 5, kBarEntries, 5, mainSelection_, true);
+    recoverWorkFile();
     return 0;
 }
 
@@ -150,10 +148,7 @@ void Workbench::fileMenu()
         chooseMenuItem(console_, 1, 1, 13, 1, kFileEntries, 4, fileSelection_, false);
         switch (fileSelection_) {
         case 1: LoadSourceFile(); break;
-        case 2:
-            source_.replace(nullptr);
-            NewSourceFile();
-            break;
+        case 2: NewSourceFile(); break;
         case 3: SaveSourceFile(); break;
         case 4: ConfirmQuit(); break;
         default: break;
@@ -201,22 +196,37 @@ std::string Workbench::askNewName()
     return cp437ToUtf8(name);
 }
 
-bool Workbench::readSource(const std::string& name)
+bool Workbench::takeSource(const std::string& name, bool readExisting)
 {
     TextLine* lines = nullptr;
-    switch (readTextFile(name, editor_.heap, lines)) {
-    case ReadResult::Ok:
-    case ReadResult::NotOpen:
-        break;
-    case ReadResult::Incomplete:
-        showMessage(utf8ToCp437(name) + ": nicht genug Speicher, nur ein Teil ist geladen.");
-        break;
-    case ReadResult::ReadError:
-        // The text in memory and its name stay as they were.
-        showMessage(utf8ToCp437(name) + " kann nicht gelesen werden.");
-        return false;
+    bool onDisk = false;
+    std::string partly;
+    if (readExisting && fileOpensForReading(name)) {
+        FileReadResult problem = FileReadResult::Ok;
+        switch (readTextFile(name, editor_.heap, lines, &problem)) {
+        case ReadResult::Ok:
+            onDisk = true;
+            break;
+        case ReadResult::NotOpen:
+            break;
+        case ReadResult::Incomplete:
+            // Not the file's text: it is compiled from memory, and saving it
+            // over the file would cut the file short.
+            partly = name;
+            showMessage(utf8ToCp437(name) + ": nicht genug Speicher, nur ein Teil ist geladen.");
+            break;
+        case ReadResult::Refused:
+            // The text in memory and its name stay as they were.
+            showMessage(utf8ToCp437(name + " " + fileReadProblem(problem)));
+            return false;
+        }
     }
     source_.replace(lines);
+    fileName_ = name;
+    position_ = {};
+    sourceOnDisk_ = onDisk;
+    workFileCurrent_ = false;
+    editor_.partlyLoadedFile = partly.empty() && keepWorkFile_ ? std::string(kWorkFile) : partly;
     return true;
 }
 
@@ -228,33 +238,24 @@ void Workbench::LoadSourceFile()
         if (name.empty())
             name = kNewFileName;
     }
-    name = withSourceExtension(name);
-    if (!fileOpensForReading(name)) {
-        source_.replace(nullptr);
-    } else {
-        if (!readSource(name))
-            return;
-        sourceOnDisk_ = true;
-    }
-    fileName_ = name;
-    position_ = {};
+    takeSource(findFileInAnyCase(withSourceExtension(name)), true);
 }
 
+// The text that Neu replaces is dropped only once the new one is there, so
+// that a file which cannot be read leaves the editor's text as it was.
 void Workbench::NewSourceFile()
 {
-    std::string name = withSourceExtension(askNewName());
-    if (fileOpensForReading(name) && name != kNewFileName) {
-        if (!readSource(name))
-            return;
-    } else {
-        source_.replace(nullptr);
-    }
-    fileName_ = name;
-    position_ = {};
+    const std::string typed = withSourceExtension(askNewName());
+    takeSource(findFileInAnyCase(typed), typed != kNewFileName);
 }
 
 void Workbench::SaveSourceFile()
 {
+    if (isSameFile(fileName_, editor_.partlyLoadedFile)) {
+        showMessage("Nur ein Teil der Datei ist geladen; Speichern w\x81rde ihren Rest l\x94schen.");
+        showMessage("Unter anderem Namen sichern: im Editor ^K W mit dem ganzen Text.");
+        return;
+    }
     if (writeTextFile(fileName_, source_.first))
         sourceOnDisk_ = true;
     else
@@ -273,6 +274,10 @@ void Workbench::ConfirmQuit()
 
 void Workbench::editIn(const std::string& titleCp437, int lineNo)
 {
+    // From here on neither file holds the text for sure: a rescue while the
+    // editor runs must write it.
+    sourceOnDisk_ = false;
+    workFileCurrent_ = false;
     console_.windows().openFramedWindow(1, 4, 80, 24, titleCp437);
     position_.lineNo = lineNo;
     editText(console_, editor_, source_.first, position_, 75, 18, true);
@@ -286,27 +291,92 @@ void Workbench::EditAtError() { editIn(compiler_.errorMessage, compiler_.lineNum
 
 void Workbench::writeWorkFile()
 {
-    workFileCurrent_ = writeTextFile(kWorkFile, source_.first);
     sourceOnDisk_ = false;
+    if (keepWorkFile_) {
+        workFileCurrent_ = false;
+        showMessage(std::string(kWorkFile) + " ist nicht ganz im Editor und bleibt, wie sie ist.");
+        return;
+    }
+    workFileCurrent_ = writeTextFile(kWorkFile, source_.first);
     if (!workFileCurrent_)
         showMessage(std::string(kWorkFile) + " kann nicht geschrieben werden; der Text bleibt im Editor.");
 }
 
-bool Workbench::rescueText() const { return writeTextFile(kWorkFile, source_.first); }
+namespace {
+bool hasText(const TextLine* first) { return first && (first->next || !first->text.text().empty()); }
+
+bool hasBytes(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::file_size(path, error) > 0 && !error;
+}
+} // namespace
+
+bool Workbench::rescueText() const
+{
+    // Nothing to rescue while a file holds the text. A rescue never puts an
+    // empty text, nor one the work file holds more of, over the work file:
+    // it may be the only copy of the last session's work.
+    if (sourceOnDisk_ || workFileCurrent_)
+        return true;
+    if (keepWorkFile_)
+        return false;
+    if (!hasText(source_.first) && hasBytes(kWorkFile))
+        return false;
+    return writeTextFile(kWorkFile, source_.first);
+}
+
+void Workbench::recoverWorkFile()
+{
+    if (!hasBytes(kWorkFile))
+        return;
+    TextLine* lines = nullptr;
+    FileReadResult problem = FileReadResult::Ok;
+    switch (readTextFile(kWorkFile, editor_.heap, lines, &problem)) {
+    case ReadResult::NotOpen:
+        return;
+    case ReadResult::Ok:
+        workFileCurrent_ = true;
+        break;
+    case ReadResult::Incomplete:
+        keepWorkFile_ = true;
+        editor_.partlyLoadedFile = kWorkFile;
+        break;
+    case ReadResult::Refused:
+        // Nothing of it is in the editor, so nothing may replace it.
+        keepWorkFile_ = true;
+        editor_.partlyLoadedFile = kWorkFile;
+        showMessage(utf8ToCp437(std::string(kWorkFile) + " " + fileReadProblem(problem)) +
+                    " Sie bleibt, wie sie ist.");
+        return;
+    }
+    source_.replace(lines);
+    if (!keepWorkFile_)
+        showMessage(std::string("Der Text der letzten Sitzung (") + kWorkFile + ") ist wieder im Editor.");
+    else
+        showMessage(std::string(kWorkFile) + " ist nur zum Teil geladen und bleibt, wie sie ist.");
+}
 
 void Workbench::Compile()
 {
-    if (!sourceOnDisk_ && !workFileCurrent_) {
-        showMessage(std::string("Ohne ") + kWorkFile + " kann nicht compiliert werden: bitte speichern.");
-        return;
+    // The text the user sees is compiled: from its file or the work file
+    // while one of them holds it, else (a new text, a text only partly
+    // loaded, a work file that could not be written) from memory.
+    std::string source;
+    if (sourceOnDisk_ || workFileCurrent_) {
+        const std::string path = sourceOnDisk_ ? fileName_ : std::string(kWorkFile);
+        if (const FileReadResult result = readWholeFile(path, source); result != FileReadResult::Ok) {
+            // The image of the last run belongs to another text: neither the
+            // hex view nor Run may offer it as this one's.
+            compiler_.addressCounter = 0;
+            compiler_.errorCode = error::kNone;
+            showMessage(utf8ToCp437(path + " " + fileReadProblem(result)) + " Nichts compiliert.");
+            return;
+        }
+    } else {
+        source = joinTextLines(source_.first);
     }
-    const std::string path = sourceOnDisk_ ? fileName_ : std::string(kWorkFile);
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        showMessage(utf8ToCp437(path) + " ist ein Ordner und kann nicht compiliert werden.");
-        return;
-    }
-    if (CompileSource(console_, table_, compiler_, image_, displayName(), path) > 0)
+    if (CompileSource(console_, table_, compiler_, image_, displayName(), source) > 0)
         EditAtError();
 }
 

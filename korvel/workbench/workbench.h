@@ -44,8 +44,10 @@ public:
     const std::string& exitMessage() const { return exitMessage_; }
 
     // After an unexpected failure: writes the text to the work file, so that
-    // it survives the program; true when it did.
+    // it survives the program; true when it did or a file holds it already.
     bool rescueText() const;
+    // Where the text is after a successful rescue (native name).
+    std::string rescuedTextFile() const { return sourceOnDisk_ ? fileName_ : std::string(kWorkFile); }
 
     // The commands of the menus.
     void fileMenu();
@@ -75,7 +77,13 @@ private:
     void mainLoop();
     bool keysGone();
     std::string askNewName();
-    bool readSource(const std::string& name); // false after a read error
+    // Makes the file's text (or, without `readExisting` or when no such file
+    // opens, a new empty one) the current text under `name`. False, with
+    // everything as it was, when the file exists but cannot be read.
+    bool takeSource(const std::string& name, bool readExisting);
+    // At start-up: a left-over, non-empty work file may be the only copy of
+    // the last session's work; it becomes the editor's text.
+    void recoverWorkFile();
     void editIn(const std::string& titleCp437, int lineNo);
     void writeWorkFile();
     void showMessage(const std::string& cp437);
@@ -93,9 +101,13 @@ private:
     EditPosition position_;
     std::string fileName_ = kNewFileName;
     bool sourceOnDisk_ = false;
-    // False after the work file could not be written: it then holds an
-    // older text, which the compiler must not take for the current one.
-    bool workFileCurrent_ = true;
+    // The work file holds the current text. False after it could not be
+    // written, and whenever the text came from elsewhere: the compiler must
+    // not take the work file for the current text then.
+    bool workFileCurrent_ = false;
+    // The work file left by an earlier session holds more than the editor
+    // could take up: nothing replaces it in this session.
+    bool keepWorkFile_ = false;
     int mainSelection_ = 1;
     int fileSelection_ = 1;
     int compilerSelection_ = 1;

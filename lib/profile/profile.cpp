@@ -26,6 +26,14 @@ std::string_view trim(std::string_view s)
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
+std::string lowerName(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        c = asciiLower(c);
+    return lower;
+}
+
 bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -96,16 +104,32 @@ struct KeyLine {
     std::string_view value; // trimmed
 };
 
-std::optional<KeyLine> keyLine(const std::string& text, const Line& line, std::string_view key)
+struct KeyValue {
+    std::string_view key;   // trimmed
+    std::size_t valueBegin; // as in KeyLine
+    std::string_view value; // trimmed
+};
+
+// The key and value of a line that holds a '='.
+std::optional<KeyValue> splitKeyLine(const std::string& text, const Line& line)
 {
     std::string_view content = contentOf(text, line);
     std::size_t equals = content.find('=');
-    if (equals == std::string_view::npos || !sameName(trim(content.substr(0, equals)), key))
+    if (equals == std::string_view::npos)
         return std::nullopt;
     std::size_t valueBegin = equals + 1;
     while (valueBegin < content.size() && isBlank(content[valueBegin]))
         ++valueBegin;
-    return KeyLine{line, contentBegin(text, line) + valueBegin, trim(content.substr(valueBegin))};
+    return KeyValue{trim(content.substr(0, equals)), contentBegin(text, line) + valueBegin,
+                    trim(content.substr(valueBegin))};
+}
+
+std::optional<KeyLine> keyLine(const std::string& text, const Line& line, std::string_view key)
+{
+    auto found = splitKeyLine(text, line);
+    if (!found || !sameName(found->key, key))
+        return std::nullopt;
+    return KeyLine{line, found->valueBegin, found->value};
 }
 
 // Where a section's lines lie: its header, its last key line (the header
@@ -216,6 +240,23 @@ std::string_view unquoted(std::string_view value)
 
 } // namespace
 
+bool isWriteProtected(const std::filesystem::path& file)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (ec || !fs::is_regular_file(status))
+        return false;
+    constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & anyWrite) == fs::perms::none)
+        return true;
+#ifndef _WIN32
+    return ::access(file.c_str(), W_OK) != 0;
+#else
+    return false;
+#endif
+}
+
 bool writeFileReplacing(const std::filesystem::path& file, const std::string& bytes)
 {
     std::error_code ec;
@@ -225,6 +266,8 @@ bool writeFileReplacing(const std::filesystem::path& file, const std::string& by
         if (ec)
             return false;
     }
+    if (isWriteProtected(target))
+        return false;
     // "x": never write into a file that happens to carry the name already.
     std::filesystem::path temp;
     std::FILE* out = nullptr;
@@ -254,6 +297,38 @@ bool writeFileReplacing(const std::filesystem::path& file, const std::string& by
 
 ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {}
 
+// One walk over the lines: the first section of each name, and in it the
+// first line of each key, as the lookups of the writer find them.
+ProfileText::SectionIndex ProfileText::buildIndex() const
+{
+    SectionIndex index;
+    KeyIndex* section = nullptr; // null while in a later section of a name already seen
+    for (auto line = lineAt(bytes_, 0); line; line = lineAt(bytes_, line->end)) {
+        if (auto name = sectionName(contentOf(bytes_, *line))) {
+            auto [at, isNew] = index.try_emplace(lowerName(*name));
+            section = isNew ? &at->second : nullptr;
+        } else if (section) {
+            if (auto found = splitKeyLine(bytes_, *line))
+                section->try_emplace(lowerName(found->key),
+                                     ValueSpan{std::size_t(found->value.data() - bytes_.data()), found->value.size()});
+        }
+    }
+    return index;
+}
+
+std::optional<std::string_view> ProfileText::findValue(std::string_view section, std::string_view key) const
+{
+    if (!index_)
+        index_ = buildIndex();
+    auto keys = index_->find(lowerName(section));
+    if (keys == index_->end())
+        return std::nullopt;
+    auto value = keys->second.find(lowerName(key));
+    if (value == keys->second.end())
+        return std::nullopt;
+    return std::string_view(bytes_).substr(value->second.begin, value->second.length);
+}
+
 ProfileText ProfileText::load(const std::filesystem::path& file)
 {
     std::string bytes;
@@ -265,18 +340,18 @@ ProfileText ProfileText::load(const std::filesystem::path& file)
 std::string ProfileText::readString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue, std::size_t maxLength) const
 {
-    auto found = findKey(bytes_, section, key);
-    std::string_view value = found ? unquoted(found->value) : defaultValue;
+    auto found = findValue(section, key);
+    std::string_view value = found ? unquoted(*found) : defaultValue;
     return std::string(value.substr(0, maxLength));
 }
 
 int ProfileText::readInt(std::string_view section, std::string_view key, int defaultValue) const
 {
-    auto found = findKey(bytes_, section, key);
+    auto found = findValue(section, key);
     if (!found)
         return defaultValue;
     // Read as the string reader would with its default length.
-    const std::string_view value = unquoted(found->value).substr(0, kDefaultMaxLength);
+    const std::string_view value = unquoted(*found).substr(0, kDefaultMaxLength);
     if (value.empty())
         return defaultValue; // an empty value reads as absent, as on Windows
     std::size_t i = 0;
@@ -301,12 +376,13 @@ int ProfileText::readInt(std::string_view section, std::string_view key, int def
 
 bool ProfileText::hasKey(std::string_view section, std::string_view key) const
 {
-    return findKey(bytes_, section, key).has_value();
+    return findValue(section, key).has_value();
 }
 
 void ProfileText::writeString(std::string_view section, std::string_view key,
                               std::string_view value)
 {
+    index_.reset(); // the lines are about to move
     const std::string cleanKey = singleLine(trim(key));
     const std::string cleanValue = singleLine(value);
     const std::string newline = lineEndStyle(bytes_);

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kubel::profile {
 
@@ -50,13 +52,32 @@ public:
     const std::string& bytes() const { return bytes_; }
 
 private:
+    // Where each value lies, built on the first read and dropped by a write:
+    // a lookup is one hash probe, so reading n keys takes time in n, not n².
+    struct ValueSpan {
+        std::size_t begin;
+        std::size_t length;
+    };
+    using KeyIndex = std::unordered_map<std::string, ValueSpan>;       // lower-case key
+    using SectionIndex = std::unordered_map<std::string, KeyIndex>;    // lower-case section
+    SectionIndex buildIndex() const;
+    std::optional<std::string_view> findValue(std::string_view section, std::string_view key) const;
+
     std::string bytes_;
+    mutable std::optional<SectionIndex> index_;
 };
+
+// True when `file` exists and may not be written: it has no write permission
+// for anyone (the read-only flag of a file, which binds the administrator as
+// well), or none for this process. A rename would replace such a file
+// regardless, since only the folder's permission governs a rename.
+bool isWriteProtected(const std::filesystem::path& file);
 
 // Writes `bytes` into a new temporary file beside `file` and renames it over
 // `file` only when every byte is written, so the old file survives any
 // failure; the old file's permissions carry over, and a symbolic link keeps
-// pointing at the file it named. False when anything failed.
+// pointing at the file it named. A write-protected file (see above) is never
+// replaced. False when anything failed or the file is write-protected.
 bool writeFileReplacing(const std::filesystem::path& file, const std::string& bytes);
 
 // File forms of the above. writeString returns false when the file could not

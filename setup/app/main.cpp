@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -13,8 +14,10 @@
 #include "setup/core/freedesktop_menu.h"
 #include "setup/core/installer.h"
 #include "setup/core/silent_install.h"
+#include "setup/core/temporary_file.h"
 #include "setup/ui/message_box_sink.h"
 #include "setup/ui/setup_flow.h"
+#include "version/kubel_version.h"
 
 namespace fs = std::filesystem;
 
@@ -23,8 +26,20 @@ namespace {
 // The programs of the kit that run in a terminal window.
 const std::vector<std::string> kTerminalPrograms = {"korvel", "tovk-run", "kubel-sim"};
 
-struct StandardErrorSink : setup::MessageSink {
+// How the menu describes the items of the kit's disk.
+const std::map<std::string, setup::FreedesktopMenu::Options::Description> kDescriptions = {
+    {"tovk", {"Messen und Steuern", "Messen, Steuern und Programmieren mit dem Kubel"}},
+    {"korvel", {"Korvel-Werkbank", "Editor und Compiler für Kubel-Programme"}},
+    {"tovk-run", {"Tovik-Programme ausführen", "Führt ein Tovik-Programm ohne Fenster aus"}},
+    {"kubel-sim", {"Kubel-Simulator", "Ein simulierter Kubel zum Ausprobieren ohne Gerät"}},
+    {"liesmich", {"Hinweise", "Hinweise zur Installation und zu den Programmen"}},
+};
+
+// Failures on standard error, the end of the installation on standard
+// output.
+struct StandardStreamsSink : setup::MessageSink {
     void showMessage(std::string_view text) override { std::cerr << text << '\n'; }
+    void showNotice(std::string_view text) override { std::cout << text << '\n'; }
 };
 
 std::string programFolder()
@@ -47,8 +62,7 @@ struct Defaults {
 
 Defaults defaultsFor(const setup::CommandLine& line)
 {
-    const char* home = std::getenv("HOME");
-    Defaults defaults{setup::defaultTargetFolder(home != nullptr ? home : "/"),
+    Defaults defaults{setup::defaultTargetFolder(setup::homeFolder()),
                       setup::defaultSourceFolder(currentFolder(), programFolder()), "Varnat"};
     if (line.hasTarget)
         defaults.target = line.target;
@@ -61,13 +75,13 @@ Defaults defaultsFor(const setup::CommandLine& line)
 
 setup::FreedesktopMenu programManager()
 {
-    return setup::FreedesktopMenu({setup::xdgFoldersFromEnvironment(), kTerminalPrograms});
+    return setup::FreedesktopMenu({setup::xdgFoldersFromEnvironment(), kTerminalPrograms, kDescriptions});
 }
 
 int runSilent(const setup::CommandLine& line)
 {
     Defaults defaults = defaultsFor(line);
-    StandardErrorSink messages;
+    StandardStreamsSink messages;
     setup::FreedesktopMenu menu = programManager();
     return setup::runSilentInstall({defaults.target, defaults.source, defaults.group}, messages, menu);
 }
@@ -100,10 +114,14 @@ int runDialogs(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Installed from the package it is called kubel-setup: it names itself as called.
+    if (kubel::printVersionIfAsked(argc, argv, std::filesystem::path(argv[0]).filename().c_str()))
+        return 0;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     auto has = [&](const char* option) {
         return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
     };
+    setup::installInterruptHandlers();
     if (has("--help") || has("-h")) {
         std::cout << setup::kUsage;
         return 0;

@@ -1,14 +1,10 @@
 #include "setup/core/file_copy.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "setup/core/szdd.h"
+#include "setup/core/temporary_file.h"
 #include "setup/core/wildcard.h"
 
 namespace fs = std::filesystem;
@@ -16,20 +12,6 @@ namespace fs = std::filesystem;
 namespace setup {
 
 namespace {
-
-fs::path temporaryBeside(const fs::path& target)
-{
-#ifndef _WIN32
-    std::string name = (target.parent_path() / ("." + target.filename().string() + ".setup-XXXXXX")).string();
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        return {};
-    close(fd);
-    return name;
-#else
-    return target.string() + ".setup-tmp";
-#endif
-}
 
 bool copyData(const fs::path& source, const fs::path& temporary)
 {
@@ -55,34 +37,35 @@ void takeOverPermissions(const fs::path& source, const fs::path& temporary)
 bool copyWithExpansion(const fs::path& source, const fs::path& target)
 {
     std::error_code error;
-    if (!fs::is_regular_file(source, error))
+    if (!fs::is_regular_file(fs::symlink_status(source, error)))
         return false;
-    fs::path temporary = temporaryBeside(target);
-    if (temporary.empty())
+    TemporaryFile temporary(target);
+    if (temporary.path().empty() || !copyData(source, temporary.path()))
         return false;
-    bool ok = copyData(source, temporary);
-    if (ok) {
-        takeOverPermissions(source, temporary);
-        fs::rename(temporary, target, error);
-        ok = !error;
-    }
-    if (!ok)
-        fs::remove(temporary, error);
-    return ok;
+    takeOverPermissions(source, temporary.path());
+    return temporary.replace(target);
 }
 
-std::vector<std::string> findMatchingFiles(const fs::path& folder, std::string_view pattern)
+std::vector<FoundFile> findMatchingFiles(const fs::path& folder, std::string_view pattern)
 {
-    std::vector<std::string> names;
+    std::vector<FoundFile> found;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         std::error_code statError;
-        if (it->is_regular_file(statError) && matchesWildcard(pattern, name))
-            names.push_back(std::move(name));
+        const fs::file_status status = it->symlink_status(statError);
+        const bool link = fs::is_symlink(status);
+        if ((link || fs::is_regular_file(status)) && matchesWildcard(pattern, name))
+            found.push_back({std::move(name), link});
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+    return found;
+}
+
+bool isSymbolicLink(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error));
 }
 
 namespace {

@@ -7,7 +7,7 @@
 
 namespace setup {
 
-// Copies `source` to `target`, expanding it when it is compressed and
+// Copies the regular file `source` (never a symbolic link) to `target`, expanding it when it is compressed and
 // copying it unchanged when not. The data goes to a temporary file beside
 // `target` first and replaces `target` only when complete, so a damaged
 // source never leaves a half file under the real name. The copy keeps the
@@ -15,9 +15,16 @@ namespace setup {
 // by its owner.
 bool copyWithExpansion(const std::filesystem::path& source, const std::filesystem::path& target);
 
-// The regular files in `folder` whose names match the wildcard `pattern`,
-// sorted by name.
-std::vector<std::string> findMatchingFiles(const std::filesystem::path& folder, std::string_view pattern);
+// The entries of `folder` whose names match the wildcard `pattern`, sorted
+// by name: its regular files, and its symbolic links of any kind, which the
+// caller skips (a link on a disk can point anywhere on this machine).
+struct FoundFile {
+    std::string name;
+    bool link = false;
+};
+std::vector<FoundFile> findMatchingFiles(const std::filesystem::path& folder, std::string_view pattern);
+
+bool isSymbolicLink(const std::filesystem::path& path);
 
 // `folders` below `base`, each matched regardless of case when the exact
 // name does not exist (a disk mounted on Linux may show its names in lower

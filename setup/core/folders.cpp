@@ -1,5 +1,6 @@
 #include "setup/core/folders.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -18,18 +19,26 @@ bool isFolderSeparator(char c)
 #endif
 }
 
-std::string confirmedTargetFolder(std::string_view text)
+std::optional<std::string> confirmedTargetFolder(std::string_view text, std::string_view home)
 {
     std::string folder(text);
-    if (folder.empty() || !fs::path(folder).is_absolute()) {
-        std::error_code error;
-        fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), error);
-        if (!error)
-            folder = absolute.lexically_normal().string();
+    if (text == "~" || (text.size() >= 2 && text[0] == '~' && isFolderSeparator(text[1]))) {
+        folder = std::string(home);
+        if (!folder.empty() && isFolderSeparator(folder.back()))
+            folder.pop_back();
+        folder += text.substr(1);
     }
-    if (folder.empty() || !isFolderSeparator(folder.back()))
+    if (folder.empty() || !fs::path(folder).is_absolute())
+        return std::nullopt;
+    if (!isFolderSeparator(folder.back()))
         folder += kFolderSeparator;
     return folder;
+}
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home != nullptr && *home != '\0' ? std::string(home) : std::string("/");
 }
 
 std::string confirmedSourceFolder(std::string_view text)

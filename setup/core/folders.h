@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,14 @@ inline constexpr char kFolderSeparator = '/';
 
 bool isFolderSeparator(char c);
 
-// The target folder as confirmed: made absolute against the current folder
-// and ending in a separator.
-std::string confirmedTargetFolder(std::string_view text);
+// The target folder as confirmed, ending in a separator: "~" alone or in
+// front of a separator stands for `home`; any other relative text has no
+// place to be taken from (the current folder is the disk's, or wherever
+// setup was started) and is refused with nullopt.
+std::optional<std::string> confirmedTargetFolder(std::string_view text, std::string_view home);
+
+// $HOME, or "/" without it.
+std::string homeFolder();
 
 // The source folder as confirmed: one trailing separator removed, so that
 // "A:\" becomes "A:" and "/media/disk/" "/media/disk".

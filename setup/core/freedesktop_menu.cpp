@@ -10,6 +10,7 @@
 #endif
 
 #include "setup/core/command_string.h"
+#include "setup/core/folders.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +24,6 @@ fs::path absoluteEnvironmentPath(const char* name)
     if (value == nullptr || *value == '\0' || !fs::path(value).is_absolute())
         return {};
     return value;
-}
-
-fs::path homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    return home != nullptr ? fs::path(home) : fs::path("/");
 }
 
 // A desktop-file-id part: lower-case letters, digits and "-".
@@ -148,15 +143,29 @@ bool isDocument(const fs::path& file)
     return (status.permissions() & runnable) == fs::perms::none;
 }
 
+// What starts `program`. GLib looks for the first word of Exec as it
+// stands, "%%" and all, and refuses an entry whose program it cannot find;
+// a program whose path holds "%" is therefore started by a shell that GLib
+// does find, which gets the path as its argument.
+std::string execCommand(const fs::path& program, bool document)
+{
+    const std::string path = program.string();
+    if (document)
+        return "xdg-open " + desktopExecArgument(path);
+    if (path.find('%') != std::string::npos)
+        return "/bin/sh -c " + desktopExecArgument("exec \"$0\"") + " " + desktopExecArgument(path);
+    return desktopExecArgument(path);
+}
+
 } // namespace
 
 XdgFolders xdgFoldersFromEnvironment()
 {
     XdgFolders folders{absoluteEnvironmentPath("XDG_DATA_HOME"), absoluteEnvironmentPath("XDG_CONFIG_HOME")};
     if (folders.dataHome.empty())
-        folders.dataHome = homeFolder() / ".local" / "share";
+        folders.dataHome = fs::path(homeFolder()) / ".local" / "share";
     if (folders.configHome.empty())
-        folders.configHome = homeFolder() / ".config";
+        folders.configHome = fs::path(homeFolder()) / ".config";
     return folders;
 }
 
@@ -239,6 +248,17 @@ bool FreedesktopMenu::execute(std::string_view commandText)
     return true;
 }
 
+FreedesktopMenu::Options::Description FreedesktopMenu::descriptionOf(const fs::path& item, bool document,
+                                                                     const std::string& group) const
+{
+    auto known = options_.descriptions.find(lowerAscii(item.stem().string()));
+    if (known != options_.descriptions.end())
+        return known->second;
+    if (document)
+        return {"Dokument", "Öffnet " + item.filename().string()};
+    return {"Programm", "Programm aus der Gruppe " + group};
+}
+
 bool FreedesktopMenu::writeGroup(const Group& group) const
 {
     const std::string groupId = "kubel-" + slug(group.name);
@@ -259,8 +279,13 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
         std::string entry = "[Desktop Entry]\nType=Application\n";
         entry += "Name=" + desktopEntryString(program.stem().string()) + "\n";
         const bool document = isDocument(program);
-        const std::string exec = (document ? "xdg-open " : "") + desktopExecArgument(program.string());
-        entry += "Exec=" + desktopEntryString(exec) + "\n";
+        const Options::Description description = descriptionOf(program, document, group.name);
+        entry += "GenericName=" + desktopEntryString(description.genericName) + "\n";
+        entry += "Comment=" + desktopEntryString(description.comment) + "\n";
+        // The menu hides the entry once the program is gone.
+        if (!document && program.string().find('%') != std::string::npos)
+            entry += "TryExec=" + desktopEntryString(program.string()) + "\n";
+        entry += "Exec=" + desktopEntryString(execCommand(program, document)) + "\n";
         entry += "Path=" + desktopEntryString(program.parent_path().string()) + "\n";
         if (!icon.empty())
             entry += "Icon=" + desktopEntryString(icon.string()) + "\n";
@@ -272,7 +297,8 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
         include += "      <Filename>" + xmlText(id) + ".desktop</Filename>\n";
     }
 
-    std::string directory = "[Desktop Entry]\nType=Directory\nName=" + desktopEntryString(group.name) + "\n";
+    std::string directory = "[Desktop Entry]\nType=Directory\nName=" + desktopEntryString(group.name) +
+                            "\nComment=Programme für den Kubel\n";
     if (!groupIcon.empty())
         directory += "Icon=" + desktopEntryString(groupIcon) + "\n";
     std::string menu =

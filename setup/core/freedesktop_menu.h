@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ XdgFolders xdgFoldersFromEnvironment();
 // The program manager on a freedesktop desktop. "CreateGroup(name)" becomes
 // a menu of that name (a .directory file and a menu file merged into the
 // applications menu), each "AddItem(path)" a .desktop entry in it that runs
-// the program in its own folder, or opens a document with xdg-open. All
+// the program in its own folder, or opens a document with xdg-open; the
+// entry is named as the item's file and described in German. All
 // files are written whole or not at all.
 class FreedesktopMenu : public ProgramManager {
 public:
@@ -30,6 +32,14 @@ public:
         // File names (without extension, any case) of programs that need a
         // terminal window.
         std::vector<std::string> terminalPrograms;
+        // German descriptions of the items the kit knows, by file name
+        // (without extension, lower case). Other items are described as
+        // "Programm" or "Dokument".
+        struct Description {
+            std::string genericName;
+            std::string comment;
+        };
+        std::map<std::string, Description> descriptions;
     };
 
     explicit FreedesktopMenu(Options options) : options_(std::move(options)) {}
@@ -47,6 +57,8 @@ public:
 private:
     struct Group;
     bool writeGroup(const Group& group) const;
+    Options::Description descriptionOf(const std::filesystem::path& item, bool document,
+                                       const std::string& group) const;
 
     Options options_;
     bool connected_ = false;

@@ -31,7 +31,14 @@ bool holdsSeparator(std::string_view text)
 void Installer::fail(std::string text)
 {
     errorFlag_ = true;
+    ++failures_;
     messages_.showMessage(text);
+}
+
+void Installer::refuse(std::string text)
+{
+    ++refusals_;
+    fail(std::move(text));
 }
 
 void Installer::connectProgramManager()
@@ -43,10 +50,15 @@ void Installer::connectProgramManager()
 
 bool Installer::createTargetFolders(std::string_view targetText)
 {
-    target_ = confirmedTargetFolder(targetText);
+    std::optional<std::string> confirmed = confirmedTargetFolder(targetText, home_);
+    if (!confirmed) {
+        refuse(formatMessage(message::kTargetNotAbsolute, targetText));
+        return false;
+    }
+    target_ = std::move(*confirmed);
     FolderResult result = createFolderPath(target_);
     if (!result.ok) {
-        fail(formatMessage(message::kFolderNotCreated, result.failedPrefix));
+        refuse(formatMessage(message::kFolderNotCreated, result.failedPrefix));
         return false;
     }
     return true;
@@ -82,12 +94,15 @@ bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& show
             entries.push_back(std::move(entry));
     }
     // Pass 1: the sub-folders; one that cannot be created shows up as the
-    // files that cannot be copied into it.
+    // files that cannot be copied into it. A folder link is not entered.
     for (const auto& entry : entries) {
         std::string folder = target_;
         for (const auto& part : entry.folders) {
-            folder += part + kFolderSeparator;
+            folder += part;
+            if (isSymbolicLink(folder))
+                break;
             fs::create_directory(folder, error);
+            folder += kFolderSeparator;
         }
     }
     // Pass 2: the files.
@@ -100,17 +115,54 @@ bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& show
     return true;
 }
 
+// The folder of `entry` on the disk, or an empty path after a message when
+// one of its folders is a link (it could lead anywhere on this machine).
+fs::path Installer::sourceFolderOf(const std::string& sourceRoot, const ListEntry& entry)
+{
+    fs::path folder = sourceRoot;
+    for (const auto& part : entry.folders) {
+        folder = resolveFolder(folder, {part});
+        if (isSymbolicLink(folder)) {
+            fail(formatMessage(message::kLinkSkipped, folder.string()));
+            return {};
+        }
+    }
+    return folder;
+}
+
+// False after a message when a folder of `entry` below the target is a
+// link: the files would land wherever it points.
+bool Installer::targetFolderUsable(const ListEntry& entry)
+{
+    std::string folder = target_;
+    for (const auto& part : entry.folders) {
+        folder += part;
+        if (isSymbolicLink(folder)) {
+            fail(formatMessage(message::kTargetFolderIsLink, folder));
+            return false;
+        }
+        folder += kFolderSeparator;
+    }
+    return true;
+}
+
 void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry, const TargetDisplay& showTarget)
 {
-    fs::path folder = resolveFolder(sourceRoot, entry.folders);
-    std::vector<std::string> names = findMatchingFiles(folder, entry.name);
-    if (names.empty() && !hasWildcard(entry.name))
+    const fs::path folder = sourceFolderOf(sourceRoot, entry);
+    if (folder.empty() || !targetFolderUsable(entry))
+        return;
+    std::vector<FoundFile> found = findMatchingFiles(folder, entry.name);
+    if (found.empty() && !hasWildcard(entry.name))
         fail(formatMessage(message::kFileNotCopied, sourceRoot + entry.path()));
-    for (const auto& name : names) {
+    for (const auto& [name, link] : found) {
         fs::path sourceFile = folder / name;
+        if (link) {
+            fail(formatMessage(message::kLinkSkipped, sourceFile.string()));
+            continue;
+        }
         std::string targetName = target_ + entry.folderPath() + expandedName(name, readSzddHeader(sourceFile));
         if (showTarget)
-            showTarget(targetName);
+            showTarget(shownText(targetName));
         if (!copyWithExpansion(sourceFile, targetName))
             fail(formatMessage(message::kFileNotCopied, sourceFile.string()));
     }
@@ -119,7 +171,7 @@ void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry,
 bool Installer::takeGroupName(std::string_view group)
 {
     if (holdsCommandCharacters(group)) {
-        fail(formatMessage(message::kNameHasBrackets, group));
+        refuse(formatMessage(message::kNameHasBrackets, group));
         return false;
     }
     group_ = std::string(group);
@@ -146,8 +198,21 @@ std::string Installer::groupCommandString()
 void Installer::createProgramGroup()
 {
     std::string commands = groupCommandString();
-    if (!connected_ || !programManager_.execute(commands))
+    groupCreated_ = connected_ && programManager_.execute(commands);
+    if (!groupCreated_)
         fail(std::string(message::kDdeExecuteFailed));
+}
+
+void Installer::announceCompletion()
+{
+    std::string folder = target_;
+    if (folder.size() > 1 && isFolderSeparator(folder.back()))
+        folder.pop_back();
+    const bool incomplete = failures_ > refusals_;
+    std::string text = formatMessage(incomplete ? message::kInstalledWithErrors : message::kInstalled, folder);
+    if (groupCreated_)
+        text += "\n" + formatMessage(message::kGroupCreated, group_);
+    messages_.showNotice(text);
 }
 
 void Installer::finish()

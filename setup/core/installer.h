@@ -1,10 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "setup/core/folders.h"
 #include "setup/core/list_entry.h"
 #include "setup/core/messages.h"
 #include "setup/core/program_manager.h"
@@ -18,13 +20,16 @@ namespace setup {
 // the error flag. Texts are UTF-8 in the platform's path form.
 class Installer {
 public:
-    Installer(MessageSink& messages, ProgramManager& programManager)
-        : messages_(messages), programManager_(programManager) {}
+    // `home` is what a target "~/…" stands for.
+    Installer(MessageSink& messages, ProgramManager& programManager, std::string home = homeFolder())
+        : messages_(messages), programManager_(programManager), home_(std::move(home)) {}
 
     // At start: initiate the conversation with the program manager.
     void connectProgramManager();
 
-    // Step 2: creates the target folders. False stops the installation.
+    // Step 2: creates the target folders. False, after a message, when the
+    // target is relative or a folder cannot be created; the user may then
+    // correct it.
     bool createTargetFolders(std::string_view targetText);
 
     // Step 3: copies the files that SETUP.LOG in the source folder names.
@@ -40,6 +45,11 @@ public:
     // Step 5: asks the program manager for the group and its items.
     void createProgramGroup();
 
+    // After step 5: tells that the installation is complete (or that files
+    // or the group are missing after failure messages), where the files
+    // are, and the group when it was created.
+    void announceCompletion();
+
     // At the end: terminates the conversation.
     void finish();
 
@@ -54,13 +64,23 @@ public:
 
 private:
     void fail(std::string text);
+    // A failure of what the user typed, which the dialog lets them correct:
+    // it sets the error flag as any failure, but a corrected typo does not
+    // make the installation incomplete.
+    void refuse(std::string text);
     bool checkedEntry(const std::string& value, ListEntry& entry);
+    std::filesystem::path sourceFolderOf(const std::string& sourceRoot, const ListEntry& entry);
+    bool targetFolderUsable(const ListEntry& entry);
     void copyEntry(const std::string& sourceRoot, const ListEntry& entry, const TargetDisplay& showTarget);
 
     MessageSink& messages_;
     ProgramManager& programManager_;
+    std::string home_;
     bool connected_ = false;
     bool errorFlag_ = false;
+    int failures_ = 0;
+    int refusals_ = 0;
+    bool groupCreated_ = false;
     std::string target_;
     std::string source_;
     std::string group_;

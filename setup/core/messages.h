@@ -12,6 +12,9 @@ class MessageSink {
 public:
     virtual ~MessageSink() = default;
     virtual void showMessage(std::string_view text) = 0;
+    // A message that reports no failure (the end of the installation);
+    // standard output in the silent install.
+    virtual void showNotice(std::string_view text) { showMessage(text); }
 };
 
 inline constexpr std::string_view kSetupCaption = "Setup";
@@ -29,17 +32,27 @@ inline constexpr std::string_view kEntryOutside =
 inline constexpr std::string_view kEntryInvalid =
     "Eintrag %s in SETUP.LOG ist ungültig und wird übersprungen!";
 inline constexpr std::string_view kFileNotCopied = "Datei %s konnte nicht kopiert werden!";
+inline constexpr std::string_view kLinkSkipped = "%s ist ein symbolischer Verweis und wird übersprungen!";
+inline constexpr std::string_view kTargetFolderIsLink =
+    "Verzeichnis %s ist ein symbolischer Verweis; Setup schreibt nicht hinein!";
+inline constexpr std::string_view kTargetNotAbsolute =
+    "Verzeichnis %s ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen.";
+// The end of the installation: notices, not failures.
+inline constexpr std::string_view kInstalled = "Die Installation ist abgeschlossen.\nDie Dateien liegen in %s.";
+inline constexpr std::string_view kInstalledWithErrors =
+    "Die Installation ist beendet, aber nicht ohne Fehler.\nDie Dateien liegen in %s.";
+inline constexpr std::string_view kGroupCreated = "Die Programmgruppe %s ist eingerichtet.";
 inline constexpr std::string_view kNameHasBrackets =
     "Der Name %s darf keines der Zeichen [ ] ( ) enthalten!";
 } // namespace message
 
-// The message pattern with its one "%s" replaced by `argument`.
-inline std::string formatMessage(std::string_view pattern, std::string_view argument)
-{
-    std::string text(pattern);
-    if (auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, argument);
-    return text;
-}
+// A value from the disk or the user as it may be shown in a message, a
+// dialog or on a terminal: control characters (C0, DEL, C1) and bytes that
+// are not UTF-8 appear as "\x1b" or "\u009b", so that a name cannot move
+// the cursor, retitle the terminal or hide the rest of the message.
+std::string shownText(std::string_view text);
+
+// The message pattern with its one "%s" replaced by `argument` as shown.
+std::string formatMessage(std::string_view pattern, std::string_view argument);
 
 } // namespace setup

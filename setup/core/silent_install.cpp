@@ -6,12 +6,14 @@ namespace setup {
 
 int runSilentInstall(const SilentInstallRequest& request, MessageSink& messages, ProgramManager& programManager)
 {
-    Installer installer(messages, programManager);
+    Installer installer(messages, programManager, request.home);
     if (!installer.takeGroupName(request.group))
         return 1;
     installer.connectProgramManager();
-    if (installer.createTargetFolders(request.target) && installer.copyFiles(request.source))
+    if (installer.createTargetFolders(request.target) && installer.copyFiles(request.source)) {
         installer.createProgramGroup();
+        installer.announceCompletion();
+    }
     installer.finish();
     return installer.errorFlag() ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "setup/core/folders.h"
 #include "setup/core/messages.h"
 #include "setup/core/program_manager.h"
 
@@ -11,11 +12,13 @@ struct SilentInstallRequest {
     std::string target;
     std::string source;
     std::string group;
+    std::string home = homeFolder(); // what "~" in the target stands for
 };
 
 // The installation without dialogs, for administrators: the group name is
 // checked first, then the target folders, the copy and the program group
-// follow as after "&Weiter" in each dialog. Returns 0 when no failure
+// follow as after "&Weiter" in each dialog, and the end is announced.
+// Returns 0 when no failure
 // message appeared, 1 otherwise.
 int runSilentInstall(const SilentInstallRequest& request, MessageSink& messages, ProgramManager& programManager);
 

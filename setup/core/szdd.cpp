@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kNormalSignature("SZDD\x88\xF0\x27\x33", 8);
 constexpr std::string_view kQbasicSignature("SZ \x88\xF0\x27\x33\xD1", 8);
 constexpr std::size_t kHeaderSize = 14;
+constexpr std::size_t kQbasicHeaderSize = 12;
 
 std::uint32_t littleEndian32(std::string_view bytes)
 {
@@ -53,13 +54,19 @@ char inCaseOfName(char letter, std::string_view name)
 SzddHeader parseSzddHeader(std::string_view bytes)
 {
     SzddHeader header;
-    if (bytes.size() >= kHeaderSize && bytes.substr(0, 8) == kNormalSignature) {
+    const std::string_view signature = bytes.substr(0, 8);
+    if (signature == kNormalSignature) {
         header.compressed = true;
-        header.missingChar = bytes[9];
-        header.length = littleEndian32(bytes.substr(10, 4));
-    } else if (bytes.size() >= 12 && bytes.substr(0, 8) == kQbasicSignature) {
+        header.cutOff = bytes.size() < kHeaderSize;
+        if (!header.cutOff) {
+            header.missingChar = bytes[9];
+            header.length = littleEndian32(bytes.substr(10, 4));
+        }
+    } else if (signature == kQbasicSignature) {
         header.compressed = true;
-        header.length = littleEndian32(bytes.substr(8, 4));
+        header.cutOff = bytes.size() < kQbasicHeaderSize;
+        if (!header.cutOff)
+            header.length = littleEndian32(bytes.substr(8, 4));
     }
     return header;
 }
@@ -91,7 +98,7 @@ std::string expandedName(std::string_view name, const SzddHeader& header)
 bool expandSzddFile(const std::filesystem::path& source, const std::filesystem::path& target)
 {
     SzddHeader header = readSzddHeader(source);
-    if (!header.compressed)
+    if (!header.compressed || header.cutOff)
         return false;
     msszdd_decompressor* decompressor = mspack_create_szdd_decompressor(nullptr);
     if (decompressor == nullptr)

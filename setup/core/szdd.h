@@ -16,9 +16,12 @@ struct SzddHeader {
     bool compressed = false;
     char missingChar = 0; // 0: not stored
     std::uint32_t length = 0;
+    // The signature without the whole header after it: a damaged file,
+    // never a plain one.
+    bool cutOff = false;
 };
 
-// The header of `file`; a file that is not compressed (or too short to be)
+// The header of `file`; a file that does not start with a whole signature
 // reads as not compressed.
 SzddHeader readSzddHeader(const std::filesystem::path& file);
 SzddHeader parseSzddHeader(std::string_view firstBytes);
@@ -31,7 +34,7 @@ SzddHeader parseSzddHeader(std::string_view firstBytes);
 std::string expandedName(std::string_view name, const SzddHeader& header);
 
 // Expands the compressed `source` into `target` (created or replaced) with
-// libmspack. False when the data is damaged or does not come to the length
+// libmspack. False when the header or the data is damaged or does not come to the length
 // the header promises; `target` may then hold a part of the data.
 bool expandSzddFile(const std::filesystem::path& source, const std::filesystem::path& target);
 

@@ -2,32 +2,19 @@
 
 #include <string>
 
+#include "setup/core/utf8.h"
+
 namespace setup {
 
 namespace {
 
-// Malformed UTF-8 reads byte by byte, so any name can be compared.
 std::u32string decode(std::string_view text)
 {
     std::u32string out;
     for (std::size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-        bool ok = true;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        if (!ok) {
-            out += static_cast<char32_t>(c);
-            ++i;
-        } else {
-            out += cp;
-            i += extra + 1;
-        }
+        const Utf8Character c = utf8CharacterAt(text, i);
+        out += c.codePoint;
+        i += c.length;
     }
     return out;
 }

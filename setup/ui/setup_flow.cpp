@@ -113,7 +113,8 @@ int SetupFlow::continueStep(int step)
     SetupDialog* dialog = dialog_;
     switch (step) {
     case 2:
-        return installer_.createTargetFolders(utf8(dialog->edit()->text())) ? 1 : 2;
+        // A target that cannot be used was reported; the user may correct it.
+        return installer_.createTargetFolders(utf8(dialog->edit()->text())) ? 1 : 0;
     case 3: {
         MessagePump pump;
         QLineEdit* edit = dialog->edit();
@@ -136,6 +137,7 @@ void SetupFlow::createProgramGroup()
     installer_.createProgramGroup();
     if (!installer_.errorFlag())
         window_->update();
+    installer_.announceCompletion();
     close();
 }
 

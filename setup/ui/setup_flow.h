@@ -20,8 +20,9 @@ struct FlowDefaults {
 
 // The installer's sequence over its background window: the four dialogs
 // one after the other, each modal, centred on the background; a cancel or
-// a failure in steps 2 and 3 closes the window at once, step 5 creates the
-// program group and closes it. The work of each step is the installer's.
+// a failure in step 3 closes the window at once, a target or group name
+// that cannot be used keeps its dialog open, step 5 creates the program
+// group and closes the window. The work of each step is the installer's.
 class SetupFlow : public QObject {
     Q_OBJECT
 public:

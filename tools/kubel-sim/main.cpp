@@ -2,6 +2,7 @@
 #include "pty_link.h"
 #include "sim_options.h"
 #include "simulator.h"
+#include "version/kubel_version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -40,6 +41,8 @@ int fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    if (kubel::printVersionIfAsked(argc, argv, "kubel-sim"))
+        return 0;
     const kubel::sim::ParseResult parsed =
         kubel::sim::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {

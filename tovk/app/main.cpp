@@ -29,6 +29,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include "version/kubel_version.h"
+
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -71,11 +73,12 @@ int instrumentCommand(const QString& name)
     std::exit(2);
 }
 
-Options parseOptions(const QApplication& app)
+Options parseOptions(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tovik: Messen, Steuern und Programmieren mit dem Kubel"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Für diesen Start die Simulation benutzen."));
     const QCommandLineOption port(QStringLiteral("port"),
@@ -123,10 +126,26 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
         {tovk::mainmenu::kXyRecorder, tovk::openXyRecorder},
         {tovk::mainmenu::kInputLogger, tovk::openInputLogger},
     };
-    for (const auto& [id, open] : instruments)
-        window.setInstrumentOpener(id, [&context, open](QWidget* parent) { open(context, parent); });
+    // A plain pair rather than a structured binding: clang 14 cannot
+    // capture a binding in a lambda.
+    for (const auto& instrument : instruments) {
+        const Open open = instrument.second;
+        window.setInstrumentOpener(instrument.first, [&context, open](QWidget* parent) { open(context, parent); });
+    }
 }
 #endif
+
+// The serial ports present and the COM mapping, for --list-ports.
+int listPorts(const Options& options)
+{
+    tovk::ProgramSettings settings =
+        tovk::makeProgramSettings(QCoreApplication::applicationFilePath().toStdString());
+    if (!options.settingsFile.isEmpty())
+        settings.settingsFile = options.settingsFile.toStdString();
+    const auto comPath = [&settings](int n) { return tovk::comDevicePath(settings.settingsFile, n); };
+    std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
+    return 0;
+}
 
 // --list-ports prints and ends: it must work without a display too.
 bool listsPortsOnly(int argc, char* argv[])
@@ -141,27 +160,30 @@ bool listsPortsOnly(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (listsPortsOnly(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (kubel::printVersionIfAsked(argc, argv, "tovk"))
+        return 0;
+    if (kubel::asksForHelp(argc, argv)) {
+        // The help needs no display: a core application prints it and ends.
+        QCoreApplication helpOnly(argc, argv);
+        QTranslator translator;
+        tovk::installGermanTranslations(helpOnly, translator);
+        parseOptions(helpOnly);
+    }
+    if (listsPortsOnly(argc, argv)) {
+        // The list needs no display either.
+        QCoreApplication listOnly(argc, argv);
+        return listPorts(parseOptions(listOnly));
+    }
     QApplication app(argc, argv);
     // Qt takes the C locale from the environment; the program's numbers
     // ("Warte 2.5 Sekunden", "Warte noch  2.50") always use the point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Tovik"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kubel::kVersion));
     QApplication::setWindowIcon(tovk::resources::programIcon());
     QTranslator translator;
     tovk::installGermanTranslations(app, translator);
     const Options options = parseOptions(app);
-    if (options.listPorts) {
-        tovk::ProgramSettings settings =
-            tovk::makeProgramSettings(QApplication::applicationFilePath().toStdString());
-        if (!options.settingsFile.isEmpty())
-            settings.settingsFile = options.settingsFile.toStdString();
-        const auto comPath = [&settings](int n) { return tovk::comDevicePath(settings.settingsFile, n); };
-        std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
-        return 0;
-    }
 
     // Without a display there is no window to bring to the front: headless
     // runs (tests, benchmarks) stay independent of each other.
@@ -178,6 +200,7 @@ int main(int argc, char* argv[])
         tovk::makeProgramSettings(QApplication::applicationFilePath().toStdString());
     if (!options.settingsFile.isEmpty())
         settings.settingsFile = options.settingsFile.toStdString();
+    tovk::readOutputsOffSettings(settings);
 
     kubel::SteadyClock clock;
     const std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();

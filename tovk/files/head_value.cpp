@@ -2,47 +2,34 @@
 
 namespace tovk {
 
-std::string encodeHeadValue(std::string_view value)
+std::string headLineValue(std::string_view value)
 {
     std::string out;
+    out.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
-        const bool atEdge = i == 0 || i + 1 == value.size();
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case ' ': out += atEdge ? "\\s" : " "; break;
-        case '"': out += i == 0 ? "\\\"" : "\""; break;
-        default: out += c; break;
-        }
+        if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+            continue; // CR LF is one line break: the LF writes it
+        out += c == '\r' || c == '\n' ? kHeadLineBreak : c;
     }
+    // A reader drops one pair of enclosing quotes; a value that has them
+    // itself keeps them inside one more pair.
+    const auto first = out.find_first_not_of(" \t");
+    const auto last = out.find_last_not_of(" \t");
+    if (first != std::string::npos && last > first && out[first] == '"' && out[last] == '"')
+        out = '"' + out + '"';
     return out;
 }
 
-std::string decodeHeadValue(std::string_view written)
+std::string descriptionFromHead(std::string_view written)
 {
     std::string out;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        const char c = written[i];
-        if (c != '\\' || i + 1 == written.size()) {
+    out.reserve(written.size());
+    for (const char c : written) {
+        if (c == kHeadLineBreak)
+            out += "\r\n";
+        else
             out += c;
-            continue;
-        }
-        switch (const char next = written[i + 1]) {
-        case '\\': out += '\\'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 's': out += ' '; break;
-        case '"': out += '"'; break;
-        default:
-            out += c;
-            out += next;
-            break;
-        }
-        ++i;
     }
     return out;
 }

@@ -5,14 +5,18 @@
 
 namespace tovk {
 
-// A value of the .TVK head stays on its one line and reads back unchanged
-// through the profile reader, which trims blanks and strips enclosing
-// quotes. Written form:
-//   "\\" for a backslash, "\n" for LF, "\r" for CR, "\t" for a tab,
-//   "\s" for a blank at the start or end, "\"" for a quote at the start.
-// Every other byte stands for itself, so head values of older files without
-// these sequences read as they were written.
-std::string encodeHeadValue(std::string_view value);
-std::string decodeHeadValue(std::string_view written);
+// Values of the .TVK head stand on their line as they are: a reader takes
+// the bytes behind "=" byte for byte (trimming blanks at the ends and one
+// pair of enclosing quotes, as settings files are read). Only a line break
+// cannot stand there, so each one in a value (CR LF, LF or CR) is written
+// as the pilcrow, Windows-1252 0xB6; the description reads each pilcrow
+// back as CR LF, its line break. A pilcrow that the user typed into the
+// description therefore comes back as a line break. A value in enclosing
+// quotes is written inside one more pair, so that its own quotes read back.
+// Blanks at its ends are not kept.
+inline constexpr char kHeadLineBreak = '\xB6';
+
+std::string headLineValue(std::string_view value);
+std::string descriptionFromHead(std::string_view written);
 
 } // namespace tovk

@@ -18,8 +18,32 @@ void ProgramDocument::setInfo(ProgramInfo info)
 {
     if (info == info_)
         return;
+    program_.recordUndoStep();
     info_ = std::move(info);
+    program_.setUndoAttachment(info_);
     setModified(true);
+}
+
+bool ProgramDocument::undo()
+{
+    if (!program_.undo())
+        return false;
+    takeInfoFromUndo();
+    return true;
+}
+
+bool ProgramDocument::redo()
+{
+    if (!program_.redo())
+        return false;
+    takeInfoFromUndo();
+    return true;
+}
+
+void ProgramDocument::takeInfoFromUndo()
+{
+    if (const auto* info = std::any_cast<ProgramInfo>(&program_.undoAttachment()))
+        info_ = *info;
 }
 
 void ProgramDocument::resetToNewProgram(std::string date)
@@ -28,6 +52,7 @@ void ProgramDocument::resetToNewProgram(std::string date)
     fileName_ = std::string(kNewProgramFileName);
     info_ = ProgramInfo{};
     info_.date = std::move(date);
+    program_.setUndoAttachment(info_);
     setModified(false);
 }
 

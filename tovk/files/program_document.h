@@ -45,7 +45,16 @@ public:
     // Takes new info (the info dialog); sets the modified flag on a change.
     void setInfo(ProgramInfo info);
     // Takes info read from a file, without touching the modified flag.
-    void replaceInfo(ProgramInfo info) { info_ = std::move(info); }
+    void replaceInfo(ProgramInfo info)
+    {
+        info_ = std::move(info);
+        program_.setUndoAttachment(info_);
+    }
+
+    // Undo and redo of the lines and the info together (one history, the
+    // model's); false when there is nothing to undo or redo.
+    bool undo();
+    bool redo();
 
     bool isModified() const { return program_.isModified(); }
     void setModified(bool modified) { program_.setModified(modified); }
@@ -55,6 +64,8 @@ public:
     void resetToNewProgram(std::string date);
 
 private:
+    void takeInfoFromUndo();
+
     ProgramModel program_;
     std::filesystem::path fileName_{std::string(kNewProgramFileName)};
     ProgramInfo info_;

@@ -34,7 +34,7 @@ void appendKey(std::string& text, std::string_view key, std::string_view value)
 {
     text += key;
     text += '=';
-    text += encodeHeadValue(value);
+    text += headLineValue(value);
     text += kLineEnd;
 }
 
@@ -89,11 +89,13 @@ std::uint16_t commandTimeOf(int written)
     return static_cast<std::uint16_t>(std::min(written, 65535));
 }
 
-std::string headString(const kubel::profile::ProfileText& head, std::string_view key,
-                       std::size_t maxLength)
+std::string headString(const kubel::profile::ProfileText& head, std::string_view key)
 {
-    auto value = decodeHeadValue(head.readString(kProgramSection, key, "",
-                                                 std::numeric_limits<std::size_t>::max()));
+    return head.readString(kProgramSection, key, "", std::numeric_limits<std::size_t>::max());
+}
+
+std::string cutTo(std::string value, std::size_t maxLength)
+{
     if (value.size() > maxLength)
         value.resize(maxLength);
     return value;
@@ -186,10 +188,11 @@ ProgramFileContent parseProgramFile(std::string_view fileBytes)
 
     ProgramFileContent content;
     content.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(headCount), lines.end());
-    content.info.name = headString(head, "Name", kMaxInfoFieldLength);
-    content.info.date = headString(head, "Datum", kMaxInfoFieldLength);
-    content.info.type = headString(head, "Klasse", kMaxInfoFieldLength);
-    content.info.description = headString(head, "Info", kMaxDescriptionLength);
+    content.info.name = cutTo(headString(head, "Name"), kMaxInfoFieldLength);
+    content.info.date = cutTo(headString(head, "Datum"), kMaxInfoFieldLength);
+    content.info.type = cutTo(headString(head, "Klasse"), kMaxInfoFieldLength);
+    content.info.description =
+        cutTo(descriptionFromHead(headString(head, "Info")), kMaxDescriptionLength);
     content.info.commandTime =
         commandTimeOf(head.readInt(kProgramSection, "Delay", kDefaultCommandTime));
     return content;
@@ -201,6 +204,9 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
     std::error_code ec;
     const auto absolutePath = std::filesystem::absolute(path, ec);
     if (ec || path.empty())
+        return false;
+    // A read-only file cannot be overwritten: no question, only the failure.
+    if (kubel::profile::isWriteProtected(absolutePath))
         return false;
     if (std::filesystem::exists(absolutePath, ec)) {
         const std::string text = "Datei " + upperFileName(absolutePath.filename().string())

@@ -17,7 +17,7 @@ class MessageBoxes;
 //   Name=<name>
 //   Datum=<date>
 //   Klasse=<type>
-//   Info=<description>
+//   Info=<description, each line break written as ¶ (0xB6)>
 //   Delay=<command time, the 16-bit value as signed decimal>
 //   Version=1.10
 //   Autor=<fixed author text of the build>
@@ -26,10 +26,14 @@ class MessageBoxes;
 //   ...                  the program lines byte for byte
 //   ENDE.
 //
-// The head is always these ten lines. The values read back (Name, Datum,
-// Klasse, Info) are written in the form of head_value.h, so a description
-// with line breaks, leading or trailing blanks or enclosing quotes stays on
-// its line and reads back unchanged.
+// The head is always these ten lines. Every value is written and read byte
+// for byte, backslashes included (no escape sequences), except that a line
+// break, which would split the head, is written as the pilcrow ¶
+// (Windows-1252 byte 0xB6); the description (Info) reads each pilcrow back
+// as a line break (CR LF). On reading, blanks at the ends of a
+// value and one pair of enclosing double quotes are dropped, as in every
+// settings file: "Datum= 5.1.2026" reads "5.1.2026"; so a value that is
+// itself in quotes is written inside one more pair. See head_value.h.
 // The reader looks the head values up by key in section "Tovik" of the
 // first ten lines and takes every later line as a program line. A file
 // whose first line is no section header has no head: all its lines are
@@ -58,8 +62,9 @@ bool looksLikeUtf8(std::string_view bytes);
 ProgramFileContent parseProgramFile(std::string_view bytes);
 
 // Save: asks before overwriting ("Datei %s\nexistiert bereits.\n\n
-// Überschreiben?"); writes a temporary file beside the target and renames
-// it over the target, so a failed write leaves the old file as it was. On
+// Überschreiben?"), but fails at once on a file without write permission;
+// writes a temporary file beside the target and renames it over the
+// target, so a failed write leaves the old file as it was. On
 // success the document takes the absolute path and its modified flag is
 // cleared. False when refused or failed (no message for a failure).
 bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,

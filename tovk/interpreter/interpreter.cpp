@@ -90,6 +90,7 @@ void Interpreter::startRun(InterpreterHost& host, const std::vector<ProgramLine>
     run_ = RunState{};
     run_.lineCount = static_cast<int>(lines_.size());
     run_.host = &host;
+    link_.forgetReadings();
     host.discardKeyPresses();
 }
 
@@ -106,8 +107,7 @@ int Interpreter::step(int index)
         return -1;
     if (index < 0 || index >= run_.lineCount)
         return run_.lineCount;
-    run_.host->showLine(numberedLineText(index, lines_[index]), run_.loopDepth,
-                        run_.passCounters[run_.loopDepth]);
+    showPendingLine(index);
     int next = index + 1;
     if (!pollAbort())
         next = execute(index);
@@ -118,7 +118,29 @@ int Interpreter::step(int index)
         return -1;
     }
     run_.currentLine = next;
+    if (trace_)
+        trace_(index, lines_[index]);
     return next;
+}
+
+void Interpreter::showPendingLine(int index)
+{
+    if (!run_.host || index < 0 || index >= run_.lineCount)
+        return;
+    run_.host->showLine(numberedLineText(index, lines_[index]), run_.loopDepth,
+                        run_.passCounters[run_.loopDepth]);
+}
+
+void Interpreter::switchOutputsOff()
+{
+    link_.io().outputPattern = 0;
+    link_.writeDigitalOutputs(0);
+}
+
+void Interpreter::switchOutputsOffAfterRun(bool reachedEnd)
+{
+    if (settings_.outputsOffOnStop && (!reachedEnd || settings_.outputsOffAtEnd))
+        switchOutputsOff();
 }
 
 bool Interpreter::pollAbort()
@@ -194,8 +216,9 @@ void Interpreter::outputs(const Statement& s)
     // Recorded here as well, so that in the simulation (where the link
     // writes nothing) the outputs shown follow the program as they do for
     // "Ausgang".
-    link_.io().outputPattern = static_cast<std::uint16_t>(*value & 15);
-    link_.writeDigitalOutputs(*value);
+    const int pattern = *value % 256; // numbers are whole until they reach the outputs
+    link_.io().outputPattern = static_cast<std::uint16_t>(pattern & 15);
+    link_.writeDigitalOutputs(pattern);
 }
 
 void Interpreter::zahlStatement(const Statement& s)

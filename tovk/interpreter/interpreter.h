@@ -2,6 +2,7 @@
 
 #include "tovk/interpreter/interpreter_host.h"
 #include "tovk/interpreter/random_generator.h"
+#include "tovk/interpreter/recorded_link.h"
 #include "tovk/interpreter/run_state.h"
 #include "tovk/interpreter/stopwatch.h"
 #include "tovk/interpreter/write_text.h"
@@ -10,6 +11,7 @@
 #include "tovk/program/statement.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +48,29 @@ public:
     void endRun();
 
     bool isRunning() const { return run_.host != nullptr; }
+    // Shows line `index` in the host as a step would, without executing it:
+    // the line a paused run executes next.
+    void showPendingLine(int index);
+
+    // Called after each executed line (not after an aborted one), with the
+    // line's index; tovk-run --trace prints it.
+    using TraceHook = std::function<void(int index, const ProgramLine& line)>;
+    void setTraceHook(TraceHook hook) { trace_ = std::move(hook); }
+
+    // Sends all outputs off, exactly as the statement "Ausgänge = OOOO"
+    // does. Used when a run is stopped with the setting on.
+    void switchOutputsOff();
+    // The same, at the end of a run, when the settings ask for it: after a
+    // stop with "outputs off on stop", after the program's end only when
+    // "… also at the end" is on as well.
+    void switchOutputsOffAfterRun(bool reachedEnd);
+
+    const ProgramSettings& settings() const { return settings_; }
+    // The readings this run has taken so far, and the output pattern set.
+    const LastReadings& lastReadings() const { return link_.last(); }
+    int outputPattern() const { return link_.io().outputPattern; }
+    // The stopwatch's elapsed seconds now (running or stopped).
+    double stopwatchSecondsNow() const { return stopwatch_.secondsAt(link_.clock()); }
     const RunState& runState() const { return run_; }
 
     int zahl() const { return zahl_; }
@@ -82,8 +107,9 @@ private:
     void stopForLostLink();
     void message(std::string_view text);
 
-    DeviceLink& link_;
+    RecordedLink link_;
     const ProgramSettings& settings_;
+    TraceHook trace_;
     std::vector<ProgramLine> lines_;
     RunState run_;
 

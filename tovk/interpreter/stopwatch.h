@@ -29,6 +29,12 @@ public:
         elapsedSeconds_ = elapsedMs_ / 1000.0;
     }
 
+    // The elapsed seconds at this moment, without changing the stopwatch.
+    double secondsAt(const kubel::Clock& clock) const
+    {
+        return running_ ? clock.elapsedSince(startMs_) / 1000.0 : elapsedSeconds_;
+    }
+
     bool running() const { return running_; }
     std::uint32_t elapsedMilliseconds() const { return elapsedMs_; }
     double elapsedSeconds() const { return elapsedSeconds_; }

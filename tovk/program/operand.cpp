@@ -44,6 +44,14 @@ std::optional<int> keywordValue(std::string_view operand, OperandValues& values)
     return std::nullopt;
 }
 
+// Numbers are kept whole so that comparisons and divisions see their true
+// size; only where an 8-bit result is stored is a number taken modulo 256.
+// A number too long for an int is folded to one that is as far above every
+// reading and has the same remainder modulo 256 (kFoldBase is a multiple
+// of 256), which keeps every comparison, quotient and 8-bit result exact.
+constexpr int kFoldBase = 65536;
+static_assert(kLargestNumberOperand == 2 * kFoldBase - 1);
+
 std::optional<int> leadingNumber(std::string_view operand)
 {
     if (operand.empty() || operand.front() < '0' || operand.front() > '9')
@@ -52,7 +60,9 @@ std::optional<int> leadingNumber(std::string_view operand)
     for (const char c : operand) {
         if (c < '0' || c > '9')
             break;
-        value = (value * 10 + (c - '0')) % 256;
+        value = value * 10 + (c - '0');
+        if (value > kLargestNumberOperand)
+            value = kFoldBase + value % 256;
     }
     return value;
 }

@@ -34,9 +34,12 @@ bool isBitPattern(std::string_view operand);
 // which is taken modulo 256.
 int applyBitPattern(std::string_view pattern, int base);
 
-// Operand evaluation: pattern on `base`, else a keyword (case-insensitive,
-// the operand starting with it), else a leading decimal integer modulo 256;
-// nullopt when the operand is invalid.
+// Operand evaluation: pattern on `base` (0..255), else a keyword
+// (case-insensitive, the operand starting with it), else a leading decimal
+// integer, whole: callers that store an 8-bit result take it modulo 256.
+// Numbers beyond 131071 read as a number from 65536 to 65791 with the same
+// remainder modulo 256. nullopt when the operand is invalid.
 std::optional<int> evaluateOperand(std::string_view operand, int base, OperandValues& values);
+inline constexpr int kLargestNumberOperand = 131071;
 
 } // namespace tovk

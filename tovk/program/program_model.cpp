@@ -50,6 +50,7 @@ void ProgramModel::resetToNewProgram()
     lines_ = {std::string(kProgramm), std::string(kEndeDot)};
     selected_ = {1};
     focus_ = 1;
+    forgetHistory();
     notify([](ProgramObserver& o) { o.linesReset(); });
     notify([](ProgramObserver& o) { o.selectionChanged(); });
 }
@@ -59,6 +60,7 @@ void ProgramModel::replaceAll(ProgramLines lines)
     lines_ = std::move(lines);
     selected_.clear();
     focus_ = -1;
+    forgetHistory();
     if (!lines_.empty()) {
         selected_.insert(0);
         focus_ = 0;
@@ -112,6 +114,8 @@ void ProgramModel::clearSelection()
 
 void ProgramModel::setModified(bool modified)
 {
+    if (!modified)
+        savedVersion_ = version_;
     if (modified_ == modified)
         return;
     modified_ = modified;
@@ -132,6 +136,7 @@ bool ProgramModel::copySelection(Clipboard& clipboard) const
 
 bool ProgramModel::cutSelection(Clipboard& clipboard)
 {
+    const EditStep step(*this);
     // Lines are removed only once they are safely on the clipboard.
     if (!copySelection(clipboard))
         return false;
@@ -141,6 +146,7 @@ bool ProgramModel::cutSelection(Clipboard& clipboard)
 
 bool ProgramModel::paste(Clipboard& clipboard)
 {
+    const EditStep step(*this);
     if (!valid(focus_))
         return false;
     selectOnly(focus_);
@@ -169,6 +175,7 @@ void ProgramModel::deleteAndSelect(int first, int count)
 
 void ProgramModel::deleteCurrentLine(MessageBoxes& messages)
 {
+    const EditStep step(*this);
     const int c = focus_;
     const auto stop = [&messages](std::string_view text) {
         messages.show(kTovikCaption, text, MessageIcon::Stop, MessageButtons::Ok);
@@ -248,6 +255,7 @@ std::string ProgramModel::prefixOf(int index) const
 // decision.
 bool ProgramModel::insertAtFocus(std::vector<std::string> statements)
 {
+    const EditStep step(*this);
     if (!valid(focus_))
         return false;
     const int at = std::max(focus_, 1);
@@ -313,6 +321,7 @@ std::string ProgramModel::informationText(int index) const
 
 void ProgramModel::changeStatement(int index, std::string_view statement)
 {
+    const EditStep step(*this);
     if (!valid(index))
         return;
     setLine(index, prefixOf(index) + " " + std::string(statement));
@@ -322,6 +331,7 @@ void ProgramModel::changeStatement(int index, std::string_view statement)
 
 void ProgramModel::changeCondition(int index, std::string_view condition)
 {
+    const EditStep step(*this);
     if (!valid(index))
         return;
     const auto kind = editKindOf(index);
@@ -346,6 +356,7 @@ bool ProgramModel::containsWriteStatement() const
 
 void ProgramModel::insertLines(int at, std::vector<ProgramLine> newLines)
 {
+    const EditStep step(*this);
     at = std::clamp(at, 0, lineCount());
     const int count = static_cast<int>(newLines.size());
     if (count == 0)
@@ -359,11 +370,13 @@ void ProgramModel::insertLines(int at, std::vector<ProgramLine> newLines)
     if (focus_ >= at)
         focus_ += count;
     notify([at, count](ProgramObserver& o) { o.linesInserted(at, count); });
+    shiftBreakpoints(at, count);
     setModified(true);
 }
 
 void ProgramModel::removeLines(int first, int count)
 {
+    const EditStep step(*this);
     if (first < 0 || count <= 0 || first >= lineCount())
         return;
     count = std::min(count, lineCount() - first);
@@ -381,16 +394,135 @@ void ProgramModel::removeLines(int first, int count)
     else if (focus_ >= first)
         focus_ = std::min(first, lineCount() - 1);
     notify([first, count](ProgramObserver& o) { o.linesRemoved(first, count); });
+    shiftBreakpoints(first + count, -count);
     setModified(true);
 }
 
 void ProgramModel::setLine(int index, ProgramLine text)
 {
+    const EditStep step(*this);
     if (!valid(index))
         return;
     lines_[index] = std::move(text);
     notify([index](ProgramObserver& o) { o.lineChanged(index); });
     setModified(true);
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo
+
+ProgramModel::EditStep::EditStep(ProgramModel& model) : model_(model), outermost_(model.editDepth_++ == 0)
+{
+    if (outermost_)
+        before_ = model_.currentState();
+}
+
+ProgramModel::EditStep::~EditStep()
+{
+    --model_.editDepth_;
+    if (outermost_ && before_.lines != model_.lines_)
+        model_.pushUndo(std::move(before_));
+}
+
+ProgramModel::UndoState ProgramModel::currentState() const
+{
+    return {lines_, selected_, focus_, attachment_, breakpoints_, version_};
+}
+
+void ProgramModel::pushUndo(UndoState before)
+{
+    undo_.push_back(std::move(before));
+    if (undo_.size() > kUndoSteps)
+        undo_.erase(undo_.begin());
+    redo_.clear();
+    version_ = nextVersion_++;
+}
+
+void ProgramModel::recordUndoStep()
+{
+    pushUndo(currentState());
+}
+
+bool ProgramModel::undo()
+{
+    if (undo_.empty())
+        return false;
+    redo_.push_back(currentState());
+    UndoState state = std::move(undo_.back());
+    undo_.pop_back();
+    restore(std::move(state));
+    return true;
+}
+
+bool ProgramModel::redo()
+{
+    if (redo_.empty())
+        return false;
+    undo_.push_back(currentState());
+    UndoState state = std::move(redo_.back());
+    redo_.pop_back();
+    restore(std::move(state));
+    return true;
+}
+
+void ProgramModel::restore(UndoState state)
+{
+    lines_ = std::move(state.lines);
+    selected_ = std::move(state.selected);
+    focus_ = state.focus;
+    attachment_ = std::move(state.attachment);
+    version_ = state.version;
+    // The breakpoints where they stood on these lines; toggling one is no
+    // step of its own, so a breakpoint set after the step is not kept.
+    const bool moved = breakpoints_ != state.breakpoints;
+    breakpoints_ = std::move(state.breakpoints);
+    notify([](ProgramObserver& o) { o.linesReset(); });
+    notify([](ProgramObserver& o) { o.selectionChanged(); });
+    if (moved)
+        notify([](ProgramObserver& o) { o.breakpointsChanged(); });
+    setModified(version_ != savedVersion_);
+}
+
+void ProgramModel::forgetHistory()
+{
+    undo_.clear();
+    redo_.clear();
+    version_ = nextVersion_++;
+    if (!breakpoints_.empty()) {
+        breakpoints_.clear();
+        notify([](ProgramObserver& o) { o.breakpointsChanged(); });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Breakpoints
+
+void ProgramModel::toggleBreakpoint(int index)
+{
+    if (!valid(index))
+        return;
+    if (!breakpoints_.erase(index))
+        breakpoints_.insert(index);
+    notify([](ProgramObserver& o) { o.breakpointsChanged(); });
+}
+
+// Moves the breakpoints at `from` and behind by `by` lines; a removal
+// (negative `by`) drops those on the removed lines.
+void ProgramModel::shiftBreakpoints(int from, int by)
+{
+    if (breakpoints_.empty())
+        return;
+    std::set<int> shifted;
+    for (const int line : breakpoints_) {
+        if (line < from + std::min(by, 0))
+            shifted.insert(line);
+        else if (line >= from)
+            shifted.insert(line + by);
+    }
+    if (shifted == breakpoints_)
+        return;
+    breakpoints_ = std::move(shifted);
+    notify([](ProgramObserver& o) { o.breakpointsChanged(); });
 }
 
 } // namespace tovk

@@ -5,6 +5,8 @@
 #include "tovk/program/program_line.h"
 #include "tovk/program/program_observer.h"
 
+#include <any>
+#include <cstdint>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -101,7 +103,61 @@ public:
     void removeLines(int first, int count);
     void setLine(int index, ProgramLine text);
 
+    // Undo and redo. Every operation above that changes the lines is one
+    // step, however many lines it touches; steps that change nothing are
+    // not recorded. A step restores the lines, the selection and the
+    // attachment below; the modified flag reads clear again exactly at the
+    // state last marked unmodified (saved, opened, new). A new or replaced
+    // program starts with no steps.
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    bool undo();
+    bool redo();
+    static constexpr std::size_t kUndoSteps = 200;
+    // What belongs to the program beside its lines and is undone with them
+    // (the program info): the owner keeps it here whenever it changes, and
+    // reads it back after undo and redo.
+    void setUndoAttachment(std::any attachment) { attachment_ = std::move(attachment); }
+    const std::any& undoAttachment() const { return attachment_; }
+    // Records the present state as a step, before the owner changes the
+    // attachment.
+    void recordUndoStep();
+
+    // Breakpoints: lines a run pauses before. They move with their lines
+    // (also through undo and redo), are never stored in a file, and a new
+    // or replaced program has none.
+    const std::set<int>& breakpoints() const { return breakpoints_; }
+    void toggleBreakpoint(int index);
+
 private:
+    struct UndoState {
+        ProgramLines lines;
+        std::set<int> selected;
+        int focus = -1;
+        std::any attachment;
+        std::set<int> breakpoints; // those of these lines, not undone themselves
+        std::uint64_t version = 0;
+    };
+    // One user operation: records a step when it leaves the lines changed.
+    // Operations nest; only the outermost one records.
+    class EditStep {
+    public:
+        explicit EditStep(ProgramModel& model);
+        ~EditStep();
+        EditStep(const EditStep&) = delete;
+        EditStep& operator=(const EditStep&) = delete;
+
+    private:
+        ProgramModel& model_;
+        bool outermost_;
+        UndoState before_;
+    };
+    UndoState currentState() const;
+    void pushUndo(UndoState before);
+    void restore(UndoState state);
+    void forgetHistory();
+    void shiftBreakpoints(int from, int by);
+
     bool valid(int index) const { return index >= 0 && index < lineCount(); }
     void selectOnlyQuietly(int index);
     void deleteAndSelect(int first, int count);
@@ -120,6 +176,15 @@ private:
     int focus_ = -1;
     bool modified_ = false;
     std::vector<ProgramObserver*> observers_;
+
+    std::vector<UndoState> undo_;
+    std::vector<UndoState> redo_;
+    std::any attachment_;
+    std::uint64_t version_ = 0;      // of the present state
+    std::uint64_t savedVersion_ = 0; // of the state marked unmodified
+    std::uint64_t nextVersion_ = 1;
+    int editDepth_ = 0;
+    std::set<int> breakpoints_;
 };
 
 } // namespace tovk

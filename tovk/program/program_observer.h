@@ -14,6 +14,7 @@ public:
     virtual void lineChanged(int /*index*/) {}
     virtual void selectionChanged() {}                // selection or focus line
     virtual void modifiedChanged(bool /*modified*/) {}
+    virtual void breakpointsChanged() {}
 };
 
 } // namespace tovk

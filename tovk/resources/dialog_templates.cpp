@@ -165,8 +165,9 @@ void buildOverTree(QDialog& dialog)
     for (const QString& line :
          {creditLine(), noticeLine(),
           QStringLiteral("Ohne angeschlossenen Kubel arbeitet Tovik mit der eingebauten Simulation.")}) {
+        // Each is one short line: wrapped, the layout's guess of a width
+        // left a single word on a line of its own.
         auto* label = new QLabel(line, &dialog);
-        label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
     }

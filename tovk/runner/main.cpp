@@ -3,10 +3,13 @@
 // to standard error. Exit codes: 0 the program reached its end (also when an
 // interpreter message ended it), 1 the file cannot be read or the command
 // line is wrong, 3 the port went away during the run (no reconnect: a batch
-// run must not go on with a gap), 130 aborted with Ctrl-C.
+// run must not go on with a gap), 130 aborted with Ctrl-C. --trace writes
+// each executed line to standard error; --outputs-off (or key AbbruchAus of
+// the settings file) switches all outputs off when the run is aborted.
 
 #include "tovk/files/program_file.h"
 #include "tovk/interpreter/interpreter.h"
+#include "tovk/interpreter/trace_line.h"
 #include "tovk/runner/console_host.h"
 #include "tovk/runner/interrupt.h"
 #include "tovk/runner/program_runner.h"
@@ -16,8 +19,10 @@
 #include "tovk/shell/program_settings.h"
 
 #include "clock/clock.h"
+#include "codepage/codepage.h"
 #include "profile/profile.h"
 #include "serial/serial_port.h"
+#include "version/kubel_version.h"
 
 #include <QCoreApplication>
 
@@ -65,6 +70,9 @@ tovk::ProgramSettings settingsFor(const tovk::RunOptions& options, const char* a
     settings.writeZahlInBits = options.zahlInBits.value_or(settings.writeZahlInBits);
     settings.writeInputsInBits = options.inputsInBits.value_or(settings.writeInputsInBits);
     settings.writeAnalogInBits = options.analogInBits.value_or(settings.writeAnalogInBits);
+    tovk::readOutputsOffSettings(settings);
+    if (options.outputsOff)
+        settings.outputsOffOnStop = true;
     return settings;
 }
 
@@ -95,6 +103,12 @@ void chooseLink(const tovk::RunOptions& options, tovk::ProgramSettings& settings
 
 int main(int argc, char** argv)
 {
+    if (kubel::printVersionIfAsked(argc, argv, "tovk-run"))
+        return 0;
+    if (kubel::asksForHelp(argc, argv)) {
+        std::fputs(tovk::kRunUsage, stdout);
+        return 0;
+    }
     const auto options = tovk::parseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::fprintf(stderr, "tovk-run: %s\n%s", options.error.c_str(), tovk::kRunUsage);
@@ -136,9 +150,16 @@ int main(int argc, char** argv)
     tovk::StdinKeys keys;
     tovk::ConsoleHost host(stdout, messages, keys, [] { return tovk::interrupt::raised(); });
     tovk::Interpreter interpreter(link, settings);
+    if (options.trace)
+        interpreter.setTraceHook([&interpreter](int index, const tovk::ProgramLine& line) {
+            const auto text = tovk::traceLine(index, line, interpreter.zahl(), interpreter.runState());
+            std::fprintf(stderr, "%s\n", kubel::codepage::windows1252ToUtf8(text).c_str());
+            std::fflush(stderr);
+        });
     const auto end = tovk::runProgram(interpreter, host, document.program().lines(), clock,
                                       {document.info().commandTime, options.noDelay});
     const bool linkLost = link.condition() == tovk::LinkCondition::Broken;
+    interpreter.switchOutputsOffAfterRun(end == tovk::RunEnd::Finished);
     link.closeDeviceLink();
     if (linkLost)
         return kExitLinkLost;

@@ -5,9 +5,13 @@ namespace tovk {
 const char* const kRunUsage =
     "Aufruf: tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]\n"
     "                 [--settings DATEI] [--format-zahl dez|bin]\n"
-    "                 [--format-eingaenge dez|bin] [--format-analog dez|bin] PROGRAMM.TVK\n"
+    "                 [--format-eingaenge dez|bin] [--format-analog dez|bin]\n"
+    "                 [--trace] [--outputs-off] PROGRAMM.TVK\n"
     "       tovk-run [--settings DATEI] --list-ports\n"
-    "                 zeigt die vorhandenen seriellen Schnittstellen und COM1 bis COM4\n"
+    "  --trace        jede ausgeführte Zeile auf die Standardfehlerausgabe:\n"
+    "                 \"Zeilennummer: Anweisung  [Zahl=…]\", in Schleifen mit [Durchlauf=…]\n"
+    "  --outputs-off  beim Abbruch (Strg-C) alle Ausgänge aus\n"
+    "  --list-ports   die vorhandenen seriellen Schnittstellen und COM1 bis COM4 zeigen\n"
     "Ende: 0 Programm beendet, 1 Datei nicht lesbar oder Aufruf falsch,\n"
     "      3 Verbindung zum Kubel unterbrochen, 130 mit Strg+C abgebrochen\n";
 
@@ -73,8 +77,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
                     fail("Zu " + arg + " gehört dez oder bin, nicht " + *v + ".");
             }
         };
-        const bool takesNoValue =
-            arg == "--simulate" || arg == "--card" || arg == "--no-delay" || arg == "--list-ports";
+        const bool takesNoValue = arg == "--simulate" || arg == "--card" || arg == "--no-delay"
+            || arg == "--trace" || arg == "--outputs-off" || arg == "--list-ports";
         if (takesNoValue && inlineValue) {
             fail("Zu " + arg + " gehört kein Wert.");
         } else if (arg == "--simulate") {
@@ -93,6 +97,10 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
             options.listPorts = true;
         } else if (arg == "--no-delay") {
             options.noDelay = true;
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--outputs-off") {
+            options.outputsOff = true;
         } else if (arg == "--settings") {
             if (const auto v = value())
                 options.settingsFile = *v;

@@ -10,7 +10,8 @@ namespace tovk {
 // The command line of tovk-run:
 //   tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]
 //            [--settings FILE] [--format-zahl dez|bin]
-//            [--format-eingaenge dez|bin] [--format-analog dez|bin] PROGRAM.TVK
+//            [--format-eingaenge dez|bin] [--format-analog dez|bin]
+//            [--trace] [--outputs-off] PROGRAM.TVK
 //   tovk-run [--settings FILE] --list-ports
 struct RunOptions {
     enum class Link { FromSettings, Simulation, Card, Port };
@@ -18,7 +19,9 @@ struct RunOptions {
     Link link = Link::FromSettings;
     std::string port;                          // "COM1" … "COM4" with Link::Port
     bool noDelay = false;
-    bool listPorts = false; // print the ports present and the COM mapping, run nothing
+    bool listPorts = false;  // print the ports present and the COM mapping, run nothing
+    bool trace = false;      // each executed line on standard error
+    bool outputsOff = false; // all outputs off when the run is stopped (Ctrl-C)
     std::optional<std::filesystem::path> settingsFile;
     std::optional<bool> zahlInBits;            // --format-zahl
     std::optional<bool> inputsInBits;          // --format-eingaenge

@@ -3,7 +3,11 @@
 #include "profile/profile.h"
 #include "tovk/shell/device_link.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -15,6 +19,24 @@ constexpr std::string_view kSection = "Tovik";
 constexpr std::int16_t kDefaultCardAddress = 768; // 0x300
 constexpr int kDefaultCom = -10;
 
+// Only a folder that exists and refuses writing moves the settings; a
+// folder that is missing (as in tests) keeps the file beside the program.
+bool folderRefusesWriting(const std::filesystem::path& folder) {
+    if (::access(folder.c_str(), W_OK) == 0) {
+        return false;
+    }
+    return errno == EACCES || errno == EROFS || errno == EPERM;
+}
+
+std::filesystem::path configHome() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : "") / ".config";
+}
+
 } // namespace
 
 ProgramSettings makeProgramSettings(const std::filesystem::path& programFile) {
@@ -25,9 +47,24 @@ ProgramSettings makeProgramSettings(const std::filesystem::path& programFile) {
     }
     ProgramSettings settings;
     settings.programFolder = file.parent_path();
-    settings.settingsFile = settings.programFolder / "TOVKUB.INI";
+    settings.settingsFile = folderRefusesWriting(settings.programFolder)
+                                ? userSettingsFile(settings.programFolder, configHome())
+                                : settings.programFolder / "TOVKUB.INI";
     settings.helpFile = settings.programFolder / "TOVKUB.HLP";
     return settings;
+}
+
+std::filesystem::path userSettingsFile(const std::filesystem::path& programFolder,
+                                       const std::filesystem::path& configHome) {
+    namespace fs = std::filesystem;
+    const fs::path folder = configHome / "kubel";
+    const fs::path file = folder / "TOVKUB.INI";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::exists(file, error)) {
+        fs::copy_file(programFolder / "TOVKUB.INI", file, error);
+    }
+    return file;
 }
 
 std::int16_t readCardAddress(const ProgramSettings& settings) {
@@ -65,6 +102,23 @@ void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link) {
 
 int readInitKey(const ProgramSettings& settings) {
     return kubel::profile::readInt(settings.settingsFile, kSection, "init", 1);
+}
+
+void readOutputsOffSettings(ProgramSettings& settings) {
+    const auto& file = settings.settingsFile;
+    settings.outputsOffOnStop = kubel::profile::readInt(file, kSection, kOutputsOffOnStopKey, 0) != 0;
+    settings.outputsOffAtEnd = kubel::profile::readInt(file, kSection, kOutputsOffAtEndKey, 0) != 0;
+}
+
+void saveOutputsOffSettings(const ProgramSettings& settings) {
+    const auto& file = settings.settingsFile;
+    const auto save = [&file](std::string_view key, bool on) {
+        if ((kubel::profile::readInt(file, kSection, key, 0) != 0) != on) {
+            kubel::profile::writeString(file, kSection, key, on ? "1" : "0");
+        }
+    };
+    save(kOutputsOffOnStopKey, settings.outputsOffOnStop);
+    save(kOutputsOffAtEndKey, settings.outputsOffAtEnd);
 }
 
 std::int16_t parseCardAddress(std::string_view text, std::int16_t current) {

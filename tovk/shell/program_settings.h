@@ -22,10 +22,30 @@ struct ProgramSettings {
     bool rearAnalogInputs = false;
     bool tenBitMeasurement = false;
     bool cardOptionHidden = true;
+    // Outputs off when a run is stopped (Stop, Escape, closing, a lost
+    // device), and also when it reaches its end; off unless the settings
+    // file says otherwise.
+    bool outputsOffOnStop = false;
+    bool outputsOffAtEnd = false;
 };
 
-// Settings for a program file at `programFile` (its folder holds TOVKUB.INI).
+// Keys of section "Tovik" for the two outputs-off settings, "1" on, "0" off.
+inline constexpr std::string_view kOutputsOffOnStopKey = "AbbruchAus";
+inline constexpr std::string_view kOutputsOffAtEndKey = "EndeAus";
+
+// Settings for a program file at `programFile`: TOVKUB.INI beside it, or,
+// when that folder exists but may not be written (a system-wide install),
+// in the user's configuration folder (see userSettingsFile).
 ProgramSettings makeProgramSettings(const std::filesystem::path& programFile);
+
+// The settings file for a program folder that may not be written:
+// `configHome`/kubel/TOVKUB.INI, `configHome` being $XDG_CONFIG_HOME or else
+// ~/.config. The folder is made, and a TOVKUB.INI beside the program is
+// copied there the first time, so that a teacher's prepared settings hold.
+// Failures are silent: the settings are then read as missing and their
+// writing fails quietly, as for any settings file.
+std::filesystem::path userSettingsFile(const std::filesystem::path& programFolder,
+                                       const std::filesystem::path& configHome);
 
 // The stored card address, key "Adr" (768 when missing).
 std::int16_t readCardAddress(const ProgramSettings& settings);
@@ -42,6 +62,11 @@ void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link);
 // Key "init" (default 1): whether the link is checked before an instrument
 // or the editor opens.
 int readInitKey(const ProgramSettings& settings);
+
+// Reads and writes the two outputs-off settings. Writing only touches
+// keys whose value changed, so an untouched setting creates no file.
+void readOutputsOffSettings(ProgramSettings& settings);
+void saveOutputsOffSettings(const ProgramSettings& settings);
 
 // The settings dialog's card address text: "$hex" or decimal, at most
 // 8 characters taken; unparsable keeps `current`; 0 becomes 768.

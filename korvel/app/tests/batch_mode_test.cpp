@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace korvel::app {
 namespace {
 
@@ -109,6 +111,41 @@ TEST_F(BatchTest, MissingFiles)
               105);
 }
 
+TEST_F(BatchTest, DevicesFifosAndHugeFilesAreRefusedAtOnce)
+{
+    const auto table = file("korvel.tab", "X 01\r\n");
+    const auto source = file("T.KOR", "X\r\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const auto huge = file("HUGE.KOR", "");
+    fs::resize_file(huge, 16 * 1024 * 1024 + 1);
+    struct Case {
+        std::string source, table;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/dev/zero", table.string(), 104, "Die Quelle /dev/zero ist keine Datei.\n"},
+        {(dir / "fifo").string(), table.string(), 104, "Die Quelle " + (dir / "fifo").string() + " ist keine Datei.\n"},
+        {huge.string(), table.string(), 104, "Die Quelle " + huge.string() + " ist zu gro\xC3\x9F (mehr als 16 MiB).\n"},
+        {source.string(), "/dev/zero", 100, "Die Befehlstabelle /dev/zero ist keine Datei.\n"},
+        {source.string(), huge.string(), 100, "Die Befehlstabelle " + huge.string() + " ist zu gro\xC3\x9F (mehr als 16 MiB).\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run({"--compile", c.source, "--table", c.table}), c.code) << c.source << " " << c.table;
+        EXPECT_EQ(err.str(), c.message);
+    }
+}
+
+TEST_F(BatchTest, TooManyEntriesNamesTheTableThatWasRead)
+{
+    std::string entries;
+    for (int i = 0; i < 502; ++i) entries += "N" + std::to_string(i) + " 00\r\n";
+    const auto table = file("other.tab", entries);
+    const auto source = file("T.KOR", "N1\r\n");
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string()}), 0);
+    EXPECT_EQ(err.str(), table.string() + " hat mehr als 500 Eintr\xC3\xA4ge; 2 Eintr\xC3\xA4ge wurden nicht geladen.\n");
+}
+
 TEST_F(BatchTest, BinFileHoldsTheCellsBelowTheAddressCounter)
 {
     const auto table = file("korvel.tab", "START HA\r\nAUS 10XX\r\n");
@@ -142,6 +179,19 @@ TEST_F(BatchTest, DownloadPrintsTheWindowText)
                    "/dev/kubel"}),
               99);
     EXPECT_NE(out.str().find("Kubel ist nicht bereit."), std::string::npos);
+}
+
+TEST_F(BatchTest, ACellThatIsNoHexByteEndsTheDownloadWithItsError)
+{
+    const auto table = file("korvel.tab", "LIT 0G\r\n");
+    const auto source = file("T.KOR", "LIT\r\n");
+    // A Kubel that asks for every byte.
+    port.setResponder([](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
+        if (b == 5 || b == 1) p.queueReply(0, 1);
+    });
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port",
+                   "/dev/kubel"}),
+              7);
 }
 
 TEST_F(BatchTest, PortThatCannotBeOpenedIsReported)

@@ -1,8 +1,14 @@
+#include "korvel/compiler/bin_image.h"
 #include "korvel/compiler/compiler.h"
 #include "korvel/compiler/hex_view.h"
 #include "korvel/compiler/line_sink.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 
 namespace korvel {
 namespace {
@@ -279,6 +285,23 @@ TEST_F(CompilerTest, HexViewRowsOfSixteen)
     EXPECT_EQ(view.rows()[3].substr(0, 8), "   00   ");
     EXPECT_EQ(view.rows()[4].substr(0, 8), "   01   ");
     EXPECT_EQ(view.rows()[5], "   02   84 1A 84 1A 84 1A 84 1A ");
+}
+
+TEST(BinFile, AReadOnlyFileIsNotReplaced)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("korvel_bin_" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder);
+    const std::string file = (folder / "PROG.BIN").string();
+    std::ofstream(file, std::ios::binary) << "alt";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    CodeImage image{};
+    EXPECT_FALSE(writeBinFile(file, image, 4));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "alt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 } // namespace

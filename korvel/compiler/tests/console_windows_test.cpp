@@ -106,19 +106,12 @@ TEST(ConsoleCompile, ListsInTheFramedWindowAndEndsWithTheHexView)
                        clock.advance(ms);
                    },
                    [] {}};
-    EXPECT_EQ(CompileSource(run, "AMPEL.KOR", "/nonexistent.kor"), 0);
-    // A source that cannot be opened shows the state as it was: no cells.
-    ASSERT_EQ(shown.size(), 2u);
-
-    const std::string path = ::testing::TempDir() + "korvel_console_test.kor";
-    { FILE* f = fopen(path.c_str(), "wb"); fputs("aus 5\r\n", f); fclose(f); }
-    shown.clear();
-    EXPECT_EQ(CompileSource(run, "AMPEL.KOR", path), 0);
+    EXPECT_EQ(CompileSource(run, "AMPEL.KOR", "aus 5\r\n"), 0);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0].find("AMPEL.KOR"), std::string::npos);
     EXPECT_EQ(shown[0].substr(81), "aus 5" + std::string(34, ' ') + " 02     1005" + std::string(8, ' '));
     EXPECT_EQ(console.windows().top(), 0);
-    EXPECT_EQ(clock.milliseconds(), 2u * 3000u);
+    EXPECT_EQ(clock.milliseconds(), 3000u);
 }
 
 } // namespace

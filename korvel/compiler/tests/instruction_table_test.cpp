@@ -91,23 +91,23 @@ TEST(InstructionTable, KeepsAtMostFiveHundredEntries)
     EXPECT_EQ(table.findCommand("N500"), 0u);
     EXPECT_FALSE(table.append("P", "PA9402"));
     EXPECT_EQ(table.currentCount(), 500u);
-    EXPECT_NE(tableOverflowMessage(2).find("500"), std::string::npos);
 }
 
 TEST(InstructionTable, FileThatCannotBeOpenedIsReported)
 {
     InstructionTable table;
-    EXPECT_EQ(loadInstructionTableFile("/nonexistent/korvel.tab", table), TableLoadResult::NotOpen);
+    EXPECT_EQ(loadInstructionTableFile("/nonexistent/korvel.tab", table), FileReadResult::NotOpen);
 
     const auto dir = std::filesystem::temp_directory_path() / "korvel_table_test";
     std::filesystem::create_directories(dir);
     { std::ofstream(dir / "KORVEL.TAB", std::ios::binary) << "A 01\r\n"; }
     const std::string path = findTableFile(dir.string());
     EXPECT_EQ(std::filesystem::path(path).filename(), "KORVEL.TAB");
-    EXPECT_EQ(loadInstructionTableFile(path, table), TableLoadResult::Ok);
+    EXPECT_EQ(loadInstructionTableFile(path, table), FileReadResult::Ok);
     EXPECT_EQ(table.loadedCount(), 1u);
-    // A folder opens but cannot be read: reported, not thrown.
-    EXPECT_EQ(loadInstructionTableFile(dir.string(), table), TableLoadResult::ReadError);
+    // A folder is refused, not read.
+    EXPECT_EQ(loadInstructionTableFile(dir.string(), table), FileReadResult::NotAFile);
+    EXPECT_EQ(table.loadedCount(), 0u);
     std::filesystem::remove_all(dir);
 }
 

@@ -1,5 +1,7 @@
 #include "editor_fixture.h"
 
+#include <sys/stat.h>
+
 #include "korvel/shell/key_event.h"
 
 namespace korvel::test {
@@ -142,6 +144,35 @@ TEST_F(BlockTest, WriteToAnUnwritablePlaceSaysSoAndKeepsTheText)
     text("Z");
     edit();
     EXPECT_EQ(lines().front(), "abcZdef");
+}
+
+TEST_F(BlockTest, WriteOverThePartlyLoadedFileIsRefused)
+{
+    TempFolder folder;
+    const std::string big = folder.path("BIG.KOR");
+    writeBytes(big, "abcdef and much more than the editor holds");
+    state.partlyLoadedFile = big;
+    setText({"abcdef"});
+    block('w'); k().enter(); right(3); k().enter(); text(big); k().enter();
+    k().esc(); // leaves the message
+    edit();
+    EXPECT_EQ(readBytes(big), "abcdef and much more than the editor holds");
+    // Another name is written.
+    setText({"abcdef"});
+    position = {1, 1, 1};
+    block('w'); k().enter(); right(3); k().enter(); text(folder.path("PART.KOR")); k().enter();
+    edit();
+    EXPECT_EQ(readBytes(folder.path("PART.KOR")), "abc");
+}
+
+TEST_F(BlockTest, ReadingAFifoSaysSoAtOnce)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.path("FIFO").c_str(), 0600), 0);
+    setText({"abc"});
+    block('r'); text(folder.path("FIFO")); k().enter();
+    edit();
+    EXPECT_EQ(lines(), std::vector<std::string>{"abc"});
 }
 
 TEST_F(BlockTest, FindAndRestoreLineDoNothingWhileMarking)

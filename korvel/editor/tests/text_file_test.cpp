@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace korvel::test {
 namespace {
 
@@ -69,6 +71,17 @@ TEST(TextFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_FALSE(writeFileSafely(folder.path("missing/X.KOR"), "new"));
 }
 
+TEST(TextFile, AFileWithoutWritePermissionIsNotReplaced)
+{
+    TempFolder folder;
+    writeBytes(folder.path("QUELLE.KOR"), "keep");
+    namespace fs = std::filesystem;
+    fs::permissions(folder.path("QUELLE.KOR"), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(writeFileSafely(folder.path("QUELLE.KOR"), "new"));
+    EXPECT_EQ(readBytes(folder.path("QUELLE.KOR")), "keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.folder()), {}), 1);
+}
+
 TEST(TextFile, ReadingStopsWhenMemoryRunsShortAndKeepsWhatWasRead)
 {
     TempFolder folder;
@@ -87,14 +100,20 @@ TEST(TextFile, ReadingStopsWhenMemoryRunsShortAndKeepsWhatWasRead)
     EXPECT_EQ(readTextFile(folder.path("NONE.KOR"), heap, read), ReadResult::NotOpen);
 }
 
-TEST(TextFile, AFolderOpensButCannotBeRead)
+TEST(TextFile, FoldersDevicesAndFifosAreRefusedAtOnce)
 {
     TempFolder folder;
     std::filesystem::create_directory(folder.path("ORDNER.KOR"));
+    ASSERT_EQ(::mkfifo(folder.path("FIFO.KOR").c_str(), 0600), 0);
     TextHeap heap(3000);
-    TextLine* read = nullptr;
-    EXPECT_EQ(readTextFile(folder.path("ORDNER.KOR"), heap, read), ReadResult::ReadError);
-    EXPECT_EQ(read, nullptr);
+    for (const std::string path : {folder.path("ORDNER.KOR"), folder.path("FIFO.KOR"), std::string("/dev/zero")}) {
+        TextLine* read = nullptr;
+        FileReadResult problem = FileReadResult::Ok;
+        EXPECT_TRUE(fileOpensForReading(path)) << path; // and does not wait for a writer
+        EXPECT_EQ(readTextFile(path, heap, read, &problem), ReadResult::Refused) << path;
+        EXPECT_EQ(problem, FileReadResult::NotAFile) << path;
+        EXPECT_EQ(read, nullptr);
+    }
 }
 
 } // namespace

@@ -73,6 +73,10 @@ protected:
         folder_ = ::mkdtemp(pattern);
         fs::copy_file(fs::path(KUBEL_SOURCE_DIR) / "examples/korvel/korvel.tab", folder_ + "/korvel.tab");
         tmux_ = std::make_unique<TmuxServer>("korvel-workbench-test");
+    }
+    // Starts korvel in the folder, once the test has put its files there.
+    void startKorvel()
+    {
         const std::string korvel = std::string(KUBEL_BIN_DIR) + "/korvel";
         const std::string start = "new-session -d -x 80 -y 25 -s kv -c " + folder_ +
                                   " \"env TERM=tmux-256color LC_ALL=C.UTF-8 KUBEL_COM1=" + folder_ +
@@ -84,6 +88,16 @@ protected:
         tmux_.reset();
         if (!folder_.empty())
             fs::remove_all(folder_);
+    }
+
+    void writeFile(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;
+    }
+    std::string readFile(const std::string& name)
+    {
+        std::ifstream file(folder_ + "/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
     }
 
     std::string pane() { return tmux_->pane("kv"); }
@@ -104,6 +118,7 @@ protected:
 
 TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
 {
+    startKorvel();
     ASSERT_TRUE(waitFor("Schnittstelle COM1 nicht vorhanden.")) << pane();
     ASSERT_TRUE(waitFor("Terminal")) << pane();
 
@@ -166,6 +181,70 @@ TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
     auto paneDead = [&] { return tmux_->output("list-panes -t kv -F '#{pane_dead}'"); };
     waitUntil([&] { return paneDead() == "1\n"; }, 200, 25ms);
     EXPECT_EQ(paneDead(), "1\n");
+}
+
+TEST_F(TmuxWorkbench, TypedNamesFindExistingFilesInAnyCaseAndSpeichernWritesThem)
+{
+    writeFile("AMPEL.KOR", "START\r\nAUSGANG 3\r\nENDE");
+    writeFile("EDGE.KOR", "KANTE");
+    startKorvel();
+    ASSERT_TRUE(waitFor("Terminal")) << pane();
+
+    // The name typed at the prompt, then the editor on what it loaded.
+    auto nameThenEditor = [&](const std::string& name) {
+        ASSERT_TRUE(waitFor("Neuer Dateiname :")) << pane();
+        literal(name);
+        keys("Enter");
+        ASSERT_TRUE(waitFor("Neuer Dateiname :", false)) << pane();
+        keys("Escape");
+        keys("e");
+        ASSERT_TRUE(waitFor("Insert Indent")) << pane();
+    };
+
+    // Laden, Esc in the file box, "ampel" typed at the prompt.
+    keys("d");
+    keys("l");
+    ASSERT_TRUE(waitFor("EDGE    .KOR")) << pane(); // the file box
+    keys("Escape");
+    nameThenEditor("ampel");
+    EXPECT_NE(pane().find("AUSGANG 3"), std::string::npos) << pane();
+    EXPECT_NE(pane().find("AMPEL.KOR"), std::string::npos) << pane();
+    literal("X");
+    keys("Escape");
+    ASSERT_TRUE(waitFor("Insert Indent", false)) << pane();
+    keys("d");
+    keys("s");
+    EXPECT_TRUE(waitUntil([&] { return readFile("AMPEL.KOR") == "XSTART\r\nAUSGANG 3\r\nENDE"; }, 400, 25ms))
+        << readFile("AMPEL.KOR");
+    EXPECT_FALSE(fs::exists(folder_ + "/ampel.KOR")) << "no second file";
+
+    // Neu with "edge" loads EDGE.KOR.
+    keys("n");
+    nameThenEditor("edge");
+    EXPECT_NE(pane().find("KANTE"), std::string::npos) << pane();
+    EXPECT_NE(pane().find("EDGE.KOR"), std::string::npos) << pane();
+}
+
+TEST_F(TmuxWorkbench, ALeftOverWorkFileBecomesTheTextAndSurvivesACompileError)
+{
+    const std::string lastSession = "START\r\nAUSGANG 3\r\nAUSGANG 300\r\nENDE";
+    writeFile("InArbeit.Kor", lastSession);
+    startKorvel();
+    ASSERT_TRUE(waitFor("Der Text der letzten Sitzung (InArbeit.Kor) ist wieder im Editor.")) << pane();
+    keys("x");
+    ASSERT_TRUE(waitFor("ist wieder im Editor", false)) << pane();
+
+    // The error editor shows the text that was compiled.
+    keys("c");
+    ASSERT_TRUE(waitFor("Speichern")) << pane();
+    keys("Enter");
+    ASSERT_TRUE(waitFor("Insert Indent")) << pane();
+    const std::string editor = pane();
+    EXPECT_NE(editor.find("Fehler 7 in Zeile 3"), std::string::npos) << editor;
+    EXPECT_NE(editor.find("AUSGANG 300"), std::string::npos) << editor;
+    keys("Escape");
+    ASSERT_TRUE(waitFor("Insert Indent", false)) << pane();
+    EXPECT_EQ(readFile("InArbeit.Kor"), lastSession);
 }
 
 } // namespace

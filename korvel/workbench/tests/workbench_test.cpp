@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,27 @@ std::vector<std::string> textOf(const TextLine* line)
         lines.emplace_back(line->text.text());
     return lines;
 }
+
+// The scripted keys, with an action run just before the key with number
+// `before` (from 0) is handed out: for files that change under a run.
+class KeysWithAction final : public KeySource {
+public:
+    explicit KeysWithAction(ScriptedKeys& keys) : keys_(keys) {}
+    std::optional<KeyEvent> poll() override
+    {
+        auto key = keys_.poll();
+        if (key && delivered_++ == before && action)
+            action();
+        return key;
+    }
+    bool exhausted() const override { return keys_.exhausted(); }
+    std::size_t before = 0;
+    std::function<void()> action;
+
+private:
+    ScriptedKeys& keys_;
+    std::size_t delivered_ = 0;
+};
 
 class WorkbenchTest : public ::testing::Test {
 protected:
@@ -108,10 +130,11 @@ protected:
 
     kubel::ManualClock clock;
     ScriptedKeys keys{&clock};
+    KeysWithAction actionKeys{keys};
     RecordingDisplay display;
-    Console console{clock, keys, &display};
+    Console console{clock, actionKeys, &display};
     kubel::serial::FakeSerialPort port{clock};
-    Workbench workbench{console, keys, port, clock};
+    Workbench workbench{console, actionKeys, port, clock};
     std::string folder_;
     fs::path previous_;
     std::uint32_t at_ = 0;
@@ -219,9 +242,9 @@ TEST_F(WorkbenchTest, LadenWithEscAndATypedNameLoadsThatFile)
     EXPECT_EQ(workbench.editPosition().lineNo, 1);
 }
 
-TEST_F(WorkbenchTest, ASourceThatOpensButCannotBeReadKeepsTheTextInMemory)
+TEST_F(WorkbenchTest, ASourceThatCannotBeReadKeepsTheTextInMemory)
 {
-    fs::create_directory("ORDNER.KOR"); // opens, but reading it fails
+    fs::create_directory("ORDNER.KOR"); // opens, but is refused
     text("e");
     text("START");
     esc();
@@ -231,7 +254,7 @@ TEST_F(WorkbenchTest, ASourceThatOpensButCannotBeReadKeepsTheTextInMemory)
     enter();
     text(" ");
     EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(everShown(20, "ORDNER.KOR kann nicht gelesen werden."));
+    EXPECT_TRUE(everShown(20, "ORDNER.KOR ist keine Datei."));
     EXPECT_EQ(workbench.fileName(), "NEU.KOR");
     EXPECT_EQ(textOf(workbench.sourceText()), std::vector<std::string>{"START"});
 }
@@ -240,10 +263,10 @@ TEST_F(WorkbenchTest, AWorkFileLeftAsAFolderIsNotCompiled)
 {
     fs::create_directory(kWorkFile);
     text("c");
-    enter();
-    text(" ");
+    enter(); // the new, empty text: cells 0 and 1 only
     EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(everShown(20, "InArbeit.Kor ist ein Ordner"));
+    EXPECT_EQ(workbench.compilerState().errorCode, 0);
+    EXPECT_EQ(workbench.compilerState().addressCounter, 2);
 }
 
 TEST_F(WorkbenchTest, LadenFromTheFileBox)
@@ -273,7 +296,8 @@ TEST_F(WorkbenchTest, NeuLoadsAnExistingFileButNeuKorIsAlwaysEmpty)
     EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
     EXPECT_EQ(second.fileName(), "ampel.kor");
     EXPECT_EQ(textOf(second.sourceText()), std::vector<std::string>{"START"});
-    EXPECT_FALSE(second.sourceOnDisk());
+    // The text is the file's, so the compiler reads the file.
+    EXPECT_TRUE(second.sourceOnDisk());
 }
 
 TEST_F(WorkbenchTest, QuitAnsweredNoKeepsThePullDownOpen)
@@ -302,6 +326,7 @@ TEST_F(WorkbenchTest, SpeichernWritesTheTextAndAFailedSaveKeepsIt)
     EXPECT_EQ(readBytes("NEU1.KOR"), "ENDE");
     EXPECT_TRUE(workbench.sourceOnDisk());
 
+    fs::remove(kWorkFile); // else the next start takes it up again
     Workbench second(console, keys, port, clock);
     text("dn");
     text("nix/A.KOR");
@@ -322,6 +347,7 @@ TEST_F(WorkbenchTest, CompilerReadsTheLoadedFileThenTheWorkFile)
 {
     writeBytes("ampel.kor", "START\r\nAUSGANG 3\r\nENDE\r\n");
     writeBytes(kWorkFile, "UNBEKANNT\r\n"); // left over: must not be compiled after Laden
+    text(" ");                             // the start's message about it
     loadFile("ampel.kor");
     text("c");
     enter(); // Compiler/Compiler
@@ -332,6 +358,7 @@ TEST_F(WorkbenchTest, CompilerReadsTheLoadedFileThenTheWorkFile)
     // After the editor the work file is compiled: a wrong first line opens
     // the editor on it, titled with the message.
     Workbench second(console, keys, port, clock);
+    text(" ");
     loadFile("ampel.kor");
     text("e");
     text("FALSCH");
@@ -352,22 +379,138 @@ TEST_F(WorkbenchTest, CompilerReadsTheLoadedFileThenTheWorkFile)
     EXPECT_EQ(readBytes("ampel.kor"), "START\r\nAUSGANG 3\r\nENDE\r\n") << "the file itself is untouched";
 }
 
-TEST_F(WorkbenchTest, AWorkFileThatCannotBeWrittenIsReportedAndNotCompiled)
+TEST_F(WorkbenchTest, AWorkFileThatCannotBeWrittenIsReportedAndTheTextCompiledFromMemory)
 {
     fs::create_directory(kWorkFile);
     writeBytes(std::string(kWorkFile) + "/x", "x");
     text("e");
-    text("START");
+    text("AUSGANG 3");
     esc();
     text(" ");  // the message
     text("c");
     enter();
-    text(" ");  // the message instead of a compile run
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(everShown(20, "InArbeit.Kor kann nicht geschrieben werden"));
-    EXPECT_TRUE(everShown(20, "bitte speichern"));
-    EXPECT_EQ(textOf(workbench.sourceText()), std::vector<std::string>{"START"});
+    EXPECT_EQ(textOf(workbench.sourceText()), std::vector<std::string>{"AUSGANG 3"});
+    EXPECT_EQ(workbench.compilerState().errorCode, 0);
+    EXPECT_GT(workbench.compilerState().addressCounter, 2);
+}
+
+TEST_F(WorkbenchTest, CompileWorksOnTheTextTheUserSees)
+{
+    writeBytes("A.KOR", "START\r\nAUSGANG 3\r\nENDE\r\n");
+    loadFile("A.KOR");
+    text("c");
+    enter();
+    afterCompile();
+    esc();
+    // Neu with a name that has no file: a new, empty text, which compiles
+    // to cells 0 and 1 only, not to A.KOR's image.
+    text("dn");
+    text("ZZZ");
+    enter();
+    esc();
+    text("c");
+    enter();
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(4, "ZZZ.KOR"));
+    EXPECT_EQ(workbench.compilerState().errorCode, 0);
+    EXPECT_EQ(workbench.compilerState().addressCounter, 2);
+}
+
+TEST_F(WorkbenchTest, ASourceThatCannotBeReadIsReportedAndLeavesNoImageToRun)
+{
+    writeBytes("A.KOR", "START\r\nAUSGANG 3\r\nENDE\r\n");
+    loadFile("A.KOR"); // keys 0 to 9
+    text("c");
+    enter();           // the first run compiles A.KOR
+    afterCompile();
+    enter();           // key 12: by now A.KOR is a folder
+    actionKeys.before = 12;
+    actionKeys.action = [] {
+        fs::remove("A.KOR");
+        fs::create_directory("A.KOR");
+    };
+    text(" ");         // the message
+    esc();
+    text("r");         // Run
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(20, "A.KOR ist keine Datei. Nichts compiliert."));
     EXPECT_EQ(workbench.compilerState().addressCounter, 0);
+    EXPECT_EQ(port.written(), std::vector<std::uint8_t>(10, 0)) << "only the synchronisation";
+}
+
+TEST_F(WorkbenchTest, APartlyLoadedTextIsNotSavedOverItsFile)
+{
+    // More than the editor's heap holds.
+    std::string bytes;
+    const std::string line = std::string(60, 'x') + "\r\n";
+    while (bytes.size() < 9u * 1024 * 1024)
+        bytes += line;
+    writeBytes("BIG.KOR", bytes);
+    text("dl");
+    esc();
+    text("BIG.KOR");
+    enter();
+    text(" ");  // nur ein Teil ist geladen
+    text("s");  // Speichern
+    text("  "); // why not, and what to do instead
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(20, "nur ein Teil ist geladen"));
+    EXPECT_TRUE(everShown(20, "Nur ein Teil der Datei ist geladen; Speichern w\x81rde ihren Rest l\x94schen."));
+    EXPECT_TRUE(everShown(20, "^K W"));
+    EXPECT_EQ(readBytes("BIG.KOR").size(), bytes.size());
+    EXPECT_FALSE(workbench.sourceOnDisk());
+}
+
+TEST_F(WorkbenchTest, TheRescueNeverPutsAnUnseenOrEmptyTextOverTheWorkFile)
+{
+    writeBytes(kWorkFile, "START\r\nAUSGANG 3");
+    text(" ");   // the start's message: the text is back
+    text("dn");  // then a new, empty text
+    text("ZZZ");
+    enter();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(workbench.fileName(), "ZZZ.KOR");
+    EXPECT_FALSE(workbench.rescueText());
+    EXPECT_EQ(readBytes(kWorkFile), "START\r\nAUSGANG 3");
+
+    // A loaded file is safe in its own file: the work file stays too.
+    writeBytes("A.KOR", "ENDE");
+    Workbench second(console, keys, port, clock);
+    text(" ");
+    loadFile("A.KOR");
+    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
+    EXPECT_TRUE(second.rescueText());
+    EXPECT_EQ(second.rescuedTextFile(), "A.KOR");
+    EXPECT_EQ(readBytes(kWorkFile), "START\r\nAUSGANG 3");
+}
+
+TEST_F(WorkbenchTest, AWorkFileTooLargeToTakeUpIsNeverReplaced)
+{
+    writeBytes(kWorkFile, "");
+    fs::resize_file(kWorkFile, 16 * 1024 * 1024 + 1);
+    text(" ");  // why it was not taken up
+    text("e");
+    text("AUSGANG 3");
+    esc();
+    text(" ");  // why it was not written
+    text("c");
+    enter();    // the editor's text, from memory
+    afterCompile();
+    esc();
+    writeBytes("A.KOR", "ENDE");
+    loadFile("A.KOR"); // another file: the work file stays kept
+    text("e");
+    esc();
+    text(" ");
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(20, "InArbeit.Kor ist zu gro\xE1 (mehr als 16 MiB). Sie bleibt, wie sie ist."));
+    EXPECT_TRUE(everShown(20, "InArbeit.Kor ist nicht ganz im Editor und bleibt, wie sie ist."));
+    EXPECT_EQ(fs::file_size(kWorkFile), 16u * 1024 * 1024 + 1);
+    EXPECT_FALSE(workbench.rescueText());
+    EXPECT_GT(workbench.compilerState().addressCounter, 2);
+    EXPECT_EQ(fs::path(workbench.fileName()).filename(), "A.KOR");
 }
 
 TEST(BinFileName, FromTheSourceName)

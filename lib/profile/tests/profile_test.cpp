@@ -54,6 +54,34 @@ TEST(ProfileRead, MaxLengthCutsTheValue)
     EXPECT_FALSE(text.hasKey("A", "Nam"));
 }
 
+TEST(ProfileRead, ReadsAfterAWriteAndFromACopySeeTheirOwnText)
+{
+    // The first read indexes the text; a write moves every line after it.
+    ProfileText text("[A]\nk=1\n[B]\nlong=abcdef\nz=2\n");
+    EXPECT_EQ(text.readString("B", "z", "-"), "2");
+    ProfileText before = text;
+    text.writeString("A", "k", "a much longer value");
+    text.writeString("A", "new", "3");
+    EXPECT_EQ(text.readString("B", "long", "-"), "abcdef");
+    EXPECT_EQ(text.readInt("B", "z", 0), 2);
+    EXPECT_EQ(text.readString("a", "NEW", "-"), "3");
+    EXPECT_EQ(before.readString("A", "k", "-"), "1");
+    EXPECT_FALSE(before.hasKey("A", "new"));
+}
+
+TEST(ProfileRead, ManyKeysKeepTheFirstMatch)
+{
+    std::string bytes = "[SETUP]\r\n";
+    for (int i = 1; i <= 2000; ++i)
+        bytes += std::to_string(i) + "=f" + std::to_string(i) + "\r\n";
+    bytes += "1000=later\r\n[setup]\r\n2001=second section\r\n";
+    ProfileText text(bytes);
+    EXPECT_EQ(text.readString("Setup", "1", "-"), "f1");
+    EXPECT_EQ(text.readString("SETUP", "1000", "-"), "f1000");
+    EXPECT_EQ(text.readString("SETUP", "2000", "-"), "f2000");
+    EXPECT_EQ(text.readString("SETUP", "2001", "-"), "-");
+}
+
 TEST(ProfileRead, IntegersLikeGetPrivateProfileInt)
 {
     const struct {
@@ -193,6 +221,23 @@ TEST_F(ProfileFile, WritesThatCannotSucceedReportFailure)
     fs::create_directory(dir_ / "folder.ini");
     EXPECT_FALSE(kubel::profile::writeString(dir_ / "folder.ini", "A", "k", "v"));
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
+}
+
+TEST_F(ProfileFile, AFileWithoutWritePermissionIsNeverReplaced)
+{
+    // Through its own name and through a link; the folder stays writable,
+    // so only the file's permission can stop the rename.
+    put(dir_ / "pinned.ini", "[Tovik]\r\nCom=1\r\n");
+    fs::permissions(dir_ / "pinned.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink("pinned.ini", dir_ / "link.ini");
+    EXPECT_FALSE(kubel::profile::writeString(dir_ / "pinned.ini", "Tovik", "Com", "2"));
+    EXPECT_FALSE(kubel::profile::writeString(dir_ / "link.ini", "Tovik", "Com", "2"));
+    EXPECT_FALSE(kubel::profile::writeFileReplacing(dir_ / "pinned.ini", "new"));
+    EXPECT_EQ(contents(dir_ / "pinned.ini"), "[Tovik]\r\nCom=1\r\n");
+    EXPECT_EQ(fs::status(dir_ / "pinned.ini").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+        << "no temporary file left behind";
 }
 
 TEST_F(ProfileFile, WritesThroughASymlinkToItsTarget)

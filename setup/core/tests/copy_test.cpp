@@ -113,6 +113,57 @@ TEST_F(CopyStep, EntriesThatLeaveTheFoldersCopyNothingAndTheRestGoesOn)
     EXPECT_TRUE(installer.errorFlag());
 }
 
+TEST_F(CopyStep, SymbolicLinksOnTheDiskAreSkippedWithAMessage)
+{
+    const fs::path outside = temp.path() / "privat";
+    writeFile(outside / "id_rsa", "secret key");
+    fs::create_symlink(outside / "id_rsa", disk() / "link.txt");
+    fs::create_symlink(outside, disk() / "DIR");
+    writeFile(disk() / "echt.txt", "real");
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=link.txt\n2=DIR\\*\n3=*.txt\n");
+
+    ASSERT_TRUE(copy(disk().string()));
+
+    const std::string link = (disk() / "link.txt").string();
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{
+                                  link + " ist ein symbolischer Verweis und wird übersprungen!",
+                                  (disk() / "DIR").string() + " ist ein symbolischer Verweis und wird übersprungen!",
+                                  link + " ist ein symbolischer Verweis und wird übersprungen!"}));
+    EXPECT_TRUE(installer.errorFlag());
+    EXPECT_FALSE(fs::exists(target() / "link.txt"));
+    EXPECT_FALSE(fs::exists(target() / "DIR" / "id_rsa"));
+    EXPECT_EQ(readFile(target() / "echt.txt"), "real");
+}
+
+TEST_F(CopyStep, FolderInTheTargetThatIsALinkIsNotWrittenThrough)
+{
+    const fs::path elsewhere = temp.path() / "anderswo";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere, target() / "BEISPIEL");
+    writeFile(disk() / "BEISPIEL" / "SUB" / "AMPEL.TVK", "x");
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=BEISPIEL\\SUB\\AMPEL.TVK\n");
+
+    ASSERT_TRUE(copy(disk().string()));
+
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Verzeichnis " + installer.targetFolder() +
+                                                       "BEISPIEL ist ein symbolischer Verweis; Setup schreibt nicht hinein!"});
+    EXPECT_TRUE(installer.errorFlag());
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+TEST_F(CopyStep, ControlCharactersFromTheDiskAreShownEscaped)
+{
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=\x1b]0;x\x07\n2=*.txt\n");
+    writeFile(disk() / "a\x1b[2Jb.txt", "x");
+
+    ASSERT_TRUE(copy(disk().string()));
+
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{"Eintrag \\x1b]0;x\\x07 in SETUP.LOG ist ungültig und wird übersprungen!"});
+    EXPECT_EQ(shown, std::vector<std::string>{installer.targetFolder() + "a\\x1b[2Jb.txt"});
+    EXPECT_EQ(readFile(target() / "a\x1b[2Jb.txt"), "x"); // the file itself keeps its name
+}
+
 TEST_F(CopyStep, DamagedCompressedFileIsReportedAndLeavesNoHalfFile)
 {
     std::string damaged = szddLiterals(sampleData(200), 'l');
@@ -128,6 +179,24 @@ TEST_F(CopyStep, DamagedCompressedFileIsReportedAndLeavesNoHalfFile)
                                         "Datei " + disk().string() + "/fehlt konnte nicht kopiert werden!"}));
     EXPECT_EQ(readFile(target() / "korvel"), "previous version");
     EXPECT_EQ(std::distance(fs::directory_iterator(target()), fs::directory_iterator()), 1);
+}
+
+TEST_F(CopyStep, CompressedFileWithCutOffHeaderIsDamaged)
+{
+    // The signature promises a compressed file; without the rest of the
+    // header there is nothing to expand, and the raw bytes are no program.
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=korve_\n");
+    for (std::string header : {std::string("SZDD\x88\xF0\x27\x33", 8), std::string("SZDD\x88\xF0\x27\x33" "A" "l", 10),
+                               std::string("SZ \x88\xF0\x27\x33\xD1\x07", 9)}) {
+        messages.texts.clear();
+        writeFile(disk() / "korve_", header);
+        ASSERT_TRUE(copy(disk().string()));
+        EXPECT_EQ(messages.texts,
+                  std::vector<std::string>{"Datei " + (disk() / "korve_").string() + " konnte nicht kopiert werden!"})
+            << header.size();
+        EXPECT_TRUE(installer.errorFlag());
+        EXPECT_TRUE(fs::is_empty(target())) << header.size();
+    }
 }
 
 TEST(Expansion, FileCompressedByMscompressExpandsToTheSameBytes)

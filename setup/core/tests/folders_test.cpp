@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "setup/core/folders.h"
 #include "setup/core/installer.h"
+#include "setup/core/silent_install.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -43,14 +46,67 @@ TEST(TargetFolders, FailingPrefixIsNamedInTheMessage)
 
 TEST(TargetFolders, ConfirmedFormsOfTheFolderTexts)
 {
-    EXPECT_EQ(confirmedTargetFolder("/x/y"), "/x/y/");
-    EXPECT_EQ(confirmedTargetFolder("/x/y/"), "/x/y/");
-    EXPECT_EQ(confirmedTargetFolder("rel"), (fs::current_path() / "rel").string() + "/");
+    const struct {
+        const char* text;
+        std::optional<std::string> confirmed;
+    } cases[] = {
+        {"/x/y", "/x/y/"},
+        {"/x/y/", "/x/y/"},
+        {"~", "/home/lehrer/"},
+        {"~/", "/home/lehrer/"},
+        {"~/Physik/Kubel", "/home/lehrer/Physik/Kubel/"},
+        {"rel", std::nullopt}, // not the disk folder, nor wherever setup was started
+        {"./rel", std::nullopt},
+        {"~lehrer/x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(confirmedTargetFolder(c.text, "/home/lehrer"), c.confirmed) << c.text;
     EXPECT_EQ(confirmedSourceFolder("/media/disk/"), "/media/disk");
     EXPECT_EQ(confirmedSourceFolder("/media/disk"), "/media/disk");
     EXPECT_EQ(confirmedSourceFolder("/"), "");
     EXPECT_EQ(defaultTargetFolder("/home/lehrer"), "/home/lehrer/DIEKUBEL");
     EXPECT_EQ(defaultTargetFolder("/"), "/DIEKUBEL");
+}
+
+TEST(TargetFolders, TildeMeansTheHomeFolderAndOtherRelativeTargetsAreRefused)
+{
+    TemporaryFolder temp;
+    RecordingMessages messages;
+    RecordingProgramManager manager;
+    Installer installer(messages, manager, (temp.path() / "home").string());
+
+    EXPECT_FALSE(installer.createTargetFolders("Physik/Kubel"));
+    EXPECT_EQ(messages.texts, std::vector<std::string>{
+                                  "Verzeichnis Physik/Kubel ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen."});
+    EXPECT_FALSE(fs::exists("Physik"));
+
+    ASSERT_TRUE(installer.createTargetFolders("~/Physik/Kubel"));
+    EXPECT_TRUE(fs::is_directory(temp.path() / "home" / "Physik" / "Kubel"));
+    EXPECT_EQ(installer.targetFolder(), (temp.path() / "home" / "Physik" / "Kubel").string() + "/");
+}
+
+TEST(SilentInstall, TargetUnderTheHomeFolderAndRefusedRelativeTarget)
+{
+    TemporaryFolder temp;
+    writeFile(temp.path() / "disk" / "SETUP.LOG", "[SETUP]\n1=tovk\nGROUP1=tovk\n");
+    writeFile(temp.path() / "disk" / "tovk", "x");
+    const std::string home = (temp.path() / "home").string();
+    RecordingMessages messages;
+    RecordingProgramManager manager;
+
+    EXPECT_EQ(runSilentInstall({"Physik", (temp.path() / "disk").string(), "Varnat", home}, messages, manager), 1);
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{"Verzeichnis Physik ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen."});
+    EXPECT_TRUE(manager.executed.empty());
+
+    messages.texts.clear();
+    EXPECT_EQ(runSilentInstall({"~/Physik/Kubel", (temp.path() / "disk").string(), "Varnat", home}, messages, manager),
+              0);
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts[0];
+    EXPECT_EQ(readFile(temp.path() / "home" / "Physik" / "Kubel" / "tovk"), "x");
+    ASSERT_EQ(manager.executed.size(), 1u);
+    EXPECT_NE(manager.executed[0].find("[AddItem(" + home + "/Physik/Kubel/tovk)]"), std::string::npos);
 }
 
 TEST(SourceFolder, DefaultIsTheFolderThatHoldsTheList)

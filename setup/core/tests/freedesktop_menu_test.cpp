@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sys/stat.h>
+
 #include "setup/core/freedesktop_menu.h"
 #include "test_support.h"
 
@@ -13,10 +16,21 @@ class Menu : public ::testing::Test {
 protected:
     FreedesktopMenu::Options options()
     {
-        return {{temp.path() / "data", temp.path() / "config"}, {"korvel"}};
+        return {{temp.path() / "data", temp.path() / "config"},
+                {"korvel"},
+                {{"tovk", {"Messen und Steuern", "Messen, Steuern und Programmieren mit dem Kubel"}}}};
     }
     TemporaryFolder temp;
 };
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The exit code of a shell command line; its output goes to `output`.
+int run(const std::string& command, const fs::path& output)
+{
+    const int status = std::system((command + " >" + quoted(output) + " 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
@@ -34,9 +48,10 @@ TEST_F(Menu, GroupBecomesDirectoryMenuAndOneEntryPerItem)
                              programs.string() + "/korvel)][AddItem(" + programs.string() + "/LIESMICH.TXT)]"));
 
     EXPECT_EQ(readFile(temp.path() / "data/desktop-directories/kubel-varnat.directory"),
-              "[Desktop Entry]\nType=Directory\nName=Varnat\nIcon=" + (programs / "tovk.png").string() + "\n");
+              "[Desktop Entry]\nType=Directory\nName=Varnat\nComment=Programme für den Kubel\nIcon=" + (programs / "tovk.png").string() + "\n");
     EXPECT_EQ(readFile(temp.path() / "data/applications/kubel-varnat-tovk.desktop"),
-              "[Desktop Entry]\nType=Application\nName=tovk\nExec=\"" + programs.string() + "/tovk\"\nPath=" +
+              "[Desktop Entry]\nType=Application\nName=tovk\nGenericName=Messen und Steuern\n"
+              "Comment=Messen, Steuern und Programmieren mit dem Kubel\nExec=\"" + programs.string() + "/tovk\"\nPath=" +
                   programs.string() + "\nIcon=" + (programs / "tovk.png").string() +
                   "\nTerminal=false\nCategories=Education;\n");
     const std::string korvel = readFile(temp.path() / "data/applications/kubel-varnat-korvel.desktop");
@@ -83,4 +98,70 @@ TEST_F(Menu, CommandsItDoesNotKnowFailTheExecute)
     EXPECT_FALSE(menu.execute("[CreateGroup(V)][DeleteGroup(V)]"));      // unknown command
     EXPECT_FALSE(menu.execute("[CreateGroup(V)][AddItem(relative/x)]")); // not a full path
     EXPECT_TRUE(menu.execute("[CreateGroup(V)]"));
+}
+
+TEST_F(Menu, ProgramInAFolderWithPercentIsValidAndStartsThroughGLib)
+{
+#if !defined(SETUP_DESKTOP_FILE_VALIDATE) || !defined(SETUP_GIO)
+    GTEST_SKIP() << "desktop-file-validate or gio is not installed";
+#else
+    // The program tells through a FIFO that it ran, and where: reading it
+    // waits for the program without a sleep.
+    const fs::path fifo = temp.path() / "ran";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path programs = temp.path() / "100%u Physik=neu";
+    writeFile(programs / "tovk", "#!/bin/sh\necho \"$PWD\" > " + quoted(fifo) + "\n");
+    fs::permissions(programs / "tovk", fs::perms::owner_exec, fs::perm_options::add);
+    FreedesktopMenu menu(options());
+    ASSERT_TRUE(menu.initiate());
+    ASSERT_TRUE(menu.execute("[CreateGroup(Varnat)][AddItem(" + (programs / "tovk").string() + ")]"));
+    const fs::path entry = temp.path() / "data/applications/kubel-varnat-tovk.desktop";
+    const fs::path output = temp.path() / "output";
+
+    EXPECT_EQ(run(std::string(SETUP_DESKTOP_FILE_VALIDATE) + " " + quoted(entry), output), 0) << readFile(output);
+    EXPECT_EQ(readFile(output), "");
+    ASSERT_EQ(run(std::string(SETUP_GIO) + " launch " + quoted(entry), output), 0) << readFile(output);
+    ASSERT_EQ(run("timeout 10 cat " + quoted(fifo), output), 0) << "the program did not start";
+    EXPECT_EQ(readFile(output), programs.string() + "\n");
+#endif
+}
+
+TEST_F(Menu, EveryEntryIsDescribedInGermanAndValid)
+{
+    const fs::path programs = temp.path() / "DIEKUBEL";
+    for (const char* name : {"tovk", "werkzeug"}) {
+        writeFile(programs / name, "x");
+        fs::permissions(programs / name, fs::perms::owner_exec, fs::perm_options::add);
+    }
+    writeFile(programs / "LIESMICH.TXT", "text");
+    FreedesktopMenu menu(options());
+    ASSERT_TRUE(menu.initiate());
+    ASSERT_TRUE(menu.execute("[CreateGroup(Physik 10b)][AddItem(" + (programs / "tovk").string() + ")][AddItem(" +
+                             (programs / "werkzeug").string() + ")][AddItem(" + (programs / "LIESMICH.TXT").string() +
+                             ")]"));
+    const fs::path applications = temp.path() / "data/applications";
+    const std::string tovk = readFile(applications / "kubel-physik-10b-tovk.desktop");
+    EXPECT_NE(tovk.find("\nName=tovk\nGenericName=Messen und Steuern\n"
+                        "Comment=Messen, Steuern und Programmieren mit dem Kubel\n"),
+              std::string::npos)
+        << tovk;
+    // Items the kit does not know get plain descriptions of what they are.
+    const std::string other = readFile(applications / "kubel-physik-10b-werkzeug.desktop");
+    EXPECT_NE(other.find("\nGenericName=Programm\nComment=Programm aus der Gruppe Physik 10b\n"), std::string::npos)
+        << other;
+    const std::string text = readFile(applications / "kubel-physik-10b-liesmich.desktop");
+    EXPECT_NE(text.find("\nGenericName=Dokument\nComment=Öffnet LIESMICH.TXT\n"), std::string::npos) << text;
+#ifdef SETUP_DESKTOP_FILE_VALIDATE
+    const fs::path output = temp.path() / "output";
+    for (const auto& entry : fs::directory_iterator(applications)) {
+        EXPECT_EQ(run(std::string(SETUP_DESKTOP_FILE_VALIDATE) + " " + quoted(entry.path()), output), 0)
+            << entry.path() << readFile(output);
+        EXPECT_EQ(readFile(output), "") << entry.path();
+    }
+    EXPECT_EQ(run(std::string(SETUP_DESKTOP_FILE_VALIDATE) + " " +
+                      quoted(temp.path() / "data/desktop-directories/kubel-physik-10b.directory"),
+                  output),
+              0)
+        << readFile(output);
+#endif
 }

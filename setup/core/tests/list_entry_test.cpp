@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/core/list_entry.h"
+#include "setup/core/messages.h"
 #include "setup/core/szdd.h"
 #include "setup/core/wildcard.h"
 
@@ -94,4 +95,21 @@ TEST(SzddHeader, RecognisesBothSignaturesOnly)
     EXPECT_EQ(qbasic.length, 7u);
     EXPECT_FALSE(parseSzddHeader("SZDD").compressed);
     EXPECT_FALSE(parseSzddHeader("\x7F" "ELF whatever it is").compressed);
+}
+
+TEST(ShownText, ControlCharactersAndStrayBytesAreEscapedTheRestStays)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"\x1b]0;x\x07", "\\x1b]0;x\\x07"},
+        {"a\tb\r\n\x7f", "a\\x09b\\x0d\\x0a\\x7f"},
+        {"\xC2\x9B" "2J", "\\u009b2J"},          // C1 CSI in UTF-8
+        {"M\xC3\x84SSUNG \xE2\x82\xAC", "M\xC3\x84SSUNG \xE2\x82\xAC"}, // Ä and € stay
+        {"bad\xFF\xC3", "bad\\xff\\xc3"},        // not UTF-8
+        {"C:\\TOVK\\", "C:\\TOVK\\"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shownText(c.text), c.shown) << c.text;
 }

@@ -19,8 +19,10 @@ protected:
         installer.connectProgramManager();
         ASSERT_TRUE(installer.createTargetFolders((temp.path() / "ziel").string()));
         ASSERT_TRUE(installer.copyFiles((temp.path() / "disk").string()));
-        if (installer.takeGroupName(group))
+        if (installer.takeGroupName(group)) {
             installer.createProgramGroup();
+            installer.announceCompletion();
+        }
         installer.finish();
     }
     std::string target() const { return (temp.path() / "ziel").string() + "/"; }
@@ -42,6 +44,8 @@ TEST_F(GroupStep, CommandStringForTwoItemsAndTheGroupVarnat)
                                        "BEISPIEL/korvel)]");
     EXPECT_EQ(manager.terminated, 1);
     EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(messages.notices, std::vector<std::string>{"Die Installation ist abgeschlossen.\nDie Dateien liegen in " +
+                                                         (temp.path() / "ziel").string() + ".\nDie Programmgruppe Varnat ist eingerichtet."});
 }
 
 TEST_F(GroupStep, GroupNameWithCommandCharactersIsRefused)
@@ -71,6 +75,8 @@ TEST_F(GroupStep, WithoutProgramManagerBothDdeMessagesAppear)
 
     EXPECT_EQ(messages.texts, (std::vector<std::string>{"DDE link to DDE Server failed.",
                                                         "Program Manager DDE execute failed."}));
+    EXPECT_EQ(messages.notices, std::vector<std::string>{"Die Installation ist beendet, aber nicht ohne Fehler.\nDie "
+                                                         "Dateien liegen in " + (temp.path() / "ziel").string() + "."});
     EXPECT_TRUE(manager.executed.empty());
     EXPECT_EQ(manager.terminated, 0);
 }

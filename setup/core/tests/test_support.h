@@ -27,7 +27,9 @@ private:
 
 struct RecordingMessages : MessageSink {
     void showMessage(std::string_view text) override { texts.emplace_back(text); }
+    void showNotice(std::string_view text) override { notices.emplace_back(text); }
     std::vector<std::string> texts;
+    std::vector<std::string> notices;
 };
 
 struct RecordingProgramManager : ProgramManager {

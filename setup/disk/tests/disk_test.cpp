@@ -14,6 +14,7 @@ namespace {
 
 const fs::path kDisk = SETUP_DISK_DIR;
 const fs::path kBin = KUBEL_BIN_DIR;
+const fs::path kExamples = fs::path(KUBEL_SOURCE_DIR) / "examples";
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -47,7 +48,6 @@ protected:
                    temp.path(), scratch);
     }
     fs::path target() const { return temp.path() / "ziel" / "DIEKUBEL"; }
-    bool built(const char* program) const { return fs::exists(kBin / program); }
 
     TemporaryFolder temp, scratch;
     std::string xdg;
@@ -79,9 +79,10 @@ TEST_F(SilentInstall, InstallsEveryProgramAndTheMenuGroup)
     const Outcome result = install();
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, "Die Installation ist abgeschlossen.\nDie Dateien liegen in " + target().string() +
+                                 ".\nDie Programmgruppe Varnat ist eingerichtet.\n");
     for (const char* program : {"tovk", "korvel", "tovk-run", "kubel-sim"}) {
-        if (!built(program))
-            continue;
+        ASSERT_TRUE(fs::exists(target() / program)) << program;
         EXPECT_EQ(readFile(target() / program), readFile(kBin / program)) << program;
         EXPECT_NE(fs::status(target() / program).permissions() & fs::perms::owner_exec, fs::perms::none);
     }
@@ -89,26 +90,38 @@ TEST_F(SilentInstall, InstallsEveryProgramAndTheMenuGroup)
     EXPECT_FALSE(fs::exists(target() / "setup"));
     EXPECT_TRUE(fs::exists(temp.path() / "data/desktop-directories/kubel-varnat.directory"));
     EXPECT_TRUE(fs::exists(temp.path() / "config/menus/applications-merged/kubel-varnat.menu"));
-    if (built("korvel")) {
-        const std::string entry = readFile(temp.path() / "data/applications/kubel-varnat-korvel.desktop");
-        EXPECT_NE(entry.find("Exec=\"" + (target() / "korvel").string() + "\""), std::string::npos) << entry;
-        EXPECT_NE(entry.find("Terminal=true"), std::string::npos);
-        EXPECT_NE(entry.find("Icon=" + (target() / "korvel.png").string()), std::string::npos);
+    const std::string entry = readFile(temp.path() / "data/applications/kubel-varnat-korvel.desktop");
+    EXPECT_NE(entry.find("Exec=\"" + (target() / "korvel").string() + "\""), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Terminal=true"), std::string::npos);
+    EXPECT_NE(entry.find("Icon=" + (target() / "korvel.png").string()), std::string::npos);
+    EXPECT_NE(entry.find("\nName=korvel\nGenericName=Korvel-Werkbank\n"
+                         "Comment=Editor und Compiler für Kubel-Programme\n"),
+              std::string::npos)
+        << entry;
+    EXPECT_NE(readFile(temp.path() / "data/applications/kubel-varnat-tovk.desktop")
+                  .find("\nComment=Messen, Steuern und Programmieren mit dem Kubel\n"),
+              std::string::npos);
+    // What was compressed on the disk arrives expanded, byte for byte.
+    EXPECT_EQ(readFile(target() / "korvel.tab"), readFile(kExamples / "korvel" / "korvel.tab"));
+    for (const auto& example : fs::directory_iterator(kExamples / "tovk")) {
+        if (example.path().extension() != ".TVK")
+            continue;
+        const fs::path installed = target() / "BEISPIEL" / example.path().filename();
+        ASSERT_TRUE(fs::exists(installed)) << installed;
+        EXPECT_EQ(readFile(installed), readFile(example.path())) << installed;
     }
 }
 
 TEST_F(SilentInstall, InstalledProgramsRunFromTheTarget)
 {
     ASSERT_EQ(install().exitCode, 0);
-    if (!built("tovk-run") && !built("korvel"))
-        GTEST_SKIP() << "neither tovk-run nor korvel is built yet";
-    if (built("korvel")) {
-        ASSERT_TRUE(fs::exists(target() / "korvel.tab"));
-        const Outcome compiled = run("./korvel --compile KORVEL/AMPEL.KOR", target(), scratch);
-        EXPECT_EQ(compiled.exitCode, 0) << compiled.output << compiled.errors;
+    for (const auto& source : fs::directory_iterator(kExamples / "korvel")) {
+        if (source.path().extension() != ".KOR")
+            continue;
+        const Outcome compiled =
+            run("./korvel --compile KORVEL/" + source.path().filename().string(), target(), scratch);
+        EXPECT_EQ(compiled.exitCode, 0) << source.path() << compiled.output << compiled.errors;
     }
-    if (!built("tovk-run"))
-        GTEST_SKIP() << "tovk-run is not built yet";
     // The smallest program there is must run to its end.
     const fs::path empty = target() / "LEER.TVK";
     writeFile(empty, "[Tovik]\r\nDatei=" + empty.string() +
@@ -116,15 +129,11 @@ TEST_F(SilentInstall, InstalledProgramsRunFromTheTarget)
                          "Version=1.10\r\nAutor=\r\nLine=10\r\nPROGRAMM\r\nENDE.\r\n");
     const Outcome ran = run("./tovk-run --simulate LEER.TVK", target(), scratch);
     EXPECT_EQ(ran.exitCode, 0) << ran.output << ran.errors;
-    // The examples, expanded from the disk, load and run; one that loops
-    // for ever (a traffic light) is stopped by the time-out (124).
-    if (fs::is_directory(target() / "BEISPIEL"))
-        for (const auto& entry : fs::directory_iterator(target() / "BEISPIEL")) {
-            const Outcome example =
-                run("timeout 10 ./tovk-run --simulate --no-delay " + quoted(entry.path()), target(), scratch);
-            EXPECT_TRUE(example.exitCode == 0 || example.exitCode == 124)
-                << entry.path() << " " << example.exitCode << example.errors;
-        }
+    // An installed example runs from the target to its end; what every
+    // example does is checked on the interpreter with its own clock.
+    const Outcome counted = run("./tovk-run --simulate --no-delay BEISPIEL/ZAEHLER.TVK", target(), scratch);
+    EXPECT_EQ(counted.exitCode, 0) << counted.errors;
+    EXPECT_EQ(counted.output.rfind("dezimal   1\n", 0), 0u) << counted.output;
 }
 
 TEST_F(SilentInstall, FailuresGoToStandardErrorAndExitWithOne)

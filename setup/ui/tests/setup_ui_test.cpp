@@ -41,7 +41,7 @@ struct Rig {
     setup::test::TemporaryFolder temp;
     setup::test::RecordingMessages messages;
     setup::test::RecordingProgramManager manager;
-    Installer installer{messages, manager};
+    Installer installer{messages, manager, (temp.path() / "home").string()};
 };
 
 SetupDialog* waitForDialog(SetupFlow& flow, const QString& name)
@@ -73,7 +73,7 @@ private slots:
     void cancelAtAnyDialogEndsWithNothingFurtherDone();
     void longFoldersAreShownAndUsedWhole();
     void closeWhileTheStepWorksIsIgnored();
-    void failingTargetFolderEndsTheInstallation();
+    void unusableTargetKeepsTheUserInD2();
     void groupNameWithBracketsIsRefusedAndCanBeCorrected();
     void wholeInstallWritesFilesAndMenuEntries();
     void backgroundHasBandsTitleAndPicture();
@@ -221,7 +221,7 @@ void SetupUiTest::longFoldersAreShownAndUsedWhole()
     QCOMPARE(readFile(deep / "ziel" / "tovk"), std::string("program"));
 }
 
-void SetupUiTest::failingTargetFolderEndsTheInstallation()
+void SetupUiTest::unusableTargetKeepsTheUserInD2()
 {
     Rig rig;
     writeFile(rig.temp.path() / "ziel", "a file");
@@ -231,13 +231,27 @@ void SetupUiTest::failingTargetFolderEndsTheInstallation()
     waitForDialog(flow, "D1")->continueButton()->click();
     SetupDialog* d2 = waitForDialog(flow, "D2");
     QVERIFY(d2);
+    d2->continueButton()->click(); // below a file: cannot be created
+    d2->edit()->setText("Physik/Kubel");
     d2->continueButton()->click();
-    QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(rig.messages.texts,
-             std::vector<std::string>{"Verzeichnis " + (rig.temp.path() / "ziel").string() +
-                                      " konnte nicht angelegt werden!"});
-    QTest::qWait(20);
-    QVERIFY(flow.currentDialog() == nullptr || flow.currentDialog()->objectName() == "D2");
+             (std::vector<std::string>{
+                 "Verzeichnis " + (rig.temp.path() / "ziel").string() + " konnte nicht angelegt werden!",
+                 "Verzeichnis Physik/Kubel ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen."}));
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(d2->isVisible());
+    d2->edit()->setText("~/Physik/Kubel");
+    d2->continueButton()->click();
+    SetupDialog* d3 = waitForDialog(flow, "D3");
+    QVERIFY(d3);
+    QVERIFY(fs::is_directory(rig.temp.path() / "home" / "Physik" / "Kubel"));
+    d3->continueButton()->click();
+    waitForDialog(flow, "D4")->continueButton()->click();
+    QTRY_COMPARE(finished.count(), 1);
+    // Corrected in the dialog, the installation is complete all the same.
+    QCOMPARE(rig.messages.notices.size(), size_t(1));
+    QVERIFY(rig.messages.notices[0].starts_with("Die Installation ist abgeschlossen.\nDie Dateien liegen in " +
+                                                (rig.temp.path() / "home" / "Physik" / "Kubel").string() + "."));
 }
 
 void SetupUiTest::groupNameWithBracketsIsRefusedAndCanBeCorrected()
@@ -267,7 +281,7 @@ void SetupUiTest::wholeInstallWritesFilesAndMenuEntries()
     const fs::path xdg = rig.temp.path() / "xdg";
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString((xdg / "data").string()));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((xdg / "config").string()));
-    FreedesktopMenu menu({xdgFoldersFromEnvironment(), {}});
+    FreedesktopMenu menu({xdgFoldersFromEnvironment(), {}, {}});
     Installer installer(rig.messages, menu);
     SetupFlow flow(installer, rig.defaults());
     QSignalSpy finished(&flow, &SetupFlow::finished);
@@ -285,6 +299,9 @@ void SetupUiTest::wholeInstallWritesFilesAndMenuEntries()
     QTRY_COMPARE(finished.count(), 1);
 
     QVERIFY(rig.messages.texts.empty());
+    QCOMPARE(rig.messages.notices, std::vector<std::string>{"Die Installation ist abgeschlossen.\nDie Dateien liegen in " +
+                                                            rig.target().string() +
+                                                            ".\nDie Programmgruppe Varnat ist eingerichtet."});
     QCOMPARE(readFile(rig.target() / "tovk"), std::string("program"));
     QCOMPARE(readFile(rig.target() / "BEISPIEL" / "AMPEL.TVK"), std::string("PROGRAMM"));
     QVERIFY(fs::exists(xdg / "data/desktop-directories/kubel-varnat.directory"));

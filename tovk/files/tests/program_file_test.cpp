@@ -1,4 +1,3 @@
-#include "tovk/files/head_value.h"
 #include "tovk/files/program_file.h"
 #include "tovk/shell/message_box.h"
 
@@ -63,10 +62,10 @@ protected:
 ProgramDocument sampleDocument()
 {
     ProgramDocument document;
-    document.resetToNewProgram(" 5.1.2027");
+    document.resetToNewProgram("15.1.2027");
     document.program().replaceAll({"PROGRAMM", " Wiederhole ", "\t Ausg\xE4nge = IOIO",
                                    "\t Warte 0.5 Sekunden", " Bis Tastendruck", "ENDE."});
-    document.setInfo({"Ampel", " 5.1.2027", "7b", "Eine Ampel", 750});
+    document.setInfo({"Ampel", "15.1.2027", "7b", "Eine Ampel", 750});
     return document;
 }
 
@@ -76,7 +75,7 @@ TEST_F(ProgramFileTest, SaveWritesTenHeadLinesAndTheLinesByteForByte)
     const auto file = folder / "AMPEL.TVK";
     ASSERT_TRUE(saveProgram(document, file, messages));
     const std::string expectedHead = "[Tovik]\r\nDatei=" + file.string()
-        + "\r\nName=Ampel\r\nDatum=\\s5.1.2027\r\nKlasse=7b\r\nInfo=Eine Ampel\r\n"
+        + "\r\nName=Ampel\r\nDatum=15.1.2027\r\nKlasse=7b\r\nInfo=Eine Ampel\r\n"
           "Delay=750\r\nVersion=1.10\r\n";
     const auto bytes = read(file);
     EXPECT_EQ(bytes.substr(0, expectedHead.size()), expectedHead);
@@ -119,17 +118,22 @@ TEST_F(ProgramFileTest, NewProgramRoundTrip)
     EXPECT_EQ(reopened.info().commandTime, 500);
 }
 
-TEST_F(ProgramFileTest, HeadValuesWithBreaksQuotesAndEqualsReadBack)
+TEST_F(ProgramFileTest, HeadValuesAreWrittenAsTheyAreAndLineBreaksAsPilcrows)
 {
     auto document = sampleDocument();
     ProgramInfo info = document.info();
-    info.name = "\"Ampel\"";
-    info.type = "  a = b  ";
+    info.name = "C:\\neu\\tabelle";
+    info.date = " 5.1.2026";
+    info.type = "\"a = b \\s\"";
     info.description = "Zeile 1\r\nZeile 2 = x\n\tC:\\TOVIK\\neu\\";
     document.setInfo(info);
     const auto file = folder / "X.TVK";
     ASSERT_TRUE(saveProgram(document, file, messages));
     const auto bytes = read(file);
+    EXPECT_NE(bytes.find("\r\nName=C:\\neu\\tabelle\r\nDatum= 5.1.2026\r\nKlasse=\"\"a = b \\s\"\"\r\n"
+                         "Info=Zeile 1\xB6Zeile 2 = x\xB6\tC:\\TOVIK\\neu\\\r\n"),
+              std::string::npos)
+        << bytes;
     // Still ten head lines: the eleventh line is the head line of the program.
     std::istringstream in(bytes);
     std::string line;
@@ -137,9 +141,28 @@ TEST_F(ProgramFileTest, HeadValuesWithBreaksQuotesAndEqualsReadBack)
         std::getline(in, line);
     EXPECT_EQ(line, "PROGRAMM\r");
 
+    // Read back byte for byte; the blank in front of the date goes, as a
+    // settings file is read, the quotes of the type stay and every line
+    // break comes back as CR LF.
     ProgramDocument reopened;
     ASSERT_TRUE(openProgram(reopened, file));
+    info.date = "5.1.2026";
+    info.description = "Zeile 1\r\nZeile 2 = x\r\n\tC:\\TOVIK\\neu\\";
     EXPECT_EQ(reopened.info(), info);
+}
+
+TEST(ProgramFileParse, HeadValuesAreReadByteForByte)
+{
+    const auto content = parseProgramFile("[Tovik]\r\nDatei=C:\\TOVIK\\X.TVK\r\n"
+                                          "Name=C:\\neu\\tabelle\r\nDatum=\\s5.1.2026\r\n"
+                                          "Klasse=\\\"7b\\\"\r\nInfo=a\\nb\xB6" "c\xB6\r\n"
+                                          "Delay=20\r\nVersion=1.10\r\nAutor=x\r\nLine=10\r\n"
+                                          "PROGRAMM\r\nENDE.\r\n");
+    EXPECT_EQ(content.info.name, "C:\\neu\\tabelle");
+    EXPECT_EQ(content.info.date, "\\s5.1.2026");
+    EXPECT_EQ(content.info.type, "\\\"7b\\\"");
+    EXPECT_EQ(content.info.description, "a\\nb\r\nc\r\n");
+    EXPECT_EQ(content.lines, (ProgramLines{"PROGRAMM", "ENDE."}));
 }
 
 TEST_F(ProgramFileTest, CommandTimeAbove32767IsWrittenNegativeAndReadBack)
@@ -298,15 +321,6 @@ TEST_F(ProgramFileTest, HandWrittenFilesOpen)
     ASSERT_TRUE(openProgram(document, folder / "LEER.TVK"));
     EXPECT_EQ(document.program().lineCount(), 0);
     EXPECT_EQ(document.program().focusLine(), -1);
-}
-
-TEST(HeadValue, EncodingRoundTripsAndLeavesOldValuesAlone)
-{
-    for (const std::string value : {"", " ", "\"", "a\\b", "\\n", "x\r\ny", " \" ", "\t"})
-        EXPECT_EQ(decodeHeadValue(encodeHeadValue(value)), value) << value;
-    EXPECT_EQ(encodeHeadValue("Zeile 1\nZeile 2"), "Zeile 1\\nZeile 2");
-    EXPECT_EQ(decodeHeadValue("C:\\TOVIK\\AMPEL.TVK"), "C:\\TOVIK\\AMPEL.TVK");
-    EXPECT_EQ(decodeHeadValue("ende\\"), "ende\\");
 }
 
 TEST(ProgramDate, DayRightAlignedMonthAndYearPlain)

@@ -28,8 +28,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ZahlCase{200, "Zahl * 2", 144}, ZahlCase{255, "Zahl = OIOI", 245},
                       ZahlCase{7, "Zahl / 2", 3}, ZahlCase{10, "Zahl - A-Eingang", 7},
                       ZahlCase{0, "Zahl = A-Eingang", 3}, ZahlCase{1, "Zahl = 300", 44},
+                      // Numbers above 255 divide whole; only the stored result is
+                      // taken modulo 256, also for numbers beyond any integer.
+                      ZahlCase{88, "Zahl / 256", 0}, ZahlCase{200, "Zahl / 100", 2},
+                      ZahlCase{3, "Zahl * 99999999999999999999", 253},
+                      ZahlCase{100, "Zahl + 300", 144},
                       // Division by 0, an invalid operand or operator: Zahl unchanged.
-                      ZahlCase{7, "Zahl / 0", 7}, ZahlCase{7, "Zahl / 256", 7},
+                      ZahlCase{7, "Zahl / 0", 7},
                       ZahlCase{5, "Zahl = abc", 5}, ZahlCase{5, "Zahl % 2", 5},
                       // A small "z" is no statement.
                       ZahlCase{5, "zahl = 9", 5}));
@@ -64,9 +69,23 @@ TEST_F(InterpreterTest, RandomValuesFollowTheFixedGenerator)
     // State 1 × 22695477 + 1 = 22695478; >> 16 gives 346, modulo 256 90.
     run(program({"Schreibe Zufallswert"}));
     EXPECT_EQ(host.results, std::vector<std::string>{" 90"});
-    RandomGenerator reference;
-    reference.next();
-    EXPECT_EQ(interpreter.random().state(), reference.state());
+    EXPECT_EQ(interpreter.random().state(), 22695478u);
+}
+
+TEST(RandomGeneratorTest, DrawsTheFixedSequenceFromStateOne)
+{
+    // Worked out by hand from state := state * 22695477 + 1 (mod 2^32),
+    // draw = (state >> 16) & 32767.
+    const struct {
+        std::uint32_t state;
+        int draw;
+    } expected[] = {{22695478u, 346}, {2156045615u, 130}, {2867233980u, 10982}, {71484141u, 1090},
+                    {2911408402u, 11656}};
+    RandomGenerator generator;
+    for (const auto& step : expected) {
+        EXPECT_EQ(generator.next(), step.draw);
+        EXPECT_EQ(generator.state(), step.state);
+    }
 }
 
 TEST_F(InterpreterTest, OutputStatementsWriteTheRecordedPattern)
@@ -368,7 +387,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"StartTaster  = I", true}, ConditionCase{"StartTaster  = O", false},
         ConditionCase{"Durchl\xE4ufe = 0", true}, ConditionCase{"Durchl\xE4ufe = 1", false},
         ConditionCase{"Durchl\xE4ufe < 5", false}, ConditionCase{"Zeit < 1 Sekunden", true},
-        ConditionCase{"Zeit = 0.5 Sekunden", false}, ConditionCase{"Unsinn", false}));
+        ConditionCase{"Zeit = 0.5 Sekunden", false}, ConditionCase{"Unsinn", false},
+        // Numbers above 255 are compared whole, not modulo 256.
+        ConditionCase{"Zahl = 383", false}, ConditionCase{"Zahl < 300", true},
+        ConditionCase{"Zahl > 99999999999999999999", false}, ConditionCase{"A-Eingang < 356", true},
+        ConditionCase{"Eing\xE4nge < 260", true}));
 
 TEST_F(InterpreterTest, AnalogComparisonTakesAFreshReadingOfItsOwnChannel)
 {

@@ -2,8 +2,10 @@
 
 #include "codepage/codepage.h"
 #include "tovk/interpreter/interpreter.h"
+#include "tovk/interpreter/ui/live_values_view.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -43,7 +45,7 @@ int RunDialog::timerPeriod(std::uint16_t commandTimeMs)
 RunDialog::RunDialog(Interpreter& interpreter, std::vector<ProgramLine> lines, std::uint16_t commandTimeMs,
                      bool withResults, MessageBoxes& messages, RunDialogHooks hooks, QWidget* parent)
     : CommandDialog(parent), interpreter_(interpreter), lines_(std::move(lines)), commandTime_(commandTimeMs),
-      messages_(messages), hooks_(std::move(hooks))
+      messages_(messages), hooks_(std::move(hooks)), control_(interpreter)
 {
     setObjectName(withResults ? QStringLiteral("DIALOG_NCRUN") : QStringLiteral("RUN"));
     setWindowTitle(QStringLiteral("Programm-Ausführung"));
@@ -89,6 +91,10 @@ void RunDialog::build(bool withResults)
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
+    column->addLayout(buildStepRow());
+    values_ = new LiveValuesView(this);
+    values_->setVisible(hooks_.valuesShown);
+    column->addWidget(values_);
     if (withResults) {
         column->addWidget(new QLabel(QStringLiteral("Ergebnisfenster:"), this));
         results_ = new QListWidget(this);
@@ -119,7 +125,34 @@ void RunDialog::build(bool withResults)
     focusHolder->setAutoDefault(true);
     focusHolder->setDefault(true);
     focusHolder->setFocus(Qt::OtherFocusReason);
-    resize(withResults ? 460 : 420, withResults ? 420 : 180);
+    resize(withResults ? 460 : 420, withResults ? 600 : 360);
+}
+
+QLayout* RunDialog::buildStepRow()
+{
+    auto* row = new QHBoxLayout;
+    step_ = new QPushButton(QStringLiteral("&Einzelschritt"), this);
+    step_->setObjectName(QString::number(kIdStepButton));
+    pause_ = new QPushButton(QStringLiteral("&Pause"), this);
+    pause_->setObjectName(QString::number(kIdPauseButton));
+    for (QPushButton* button : {step_, pause_}) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    bindCommand(step_, kIdStepButton);
+    bindCommand(pause_, kIdPauseButton);
+    row->addStretch();
+    valuesToggle_ = new QCheckBox(QStringLiteral("&Werte"), this);
+    valuesToggle_->setObjectName(QString::number(kIdValuesToggle));
+    valuesToggle_->setChecked(hooks_.valuesShown);
+    connect(valuesToggle_, &QCheckBox::toggled, this, [this](bool shown) {
+        values_->setVisible(shown);
+        adjustSize();
+        if (hooks_.valuesToggled)
+            hooks_.valuesToggled(shown);
+    });
+    row->addWidget(valuesToggle_);
+    return row;
 }
 
 void RunDialog::begin()
@@ -129,36 +162,112 @@ void RunDialog::begin()
     begun_ = true;
     if (QWidget* holder = control<QPushButton>(kIdFocusButton))
         holder->setFocus(Qt::OtherFocusReason);
-    interpreter_.startRun(*this, lines_);
+    control_.setBreakpoints(hooks_.breakpoints);
+    control_.start(*this, lines_, hooks_.startInStepMode);
     current_ = 0;
     keysSeen_ = hooks_.keyPressCount ? hooks_.keyPressCount() : 0;
     if (hooks_.selectLine)
         hooks_.selectLine(0);
     if (hooks_.showEditorButtons)
         hooks_.showEditorButtons(false);
-    timer_.start(timerPeriod(commandTime_));
+    if (hooks_.showRunningLine)
+        hooks_.showRunningLine(0);
+    values_->showValues(interpreter_);
+    showPauseState();
+    if (control_.state() == RunControl::State::Running)
+        timer_.start(timerPeriod(commandTime_));
 }
 
 void RunDialog::tick()
 {
     timer_.stop();
-    if (!begun_ || ended_ || !interpreter_.isRunning())
+    if (!begun_ || ended_ || !interpreter_.isRunning() || stepping_
+        || control_.state() != RunControl::State::Running)
         return;
     stepping_ = true;
-    const int next = interpreter_.step(current_);
+    const RunControl::State state = control_.tick();
     stepping_ = false;
-    current_ = next;
+    afterStep(state);
+}
+
+void RunDialog::singleStep()
+{
+    if (!begun_ || ended_ || !interpreter_.isRunning())
+        return;
+    if (stepping_) {
+        // A line is executing (a "Warte"): hold the run behind it.
+        control_.pause();
+        return;
+    }
+    timer_.stop();
+    stepping_ = true;
+    const RunControl::State state = control_.singleStep();
+    stepping_ = false;
+    afterStep(state);
+}
+
+void RunDialog::togglePause()
+{
+    if (!begun_ || ended_)
+        return;
+    if (control_.state() == RunControl::State::Running) {
+        control_.pause();
+        if (!stepping_)
+            timer_.stop();
+    } else if (control_.state() == RunControl::State::Paused) {
+        control_.resume();
+        if (!stepping_)
+            timer_.start(timerPeriod(commandTime_));
+    }
+    showPauseState();
+}
+
+void RunDialog::afterStep(RunControl::State state)
+{
+    current_ = state == RunControl::State::Aborted ? -1 : control_.nextLine();
     if (closeAfterStep_) {
         close(closeResult_);
         return;
     }
-    const int count = static_cast<int>(lines_.size());
-    if (next >= 0 && next < count && hooks_.selectLine)
-        hooks_.selectLine(next);
-    if (next >= 0 && next < count)
-        timer_.start(timerPeriod(commandTime_));
-    else if (next >= count)
+    values_->showValues(interpreter_);
+    showPauseState();
+    if (state == RunControl::State::Aborted) {
+        switchOutputsOffOnStop(); // the timer stays stopped
+        return;
+    }
+    if (state == RunControl::State::Ended) {
         finish();
+        return;
+    }
+    if (hooks_.selectLine)
+        hooks_.selectLine(current_);
+    if (hooks_.showRunningLine)
+        hooks_.showRunningLine(current_);
+    if (state == RunControl::State::Running)
+        timer_.start(timerPeriod(commandTime_));
+}
+
+void RunDialog::showPauseState()
+{
+    const auto state = control_.state();
+    const bool live = state == RunControl::State::Running || state == RunControl::State::Paused;
+    pause_->setText(state == RunControl::State::Paused ? QStringLiteral("&Weiter") : QStringLiteral("&Pause"));
+    pause_->setEnabled(live);
+    step_->setEnabled(live);
+}
+
+void RunDialog::switchOutputsOffOnStop()
+{
+    outputsOffAfterRun(false);
+}
+
+void RunDialog::outputsOffAfterRun(bool reachedEnd)
+{
+    if (outputsSwitched_)
+        return;
+    outputsSwitched_ = true;
+    interpreter_.switchOutputsOffAfterRun(reachedEnd);
+    values_->showValues(interpreter_);
 }
 
 void RunDialog::finish()
@@ -171,13 +280,20 @@ void RunDialog::finish()
     current_ = static_cast<int>(lines_.size()) - 1;
     if (hooks_.selectLine)
         hooks_.selectLine(current_);
+    if (hooks_.showRunningLine)
+        hooks_.showRunningLine(-1);
+    outputsOffAfterRun(true);
 }
 
 void RunDialog::close(int result)
 {
     timer_.stop();
+    if (begun_ && !ended_)
+        switchOutputsOffOnStop();
+    if (hooks_.showRunningLine)
+        hooks_.showRunningLine(-1);
     if (interpreter_.isRunning())
-        interpreter_.endRun();
+        control_.end();
     if (hooks_.showEditorButtons)
         hooks_.showEditorButtons(true);
     done(result);
@@ -185,6 +301,14 @@ void RunDialog::close(int result)
 
 void RunDialog::onCommand(int id)
 {
+    if (id == kIdStepButton) {
+        singleStep();
+        return;
+    }
+    if (id == kIdPauseButton) {
+        togglePause();
+        return;
+    }
     if (id != kIdOk && id != kIdCancel)
         return;
     if (stepping_) {
@@ -246,7 +370,7 @@ bool RunDialog::takeKeyPress()
     if (!hooks_.keyPressCount)
         return false;
     const std::uint64_t count = hooks_.keyPressCount();
-    const bool pressed = count != keysSeen_;
+    const bool pressed = count != keysSeen_ || (hooks_.keyHeld && hooks_.keyHeld());
     keysSeen_ = count;
     return pressed;
 }
@@ -255,6 +379,11 @@ void RunDialog::discardKeyPresses()
 {
     if (hooks_.keyPressCount)
         keysSeen_ = hooks_.keyPressCount();
+    // A key held at the start or the end of a run belongs to what came
+    // before or after it: not a press for the program, and not for the
+    // editor once the run is over (Escape's repeats would hide it).
+    if (hooks_.ignoreHeldKeys)
+        hooks_.ignoreHeldKeys();
 }
 
 void RunDialog::beep()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tovk/interpreter/interpreter_host.h"
+#include "tovk/interpreter/run_control.h"
 #include "tovk/program/program_line.h"
 #include "tovk/shell/ui/dialog_layer.h"
 
@@ -8,14 +9,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 
 namespace tovk {
 
 class Interpreter;
+class LiveValuesView;
 
 // What the run dialog needs of the editor and the keyboard.
 struct RunDialogHooks {
@@ -23,7 +27,19 @@ struct RunDialogHooks {
     std::function<void(bool shown)> showEditorButtons; // 516 and 514
     std::function<bool()> escapeHeld;
     std::function<std::uint64_t()> keyPressCount;    // increases with every key press
+    std::function<bool()> keyHeld;                    // a key that counts as a press is down
+    std::function<void()> ignoreHeldKeys;             // keys held now act no more until released
     std::function<void()> beep;
+    // The line being executed (or, while paused, executed next) marked in
+    // the editor's listing and scrolled into view; -1 clears the mark.
+    std::function<void(int line)> showRunningLine;
+    // How the run starts: paused before line 0 (step mode), and the lines
+    // it pauses before.
+    bool startInStepMode = false;
+    std::set<int> breakpoints;
+    // The "&Werte" toggle, kept by the editor from run to run.
+    bool valuesShown = true;
+    std::function<void(bool shown)> valuesToggled;
 };
 
 // RUN and DIALOG_NCRUN "Programm-Ausführung": runs the program one line per
@@ -31,6 +47,9 @@ struct RunDialogHooks {
 // DIALOG_NCRUN the results of "Schreibe". Stop (2) is shown while the
 // program runs, OK (1) at its end; holding Escape or the mouse on Stop
 // aborts, also during "Warte", while the window stays responsive.
+// Beyond that: "&Einzelschritt" executes one line and pauses, "&Pause" /
+// "&Weiter" holds and resumes the run, breakpoints pause before their line,
+// and the live values (toggle "&Werte") show what the run has read.
 class RunDialog : public CommandDialog, public InterpreterHost {
     Q_OBJECT
 public:
@@ -42,6 +61,18 @@ public:
     void begin();
     // One timer tick: executes the current line.
     void tick();
+    // Executes the next line now and pauses ("&Einzelschritt").
+    void singleStep();
+    // "&Pause" / "&Weiter".
+    void togglePause();
+    bool isPaused() const { return control_.state() == RunControl::State::Paused; }
+    // A run stopped before its end (Stop, Escape, closing the dialog, a lost
+    // device): all outputs off when the setting asks for it; once per run.
+    void switchOutputsOffOnStop();
+
+    static constexpr int kIdStepButton = 110;
+    static constexpr int kIdPauseButton = 111;
+    static constexpr int kIdValuesToggle = 112;
 
     QTimer& timer() { return timer_; }
     int currentLine() const { return current_; }
@@ -66,6 +97,10 @@ protected:
 
 private:
     void build(bool withResults);
+    QLayout* buildStepRow();
+    void afterStep(RunControl::State state);
+    void showPauseState();
+    void outputsOffAfterRun(bool reachedEnd);
     void finish();
     void close(int result);
 
@@ -81,6 +116,12 @@ private:
     QPushButton* stop_ = nullptr;
     QPushButton* ok_ = nullptr;
     QListWidget* results_ = nullptr;
+    QPushButton* step_ = nullptr;
+    QPushButton* pause_ = nullptr;
+    QCheckBox* valuesToggle_ = nullptr;
+    LiveValuesView* values_ = nullptr;
+    RunControl control_;
+    bool outputsSwitched_ = false;
     int current_ = 0;
     bool begun_ = false;
     bool ended_ = false;

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         OperandCase{"IIIIIIIIII", 0, 255}, OperandCase{"Zahl", 0, 33},
         OperandCase{"zahl", 0, 33}, OperandCase{"A-EINGANG", 0, 101},
         OperandCase{"D-Eingang", 0, 104}, OperandCase{"zufallswert", 0, 232},
-        OperandCase{"EING\xC4NGE", 0, 9}, OperandCase{"255", 0, 255}, OperandCase{"300", 0, 44},
+        OperandCase{"EING\xC4NGE", 0, 9}, OperandCase{"255", 0, 255}, OperandCase{"300", 0, 300},
         OperandCase{"12abc", 0, 12}, OperandCase{"abc", 0, -1}, OperandCase{"-5", 0, -1},
         OperandCase{"ioio", 0, -1}));
 

@@ -19,13 +19,20 @@ QList<QMenu*> buildEditorMenus()
                              {kPrint, "&Drucken"},
                              {0, nullptr},
                              {kClose, "&Schließen"}}),
-        buildMenu("&Bearbeiten", {{kCut, "&Ausschneiden\tUmschalt+Entf"},
+        buildMenu("&Bearbeiten", {{kUndo, "&Rückgängig\tStrg+Z"},
+                                  {kRedo, "&Wiederherstellen\tStrg+Y"},
+                                  {0, nullptr},
+                                  {kCut, "&Ausschneiden\tUmschalt+Entf"},
                                   {kCopy, "&Kopieren\tStrg+Einfg"},
                                   {kPaste, "&Einfügen\tUmschalt+Einfg"},
                                   {0, nullptr},
                                   {kDeleteLine, "&Zeile löschen\tEntf"},
                                   {kChange, "&Ändern\tRücktaste"}}),
-        buildMenu("&Programm", {{kRun, "Prog&ramm Start"}, {kInfo, "Programm &Info"}}),
+        buildMenu("&Programm", {{kRun, "Prog&ramm Start"},
+                                {kStepRun, "&Einzelschritt"},
+                                {kBreakpoint, "&Haltepunkt ein/aus\tF9"},
+                                {0, nullptr},
+                                {kInfo, "Programm &Info"}}),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "tovk/program/program_model.h"
 #include "tovk/program/ui/byte_text.h"
+#include "tovk/program/ui/listing_marks.h"
 
 #include <QFontDatabase>
 
@@ -13,6 +14,7 @@ ListingView::ListingView(ProgramModel& model, QWidget* parent) : QListWidget(par
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setUniformItemSizes(true);
+    installMarks();
     linesReset();
     model_.addObserver(this);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListingView::takeSelectionFromView);
@@ -96,6 +98,27 @@ void ListingView::showModelSelection()
     if (focus >= 0)
         scrollToItem(item(focus));
     syncing_ = false;
+}
+
+void ListingView::installMarks()
+{
+    ListingMarks::Marks marks;
+    marks.isBreakpoint = [this](int row) { return model_.breakpoints().count(row) != 0; };
+    marks.runningLine = [this] { return runningLine_; };
+    setItemDelegate(new ListingMarks(std::move(marks), this));
+}
+
+void ListingView::setRunningLine(int line)
+{
+    runningLine_ = line >= 0 && line < count() ? line : -1;
+    if (runningLine_ >= 0)
+        scrollToItem(item(runningLine_));
+    viewport()->update();
+}
+
+void ListingView::breakpointsChanged()
+{
+    viewport()->update();
 }
 
 } // namespace tovk

@@ -27,12 +27,21 @@ public:
     void lineChanged(int index) override;
     void selectionChanged() override;
 
+    // The line a run executes, marked and scrolled into view; -1 for none.
+    void setRunningLine(int line);
+    int runningLine() const { return runningLine_; }
+    // Breakpoints are the model's; the view only draws their marks.
+    void breakpointsChanged() override;
+
 private:
+    void installMarks();
+
     void takeSelectionFromView();
     void showModelSelection();
 
     ProgramModel& model_;
     bool syncing_ = false;
+    int runningLine_ = -1;
 };
 
 } // namespace tovk

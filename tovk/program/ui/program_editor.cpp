@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -226,6 +227,7 @@ void ProgramEditor::buildWindow(QWidget* owner)
 
     refreshTimer_ = new QTimer(window_);
     connect(refreshTimer_, &QTimer::timeout, this, &ProgramEditor::refresh);
+    installStepAndUndoKeys();
     window_->resize(920, 640);
 }
 
@@ -378,6 +380,10 @@ void ProgramEditor::command(int id)
     case kRun:
     case kStartButton: run(); break;
     case kInfo: openInfo(); break;
+    case kStepRun: runInStepMode(); break;
+    case kBreakpoint: toggleBreakpoint(); break;
+    case kUndo: undo(); break;
+    case kRedo: redo(); break;
     case kHelp:
         if (ctx_.showHelp)
             ctx_.showHelp(kHelpTopic);
@@ -404,6 +410,10 @@ void ProgramEditor::updateMenuStates()
         {kCut, model.maySelectionBeTaken()},
         {kDeleteLine, model.mayDeleteCurrentLine()},
         {kChange, model.mayChangeCurrentLine()},
+        {kUndo, model.canUndo()},
+        {kRedo, model.canRedo()},
+        {kStepRun, hasProgram},
+        {kBreakpoint, model.focusLine() >= 0},
     };
     for (const auto& [id, enabled] : states)
         if (QAction* entry = menuEntry(menus_, id))
@@ -487,6 +497,16 @@ void ProgramEditor::changeCurrentLine()
 
 void ProgramEditor::run()
 {
+    startRun(false);
+}
+
+void ProgramEditor::runInStepMode()
+{
+    startRun(true);
+}
+
+void ProgramEditor::startRun(bool stepMode)
+{
     if (dialogOpen_ || !window_)
         return;
     ProgramModel& model = program();
@@ -496,9 +516,16 @@ void ProgramEditor::run()
         startButton_->setVisible(shown);
         closeButton_->setVisible(shown);
     };
+    hooks.showRunningLine = [this](int line) { listing_->setRunningLine(line); };
+    hooks.startInStepMode = stepMode;
+    hooks.breakpoints = model.breakpoints();
+    hooks.valuesShown = runShowsValues_;
+    hooks.valuesToggled = [this](bool shown) { runShowsValues_ = shown; };
     if (KeyStateFilter* keys = ctx_.keys) {
         hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
         hooks.keyPressCount = [keys] { return keys->keyPressCount(); };
+        hooks.keyHeld = [keys] { return keys->isCountedKeyDown(); };
+        hooks.ignoreHeldKeys = [keys] { keys->ignoreHeldKeysUntilReleased(); };
     }
     RunDialog dialog(interpreter_, model.lines(), document_.info().commandTime, model.containsWriteStatement(),
                      ctx_.messages, std::move(hooks), window_);
@@ -610,6 +637,41 @@ bool ProgramEditor::listKey(QObject* list, int key, Qt::KeyboardModifiers modifi
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// Undo, redo and breakpoints
+
+void ProgramEditor::installStepAndUndoKeys()
+{
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), kUndo},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), kRedo},
+        {QKeySequence(Qt::Key_F9), kBreakpoint},
+    };
+    for (const auto& [sequence, id] : keys) {
+        auto* shortcut = new QShortcut(sequence, window_);
+        connect(shortcut, &QShortcut::activated, this, [this, id = id] { command(id); });
+    }
+}
+
+void ProgramEditor::undo()
+{
+    if (!dialogOpen_)
+        document_.undo();
+}
+
+void ProgramEditor::redo()
+{
+    if (!dialogOpen_)
+        document_.redo();
+}
+
+void ProgramEditor::toggleBreakpoint()
+{
+    ProgramModel& model = program();
+    if (!dialogOpen_)
+        model.toggleBreakpoint(model.focusLine());
 }
 
 } // namespace tovk

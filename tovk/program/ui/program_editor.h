@@ -75,6 +75,12 @@ public:
     void insertCommand(int c);
     void changeCurrentLine();
     void run();
+    // The run dialog paused before the first line, for single steps.
+    void runInStepMode();
+    // F9: a breakpoint on the focus line, or none any more.
+    void toggleBreakpoint();
+    void undo();
+    void redo();
     // One tick of the live view (every 5 ms while the editor is visible).
     void refresh();
     QTimer& refreshTimer() { return *refreshTimer_; }
@@ -104,6 +110,8 @@ private:
     void showLamps(int pattern);
     bool listKey(QObject* list, int key, Qt::KeyboardModifiers modifiers);
     int runDialog(QDialog& dialog);
+    void startRun(bool stepMode);
+    void installStepAndUndoKeys();
 
     // ProgramObserver: the status follows the modified flag.
     void modifiedChanged(bool modified) override;
@@ -118,6 +126,7 @@ private:
     std::function<void(int)> send_;
     QList<QMenu*> menus_;
     bool dialogOpen_ = false;
+    bool runShowsValues_ = true; // the run dialog's "&Werte"
 
     QPointer<QDialog> window_;
     ListingView* listing_ = nullptr;

@@ -11,8 +11,10 @@ TEST(RunOptions, TakesEveryOption)
 {
     const auto o = parseRunOptions({"--port", "com3", "--no-delay", "--settings", "/x/TOVKUB.INI",
                                     "--format-zahl", "dez", "--format-eingaenge=bin",
-                                    "--format-analog", "bin", "P.TVK"});
+                                    "--format-analog", "bin", "--trace", "--outputs-off", "P.TVK"});
     EXPECT_TRUE(o.error.empty()) << o.error;
+    EXPECT_TRUE(o.trace);
+    EXPECT_TRUE(o.outputsOff);
     EXPECT_EQ(o.link, Link::Port);
     EXPECT_EQ(o.port, "COM3");
     EXPECT_TRUE(o.noDelay);
@@ -29,6 +31,8 @@ TEST(RunOptions, DefaultsTakeTheLinkFromTheSettings)
     EXPECT_TRUE(o.error.empty());
     EXPECT_EQ(o.link, Link::FromSettings);
     EXPECT_FALSE(o.noDelay);
+    EXPECT_FALSE(o.trace);
+    EXPECT_FALSE(o.outputsOff);
     EXPECT_FALSE(o.settingsFile);
     EXPECT_FALSE(o.zahlInBits);
     EXPECT_EQ(parseRunOptions({"--simulate", "P.TVK"}).link, Link::Simulation);

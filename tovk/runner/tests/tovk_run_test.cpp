@@ -11,6 +11,8 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <sstream>
+#include <algorithm>
 #include <thread>
 
 #include <fcntl.h>
@@ -291,6 +293,65 @@ TEST_F(TovkRunTest, APortThatCannotBeOpenedFallsBackToTheSimulation)
     EXPECT_EQ(r.err, "RS232-Fehler an COM1.\n\nSimulation aktiviert.\n");
     r = run({"--port", "COM2", "--no-delay", p.string()}, "/dev/null", env);
     EXPECT_EQ(r.err, "RS232-Fehler an COM2.\n\nSimulation aktiviert.\n");
+}
+
+TEST_F(TovkRunTest, TraceWritesEachExecutedLineWithZahlAndTheLoopPasses)
+{
+    const auto p = program("SPUR.TVK", {"Zahl = 0", "Wiederhole ", "\t Zahl + 1", "Bis Durchl\xE4ufe = 2",
+                                         "Schreibe Zahl"});
+    const auto r = run({"--simulate", "--no-delay", "--trace", "--format-zahl", "dez", p.string()});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "  2\n"); // the results stay on standard output
+    EXPECT_EQ(r.err, "0: PROGRAMM  [Zahl=0]\n"
+                     "1: Zahl = 0  [Zahl=0]\n"
+                     "2: Wiederhole   [Zahl=0]  [Durchlauf=1]\n"
+                     "3: Zahl + 1  [Zahl=1]  [Durchlauf=1]\n"
+                     "4: Bis Durchläufe = 2  [Zahl=1]  [Durchlauf=2]\n"
+                     "3: Zahl + 1  [Zahl=2]  [Durchlauf=2]\n"
+                     "4: Bis Durchläufe = 2  [Zahl=2]\n"
+                     "5: Schreibe Zahl  [Zahl=2]\n"
+                     "6: ENDE.  [Zahl=2]\n");
+}
+
+// The bytes a Kubel receives when a run is stopped with Ctrl-C, from the
+// command bytes of the program's first output statement on (kubel-sim's
+// trace): all outputs off only with --outputs-off.
+TEST_F(TovkRunTest, CtrlCWithOutputsOffSendsAllOutputsOffToTheKubel)
+{
+    for (const bool outputsOff : {true, false}) {
+        SCOPED_TRACE(outputsOff ? "--outputs-off" : "without");
+        fs::remove(folder / "out.txt"); // the first round's "los" must not count
+        const auto trace = folder / (outputsOff ? "trace-off.txt" : "trace.txt");
+        tovk::testing::KubelSimProcess sim;
+        ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--trace", trace.string()}));
+        const auto p = program("STOP.TVK", {"Ausgang 1 = O", "Schreibe 'los'", "Wiederhole ",
+                                             "\t Warte 10 Sekunden", "Bis Zahl = 1"});
+        std::vector<std::string> args{"--port", "COM1", "--no-delay", p.string()};
+        if (outputsOff)
+            args.insert(args.begin(), "--outputs-off");
+        const pid_t pid = start(args, "/dev/null", {{"KUBEL_COM1", sim.devicePath()}});
+        ASSERT_TRUE(waitForOutput("los\n"));
+        kill(pid, SIGINT);
+        EXPECT_EQ(finish(pid, 10s).exitCode, 130);
+        sim.stop();
+
+        std::vector<unsigned> received;
+        std::istringstream lines(readFile(trace));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string at, direction, hex;
+            unsigned value = 0;
+            if (fields >> at >> direction >> hex >> value && direction == "<-")
+                received.push_back(value);
+        }
+        const auto first = std::find(received.begin(), received.end(), 11u);
+        ASSERT_NE(first, received.end());
+        const std::vector<unsigned> fromOutputs(first, received.end());
+        if (outputsOff)
+            EXPECT_EQ(fromOutputs, (std::vector<unsigned>{11, 13 * 16 + 15, 11, 15}));
+        else
+            EXPECT_EQ(fromOutputs, (std::vector<unsigned>{11, 13 * 16 + 15}));
+    }
 }
 
 // An adapter pulled out during a batch run: the run stops at once with the

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 namespace tovk {
 namespace {
@@ -37,6 +41,45 @@ TEST(ProgramSettingsTest, FilesLiveInTheProgramFolder) {
 
     // A bare program name still gives a folder, not an empty path.
     EXPECT_TRUE(makeProgramSettings("tovk").settingsFile.is_absolute());
+}
+
+TEST(ProgramSettingsTest, UserSettingsStartAsACopyOfTheOnesBesideTheProgram) {
+    TempFolder folder;
+    const auto program = folder.path() / "bin";
+    const auto config = folder.path() / "config";
+    std::filesystem::create_directories(program);
+    writeFile(program / "TOVKUB.INI", "[Tovik]\r\nCom=2\r\n");
+
+    const auto file = userSettingsFile(program, config);
+    EXPECT_EQ(file, config / "kubel" / "TOVKUB.INI");
+    EXPECT_EQ(readFile(file), "[Tovik]\r\nCom=2\r\n");
+
+    // Once the user has settings of their own, the program's never replace them.
+    writeFile(file, "[Tovik]\r\nCom=3\r\n");
+    writeFile(program / "TOVKUB.INI", "[Tovik]\r\nCom=1\r\n");
+    EXPECT_EQ(readFile(userSettingsFile(program, config)), "[Tovik]\r\nCom=3\r\n");
+
+    // Without a file beside the program nothing is made up.
+    const auto fresh = userSettingsFile(folder.path() / "empty", folder.path() / "other");
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_TRUE(std::filesystem::is_directory(fresh.parent_path()));
+}
+
+TEST(ProgramSettingsTest, AProgramFolderThatMayNotBeWrittenMovesTheSettings) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write every folder";
+    }
+    TempFolder folder;
+    const auto program = folder.path() / "bin";
+    std::filesystem::create_directories(program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ::setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
+
+    const ProgramSettings s = makeProgramSettings(program / "tovk");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(s.settingsFile, folder.path() / "config" / "kubel" / "TOVKUB.INI");
+    EXPECT_EQ(s.helpFile, program / "TOVKUB.HLP");
 }
 
 TEST(ProgramSettingsTest, CardAddressTexts) {
@@ -173,6 +216,22 @@ TEST_F(StartupTest, SavingKeepsTheRestOfTheFile) {
     expected.replace(expected.find("Adr=768"), 7, "Adr=1016");
     EXPECT_EQ(readFile(settings.settingsFile), expected);
     EXPECT_EQ(readInitKey(settings), 0);
+}
+
+TEST_F(StartupTest, AReadOnlySettingsFileIsLeftAsItIsWithoutAMessage) {
+    // A teacher pins the port by taking the write permission away.
+    writeSettings("Com=3\r\nAdr=768\r\n");
+    const std::string before = readFile(settings.settingsFile);
+    namespace fs = std::filesystem;
+    fs::permissions(settings.settingsFile, fs::perms::owner_read | fs::perms::group_read);
+    chooseLinkAtStartup(settings, link);
+    link.enterSimulation();
+    const auto shownBefore = messages.shown.size();
+
+    saveLinkAtExit(settings, link);
+    EXPECT_EQ(readFile(settings.settingsFile), before);
+    EXPECT_EQ(messages.shown.size(), shownBefore);
+    fs::permissions(settings.settingsFile, fs::perms::owner_write, fs::perm_options::add);
 }
 
 // The settings dialog's rules, over the same link and settings.

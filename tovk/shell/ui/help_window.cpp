@@ -66,7 +66,9 @@ void HelpWindow::sourceShown(const QUrl& url)
     bool ok = false;
     const int number = url.fileName().section('.', 0, 0).toInt(&ok);
     topic_ = ok ? number : kHelpOnHelp;
-    setWindowTitle(QStringLiteral("Tovik - Hilfe: ") + documentTitle());
+    // The window names the program; the topic adds only its own title.
+    const QString title = documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Tovik - Hilfe") : QStringLiteral("Tovik - Hilfe: ") + title);
 }
 
 QString HelpWindow::documentTitle() const

@@ -4,6 +4,7 @@
 #include "tovk/shell/device_link.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,14 +40,18 @@ QString portEntry(const kubel::serial::PortInfo& port)
     return text;
 }
 
+constexpr int kCheckOutputsOffOnStop = 108;
+constexpr int kCheckOutputsOffAtEnd = 109;
+
 } // namespace
 
 SettingsDialog::SettingsDialog(ProgramSettings& settings, DeviceLink& link,
                                std::function<void(int topic)> showHelp, QWidget* parent)
-    : CommandDialog(parent), model_(settings, link), showHelp_(std::move(showHelp))
+    : CommandDialog(parent), model_(settings, link), settings_(settings), showHelp_(std::move(showHelp))
 {
     resources::buildComTree(*this, comDevices(settings));
     addPortAssignment(link);
+    addOutputsOffGroup();
     for (int id : {comtree::kOk, comtree::kCancel, comtree::kHelp, comtree::kRadioCard,
                    comtree::kRadioCom1, comtree::kRadioCom1 + 1, comtree::kRadioCom1 + 2,
                    comtree::kRadioCom4, comtree::kRadioSimulation})
@@ -89,6 +94,7 @@ void SettingsDialog::onCommand(int id)
     case comtree::kOk: {
         const QString text = control<QLineEdit>(comtree::kEditAddress)->text().left(comtree::kAddressMaxChars);
         model_.accept(text.toStdString(), flagsFromControls());
+        acceptOutputsOff();
         done(comtree::kOk);
         break;
     }
@@ -167,6 +173,33 @@ SettingsDialogFlags SettingsDialog::flagsFromControls() const
     flags.rearAnalogInputs = marked(comtree::kCheckRearInputs);
     flags.tenBitMeasurement = marked(comtree::kCheckTenBit);
     return flags;
+}
+
+void SettingsDialog::addOutputsOffGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral(" Programmlauf:"), this);
+    auto* column = new QVBoxLayout(group);
+    auto* onStop = new QCheckBox(QStringLiteral("Beim Abbruch alle Ausgänge aus"), group);
+    onStop->setObjectName(QString::number(kCheckOutputsOffOnStop));
+    auto* atEnd = new QCheckBox(QStringLiteral("… auch am Programmende"), group);
+    atEnd->setObjectName(QString::number(kCheckOutputsOffAtEnd));
+    column->addWidget(onStop);
+    column->addWidget(atEnd);
+    onStop->setChecked(settings_.outputsOffOnStop);
+    atEnd->setChecked(settings_.outputsOffAtEnd);
+    // "… auch" adds to the first setting and means nothing without it.
+    atEnd->setEnabled(onStop->isChecked());
+    connect(onStop, &QCheckBox::toggled, atEnd, &QWidget::setEnabled);
+    // Above the spacing and the button row that close the dialog.
+    if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
+        box->insertWidget(std::max(0, box->count() - 2), group);
+}
+
+void SettingsDialog::acceptOutputsOff()
+{
+    settings_.outputsOffOnStop = marked(kCheckOutputsOffOnStop);
+    settings_.outputsOffAtEnd = marked(kCheckOutputsOffAtEnd);
+    saveOutputsOffSettings(settings_);
 }
 
 } // namespace tovk

@@ -1,13 +1,13 @@
 #include "tovk/shell/ui/translations.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 namespace tovk {
 
-bool installGermanTranslations(QApplication& app, QTranslator& translator)
+bool installGermanTranslations(QCoreApplication& app, QTranslator& translator)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     if (!translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -1,6 +1,6 @@
 #pragma once
 
-class QApplication;
+class QCoreApplication;
 class QTranslator;
 
 namespace tovk {
@@ -10,6 +10,6 @@ namespace tovk {
 // `translator` and installs it, and sets German number and date formats.
 // False when the translation files are not installed; Qt's texts then stay
 // English and nothing else changes.
-bool installGermanTranslations(QApplication& app, QTranslator& translator);
+bool installGermanTranslations(QCoreApplication& app, QTranslator& translator);
 
 } // namespace tovk

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace tovk {
 namespace {
@@ -186,6 +188,23 @@ TEST_F(SaveQuestion, AFailedSaveAbandonsTheAction)
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, "Datei ampel.tvk\nkann nicht gesichert werden!");
     EXPECT_TRUE(document.isModified());
+}
+
+TEST_F(SaveQuestion, AReadOnlyProgramFileIsNotReplacedAndTheSaveReportsIt)
+{
+    const std::string file = folder.path().toStdString() + "/ampel.tvk";
+    {
+        std::ofstream(file, std::ios::binary) << "alt";
+    }
+    namespace fs = std::filesystem;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    document.setFileName(file);
+    EXPECT_EQ(ask(kIdOk), 1);
+    ASSERT_EQ(messages.shown().size(), 1u); // not asked whether to overwrite it
+    EXPECT_EQ(messages.shown()[0].text, "Datei ampel.tvk\nkann nicht gesichert werden!");
+    EXPECT_TRUE(document.isModified());
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "alt");
 }
 
 // ---------------------------------------------------------------------------

@@ -1,12 +1,15 @@
 #include "clock/clock.h"
 #include "serial/fake_serial_port.h"
 #include "tovk/interpreter/interpreter.h"
+#include "tovk/interpreter/ui/live_values_view.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 #include "tovk/shell/ui/dialog_layer.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -38,6 +41,7 @@ protected:
         hooks.selectLine = [this](int line) { selected.push_back(line); };
         hooks.showEditorButtons = [this](bool shown) { editorButtonsShown = shown; };
         hooks.beep = [] {};
+        hooks.showRunningLine = [this](int line) { runningLines.push_back(line); };
     }
 
     std::unique_ptr<RunDialog> open(std::vector<ProgramLine> lines, std::uint16_t commandTime = 500,
@@ -63,6 +67,7 @@ protected:
     std::unique_ptr<Interpreter> interpreter;
     RunDialogHooks hooks;
     std::vector<int> selected;
+    std::vector<int> runningLines;
     bool editorButtonsShown = true;
 };
 
@@ -198,6 +203,135 @@ TEST_F(RunDialogTest, KeyPressesSinceTheLastTestCount)
     for (int i = 0; i < 4 && !dialog->hasEnded(); ++i)
         dialog->tick();
     EXPECT_TRUE(dialog->hasEnded());
+}
+
+TEST_F(RunDialogTest, PauseHoldsTheRunAndSingleStepExecutesOneLine)
+{
+    interpreter->setZahl(0);
+    auto dialog = open({"PROGRAMM", " Zahl = 7", " Zahl + 1", "ENDE."});
+    dialog->begin();
+    QPushButton* pause = button(*dialog, RunDialog::kIdPauseButton);
+    QPushButton* step = button(*dialog, RunDialog::kIdStepButton);
+    EXPECT_EQ(pause->text(), QStringLiteral("&Pause"));
+    EXPECT_EQ(step->text(), QStringLiteral("&Einzelschritt"));
+
+    pause->click();
+    EXPECT_TRUE(dialog->isPaused());
+    EXPECT_EQ(pause->text(), QStringLiteral("&Weiter"));
+    EXPECT_FALSE(dialog->timer().isActive());
+    dialog->tick(); // a tick already queued does nothing while paused
+    EXPECT_EQ(dialog->currentLine(), 0);
+
+    step->click();
+    step->click();
+    EXPECT_EQ(interpreter->zahl(), 7);
+    EXPECT_EQ(dialog->currentLine(), 2);
+    EXPECT_TRUE(dialog->isPaused());
+    EXPECT_FALSE(dialog->timer().isActive());
+    EXPECT_EQ(text(*dialog, 101), QStringLiteral("    2  Zahl + 1")); // the next line
+    EXPECT_EQ(text(*dialog, LiveValuesView::kIdZahl), QStringLiteral("7"));
+    EXPECT_EQ(runningLines, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(selected.back(), 2);
+
+    pause->click();
+    EXPECT_EQ(pause->text(), QStringLiteral("&Pause"));
+    EXPECT_TRUE(dialog->timer().isActive());
+    while (!dialog->hasEnded())
+        dialog->tick();
+    EXPECT_EQ(interpreter->zahl(), 8);
+    EXPECT_EQ(runningLines.back(), -1); // no line runs any more
+    EXPECT_FALSE(step->isEnabled());
+}
+
+TEST_F(RunDialogTest, StepModeWaitsBeforeTheFirstLineAndBreakpointsPauseBeforeTheirs)
+{
+    hooks.startInStepMode = true;
+    auto dialog = open({"PROGRAMM", " Zahl = 1", " Zahl = 2", " Zahl = 3", "ENDE."});
+    dialog->begin();
+    EXPECT_TRUE(dialog->isPaused());
+    EXPECT_FALSE(dialog->timer().isActive());
+    EXPECT_EQ(text(*dialog, 101), QStringLiteral("    0  PROGRAMM"));
+    dialog.reset();
+
+    hooks.startInStepMode = false;
+    hooks.breakpoints = {3};
+    auto second = open({"PROGRAMM", " Zahl = 1", " Zahl = 2", " Zahl = 3", "ENDE."});
+    second->begin();
+    for (int i = 0; i < 5; ++i)
+        second->tick();
+    EXPECT_TRUE(second->isPaused());
+    EXPECT_EQ(second->currentLine(), 3);
+    EXPECT_EQ(interpreter->zahl(), 2);
+    EXPECT_EQ(text(*second, 101), QStringLiteral("    3  Zahl = 3"));
+    EXPECT_EQ(runningLines.back(), 3);
+}
+
+TEST_F(RunDialogTest, LiveValuesShowWhatTheRunReadAndCanBeHidden)
+{
+    auto dialog = open({"PROGRAMM", " Wenn B-Eingang > 5 Dann", " Sonst", " EndeWenn", " Ausgang 2 = O", "ENDE."});
+    dialog->begin();
+    EXPECT_EQ(text(*dialog, LiveValuesView::kIdAnalogA + 1), QStringLiteral("–"));
+    while (!dialog->hasEnded())
+        dialog->tick();
+    const int b = interpreter->lastReadings().analog[1];
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(text(*dialog, LiveValuesView::kIdAnalogA + 1), LiveValuesView::analogText(b));
+    EXPECT_EQ(text(*dialog, LiveValuesView::kIdAnalogA), QStringLiteral("–"));
+    auto* output2 = dialog->findChild<QRadioButton*>(QString::number(LiveValuesView::kIdOutput0 + 2));
+    auto* output1 = dialog->findChild<QRadioButton*>(QString::number(LiveValuesView::kIdOutput0 + 1));
+    EXPECT_FALSE(output2->isChecked());
+    EXPECT_TRUE(output1->isChecked());
+    EXPECT_FALSE(dialog->findChild<QRadioButton*>(QString::number(LiveValuesView::kIdInput0))->isEnabled());
+
+    auto* toggle = dialog->findChild<QCheckBox*>(QString::number(RunDialog::kIdValuesToggle));
+    EXPECT_EQ(toggle->text(), QStringLiteral("&Werte"));
+    toggle->click();
+    EXPECT_FALSE(dialog->findChild<QWidget*>(QString::number(LiveValuesView::kIdGroup))->isVisible());
+}
+
+TEST(LiveValuesText, AnalogReadingsInVoltsAndRaw)
+{
+    EXPECT_EQ(LiveValuesView::analogText(255), QStringLiteral("2,50 V (255)"));
+    EXPECT_EQ(LiveValuesView::analogText(0), QStringLiteral("0,00 V (0)"));
+    EXPECT_EQ(LiveValuesView::analogText(-1), QStringLiteral("–"));
+}
+
+// Each way a run ends, with the two outputs-off settings: whether the
+// outputs end up off (pattern 0) or as the program left them.
+TEST_F(RunDialogTest, OutputsGoOffOnStopOnlyWhenTheSettingsSaySo)
+{
+    struct Case {
+        const char* how;
+        bool onStop;
+        bool atEnd;
+        bool off;
+    };
+    const Case cases[] = {
+        {"stop", false, false, false}, {"stop", true, false, true},   {"end", true, false, false},
+        {"end", true, true, true},     {"end", false, true, false},   {"escape", true, false, true},
+        {"close", true, false, true},
+    };
+    for (const Case& c : cases) {
+        settings.outputsOffOnStop = c.onStop;
+        settings.outputsOffAtEnd = c.atEnd;
+        link->io().outputPattern = 15;
+        const std::uint32_t start = clock.milliseconds();
+        hooks.escapeHeld = [&] { return std::string_view(c.how) == "escape" && clock.elapsedSince(start) > 100; };
+        auto dialog = open({"PROGRAMM", " Ausgang 1 = O", " Warte 1 Sekunden", "ENDE."});
+        dialog->begin();
+        if (std::string_view(c.how) == "end" || std::string_view(c.how) == "escape") {
+            for (int i = 0; i < 6 && !dialog->hasEnded(); ++i)
+                dialog->tick();
+        } else {
+            dialog->tick();
+            dialog->tick();
+            if (std::string_view(c.how) == "stop")
+                button(*dialog, kIdCancel)->click();
+            else
+                dialog->reject();
+        }
+        EXPECT_EQ(link->io().outputPattern, c.off ? 0 : 13) << c.how << " " << c.onStop << c.atEnd;
+    }
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // The program editor on the built-in simulation with a traffic-light
 // program, for screenshots:
 //
-//   tovk_editor_gallery [--dialog | --run | --info | --condition | --files]
+//   tovk_editor_gallery [--dialog | --run | --step | --info | --condition | --files]
 //
 // --dialog opens the output command dialog over the editor, --run runs the
-// program in the dialog with its result window, --info opens the program
+// program in the dialog with its result window, --step runs it to a
+// breakpoint and goes on in single steps, --info opens the program
 // info, --condition the condition chooser, --files the file selection.
 #include "clock/clock.h"
 #include "serial/serial_port.h"
+#include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/program/ui/program_editor.h"
@@ -21,6 +23,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
@@ -94,6 +97,19 @@ int main(int argc, char* argv[])
         });
     } else if (args.contains(QStringLiteral("--run"))) {
         QTimer::singleShot(300, &editor, [&editor] { editor.command(tovk::editorcmd::kRun); });
+    } else if (args.contains(QStringLiteral("--step"))) {
+        document.program().toggleBreakpoint(16);
+        document.program().toggleBreakpoint(9);
+        QTimer::singleShot(300, &editor, [&editor] { editor.command(tovk::editorcmd::kRun); });
+        // Once the run waits at its first breakpoint, three single steps.
+        for (int at : {2600, 3000, 3400}) {
+            QTimer::singleShot(at, &editor, [] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* step = window->findChild<QPushButton*>(QString::number(tovk::RunDialog::kIdStepButton)))
+                        if (step->isVisible())
+                            step->click();
+            });
+        }
     } else if (args.contains(QStringLiteral("--info"))) {
         QTimer::singleShot(300, &editor, [&editor] { editor.command(tovk::editorcmd::kInfo); });
     } else if (args.contains(QStringLiteral("--condition"))) {

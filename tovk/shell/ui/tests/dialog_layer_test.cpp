@@ -1,3 +1,4 @@
+#include "tovk/resources/dialog_templates.h"
 #include "tovk/resources/pictures.h"
 #include "tovk/shell/ui/dialog_layer.h"
 #include "tovk/shell/ui/help_window.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -143,11 +145,28 @@ TEST(DialogLayer, PictureButtonsHaveThreePicturesAndSendTheirId)
     EXPECT_NE(resources::bitmap(1516).toImage(), resources::bitmap(3516).toImage());
 }
 
+TEST(AboutBox, EachLineOfTextStandsOnOneLine)
+{
+    QDialog dialog;
+    resources::buildOverTree(dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || label->text().contains(QStringLiteral("<br>")))
+            continue; // the picture, and the name over its version line
+        EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing()) << label->text().toStdString();
+    }
+}
+
 TEST(HelpWindow, ShowsEachTopicAndFallsBackToTheIndex)
 {
+    showHelpTopic(0);
+    ASSERT_NE(HelpWindow::instance(), nullptr);
+    EXPECT_EQ(HelpWindow::instance()->windowTitle(), QStringLiteral("Tovik - Hilfe: Inhalt"));
     for (int topic : {0, 100, 310, 320, 330, 340, 410, 500, 524, kHelpOnHelp}) {
         showHelpTopic(topic);
         ASSERT_NE(HelpWindow::instance(), nullptr);
+        EXPECT_EQ(HelpWindow::instance()->windowTitle().count(QStringLiteral("Tovik")), 1) << topic;
         EXPECT_EQ(HelpWindow::instance()->currentTopic(), topic);
         EXPECT_FALSE(HelpWindow::instance()->documentTitle().isEmpty()) << topic;
     }
@@ -188,6 +207,29 @@ TEST(KeyState, RecordsEscapeHeldAndCountsEachPressOnce)
     QApplication::sendEvent(&parent, &press);
     EXPECT_EQ(keys.keyPressCount(), before + 4);
     EXPECT_TRUE(keys.takeEscapePressed());
+    qApp->removeEventFilter(&keys);
+}
+
+TEST(KeyState, AKeyIsHeldFromItsPressToItsReleaseWhateverTheModifiersMakeOfIt)
+{
+    KeyStateFilter keys;
+    qApp->installEventFilter(&keys);
+    QWidget widget;
+    // "1" pressed, Shift pressed, "!" released: the same key by its scan code.
+    QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, 10, 0, 0, QStringLiteral("1"));
+    QApplication::sendEvent(&widget, &one);
+    QTest::keyPress(&widget, Qt::Key_Shift);
+    EXPECT_TRUE(keys.isCountedKeyDown());
+    QKeyEvent bang(QEvent::KeyRelease, Qt::Key_Exclam, Qt::ShiftModifier, 10, 0, 0, QStringLiteral("!"));
+    QApplication::sendEvent(&widget, &bang);
+    EXPECT_FALSE(keys.isCountedKeyDown()); // Shift, still down, does not count
+    QTest::keyRelease(&widget, Qt::Key_Shift);
+
+    // Keys held when the program loses the keyboard are released elsewhere.
+    QTest::keyPress(&widget, Qt::Key_A);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(keys.isCountedKeyDown());
     qApp->removeEventFilter(&keys);
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace tovk {
@@ -216,6 +217,52 @@ TEST(SettingsDialog, PortChoiceRefillsTheStoredAddressAndHelpShowsTopic410)
     button(dialog, 998)->click();
     EXPECT_EQ(topics, std::vector<int>{410});
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(SettingsDialog, OutputsOffSettingsComeFromTheFileAndAreSavedOnOkOnly)
+{
+    Shell shell("[Tovik]\r\nAbbruchAus=1\r\n");
+    readOutputsOffSettings(shell.settings);
+    EXPECT_TRUE(shell.settings.outputsOffOnStop);
+    EXPECT_FALSE(shell.settings.outputsOffAtEnd);
+    {
+        SettingsDialog dialog(shell.settings, *shell.link, {});
+        EXPECT_EQ(button(dialog, 108)->text(), QStringLiteral("Beim Abbruch alle Ausgänge aus"));
+        EXPECT_EQ(button(dialog, 109)->text(), QStringLiteral("… auch am Programmende"));
+        EXPECT_TRUE(button(dialog, 108)->isChecked());
+        EXPECT_TRUE(button(dialog, 109)->isEnabled());
+        button(dialog, 109)->click();
+        button(dialog, 2)->click();
+    }
+    EXPECT_FALSE(shell.settings.outputsOffAtEnd);
+    {
+        SettingsDialog dialog(shell.settings, *shell.link, {});
+        button(dialog, 109)->click();
+        button(dialog, 1)->click();
+    }
+    EXPECT_TRUE(shell.settings.outputsOffAtEnd);
+    ProgramSettings reread = shell.settings;
+    reread.outputsOffOnStop = reread.outputsOffAtEnd = false;
+    readOutputsOffSettings(reread);
+    EXPECT_TRUE(reread.outputsOffOnStop);
+    EXPECT_TRUE(reread.outputsOffAtEnd);
+    {
+        SettingsDialog dialog(shell.settings, *shell.link, {});
+        button(dialog, 108)->click(); // off: the second one means nothing alone
+        EXPECT_FALSE(button(dialog, 109)->isEnabled());
+    }
+}
+
+TEST(SettingsDialog, OkWithTheOutputsOffSettingsUntouchedCreatesNoSettingsFile)
+{
+    Shell shell;
+    {
+        SettingsDialog dialog(shell.settings, *shell.link, {});
+        EXPECT_FALSE(button(dialog, 108)->isChecked());
+        EXPECT_FALSE(button(dialog, 109)->isEnabled());
+        button(dialog, 1)->click();
+    }
+    EXPECT_FALSE(std::filesystem::exists(shell.settings.settingsFile));
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 
 namespace korvel::app {
 
-// The full-screen workbench; returns the exit code.
+// The full-screen workbench for the command line korvel was started with;
+// returns the exit code.
 int runWorkbench(const CommandLine& line);
 
 } // namespace korvel::app

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Checks a built Debian package as a school's machine would meet it: the
+# files are where the layout says, lintian finds no error or warning, the
+# desktop entries and AppStream data are valid, and the programs unpacked
+# into a scratch root start and work on the installed examples.
+#   packaging/check_package.sh build/package/kubel_<version>_<arch>.deb <version>
+set -euo pipefail
+deb=$1
+version=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+root=$scratch/root
+fail() { echo "check_package: $*" >&2; exit 1; }
+
+listing=$(dpkg-deb -c "$deb")
+for file in usr/bin/tovk usr/bin/tovk-run usr/bin/korvel usr/bin/kubel-sim usr/bin/kubel-setup \
+            usr/share/kubel/korvel.tab usr/share/kubel/examples/korvel/AMPEL.KOR \
+            usr/share/kubel/examples/tovk/ZAEHLER.TVK \
+            usr/share/applications/de.kubel.tovk.desktop usr/share/applications/de.kubel.korvel.desktop \
+            usr/share/icons/hicolor/48x48/apps/de.kubel.tovk.png usr/share/metainfo/de.kubel.tovk.metainfo.xml \
+            usr/share/man/man1/tovk.1.gz usr/share/man/man1/tovk-run.1.gz usr/share/man/man1/korvel.1.gz \
+            usr/share/man/man1/kubel-sim.1.gz usr/share/man/man1/kubel-setup.1.gz \
+            usr/share/doc/kubel/copyright usr/share/doc/kubel/changelog.Debian.gz; do
+  grep -q " \./$file\$" <<<"$listing" || fail "$file is missing from the package"
+done
+
+lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
+
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "a desktop entry is not valid"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml >/dev/null || fail "the AppStream data are not valid"
+
+for program in tovk tovk-run korvel kubel-sim kubel-setup; do
+  expected="$program $version"
+  got=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$program" --version) || fail "$program --version failed"
+  [ "$got" = "$expected" ] || fail "$program --version said \"$got\", not \"$expected\""
+done
+
+# korvel on a copy of the installed examples, as a pupil starts out.
+work=$scratch/work
+cp -r "$root/usr/share/kubel/examples/korvel" "$work"
+for source in AMPEL.KOR BLINKER.KOR TASTER.KOR; do
+  (cd "$work" && "$root/usr/bin/korvel" --compile "$source" >"$scratch/out.txt") ||
+    fail "korvel --compile $source on the installed examples failed"
+done
+# tovk-run on an installed example, in the simulation.
+"$root/usr/bin/tovk-run" --simulate --no-delay --settings "$scratch/TOVKUB.INI" \
+  "$root/usr/share/kubel/examples/tovk/ZAEHLER.TVK" </dev/null >"$scratch/run.txt" || fail "tovk-run on ZAEHLER.TVK failed"
+[ -s "$scratch/run.txt" ] || fail "tovk-run wrote no results for ZAEHLER.TVK"
+echo "check_package: $deb is good"

@@ -1,0 +1,137 @@
+#include "setup/core/temporary_file.h"
+
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#ifndef _WIN32
+#include <climits>
+#include <csignal>
+#include <pthread.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace setup {
+
+#ifndef _WIN32
+namespace {
+
+// The one temporary file being written, for the signal handler: a handler
+// may only read plain memory and call unlink and write, so the path is
+// kept as bytes in a program-wide record rather than in the object.
+struct PendingFile {
+    char path[PATH_MAX + 1] = {};
+    volatile std::sig_atomic_t set = 0;
+};
+PendingFile pending;
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Keeps the interrupts away while the record and the file system disagree
+// (created but not yet recorded, renamed but still recorded).
+class InterruptsHeld {
+public:
+    InterruptsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : kInterrupts)
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+private:
+    sigset_t previous_;
+};
+
+void say(const char* text) { (void)!::write(STDERR_FILENO, text, std::strlen(text)); }
+
+extern "C" void onInterrupt(int signal)
+{
+    if (pending.set) {
+        ::unlink(pending.path);
+        say("\nSetup wurde abgebrochen; die angefangene Datei wurde entfernt.\n");
+    } else {
+        say("\nSetup wurde abgebrochen.\n");
+    }
+    ::_exit(128 + signal);
+}
+
+} // namespace
+
+TemporaryFile::TemporaryFile(const fs::path& target)
+{
+    std::string name = (target.parent_path() / ("." + target.filename().string() + ".setup-XXXXXX")).string();
+    if (name.size() > PATH_MAX)
+        return;
+    InterruptsHeld held;
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return;
+    ::close(fd);
+    path_ = name;
+    std::memcpy(pending.path, name.c_str(), name.size() + 1);
+    pending.set = 1;
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (path_.empty())
+        return;
+    InterruptsHeld held;
+    if (!renamed_) {
+        std::error_code error;
+        fs::remove(path_, error);
+    }
+    pending.set = 0;
+}
+
+bool TemporaryFile::replace(const fs::path& target)
+{
+    InterruptsHeld held;
+    std::error_code error;
+    fs::rename(path_, target, error);
+    renamed_ = !error;
+    if (renamed_)
+        pending.set = 0;
+    return renamed_;
+}
+
+void installInterruptHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kInterrupts)
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : kInterrupts)
+        sigaction(signal, &action, nullptr);
+}
+
+#else
+
+TemporaryFile::TemporaryFile(const fs::path& target) : path_(target.string() + ".setup-tmp") {}
+
+TemporaryFile::~TemporaryFile()
+{
+    std::error_code error;
+    if (!renamed_)
+        fs::remove(path_, error);
+}
+
+bool TemporaryFile::replace(const fs::path& target)
+{
+    std::error_code error;
+    fs::rename(path_, target, error);
+    renamed_ = !error;
+    return renamed_;
+}
+
+void installInterruptHandlers() {}
+
+#endif
+
+} // namespace setup
