@@ -328,18 +328,7 @@ bool DeviceLink::reconnect() {
     if (!broken_ || state_.portCode < 0) {
         return false;
     }
-    std::string path;
-    std::error_code ec;
-    if (std::filesystem::exists(devicePath_, ec)) {
-        path = devicePath_;
-    } else if (!serialNumber_.empty()) {
-        for (const auto& port : presentPorts()) {
-            if (port.serialNumber == serialNumber_) {
-                path = port.path;
-                break;
-            }
-        }
-    }
+    const std::string path = sameDevicePath();
     if (path.empty()) {
         return false;
     }
@@ -354,6 +343,23 @@ bool DeviceLink::reconnect() {
     }
     notifyIfChanged();
     return !broken_;
+}
+
+// Where the device of the broken link is now, or empty. A device with a
+// serial number is known only by it: another adapter plugged in may get the
+// old name. Without one (a built-in port, a pseudo-terminal) the path is all
+// there is to go by.
+std::string DeviceLink::sameDevicePath() const {
+    if (!serialNumber_.empty()) {
+        for (const auto& port : presentPorts()) {
+            if (port.serialNumber == serialNumber_) {
+                return port.path;
+            }
+        }
+        return {};
+    }
+    std::error_code ec;
+    return std::filesystem::exists(devicePath_, ec) ? devicePath_ : std::string();
 }
 
 LinkCondition DeviceLink::condition() const {

@@ -136,6 +136,7 @@ private:
     void reportOpenFailure(std::string_view portName, const std::string& path);
     std::string openFailureHint(const std::string& path) const;
     bool openPort(const std::string& path);
+    std::string sameDevicePath() const;
     void startSession(const std::string& path);
     void startExchange();
     int receiveReply();

@@ -569,10 +569,17 @@ TEST_F(LinkConditionTest, ReconnectFindsTheSameAdapterUnderANewNameOnly) {
     EXPECT_FALSE(link.reconnect());
     EXPECT_EQ(link.condition(), LinkCondition::Broken);
 
+    // Another adapter that got the old name is not the device either.
+    tovk::testing::writeFile(first, "");
+    present = {{first.string(), "FT232R USB UART", "FTDI", "B99", true}};
+    EXPECT_FALSE(link.reconnect());
+
     const auto renamed = folder.path() / "ttyUSB2";
     tovk::testing::writeFile(renamed, "");
     present.push_back({renamed.string(), "FT232R USB UART", "FTDI", "A10K1234", true});
+    const int opens = port.openCount();
     EXPECT_TRUE(link.reconnect());
+    EXPECT_EQ(port.openCount(), opens + 1);
     EXPECT_EQ(port.openedPath(), renamed.string());
     EXPECT_EQ(link.statusText(), "Kubel an COM1 (" + renamed.string() + ")");
 }
