@@ -13,12 +13,13 @@ root=$scratch/root
 fail() { echo "check_package: $*" >&2; exit 1; }
 
 listing=$(dpkg-deb -c "$deb")
-for file in usr/bin/tovk usr/bin/tovk-run usr/bin/korvel usr/bin/kubel-sim usr/bin/kubel-setup \
+for file in usr/bin/tovk usr/bin/tovk-run usr/bin/tovk-record usr/bin/korvel usr/bin/kubel-sim usr/bin/kubel-setup \
             usr/share/kubel/korvel.tab usr/share/kubel/examples/korvel/AMPEL.KOR \
             usr/share/kubel/examples/tovk/ZAEHLER.TVK \
             usr/share/applications/de.kubel.tovk.desktop usr/share/applications/de.kubel.korvel.desktop \
             usr/share/icons/hicolor/48x48/apps/de.kubel.tovk.png usr/share/metainfo/de.kubel.tovk.metainfo.xml \
             usr/share/man/man1/tovk.1.gz usr/share/man/man1/tovk-run.1.gz usr/share/man/man1/korvel.1.gz \
+            usr/share/man/man1/tovk-record.1.gz \
             usr/share/man/man1/kubel-sim.1.gz usr/share/man/man1/kubel-setup.1.gz \
             usr/share/doc/kubel/copyright usr/share/doc/kubel/changelog.Debian.gz; do
   grep -q " \./$file\$" <<<"$listing" || fail "$file is missing from the package"
@@ -30,7 +31,7 @@ dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "a desktop entry is not valid"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml >/dev/null || fail "the AppStream data are not valid"
 
-for program in tovk tovk-run korvel kubel-sim kubel-setup; do
+for program in tovk tovk-run tovk-record korvel kubel-sim kubel-setup; do
   expected="$program $version"
   got=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/$program" --version) || fail "$program --version failed"
   [ "$got" = "$expected" ] || fail "$program --version said \"$got\", not \"$expected\""
@@ -47,4 +48,8 @@ done
 "$root/usr/bin/tovk-run" --simulate --no-delay --settings "$scratch/TOVKUB.INI" \
   "$root/usr/share/kubel/examples/tovk/ZAEHLER.TVK" </dev/null >"$scratch/run.txt" || fail "tovk-run on ZAEHLER.TVK failed"
 [ -s "$scratch/run.txt" ] || fail "tovk-run wrote no results for ZAEHLER.TVK"
+# tovk-record for a second, in the simulation.
+"$root/usr/bin/tovk-record" --simulate --seconds 1 --settings "$scratch/TOVKUB.INI" \
+  --output "$scratch/record.csv" 2>/dev/null || fail "tovk-record in the simulation failed"
+[ "$(wc -l <"$scratch/record.csv")" -gt 10 ] || fail "tovk-record wrote too few rows"
 echo "check_package: $deb is good"

@@ -185,4 +185,41 @@ std::string utf8ToCp437(std::string_view utf8, char replacement)
     return utf8ToBytes(utf8, replacement, unicodeToCp437);
 }
 
+unsigned char windows1252Upper(unsigned char byte)
+{
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
+        return static_cast<unsigned char>(byte - 0x20);
+    switch (byte) {
+    case 0x9A: return 0x8A; // š
+    case 0x9C: return 0x8C; // œ
+    case 0x9E: return 0x8E; // ž
+    case 0xFF: return 0x9F; // ÿ
+    default: return byte;
+    }
+}
+
+std::string windows1252Upper(std::string_view bytes)
+{
+    std::string out(bytes);
+    for (char& c : out)
+        c = static_cast<char>(windows1252Upper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string windows1252UpperUtf8(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        const std::optional<char32_t> ch = nextUtf8(utf8, pos);
+        const std::optional<unsigned char> byte = ch ? unicodeToWindows1252(*ch) : std::nullopt;
+        if (byte)
+            appendUtf8(out, windows1252ToUnicode(windows1252Upper(*byte)));
+        else
+            out.append(utf8.substr(start, pos - start));
+    }
+    return out;
+}
+
 } // namespace kubel::codepage

@@ -28,4 +28,14 @@ std::string utf8ToWindows1252(std::string_view utf8, char replacement = '?');
 std::string cp437ToUtf8(std::string_view bytes);
 std::string utf8ToCp437(std::string_view utf8, char replacement = '?');
 
+// Capitals as Windows-1252's upper-casing gives them: a to z, the small
+// letters E0 to FE except the division sign F7, and the three pairs
+// š Š, œ Œ, ž Ž plus ÿ Ÿ. ß, µ and every other byte stay as they are, so a
+// name keeps its length and its umlauts.
+unsigned char windows1252Upper(unsigned char byte);
+std::string windows1252Upper(std::string_view bytes);
+// The same rule on UTF-8 text; characters outside Windows-1252 and
+// malformed bytes are kept unchanged.
+std::string windows1252UpperUtf8(std::string_view utf8);
+
 } // namespace kubel::codepage

@@ -17,15 +17,14 @@
 #include "tovk/shell/program_settings.h"
 #include "tovk/shell/ui/dialog_layer.h"
 #include "tovk/shell/ui/help_window.h"
+#include "tovk/shell/ui/focus_rules.h"
 #include "tovk/shell/ui/key_state.h"
 #include "tovk/shell/ui/main_window.h"
 #include "tovk/shell/ui/single_instance.h"
 #include "tovk/shell/ui/start_link.h"
 #include "tovk/shell/ui/translations.h"
 
-#ifdef TOVK_HAVE_INSTRUMENTS
 #include "tovk/instruments/instruments.h"
-#endif
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -116,7 +115,6 @@ Options parseOptions(const QCoreApplication& app)
     return options;
 }
 
-#ifdef TOVK_HAVE_INSTRUMENTS
 void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
 {
     using Open = int (*)(tovk::InstrumentContext&, QWidget*);
@@ -133,7 +131,6 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
         window.setInstrumentOpener(instrument.first, [&context, open](QWidget* parent) { open(context, parent); });
     }
 }
-#endif
 
 // The serial ports present and the COM mapping, for --list-ports.
 int listPorts(const Options& options)
@@ -207,6 +204,9 @@ int main(int argc, char* argv[])
     tovk::QtMessageBoxes messages;
     tovk::KeyStateFilter keys;
     app.installEventFilter(&keys);
+    tovk::FocusRules focusRules;
+    app.installEventFilter(&focusRules);
+    QApplication::setStyle(new tovk::FocusFrameStyle);
     tovk::DeviceLink link(clock, *port, messages, keys, settings.settingsFile);
     tovk::StartLink startLink;
     startLink.choose(settings, link, options.simulate, options.port.toStdString());
@@ -217,12 +217,10 @@ int main(int argc, char* argv[])
     editor.editorWindow()->setParent(&window, editor.editorWindow()->windowFlags());
     messages.setOwner(&window);
 
-#ifdef TOVK_HAVE_INSTRUMENTS
     tovk::InstrumentMemory memory;
     tovk::InstrumentContext context{link, settings, clock, messages, tovk::showHelpTopic, memory,
                                     [&window](QDialog& dialog) { return tovk::runModalDialog(dialog, &window); }};
     wireInstruments(window, context);
-#endif
 
     QObject::connect(&instance, &tovk::SingleInstance::activationRequested, &window,
                      &tovk::MainWindow::bringToFront);

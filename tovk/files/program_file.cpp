@@ -101,26 +101,6 @@ std::string cutTo(std::string value, std::size_t maxLength)
     return value;
 }
 
-// Capitals of a UTF-8 file name as the message shows it: a to z and the
-// small letters of Windows-1252 à to þ (two bytes C3 A0 .. C3 BE,
-// without the division sign), so that "übung.tvk" reads "ÜBUNG.TVK".
-std::string upperFileName(std::string text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto& c = text[i];
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (static_cast<unsigned char>(c) == 0xC3 && i + 1 < text.size()) {
-            auto& next = text[i + 1];
-            const auto low = static_cast<unsigned char>(next);
-            if (low >= 0xA0 && low <= 0xBE && low != 0xB7)
-                next = static_cast<char>(low - 0x20);
-            ++i;
-        }
-    }
-    return text;
-}
-
 bool readFile(const std::filesystem::path& path, std::string& bytes)
 {
     std::error_code ec;
@@ -209,7 +189,7 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
     if (kubel::profile::isWriteProtected(absolutePath))
         return false;
     if (std::filesystem::exists(absolutePath, ec)) {
-        const std::string text = "Datei " + upperFileName(absolutePath.filename().string())
+        const std::string text = "Datei " + kubel::codepage::windows1252UpperUtf8(absolutePath.filename().string())
             + "\nexistiert bereits.\n\nÜberschreiben?";
         if (messages.show(kTovikCaption, text, MessageIcon::Question, MessageButtons::OkCancel)
             != MessageAnswer::Ok)

@@ -65,6 +65,7 @@ void AnalogMeter::setScaleText(const QString& text)
 {
     text_ = text.left(kMaxTextLength);
     markLayoutNeeded(NeedleAfterLayout::AtMinimum);
+    updateAccessibleName();
 }
 
 void AnalogMeter::setRange(int minimum, int maximum)
@@ -72,6 +73,41 @@ void AnalogMeter::setRange(int minimum, int maximum)
     minimum_ = minimum;
     maximum_ = maximum;
     markLayoutNeeded(NeedleAfterLayout::AtMinimum);
+    updateAccessibleName();
+}
+
+void AnalogMeter::setUnit(const QString& unit)
+{
+    unit_ = unit;
+    updateAccessibleName();
+}
+
+QString AnalogMeter::scaleValueText() const
+{
+    const QStringList fields = text_.split(QLatin1Char(';'));
+    QStringList labels = fields.mid(1);
+    labels.removeAll(QString());
+    bool firstIsNumber = false;
+    bool lastIsNumber = false;
+    const double first = labels.isEmpty() ? 0 : QString(labels.front()).replace(',', '.').toDouble(&firstIsNumber);
+    const double last = labels.isEmpty() ? 0 : QString(labels.back()).replace(',', '.').toDouble(&lastIsNumber);
+    // Until the next layout after a new scale the needle rests at the minimum.
+    const int value = layoutNeeded_ && needleAfterLayout_ == NeedleAfterLayout::AtMinimum ? minimum_ : value_;
+    if (!firstIsNumber || !lastIsNumber || maximum_ == minimum_)
+        return QString::number(value);
+    const double shown = first + (last - first) * (value - minimum_) / double(maximum_ - minimum_);
+    return QString::number(shown, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+void AnalogMeter::updateAccessibleName()
+{
+    const QString caption = text_.section(QLatin1Char(';'), 0, 0);
+    QString name = caption.isEmpty() ? scaleValueText() : caption + QLatin1Char(' ') + scaleValueText();
+    if (!unit_.isEmpty())
+        name += QLatin1Char(' ') + unit_;
+    setAccessibleName(name);
+    if (field_)
+        field_->setAccessibleName(caption.isEmpty() ? QStringLiteral("Rohwert") : caption + QStringLiteral(" Rohwert"));
 }
 
 void AnalogMeter::setTickCount(int count)
@@ -160,6 +196,7 @@ void AnalogMeter::layOut()
         field_->setBackgroundRole(QPalette::Base);
         field_->setFont(font());
         field_->show();
+        updateAccessibleName();
     } else if (!wantField && field_) {
         delete field_;
         field_ = nullptr;
@@ -195,6 +232,7 @@ void AnalogMeter::setValue(int value)
     update(needleRect());
     if (field_)
         field_->setText(QString::number(value));
+    updateAccessibleName();
 }
 
 void AnalogMeter::paintEvent(QPaintEvent* event)

@@ -35,6 +35,14 @@ public:
     int tickCount() const { return tickCount_; }
     void setValueFieldShown(bool shown);
 
+    // The accessible name gives the caption and the value in the units of
+    // the scale, followed by the unit: "A-Eingang 1,25 V". Every meter of
+    // the program shows an input voltage, so the unit is "V" until set.
+    void setUnit(const QString& unit);
+    // The value the needle shows, read on the scale's first and last label
+    // ("1,25"); the raw value when the labels are no numbers.
+    QString scaleValueText() const;
+
     // The value field's text, or an empty string without a field.
     QString valueText() const;
     const MeterGeometry& geometryForTest();
@@ -58,6 +66,7 @@ private:
     void markLayoutNeeded(NeedleAfterLayout needle);
     void layOut();
     QRect needleRect() const;
+    void updateAccessibleName();
 
     QString text_;
     int style_;
@@ -70,6 +79,7 @@ private:
     MeterGeometry geometry_;
     MeterPoint tip_;
     QLabel* field_ = nullptr;
+    QString unit_ = QStringLiteral("V");
 };
 
 } // namespace tovk

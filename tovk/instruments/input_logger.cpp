@@ -47,7 +47,8 @@ void InputLogger::buildControls()
     plot_->setObjectName(QStringLiteral("101"));
 
     // Lane labels beside each lane's base line.
-    auto* lanes = new QWidget(this);
+    picture_ = new QWidget(this);
+    auto* lanes = new QWidget(picture_);
     lanes->setFixedSize(16, kPlotSize.height());
     for (int k = 0; k < 4; ++k) {
         auto* label = new QLabel(QString::number(k), lanes);
@@ -61,7 +62,8 @@ void InputLogger::buildControls()
     timeText_->setObjectName(QStringLiteral("500"));
     timeText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
-    auto* plotGrid = new QGridLayout;
+    auto* plotGrid = new QGridLayout(picture_);
+    plotGrid->setContentsMargins(0, 0, 0, 0);
     plotGrid->addWidget(lanes, 0, 0);
     plotGrid->addWidget(plot_, 0, 1);
     plotGrid->addWidget(timeText_, 1, 1);
@@ -84,10 +86,11 @@ void InputLogger::buildControls()
     side->addWidget(time.group);
     side->addWidget(run_.group);
     side->addStretch();
+    side->addWidget(makeExportButton([this] { return exportData(); }));
     side->addLayout(buttons);
 
     auto* row = new QHBoxLayout(this);
-    row->addLayout(plotGrid);
+    row->addWidget(picture_, 0, Qt::AlignTop);
     row->addLayout(side);
     row->setSizeConstraint(QLayout::SetFixedSize);
     ok->setFocus();
@@ -98,8 +101,10 @@ int InputLogger::laneBottom() const
     return plot_->bottom() - 2;
 }
 
+// A cleared plot starts a new recording: the data are those of the picture.
 void InputLogger::clearPlot()
 {
+    recording_.clear();
     plot_->fill(Qt::black);
     plot_->drawLines(loggerGrid(plot_->right(), laneBottom()), kGridColour);
 }
@@ -114,6 +119,10 @@ void InputLogger::tick()
         int& remembered = ctx().memory.logger.lastPattern;
         plot_->drawLines(loggerTrace(pattern, remembered, newX_, lastX_, laneBottom()), traceColour());
         remembered = pattern;
+        Sample sample;
+        sample.ms = recorderClock_.elapsed();
+        sample.setDigital(pattern);
+        recording_.append(sample);
         if (newX_ >= plot_->right()) {
             if (run_.continuousRun->isChecked()) {
                 newSweep();
@@ -139,6 +148,7 @@ void InputLogger::start()
     startSampling();
     recorderClock_.restart();
     lastX_ = newX_ = 0;
+    recording_.clear();
 }
 
 void InputLogger::newSweep()
@@ -156,12 +166,17 @@ void InputLogger::measuringTimeSelected()
     timeText_->setText(text);
 }
 
+// Another program taking the focus ends the drawing until Start, but the
+// traces and their data stay: a finished measurement must not be lost to a
+// click elsewhere. Start clears them as after any stop.
 void InputLogger::applicationActivationChanged()
 {
-    lastX_ = newX_ = 0;
-    clearPlot();
     run_.stop->setChecked(true);
-    recorderClock_.restart();
+}
+
+RecorderExport InputLogger::exportData() const
+{
+    return {recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber")};
 }
 
 void InputLogger::takeOverSettings()

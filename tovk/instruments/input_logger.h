@@ -3,6 +3,7 @@
 #include "tovk/instruments/instrument_dialog.h"
 #include "tovk/instruments/recorder_clock.h"
 #include "tovk/instruments/recorder_controls.h"
+#include "tovk/measurement/recording.h"
 
 #include <cstdint>
 
@@ -26,6 +27,9 @@ public:
     PlotArea* plot() const { return plot_; }
     int laneBottom() const;
     std::uint32_t measuringTimeMs() const { return measuringMs_; }
+    // The input patterns of the current sweep, as drawn.
+    const Recording& recording() const { return recording_; }
+    RecorderExport exportData() const;
 
     static QColor traceColour() { return {255, 255, 0}; }
 
@@ -43,6 +47,8 @@ private:
 
     RecorderClock recorderClock_;
     PlotArea* plot_ = nullptr;
+    QWidget* picture_ = nullptr; // the plot with its lane labels
+    Recording recording_;
     QLabel* timeText_ = nullptr;
     QComboBox* times_ = nullptr;
     RunControls run_;

@@ -95,6 +95,18 @@ QPushButton* InstrumentDialog::makeHelpButton()
     return help;
 }
 
+QPushButton* InstrumentDialog::makeExportButton(std::function<RecorderExport()> what)
+{
+    auto* button = new QPushButton(QStringLiteral("E&xport"), this);
+    button->setObjectName(QStringLiteral("3"));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, what = std::move(what)] {
+        ExportDialog dialog(what(), ctx_.messages, this);
+        runInstrument(ctx_, dialog, this);
+    });
+    return button;
+}
+
 int runInstrument(InstrumentContext& ctx, QDialog& dialog, QWidget* parent)
 {
     if (ctx.runModal)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tovk/instruments/export_dialog.h"
 #include "tovk/instruments/instruments.h"
 
 #include <QDialog>
@@ -35,6 +36,9 @@ protected:
     const InstrumentContext& ctx() const { return ctx_; }
     QPushButton* makeOkButton();   // 514
     QPushButton* makeHelpButton(); // 998
+    // "E&xport" (3): opens the export dialog over what `what` names at the
+    // moment of the click.
+    QPushButton* makeExportButton(std::function<RecorderExport()> what);
     // Called when another program takes or gives back the focus while
     // the instrument is open.
     virtual void applicationActivationChanged() {}

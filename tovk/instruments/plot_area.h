@@ -37,12 +37,28 @@ public:
 
     QSize sizeHint() const override { return image_.size(); }
 
+    // While on, a repaint draws the lines since the last fill as lines
+    // instead of copying the picture, for an SVG export. The journal of
+    // lines is bounded; once it overflowed, the picture is copied anyway.
+    void setVectorPainting(bool on) { vectorPainting_ = on; }
+    static constexpr std::size_t kJournalBound = 1'000'000;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct JournalLine {
+        PlotLine line;
+        QRgb colour;
+    };
+    void paintJournal(QPainter& painter) const;
+
     QImage image_;
     std::function<void(QPainter&)> overlay_;
+    QColor fillColour_ = Qt::black;
+    std::vector<JournalLine> journal_;
+    bool journalOverflowed_ = false;
+    bool vectorPainting_ = false;
 };
 
 } // namespace tovk

@@ -1,5 +1,7 @@
 #include "tovk/instruments/plot_geometry.h"
 
+#include "tovk/measurement/input_volts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +62,18 @@ int logarithmicY(int value, int bottom, bool tenBit)
     return std::min(logLine(u, h), bottom - 1);
 }
 
+std::vector<AxisLabel> logarithmicAxisLabels(int bottom)
+{
+    const struct {
+        double line;
+        const char* volts;
+    } marks[] = {{5.0, "2,5 V"}, {2.0, "1 V"}, {1.0, "0,5 V"}, {0.2, "0,1 V"}, {0.1, "0,05 V"}, {0.02, "0,01 V"}};
+    std::vector<AxisLabel> labels;
+    for (const auto& mark : marks)
+        labels.push_back({logLine(mark.line, bottom + 1), mark.volts});
+    return labels;
+}
+
 namespace {
 void addTimeLines(std::vector<PlotLine>& lines, int right, int bottom)
 {
@@ -111,7 +125,7 @@ int sheetY(int value, int bottom)
 std::string sheetVolts(int value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%01.2f", value / 255.0 * 2.5);
+    std::snprintf(text, sizeof text, "%01.2f", inputVolts(value, false));
     return text;
 }
 

@@ -28,6 +28,16 @@ struct PlotLine {
 int linearY(int value, int bottom);
 int logarithmicY(int value, int bottom, bool tenBit);
 
+// A label of the time recorder's vertical axis, centred on `y`.
+struct AxisLabel {
+    int y;
+    std::string text; // "2,5 V"
+};
+// Labels of the logarithmic scale: the volts that some of its lines stand
+// for (the scale counts 51.2 per unit, so a line stands for about half its
+// value in volts).
+std::vector<AxisLabel> logarithmicAxisLabels(int bottom);
+
 // The recorders' grid (the plot's left and top are 0).
 std::vector<PlotLine> recorderGrid(int right, int bottom, bool logarithmic);
 

@@ -23,37 +23,54 @@ namespace tovk {
 namespace {
 const QSize kPlotSize(500, 300);
 const QColor kGridColour(128, 128, 128);
+} // namespace
 
 // The voltage labels left of the plot, each centred on the height of the
-// linear scale's line for its value.
+// line it names: the linear scale's lines for 0 … 2.5 V, or those of the
+// logarithmic scale.
 class AxisLabels : public QWidget {
 public:
     AxisLabels(QWidget* parent, int plotHeight) : QWidget(parent), plotHeight_(plotHeight)
     {
         const QFontMetrics metrics(font());
-        setFixedSize(metrics.horizontalAdvance(QStringLiteral("0,0 V")) + 8, plotHeight + metrics.height());
+        setFixedSize(metrics.horizontalAdvance(QStringLiteral("0,05 V")) + 8, plotHeight + metrics.height());
     }
 
     int plotTop() const { return QFontMetrics(font()).height() / 2; }
+
+    void setLogarithmic(bool logarithmic)
+    {
+        logarithmic_ = logarithmic;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         const QFontMetrics metrics(font());
-        const char* const texts[] = {"2,5 V", "2,0 V", "1,5 V", "1,0 V", "0,5 V", "0,0 V"};
-        for (int i = 0; i < 6; ++i) {
-            const int value = 255 - i * 51;
-            const int y = plotTop() + linearY(value, plotHeight_) - metrics.height() / 2;
+        for (const AxisLabel& label : labels()) {
+            const int y = plotTop() + label.y - metrics.height() / 2;
             painter.drawText(QRect(0, y, width() - 6, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
-                             QString::fromLatin1(texts[i]));
+                             QString::fromStdString(label.text));
         }
     }
 
 private:
+    std::vector<AxisLabel> labels() const
+    {
+        if (logarithmic_)
+            return logarithmicAxisLabels(plotHeight_);
+        const char* const texts[] = {"2,5 V", "2,0 V", "1,5 V", "1,0 V", "0,5 V", "0,0 V"};
+        std::vector<AxisLabel> linear;
+        for (int i = 0; i < 6; ++i)
+            linear.push_back({linearY(255 - i * 51, plotHeight_), texts[i]});
+        return linear;
+    }
+
     int plotHeight_;
+    bool logarithmic_ = false;
 };
-} // namespace
 
 QColor TimeRecorder::channelColour(int channel)
 {
@@ -70,6 +87,7 @@ TimeRecorder::TimeRecorder(InstrumentContext& context, QWidget* parent)
     const TimeRecorderMemory& memory = ctx().memory.timeRecorder;
     run_.restore(memory.started, memory.continuous);
     (memory.logarithmic ? logarithmic_ : linear_)->setChecked(true);
+    axis_->setLogarithmic(memory.logarithmic);
     for (int i = 0; i < 4; ++i)
         channels_[i]->setChecked(memory.channelDrawn[i]);
     times_->setCurrentIndex(validMeasuringTimeIndex(memory.timeIndex));
@@ -90,20 +108,23 @@ void TimeRecorder::buildControls()
     timeText_->setObjectName(QStringLiteral("500"));
     timeText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
-    auto* axis = new AxisLabels(this, kPlotSize.height());
+    picture_ = new QWidget(this);
+    axis_ = new AxisLabels(picture_, kPlotSize.height());
     auto* underPlot = new QHBoxLayout;
     underPlot->addWidget(new QLabel(QStringLiteral("0"), this), 0, Qt::AlignTop);
     underPlot->addStretch();
     underPlot->addWidget(timeText_, 0, Qt::AlignTop);
     auto* plotColumn = new QVBoxLayout;
     plotColumn->setSpacing(0);
-    plotColumn->addSpacing(axis->plotTop());
+    plotColumn->addSpacing(axis_->plotTop());
     plotColumn->addWidget(plot_);
     plotColumn->addLayout(underPlot);
     plotColumn->addStretch();
-    auto* plotGrid = new QHBoxLayout;
+    // The plot with its labels, as a picture for the export.
+    auto* plotGrid = new QHBoxLayout(picture_);
+    plotGrid->setContentsMargins(0, 0, 0, 0);
     plotGrid->setSpacing(0);
-    plotGrid->addWidget(axis, 0, Qt::AlignTop);
+    plotGrid->addWidget(axis_, 0, Qt::AlignTop);
     plotGrid->addLayout(plotColumn);
 
     auto* view = new QGroupBox(QStringLiteral(" Darstellung:"), this);
@@ -126,6 +147,7 @@ void TimeRecorder::buildControls()
     for (QRadioButton* scale : {linear_, logarithmic_}) {
         connect(scale, &QRadioButton::clicked, this, [this] {
             ctx().memory.timeRecorder.logarithmic = logarithmic_->isChecked();
+            axis_->setLogarithmic(logarithmic_->isChecked());
             clearPlot();
         });
     }
@@ -163,10 +185,11 @@ void TimeRecorder::buildControls()
     side->addWidget(time.group);
     side->addWidget(run_.group);
     side->addStretch();
+    side->addWidget(makeExportButton([this] { return exportData(); }));
     side->addLayout(buttons);
 
     auto* row = new QHBoxLayout(this);
-    row->addLayout(plotGrid);
+    row->addWidget(picture_, 0, Qt::AlignTop);
     row->addLayout(side);
     row->setSizeConstraint(QLayout::SetFixedSize);
     ok->setFocus();
@@ -179,8 +202,10 @@ int TimeRecorder::valueY(int value) const
     return linearY(value, plot_->bottom());
 }
 
+// A cleared plot starts a new recording: the data are those of the picture.
 void TimeRecorder::clearPlot()
 {
+    recording_.clear();
     plot_->fill(Qt::black);
     plot_->drawLines(recorderGrid(plot_->right(), plot_->bottom(), logarithmic_->isChecked()), kGridColour);
 }
@@ -202,6 +227,7 @@ void TimeRecorder::tick()
         if (channels_[i]->isChecked())
             plot_->drawLine({lastX_, valueY(lastValues_[i]), newX_, valueY(values[i])}, channelColour(i));
     }
+    record(values);
     lastValues_ = values;
     lastX_ = newX_;
     if (lastX_ < plot_->right())
@@ -232,6 +258,28 @@ void TimeRecorder::start()
     for (int i = 0; i < 4; ++i)
         lastValues_[i] = ctx().link.readAnalogInput(i + 1);
     lastX_ = newX_ = 0;
+    recording_.clear();
+    record(lastValues_);
+}
+
+void TimeRecorder::record(const std::array<int, 4>& values)
+{
+    Sample sample;
+    sample.ms = recorderClock_.elapsed();
+    for (int i = 0; i < 4; ++i)
+        sample.setAnalog(i, values[i]);
+    recording_.append(sample);
+}
+
+// The channels drawn at the moment of the export; all four when none is.
+RecorderExport TimeRecorder::exportData() const
+{
+    std::uint8_t drawn = 0;
+    for (int i = 0; i < 4; ++i)
+        if (channels_[i]->isChecked())
+            drawn |= static_cast<std::uint8_t>(1u << i);
+    return {recording_, CsvColumns::analogInputs(drawn ? drawn : 0b1111), ctx().settings.tenBitMeasurement, picture_,
+            QStringLiteral("Zeit-Schreiber")};
 }
 
 void TimeRecorder::stop()
@@ -257,12 +305,13 @@ void TimeRecorder::measuringTimeSelected()
     timeText_->setText(text);
 }
 
+// Another program taking the focus (a worksheet, a message) stops a
+// running sweep, but the picture and its data stay until the user starts a
+// new sweep: a finished measurement must not be lost to a click elsewhere.
+// The sweep position stays too, so that Start clears the plot as usual.
 void TimeRecorder::applicationActivationChanged()
 {
-    lastX_ = newX_ = 0;
-    clearPlot();
     stop();
-    recorderClock_.restart();
 }
 
 int openTimeRecorder(InstrumentContext& ctx, QWidget* parent)

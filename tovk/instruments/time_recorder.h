@@ -3,6 +3,7 @@
 #include "tovk/instruments/instrument_dialog.h"
 #include "tovk/instruments/recorder_clock.h"
 #include "tovk/instruments/recorder_controls.h"
+#include "tovk/measurement/recording.h"
 
 #include <array>
 #include <cstdint>
@@ -14,6 +15,7 @@ class QRadioButton;
 
 namespace tovk {
 
+class AxisLabels;
 class PlotArea;
 
 // Draws the analog inputs A..D over time like a chart recorder. A sweep
@@ -31,6 +33,9 @@ public:
     PlotArea* plot() const { return plot_; }
     int sweepPosition() const { return lastX_; }
     std::uint32_t measuringTimeMs() const { return measuringMs_; }
+    // The samples of the current sweep, as drawn.
+    const Recording& recording() const { return recording_; }
+    RecorderExport exportData() const;
 
     static QColor channelColour(int channel);
 
@@ -45,9 +50,13 @@ private:
     void measuringTimeSelected();
     void clearPlot();
     int valueY(int value) const;
+    void record(const std::array<int, 4>& values);
 
     RecorderClock recorderClock_;
     PlotArea* plot_ = nullptr;
+    QWidget* picture_ = nullptr; // the plot with its axis labels
+    AxisLabels* axis_ = nullptr;
+    Recording recording_;
     QLabel* timeText_ = nullptr;
     QComboBox* times_ = nullptr;
     std::array<QCheckBox*, 4> channels_{};

@@ -3,6 +3,7 @@
 #include "tovk/instruments/plot_area.h"
 #include "tovk/instruments/plot_geometry.h"
 #include "tovk/shell/device_link.h"
+#include "tovk/shell/program_settings.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -33,7 +34,8 @@ QRadioButton* radio(const QString& text, int id, QWidget* parent, QButtonGroup* 
 } // namespace
 
 XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
-    : InstrumentDialog(context, parent, "XYTREE", QStringLiteral("Koordinatenschreiber"), 330)
+    : InstrumentDialog(context, parent, "XYTREE", QStringLiteral("Koordinatenschreiber"), 330),
+      recorderClock_(context.clock)
 {
     buildControls();
     setFocus();
@@ -133,6 +135,7 @@ void XyRecorder::buildControls()
     side->addWidget(display);
     side->addWidget(inputs);
     side->addStretch();
+    side->addWidget(makeExportButton([this] { return exportData(); }));
     side->addLayout(buttons);
 
     auto* row = new QHBoxLayout(this);
@@ -149,6 +152,8 @@ int XyRecorder::xChannel() const
 void XyRecorder::newSheet(bool grid)
 {
     pointCount_->setText(QStringLiteral("000"));
+    recording_.clear();
+    recorderClock_.restart();
     sheet_->fill(Qt::black);
     if (grid)
         sheet_->drawLines(recorderGrid(sheet_->right(), sheet_->bottom(), false), kGrid);
@@ -192,11 +197,35 @@ void XyRecorder::tick()
         const int bottom = sheet_->bottom();
         sheet_->drawLine({sheetX(previousX_, right), sheetY(previousY_, bottom), sheetX(x, right), sheetY(y, bottom)},
                          kTrace);
+        record(x, y);
     }
     if (crossHairOn_->isChecked())
         sheet_->update(); // the cross-hair moves over the whole sheet
     previousX_ = x;
     previousY_ = y;
+}
+
+void XyRecorder::record(int x, int y)
+{
+    Sample sample;
+    sample.ms = recorderClock_.elapsed();
+    const int first = xChannel() - 1;
+    sample.setAnalog(first, x);
+    sample.setAnalog(first + 1, y);
+    recording_.append(sample);
+}
+
+// The inputs of every pair that drew on this sheet; a switch of the pair
+// leaves the other pair's cells empty.
+RecorderExport XyRecorder::exportData() const
+{
+    std::uint8_t inputs = 0;
+    for (const Sample& sample : recording_.samples())
+        inputs |= sample.present;
+    if (inputs == 0)
+        inputs = pairCD_->isChecked() ? 0b1100 : 0b0011;
+    return {recording_, CsvColumns::analogInputs(inputs & 0b1111), ctx().settings.tenBitMeasurement, sheet_,
+            QStringLiteral("Koordinatenschreiber")};
 }
 
 int openXyRecorder(InstrumentContext& ctx, QWidget* parent)

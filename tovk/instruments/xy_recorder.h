@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tovk/instruments/instrument_dialog.h"
+#include "tovk/instruments/recorder_clock.h"
+#include "tovk/measurement/recording.h"
 
 class QLabel;
 class QRadioButton;
@@ -21,6 +23,10 @@ public:
     void tick() override;
 
     PlotArea* sheet() const { return sheet_; }
+    // The points of the trace on the current sheet, timed from the sheet's
+    // start.
+    const Recording& recording() const { return recording_; }
+    RecorderExport exportData() const;
 
 private:
     void buildControls();
@@ -28,7 +34,10 @@ private:
     void redrawSheet();
     void drawCrossHair(QPainter& painter) const;
     int xChannel() const;
+    void record(int x, int y);
 
+    RecorderClock recorderClock_;
+    Recording recording_;
     PlotArea* sheet_ = nullptr;
     QLabel* xText_ = nullptr;
     QLabel* yText_ = nullptr;

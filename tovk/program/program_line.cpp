@@ -33,4 +33,17 @@ std::string numberedLineText(int index, std::string_view line)
     return text;
 }
 
+std::string indentedLineText(std::string_view line)
+{
+    std::string text;
+    text.reserve(line.size() + 8);
+    for (char c : line) {
+        if (c == '\t')
+            text += "  ";
+        else
+            text += c;
+    }
+    return text;
+}
+
 } // namespace tovk

@@ -19,6 +19,10 @@ int lineDepth(std::string_view line);
 // leading bytes below 33 (blank, tab, control characters).
 int decisionIndentation(std::string_view line);
 
+// The line as the listing shows it and the printout prints it: each tab as
+// two blanks, so each block level indents by two characters.
+std::string indentedLineText(std::string_view line);
+
 // The text the run dialog shows for line `index`: "%5d  %s" with the text
 // behind the leading blanks and tabs.
 std::string numberedLineText(int index, std::string_view line);

@@ -14,6 +14,12 @@ extern "C" void onInterrupt(int) { interrupted = 1; }
 
 void install() { std::signal(SIGINT, onInterrupt); }
 
+void installForTermination()
+{
+    install();
+    std::signal(SIGTERM, onInterrupt);
+}
+
 bool raised() { return interrupted != 0; }
 
 } // namespace tovk::interrupt

@@ -7,6 +7,8 @@ namespace tovk::interrupt {
 // the one piece of process-wide state of tovk-run, as a signal handler can
 // reach nothing else.
 void install();
+// tovk-record ends on SIGTERM (a service manager, a shut-down) as on Ctrl-C.
+void installForTermination();
 bool raised();
 
 } // namespace tovk::interrupt

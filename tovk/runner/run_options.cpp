@@ -26,6 +26,8 @@ std::optional<bool> formatValue(const std::string& value)
     return std::nullopt;
 }
 
+} // namespace
+
 std::optional<std::string> portValue(std::string value)
 {
     for (char& c : value)
@@ -35,8 +37,6 @@ std::optional<std::string> portValue(std::string value)
         return value;
     return std::nullopt;
 }
-
-} // namespace
 
 RunOptions parseRunOptions(const std::vector<std::string>& arguments)
 {

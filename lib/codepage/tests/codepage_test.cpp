@@ -87,3 +87,22 @@ TEST(Codepage, MalformedUtf8BecomesReplacement)
 }
 
 } // namespace
+
+TEST(Codepage, UpperCasingKeepsUmlautsAndSharpS)
+{
+    struct Case {
+        const char* utf8;
+        const char* upper;
+    } const cases[] = {
+        {"Ampelübung.tvk", "AMPELÜBUNG.TVK"},
+        {"straße", "STRAßE"}, // no capital ß in the code page: the name keeps its length
+        {"äöü àéþ ÷", "ÄÖÜ ÀÉÞ ÷"},
+        {"šœžÿ", "ŠŒŽŸ"},
+        {"µ 12 €", "µ 12 €"},
+        {"я", "я"}, // outside the code page: kept
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(windows1252UpperUtf8(c.utf8), c.upper) << c.utf8;
+    EXPECT_EQ(windows1252Upper(std::string_view("\xe4\xdf\xff", 3)), std::string("\xc4\xdf\x9f", 3));
+    EXPECT_EQ(windows1252UpperUtf8("a\xff" "b"), "A\xff" "B"); // malformed byte kept
+}

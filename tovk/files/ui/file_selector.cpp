@@ -1,5 +1,7 @@
 #include "tovk/files/ui/file_selector.h"
 
+#include "codepage/codepage.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tovk {
@@ -35,6 +38,23 @@ bool FileSelector::matchesMask(const QString& name, const QString& mask)
     return pattern.match(name).hasMatch();
 }
 
+QString upperFileName(const QString& name)
+{
+    return QString::fromStdString(kubel::codepage::windows1252UpperUtf8(name.toStdString()));
+}
+
+QChar forbiddenFileNameCharacter(const QString& name)
+{
+    // What FAT and NTFS sticks cannot hold, so that a program saved here
+    // can be carried to any school machine. Folder separators and the mask
+    // characters are handled before.
+    static const QString forbidden = QStringLiteral("\"<>|:");
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c))
+            return c;
+    return {};
+}
+
 QString programFileName(const QString& typed, const QString& directory)
 {
     QString base = typed;
@@ -48,7 +68,7 @@ QString programFileName(const QString& typed, const QString& directory)
     for (const QString& name : present)
         if (name.compare(wanted, Qt::CaseInsensitive) == 0)
             return name;
-    return wanted.toUpper();
+    return upperFileName(wanted);
 }
 
 FileSelector::FileSelector(const QString& title, const FileSelectorMemory& memory, QWidget* parent)
@@ -73,10 +93,27 @@ FileSelector::FileSelector(const QString& title, const FileSelectorMemory& memor
     column->addWidget(path_);
     column->addWidget(new QLabel(QStringLiteral(" Auswahl:"), this));
     column->addWidget(list_);
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("hint"));
+    hint_->setWordWrap(true);
+    hint_->hide();
+    column->addWidget(hint_);
     ok_ = addOkCancelRow(column);
 
-    connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) { ok_->setEnabled(!text.isEmpty()); });
+    name_->setAccessibleName(title);
+    list_->setAccessibleName(QStringLiteral("Auswahl"));
+    path_->setAccessibleName(QStringLiteral("Pfad"));
+    connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        ok_->setEnabled(!text.isEmpty());
+        hint_->hide();
+    });
     connect(list_, &QListWidget::itemClicked, this, &FileSelector::entryClicked);
+    // Moving through the list with the arrow keys takes the entry as a click
+    // does, so that Enter then opens it; refilling the list does not.
+    connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item)
+            entryClicked(item);
+    });
     connect(list_, &QListWidget::itemDoubleClicked, this, &FileSelector::entryActivated);
     fill();
     name_->setText(memory.fileName.isEmpty() ? mask_ : memory.fileName);
@@ -87,6 +124,7 @@ void FileSelector::fill()
 {
     const QDir here = QDir::current();
     path_->setText(QDir::toNativeSeparators(here.absolutePath()));
+    const QSignalBlocker quiet(list_);
     list_->clear();
     const QFileInfoList files = here.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files)
@@ -104,6 +142,12 @@ void FileSelector::fill()
         item->setData(kDirectoryRole, drive.absolutePath());
     }
 #endif
+}
+
+void FileSelector::showHint(const QString& text)
+{
+    hint_->setText(text);
+    hint_->show();
 }
 
 QString FileSelector::directoryOf(QListWidgetItem* item) const
@@ -160,6 +204,13 @@ bool FileSelector::takeField()
         mask_ = name;
         fill();
         name_->setText(mask_);
+        return false;
+    }
+    if (const QChar bad = forbiddenFileNameCharacter(name); !bad.isNull()) {
+        const QString shown = bad.unicode() < 0x20 || bad.unicode() == 0x7F ? QStringLiteral("Steuerzeichen")
+                                                                             : QStringLiteral("„%1“").arg(bad);
+        showHint(QStringLiteral("Das Zeichen %1 kann in keinem Dateinamen stehen.").arg(shown));
+        QApplication::beep();
         return false;
     }
     const QDir target(QDir::current().absoluteFilePath(folder.isEmpty() ? QStringLiteral(".") : folder));

@@ -50,6 +50,7 @@ private:
     void entryClicked(QListWidgetItem* item);
     void entryActivated(QListWidgetItem* item);
     bool changeInto(const QString& directory);
+    void showHint(const QString& text);
     bool takeField();
     QString directoryOf(QListWidgetItem* item) const;
 
@@ -59,6 +60,7 @@ private:
     QLineEdit* name_;
     QListWidget* list_;
     QPushButton* ok_;
+    QLabel* hint_ = nullptr;
     std::filesystem::path chosen_;
 };
 
@@ -70,5 +72,13 @@ std::optional<std::filesystem::path> selectProgramFile(const QString& title, Fil
 // place of its extension, in capitals, unless a file of that name in other
 // letter case is there already (then that one).
 QString programFileName(const QString& typed, const QString& directory);
+
+// A file name in capitals by Windows-1252's rule: umlauts become capital
+// umlauts, ß stays ß.
+QString upperFileName(const QString& name);
+
+// The first character of `name` that a file name cannot hold, or a null
+// QChar when there is none.
+QChar forbiddenFileNameCharacter(const QString& name);
 
 } // namespace tovk

@@ -1,5 +1,7 @@
 #include "tovk/files/ui/save_prompt.h"
 
+#include "codepage/codepage.h"
+
 #include "tovk/files/program_document.h"
 #include "tovk/files/program_file.h"
 #include "tovk/shell/message_box.h"
@@ -16,11 +18,7 @@ namespace tovk {
 
 std::string savePromptText(const std::string& fileNamePart)
 {
-    std::string upper = fileNamePart;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper + " wurde ge\u00e4ndert,\naber nicht gesichert!\nSichern?";
+    return kubel::codepage::windows1252UpperUtf8(fileNamePart) + " wurde ge\u00e4ndert,\naber nicht gesichert!\nSichern?";
 }
 
 SavePrompt::SavePrompt(const std::string& fileNamePart, QWidget* parent) : CommandDialog(parent)

@@ -1,4 +1,5 @@
 #include "tovk/instruments/analog_meter.h"
+#include "tovk/instruments/export_dialog.h"
 #include "tovk/instruments/input_logger.h"
 #include "tovk/instruments/inputs_outputs_panel.h"
 #include "tovk/instruments/meter_geometry.h"
@@ -12,11 +13,16 @@
 #include "tovk/shell/program_settings.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QPainter>
 #include <QRadioButton>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -157,7 +163,12 @@ private slots:
     void timeRecorderContinuousRunJoinsThePreviousValue();
     void timeRecorderResumesWhenClosedWhileRecording();
     void logarithmicScale();
-    void recordersStopWhenAnotherProgramTakesTheFocus();
+    void recordersKeepTheirPictureWhenAnotherProgramTakesTheFocus();
+    void timeRecorderKeepsTheSamplesItDraws();
+    void logarithmicAxisLabelsNameTheVoltsOfTheirLines();
+    void exportDialogWritesFilesThatReadBack();
+    void exportOfTheXyRecorderAndTheLogger();
+    void exportThatCannotBeWrittenSaysSo();
 
     void xyPointsOfTheCorners();
     void xyTraceAndCrossHair();
@@ -610,7 +621,7 @@ void InstrumentsTests::logarithmicScale()
     QCOMPARE(int(grid.size()), 10 + 9 + 9 + 4 + 2);
 }
 
-void InstrumentsTests::recordersStopWhenAnotherProgramTakesTheFocus()
+void InstrumentsTests::recordersKeepTheirPictureWhenAnotherProgramTakesTheFocus()
 {
     Bench bench(false);
     bench.memory.timeRecorder.started = true;
@@ -627,21 +638,299 @@ void InstrumentsTests::recordersStopWhenAnotherProgramTakesTheFocus()
         logger.tick();
     }
     QVERIFY(recorder.sweepPosition() > 0);
+    const QColor red = TimeRecorder::channelColour(0);
+    const QImage curve = recorder.plot()->image();
+    const QImage traces = logger.plot()->image();
+    const std::size_t samples = recorder.recording().samples().size();
+    QCOMPARE(samples, 21u); // the first values and one per tick
+    QCOMPARE(logger.recording().samples().size(), 20u);
 
+    // A worksheet takes the focus: the running sweeps stop, but what they
+    // drew and recorded stays.
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     QVERIFY(control<QRadioButton>(&recorder, 102)->isChecked());
     QVERIFY(!bench.memory.timeRecorder.started);
-    QCOMPARE(recorder.sweepPosition(), 0);
-    const QColor red = TimeRecorder::channelColour(0);
-    QVERIFY(!anyPixel(recorder.plot()->image(), recorder.plot()->image().rect(), red));
-    // The logger's timer runs on, but nothing is drawn until Start.
+    QVERIFY(!recorder.sampler().isActive());
+    QCOMPARE(recorder.plot()->image(), curve);
+    QCOMPARE(recorder.recording().samples().size(), samples);
     QVERIFY(control<QRadioButton>(&logger, 102)->isChecked());
+    QCOMPARE(logger.plot()->image(), traces);
+    // The logger's timer runs on, but nothing is drawn until Start.
     QVERIFY(logger.sampler().isActive());
-    const QImage cleared = logger.plot()->image();
-    QVERIFY(!anyPixel(cleared, cleared.rect(), InputLogger::traceColour()));
     bench.clock.advance(100);
     logger.tick();
-    QCOMPARE(logger.plot()->image(), cleared);
+    QCOMPARE(logger.plot()->image(), traces);
+    QCOMPARE(logger.recording().samples().size(), 20u);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(recorder.plot()->image(), curve);
+
+    // A new sweep clears picture and data.
+    clickMark(control<QRadioButton>(&recorder, 103));
+    QVERIFY(!anyPixel(recorder.plot()->image(), recorder.plot()->image().rect(), red));
+    QCOMPARE(recorder.recording().samples().size(), 1u);
+    clickMark(control<QRadioButton>(&logger, 103));
+    QVERIFY(!anyPixel(logger.plot()->image(), logger.plot()->image().rect(), InputLogger::traceColour()));
+    QVERIFY(logger.recording().empty());
+}
+
+void InstrumentsTests::timeRecorderKeepsTheSamplesItDraws()
+{
+    Bench bench(true);
+    bench.memory.timeRecorder.timeIndex = 0; // "1 Sekunde"
+    bench.memory.timeRecorder.continuous = true;
+    bench.kubel.analog[1] = 128;
+    bench.kubel.analog[4] = 255;
+    TimeRecorder recorder(*bench.ctx, nullptr);
+    recorder.show();
+    QCoreApplication::processEvents();
+    clickMark(control<QRadioButton>(&recorder, 103));
+    const std::uint32_t started = bench.clock.milliseconds();
+    bench.clock.advance(250);
+    bench.kubel.analog[1] = 51;
+    recorder.tick();
+    const auto& samples = recorder.recording().samples();
+    QCOMPARE(samples.size(), 2u);
+    QCOMPARE(samples[0].analog[0], std::uint8_t(128));
+    QCOMPARE(samples[0].analog[3], std::uint8_t(255));
+    QCOMPARE(samples[1].analog[0], std::uint8_t(51));
+    QVERIFY(samples[1].hasAnalog(2));
+    // The time is that of the recorder clock, counted from Start (the
+    // exchanges of a reading take their time on the clock as well).
+    QVERIFY(samples[0].ms < 50);
+    QVERIFY2(samples[1].ms >= 250 && samples[1].ms < 300, qPrintable(QString::number(samples[1].ms)));
+
+    // The continuous run's next sweep clears the plot and so the data.
+    while (recorder.sweepPosition() > 0) {
+        bench.clock.advance(250);
+        recorder.tick();
+    }
+    QVERIFY(recorder.recording().empty());
+    bench.clock.advance(100);
+    recorder.tick();
+    QCOMPARE(recorder.recording().samples().size(), 1u);
+}
+
+void InstrumentsTests::logarithmicAxisLabelsNameTheVoltsOfTheirLines()
+{
+    // Each label sits where the scale draws a reading of its voltage.
+    const int bottom = 300;
+    const auto labels = logarithmicAxisLabels(bottom);
+    QCOMPARE(int(labels.size()), 6);
+    const struct {
+        const char* text;
+        double volts;
+    } expected[] = {{"2,5 V", 2.5}, {"1 V", 1.0}, {"0,5 V", 0.5}, {"0,1 V", 0.1}, {"0,05 V", 0.05}, {"0,01 V", 0.01}};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QCOMPARE(labels[i].text, std::string(expected[i].text));
+        for (bool tenBit : {false, true}) {
+            const int raw = int(std::lround(expected[i].volts / 2.5 * (tenBit ? 1023 : 255)));
+            if (raw < 3)
+                continue; // below the converter's steps
+            const int drawnAt = logarithmicY(raw, bottom, tenBit);
+            QVERIFY2(std::abs(drawnAt - labels[i].y) <= 3, expected[i].text);
+        }
+    }
+}
+
+namespace {
+
+// Runs the export dialog that the recorder's "E&xport" opens, through its
+// own buttons, saving into `folder`.
+struct ExportRun {
+    QString folder;
+    std::vector<QString> asked; // suffixes of the file names asked for
+    std::function<void(ExportDialog&)> steps;
+
+    void install(Bench& bench)
+    {
+        bench.ctx->runModal = [this](QDialog& dialog) {
+            auto* exporter = qobject_cast<ExportDialog*>(&dialog);
+            if (!exporter)
+                return 2;
+            exporter->setFileChooser([this](QWidget*, const QString&, const QString& suggested, const QString&) {
+                asked.push_back(QFileInfo(suggested).fileName());
+                return folder + QLatin1Char('/') + QFileInfo(suggested).fileName();
+            });
+            steps(*exporter);
+            return 1;
+        };
+    }
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void click(QWidget* dialog, const char* name)
+{
+    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void choose(QWidget* dialog, const char* name, int index)
+{
+    auto* box = dialog->findChild<QComboBox*>(QString::fromLatin1(name));
+    QVERIFY2(box, name);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+} // namespace
+
+void InstrumentsTests::exportDialogWritesFilesThatReadBack()
+{
+    Bench bench(true);
+    bench.kubel.analog[1] = 128;
+    bench.kubel.analog[2] = 51;
+    bench.memory.timeRecorder.channelDrawn[1] = true; // A and B drawn
+    TimeRecorder recorder(*bench.ctx, nullptr);
+    recorder.show();
+    QCoreApplication::processEvents();
+    clickMark(control<QRadioButton>(&recorder, 103));
+    for (int t = 0; t < 3; ++t) {
+        bench.clock.advance(500);
+        recorder.tick();
+    }
+
+    QCOMPARE(ExportDialog::defaultFormat(QLocale(QLocale::German, QLocale::Germany)), CsvFormat::german());
+    QCOMPARE(ExportDialog::defaultFormat(QLocale(QLocale::English, QLocale::UnitedKingdom)), CsvFormat{});
+
+    QTemporaryDir out;
+    ExportRun run{out.path(), {}, {}};
+    run.steps = [&](ExportDialog& dialog) {
+        // Semicolon and decimal comma, as German spreadsheets read them.
+        choose(&dialog, "separator", 0);
+        choose(&dialog, "decimalMark", 0);
+        click(&dialog, "saveCsv");
+        // A comma as separator pushes the decimal mark to the point.
+        choose(&dialog, "separator", 1);
+        QCOMPARE(dialog.csvFormat(), CsvFormat{});
+        click(&dialog, "copyCsv");
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Zeit [s],A [V],A [roh]")));
+        clickMark(dialog.findChild<QRadioButton*>(QStringLiteral("doubleSize")));
+        click(&dialog, "savePng");
+        click(&dialog, "saveSvg");
+        click(&dialog, "copyPicture");
+    };
+    run.install(bench);
+    QTest::mouseClick(control<QPushButton>(&recorder, 3), Qt::LeftButton);
+    QCOMPARE(run.asked, (std::vector<QString>{"Zeit-Schreiber.csv", "Zeit-Schreiber.png", "Zeit-Schreiber.svg"}));
+
+    const QByteArray csv = fileBytes(out.filePath(QStringLiteral("Zeit-Schreiber.csv")));
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const QList<QByteArray> rows = csv.mid(3).split('\n');
+    QCOMPARE(rows.size(), 6); // header, the first values, three ticks, and the end of the last line
+    QCOMPARE(rows[0], QByteArray("Zeit [s];A [V];A [roh];B [V];B [roh]\r"));
+    QVERIFY2(rows[3].endsWith(";1,255;128;0,500;51\r"), rows[3].constData());
+    QVERIFY2(rows[3].startsWith("1,0"), rows[3].constData()); // about a second after Start
+    QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size() == 3); // no temporary left
+
+    QImage png;
+    QVERIFY(png.loadFromData(fileBytes(out.filePath(QStringLiteral("Zeit-Schreiber.png"))), "PNG"));
+    const QWidget* picture = recorder.plot()->parentWidget();
+    QCOMPARE(png.size(), picture->size() * 2);
+    QVERIFY(picture->width() > recorder.plot()->width()); // the axis labels are in the picture
+    const QPoint plotAt = recorder.plot()->mapTo(picture, QPoint(0, 0)) * 2;
+    QVERIFY(anyPixel(png, QRect(plotAt, recorder.plot()->size() * 2), TimeRecorder::channelColour(0)));
+    QVERIFY(!QGuiApplication::clipboard()->image().isNull());
+
+    const QByteArray svg = fileBytes(out.filePath(QStringLiteral("Zeit-Schreiber.svg")));
+    QVERIFY(svg.contains("<svg"));
+    QVERIFY(svg.contains("2,5 V")); // the labels are text
+    QVERIFY(!svg.contains("<image")); // and the curves lines, no picture
+    QSvgRenderer drawn(svg);
+    QVERIFY(drawn.isValid());
+    QImage fromSvg(picture->size(), QImage::Format_RGB32);
+    fromSvg.fill(Qt::white);
+    QPainter painter(&fromSvg);
+    drawn.render(&painter);
+    painter.end();
+    // Drawn smoothly: the curve's pixels are near its colour, not exactly it.
+    const auto hasCurve = [&](QColor colour) {
+        const QRect plotRect(plotAt / 2, recorder.plot()->size());
+        for (int y = plotRect.top(); y <= plotRect.bottom(); ++y)
+            for (int x = plotRect.left(); x <= plotRect.right(); ++x) {
+                const QColor c = fromSvg.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                        + std::abs(c.blue() - colour.blue()) < 160)
+                    return true;
+            }
+        return false;
+    };
+    QVERIFY(hasCurve(TimeRecorder::channelColour(0)));
+    QVERIFY(hasCurve(TimeRecorder::channelColour(1)));
+}
+
+void InstrumentsTests::exportOfTheXyRecorderAndTheLogger()
+{
+    Bench bench(true);
+    bench.memory.xyRecorder.grid = false;
+    QTemporaryDir out;
+    ExportRun run{out.path(), {}, [](ExportDialog& dialog) {
+                      choose(&dialog, "separator", 1);
+                      click(&dialog, "saveCsv");
+                  }};
+    run.install(bench);
+    {
+        XyRecorder recorder(*bench.ctx, nullptr);
+        bench.kubel.analog[1] = 255;
+        bench.kubel.analog[2] = 0;
+        recorder.tick();
+        clickMark(control<QRadioButton>(&recorder, 110)); // the C/D pair
+        bench.kubel.analog[3] = 10;
+        recorder.tick();
+        QVERIFY(control<QPushButton>(&recorder, 3)->isVisibleTo(&recorder));
+        QTest::mouseClick(control<QPushButton>(&recorder, 3), Qt::LeftButton);
+    }
+    const QList<QByteArray> xy = fileBytes(out.filePath(QStringLiteral("Koordinatenschreiber.csv"))).mid(3).split('\n');
+    QCOMPARE(xy.size(), 4);
+    QCOMPARE(xy[0], QByteArray("Zeit [s],A [V],A [roh],B [V],B [roh],C [V],C [roh],D [V],D [roh]\r"));
+    QVERIFY2(xy[1].endsWith(",2.500,255,0.000,0,,,,\r"), xy[1].constData());
+    QVERIFY2(xy[2].endsWith(",,,,,0.098,10,0.000,0\r"), xy[2].constData());
+
+    {
+        InputLogger logger(*bench.ctx, nullptr);
+        logger.show();
+        QCoreApplication::processEvents();
+        clickMark(control<QRadioButton>(&logger, 103));
+        bench.kubel.inputs = 0b0101;
+        bench.clock.advance(100);
+        logger.tick();
+        QTest::mouseClick(control<QPushButton>(&logger, 3), Qt::LeftButton);
+    }
+    const QList<QByteArray> lanes = fileBytes(out.filePath(QStringLiteral("Eingangs-Schreiber.csv"))).mid(3).split('\n');
+    QCOMPARE(lanes.size(), 3);
+    QCOMPARE(lanes[0], QByteArray("Zeit [s],Eingang 0,Eingang 1,Eingang 2,Eingang 3\r"));
+    QVERIFY2(lanes[1].endsWith(",1,0,1,0\r"), lanes[1].constData());
+}
+
+void InstrumentsTests::exportThatCannotBeWrittenSaysSo()
+{
+    Bench bench(false);
+    bench.memory.timeRecorder.started = true;
+    TimeRecorder recorder(*bench.ctx, nullptr);
+    QCoreApplication::processEvents();
+    bench.clock.advance(100);
+    recorder.tick();
+
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkdir(QStringLiteral("Messung.csv"))); // a folder in the way
+    const QString targets[] = {out.filePath(QStringLiteral("fehlt/Messung.csv")),
+                               out.filePath(QStringLiteral("Messung.csv"))};
+    ExportDialog dialog(recorder.exportData(), bench.messages, nullptr);
+    for (const QString& target : targets) {
+        dialog.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
+        const int before = bench.messages.shown;
+        click(&dialog, "saveCsv");
+        QCOMPARE(bench.messages.shown, before + 1);
+    }
+    // Nothing half-written is left behind.
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Messung.csv")});
+    QVERIFY(QFileInfo(targets[1]).isDir());
 }
 
 // ---- X-Y recorder --------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +26,18 @@ namespace tovk {
 namespace {
 
 constexpr const char* kWrongInput = "Falsche Eingabe";
+
+// What a field takes, on a line of its own under "Falsche Eingabe".
+std::string allowedInput(const std::string& t)
+{
+    if (t == "P_4" || t == "F_6")
+        return "Erlaubt: 0 bis 60 Sekunden.";
+    if (t == "F_7")
+        return "Erlaubt: 1 bis 1000.";
+    const char* letters = t[0] == 'P' ? "I, O, T, X" : "I, O, X";
+    return std::string("Erlaubt: 0 bis 255, ein Muster aus ") + letters +
+           " oder Zahl, Zufallswert, Eing\xE4nge, A- bis D-Eingang.";
+}
 
 const QStringList kCompareOperators{"=", "<", ">"};
 const QStringList kZahlOperators{"=", "+", "-", "*", "/"};
@@ -143,6 +156,10 @@ QComboBox* LineDialog::addCombo(int id, const QStringList& items, bool editable)
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (editable) {
         box->setInsertPolicy(QComboBox::NoInsert);
+        // Offers only: completing in the field would turn a typed "1" into
+        // the first entry "127" and Enter would take that.
+        if (QCompleter* completer = box->completer())
+            completer->setCompletionMode(QCompleter::PopupCompletion);
         box->lineEdit()->setMaxLength(id == 101 && templateName_ == "P_8" ? 240 : 80);
     }
     return box;
@@ -195,10 +212,16 @@ void LineDialog::build()
     if (!suffix.isEmpty())
         row->addWidget(new QLabel(suffix, this));
     row->addStretch();
+    nameCombos(prefix, suffix);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
     if (t == "P_8") {
+        // Says why OK is greyed.
+        hint_ = new QLabel(this);
+        hint_->setObjectName(QStringLiteral("hint"));
+        hint_->hide();
+        column->addWidget(hint_);
         auto* group = new QGroupBox(QStringLiteral(" Format"), this);
         auto* radios = new QHBoxLayout(group);
         const char* names[] = {"Standard", "Binär", "Dezimal"};
@@ -218,6 +241,28 @@ void LineDialog::build()
         QComboBox* text = combo(101);
         connect(text, &QComboBox::editTextChanged, this, &LineDialog::updateWriteOk);
         connect(text, &QComboBox::currentIndexChanged, this, &LineDialog::updateWriteOk);
+    }
+}
+
+// A screen reader announces each combo box by what stands around it:
+// "Warte Sekunden", "Ausgang Zustand", "Zahl Rechenzeichen".
+void LineDialog::nameCombos(const QString& prefix, const QString& suffix)
+{
+    const QList<QComboBox*> combos = findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
+    const QString frame = suffix.isEmpty() ? prefix : (prefix + QLatin1Char(' ') + suffix).trimmed();
+    for (QComboBox* box : combos) {
+        const int id = box->objectName().toInt();
+        const bool isArithmetic = templateName_ == "P_2" && id == 103;
+        const bool isComparing = (isComparison(templateName_) || templateName_ == "F_6") && id == 102;
+        const bool isLetter = id == 103 && (templateName_ == "P_0" || templateName_ == "F_5" || templateName_ == "F_T");
+        QString name = frame;
+        if (isArithmetic)
+            name += QStringLiteral(" Rechenzeichen");
+        else if (isComparing)
+            name += QStringLiteral(" Vergleich");
+        else if (isLetter)
+            name += QStringLiteral(" Zustand");
+        box->setAccessibleName(name.trimmed());
     }
 }
 
@@ -304,8 +349,14 @@ void LineDialog::preselectWrite()
 
 void LineDialog::updateWriteOk()
 {
-    if (templateName_ == "P_8" && ok_)
-        ok_->setEnabled(isValidWriteText(byteText(combo(101)->currentText())));
+    if (templateName_ != "P_8" || !ok_)
+        return;
+    const std::string text = byteText(combo(101)->currentText());
+    const bool valid = isValidWriteText(text);
+    ok_->setEnabled(valid);
+    hint_->setVisible(!valid);
+    hint_->setText(text.empty() ? QStringLiteral("Bitte einen Text oder einen Wert angeben.")
+                                : QStringLiteral("Ein Anführungszeichen ' ist nicht geschlossen."));
 }
 
 std::optional<std::string> LineDialog::assemble()
@@ -373,7 +424,9 @@ void LineDialog::onCommand(int id)
         done(kIdOk);
         return;
     }
-    messages_.show(kTovikCaption, kWrongInput, MessageIcon::Stop, MessageButtons::Ok);
+    // Texts are Windows-1252 inside; the message box speaks UTF-8.
+    const std::string text = std::string(kWrongInput) + "\n" + allowedInput(templateName_);
+    messages_.show(kTovikCaption, qtText(text).toStdString(), MessageIcon::Stop, MessageButtons::Ok);
 }
 
 bool LineDialog::eventFilter(QObject* watched, QEvent* event)

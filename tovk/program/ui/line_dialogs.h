@@ -6,6 +6,7 @@
 #include <string>
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QRadioButton;
 
@@ -43,6 +44,7 @@ protected:
 
 private:
     void build();
+    void nameCombos(const QString& prefix, const QString& suffix);
     void preselect();
     void preselectWrite();
     void updateWriteOk();
@@ -57,6 +59,7 @@ private:
     std::string newText_;
     QPushButton* ok_ = nullptr;
     QRadioButton* formats_[3] = {};
+    QLabel* hint_ = nullptr;
 };
 
 // DIALOG_F, the condition chooser of "Wiederhole Bis ..." and "Wenn ...":

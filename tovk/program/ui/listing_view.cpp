@@ -1,5 +1,6 @@
 #include "tovk/program/ui/listing_view.h"
 
+#include "tovk/program/program_line.h"
 #include "tovk/program/program_model.h"
 #include "tovk/program/ui/byte_text.h"
 #include "tovk/program/ui/listing_marks.h"
@@ -31,9 +32,7 @@ ListingView::~ListingView()
 
 QString ListingView::displayText(std::string_view line)
 {
-    QString text = qtText(line);
-    text.replace(QLatin1Char('\t'), QStringLiteral("  "));
-    return text;
+    return qtText(indentedLineText(line));
 }
 
 void ListingView::linesReset()

@@ -32,10 +32,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace tovk {
 
@@ -188,8 +188,13 @@ void ProgramEditor::buildWindow(QWidget* owner)
     status_->setFrameShadow(QFrame::Sunken);
     status_->setAlignment(Qt::AlignCenter);
 
-    startButton_ = new PictureButton(kStartButton, QStringLiteral("Programm starten"), window_);
-    closeButton_ = new PictureButton(kCloseButton, QStringLiteral("Schließen"), window_);
+    // Named as their pictures read; what they do is their description.
+    startButton_ = new PictureButton(kStartButton, QStringLiteral("Start"), window_);
+    startButton_->setAccessibleDescription(QStringLiteral("Programm starten"));
+    startButton_->setToolTip(QStringLiteral("Programm starten"));
+    closeButton_ = new PictureButton(kCloseButton, QStringLiteral("OK"), window_);
+    closeButton_->setAccessibleDescription(QStringLiteral("Editor schließen"));
+    closeButton_->setToolTip(QStringLiteral("Schließen"));
     QPushButton* help = makeStandardButton(kIdHelp, window_);
     for (QPushButton* button : {startButton_, closeButton_, help})
         button->setAutoDefault(false);
@@ -203,8 +208,13 @@ void ProgramEditor::buildWindow(QWidget* owner)
             ctx_.showHelp(kHelpTopic);
     });
 
+    listing_->setAccessibleName(QStringLiteral("Listing"));
+    commands_->setAccessibleName(QStringLiteral("Befehle"));
+    status_->setAccessibleName(QStringLiteral("Status"));
+    auto* commandsLabel = new QLabel(QStringLiteral(" Befehle"), window_);
+    commandsLabel->setBuddy(commands_);
     auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(QStringLiteral(" Befehle"), window_));
+    side->addWidget(commandsLabel);
     side->addWidget(commands_, 1);
     side->addWidget(status_);
     auto* buttons = new QHBoxLayout;
@@ -213,17 +223,30 @@ void ProgramEditor::buildWindow(QWidget* owner)
     buttons->addWidget(help);
     side->addLayout(buttons);
 
+    auto* listingLabel = new QLabel(QStringLiteral(" Listing"), window_);
+    listingLabel->setBuddy(listing_);
     auto* listingColumn = new QVBoxLayout;
-    listingColumn->addWidget(new QLabel(QStringLiteral(" Listing"), window_));
+    listingColumn->addWidget(listingLabel);
     listingColumn->addWidget(listing_, 1);
 
     auto* top = new QHBoxLayout;
     top->addLayout(listingColumn, 1);
     top->addLayout(side);
 
-    auto* layout = new QVBoxLayout(window_);
+    // On a small screen the window may be smaller than its controls; they
+    // stay reachable by scrolling.
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
     layout->addLayout(top, 1);
     layout->addWidget(buildLiveView());
+    auto* scroll = new QScrollArea(window_);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* frame = new QVBoxLayout(window_);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroll);
 
     refreshTimer_ = new QTimer(window_);
     connect(refreshTimer_, &QTimer::timeout, this, &ProgramEditor::refresh);
@@ -253,6 +276,7 @@ QWidget* ProgramEditor::buildLiveView()
         lamps_[k]->setObjectName(QString::number(300 + k));
         lamps_[k]->setAutoExclusive(false);
         lamps_[k]->setFocusPolicy(Qt::NoFocus);
+        lamps_[k]->setAccessibleName(QStringLiteral("Digital-Eingang %1").arg(k));
         connect(lamps_[k], &QRadioButton::clicked, this, [this, k] { inputLampClicked(k); });
         inRow->addWidget(lamps_[k]);
     }
@@ -261,6 +285,7 @@ QWidget* ProgramEditor::buildLiveView()
     for (int k = 3; k >= 0; --k) {
         outputs_[k] = new QCheckBox(QStringLiteral("&%1").arg(k), outputs);
         outputs_[k]->setObjectName(QString::number(100 + k));
+        outputs_[k]->setAccessibleName(QStringLiteral("Digital-Ausgang %1").arg(k));
         outputs_[k]->setChecked(true); // pattern 15
         connect(outputs_[k], &QCheckBox::clicked, this, &ProgramEditor::outputBoxClicked);
         outRow->addWidget(outputs_[k]);
@@ -435,8 +460,16 @@ int ProgramEditor::askSaveChanges()
 
 int ProgramEditor::runDialog(QDialog& dialog)
 {
-    FlagScope open(dialogOpen_);
-    return runner_(dialog);
+    int result;
+    {
+        FlagScope open(dialogOpen_);
+        result = runner_(dialog);
+    }
+    // The dialog layer gives the focus back to the window, where no key
+    // would work: the listing takes it, on its focus line.
+    if (window_ && window_->isVisible())
+        listing_->setFocus(Qt::OtherFocusReason);
+    return result;
 }
 
 void ProgramEditor::insertCommand(int c)
@@ -489,13 +522,10 @@ void ProgramEditor::changeCurrentLine()
             model.changeCondition(index, chooser.condition());
         return;
     }
-    case LineEditKind::Information: {
-        char text[400];
-        std::snprintf(text, sizeof text, "Programmzeile: %d\n%s\nTiefe: %d", index,
-                      qtText(t).toStdString().c_str(), lineDepth(line));
-        ctx_.messages.show(kTovikCaption, text, MessageIcon::Information, MessageButtons::Ok);
+    case LineEditKind::Information:
+        ctx_.messages.show(kTovikCaption, model.informationText(index), MessageIcon::Information,
+                           MessageButtons::Ok);
         return;
-    }
     default: break;
     }
     LineDialog dialog(texts::commandTemplate(c), texts::commandTexts()[c], t, memory_, ctx_.messages, window_);

@@ -57,10 +57,15 @@ ProgramInfoDialog::ProgramInfoDialog(ProgramDocument& document, std::function<vo
         grid->addWidget(field, i, 1);
     }
     layout->addLayout(grid);
-    layout->addWidget(new QLabel(QStringLiteral("Beschreibung:"), this));
+    auto* descriptionLabel = new QLabel(QStringLiteral("Beschreibung:"), this);
+    descriptionLabel->setBuddy(description);
+    layout->addWidget(descriptionLabel);
     layout->addWidget(description);
     auto* timeRow = new QHBoxLayout;
-    timeRow->addWidget(new QLabel(QStringLiteral("Befehlszeit:"), this));
+    auto* timeLabel = new QLabel(QStringLiteral("Befehlszeit:"), this);
+    timeLabel->setBuddy(time);
+    time->setAccessibleName(QStringLiteral("Befehlszeit in Sekunden"));
+    timeRow->addWidget(timeLabel);
     timeRow->addWidget(time);
     timeRow->addWidget(new QLabel(QStringLiteral("Sekunden"), this));
     timeRow->addStretch();
@@ -72,6 +77,8 @@ ProgramInfoDialog::ProgramInfoDialog(ProgramDocument& document, std::function<vo
         QPushButton* button = makeStandardButton(id, this);
         bindCommand(button, id);
         button->setAutoDefault(false);
+        // Enter in a field is OK, as in every dialog.
+        button->setDefault(id == kIdOk);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,17 @@ private:
 // Runs every modal dialog of the program: shows `dialog` modally over
 // `parent`, then gives the keyboard focus back to `parent`. Returns the value
 // the dialog ended with (QDialog::result()).
+// The dialog offers no maximise box when its size is fixed and no minimise
+// box, and opens inside the screen's available area.
 int runModalDialog(QDialog& dialog, QWidget* parent);
+
+// Moves and, where it must, shrinks a top-level window so that it lies, frame
+// included, inside its screen's available area and not above `top` (a
+// screen y, for the menu bar the window is used with).
+void fitWindowIntoScreen(QWidget& window, int top = std::numeric_limits<int>::min());
+// Does that every time `window` is shown, and once more when the window
+// manager has put its frame around it; `top` is asked each time.
+void keepInsideScreen(QWidget& window, std::function<int()> top = {});
 
 // A push button with id 1 ("OK"), 2 ("Abbrechen") or 998 ("&Hilfe");
 // objectName is the id.

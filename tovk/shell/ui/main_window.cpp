@@ -7,6 +7,7 @@
 #include "tovk/shell/ui/dialog_layer.h"
 #include "tovk/shell/ui/help_window.h"
 #include "tovk/shell/ui/link_reconnector.h"
+#include "tovk/shell/ui/menu_keys.h"
 #include "tovk/shell/ui/program_editor_slot.h"
 #include "tovk/shell/ui/settings_dialog.h"
 #include "tovk/shell/ui/start_screen.h"
@@ -100,6 +101,11 @@ MainWindow::MainWindow(ProgramSettings& settings, DeviceLink& link, ProgramEdito
     editor_.setMainWindowCommands([this](int id) { command(id); });
     putMenus(mainMenus_.left, mainMenus_.help);
     buildLinkStatus();
+    new MenuKeys(*bar);
+    // The editor opens inside the screen and below this window's menu bar,
+    // which it uses.
+    if (QWidget* window = editor_.editorWindow())
+        keepInsideScreen(*window, [bar] { return bar->mapToGlobal(QPoint(0, bar->height())).y(); });
 }
 
 // The link's condition at all times, in the status bar: a reading of 0 V
@@ -284,10 +290,11 @@ void MainWindow::changeEvent(QEvent* event)
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !editorShown_)
         return;
     // Pass the focus on to the editor once the click that activated this
-    // window is over, unless it opened a menu.
+    // window is over, unless it opened a menu or another window (a dialog
+    // opened meanwhile) has become active.
     QTimer::singleShot(0, this, [this] {
         QWidget* window = editor_.editorWindow();
-        if (editorShown_ && window && !QApplication::activePopupWidget())
+        if (editorShown_ && window && isActiveWindow() && !QApplication::activePopupWidget())
             window->activateWindow();
     });
 }

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,54 @@ TEST_F(FileSelection, AnotherExtensionIsSavedAsTvk)
         EXPECT_EQ(click(selector, 1), kIdOk) << c.typed;
         EXPECT_EQ(selector.chosenPath(), std::filesystem::path((root.path() + "/" + c.chosen).toStdString()));
     }
+}
+
+TEST_F(FileSelection, NamesKeepUmlautsInCapitals)
+{
+    const char* cases[][2] = {{"Ampelübung", "AMPELÜBUNG.TVK"}, {"straße.txt", "STRAßE.TVK"}, {"µ-Zähler", "µ-ZÄHLER.TVK"}};
+    for (const auto& [typed, chosen] : cases) {
+        FileSelector selector(QStringLiteral("Datei sichern:"), memory);
+        selector.nameField()->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(click(selector, 1), kIdOk) << typed;
+        EXPECT_EQ(QString::fromStdString(selector.chosenPath().filename().string()), QString::fromUtf8(chosen));
+    }
+    // The question about the file and the file itself spell it alike.
+    EXPECT_EQ(savePromptText("ampelübung.tvk"), "AMPELÜBUNG.TVK wurde geändert,\naber nicht gesichert!\nSichern?");
+}
+
+TEST_F(FileSelection, CharactersNoFileNameCanHoldAreRefusedWithAHint)
+{
+    for (const char* typed : {"a<b", "x|y.tvk", "frage\"", "zeit:12"}) {
+        FileSelector selector(QStringLiteral("Datei sichern:"), memory);
+        selector.nameField()->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(click(selector, 1), 0) << typed; // stays open
+        auto* hint = selector.findChild<QLabel*>(QStringLiteral("hint"));
+        EXPECT_FALSE(hint->isHidden()) << typed;
+        EXPECT_TRUE(hint->text().contains(QStringLiteral("kann in keinem Dateinamen stehen"))) << typed;
+        EXPECT_EQ(selector.nameField()->text(), QString::fromUtf8(typed)); // the typed name stays
+        selector.nameField()->setText(QStringLiteral("gut"));
+        EXPECT_TRUE(hint->isHidden());
+    }
+}
+
+TEST_F(FileSelection, ArrowKeysInTheListTakeTheEntryAsAClickDoes)
+{
+    FileSelector selector(QStringLiteral("Datei öffnen:"), memory);
+    selector.show();
+    selector.list()->setFocus();
+    selector.list()->setCurrentRow(0);
+    EXPECT_EQ(selector.nameField()->text(), QStringLiteral("AMPEL.TVK"));
+    QTest::keyClick(selector.list(), Qt::Key_Down);
+    EXPECT_EQ(selector.nameField()->text(), QStringLiteral("lauf.tvk"));
+    QTest::keyClick(selector.list(), Qt::Key_End);
+    EXPECT_EQ(selector.nameField()->text(), QStringLiteral("klasse/*.TVK"));
+    QTest::keyClick(selector.list(), Qt::Key_Return); // OK lists the folder
+    EXPECT_EQ(entries(selector), (QStringList{"ZAEHLER.TVK", "[..]"}));
+    EXPECT_EQ(selector.nameField()->text(), QStringLiteral("*.TVK"));
+    QTest::keyClick(selector.list(), Qt::Key_Home);
+    QTest::keyClick(selector.list(), Qt::Key_Return);
+    EXPECT_EQ(selector.result(), kIdOk);
+    EXPECT_EQ(selector.chosenPath().filename(), "ZAEHLER.TVK");
 }
 
 TEST_F(FileSelection, AMaskTypedInTheFieldListsAndStays)
@@ -246,13 +295,13 @@ TEST(Printing, ANewProgramPrintsTitleHeadLinesNumberedLinesAndEoF)
     EXPECT_EQ(ys, (std::vector<int>{0, 20, 30, 40, 50, 70, 80, 90}));
 }
 
-TEST(Printing, TabsBecomeBlanksAndALongProgramContinuesAtTheTop)
+TEST(Printing, TabsIndentAsInTheListingAndALongProgramContinuesAtTheTop)
 {
     const ProgramDocument document = programOf(30);
     const auto pages = layOutListing(document, "Tovik - AMPEL.TVK", 10, 200);
     ASSERT_GE(pages.size(), 2u);
     EXPECT_EQ(pages[0][4].text, "Beschreibung: Eine Ampel  mit drei Lampen");
-    EXPECT_EQ(pages[0][7].text, "    2   Ausgang 0 = T");
+    EXPECT_EQ(pages[0][7].text, "    2    Ausgang 0 = T"); // two blanks a tab, as the listing shows it
     EXPECT_EQ(pages[1][0].y, 0);
     EXPECT_EQ(pages[0].back().y, 200); // the line that took y past the page length
     EXPECT_EQ(pages.back().back().text, "EoF");
@@ -281,9 +330,9 @@ TEST(Printing, ToAPdfFile)
     QProcess process;
     process.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(process.waitForFinished(20000));
-    // The printer's font is proportional, so the extracted text has blanks
-    // only roughly where they were; the exact blanks are the layout's test.
     QString text = QString::fromUtf8(process.readAllStandardOutput());
+    // A fixed-pitch font: the blocks' indentation comes out as it went in.
+    EXPECT_TRUE(text.contains(QStringLiteral("2    Ausgang 0 = T\n"))) << text.left(400).toStdString();
     text.replace(QRegularExpression(QStringLiteral("[ ]+")), QStringLiteral(" "));
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     EXPECT_GE(pages.size(), 2);
@@ -293,6 +342,39 @@ TEST(Printing, ToAPdfFile)
         << text.left(300).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(" 122 Bis Tastendruck\n 123 ENDE.\nEoF")));
     EXPECT_FALSE(pages[1].contains(QStringLiteral("Name:")));
+}
+
+TEST(Printing, LongLinesAreWrappedWithinThePageUnderTheirText)
+{
+    ProgramDocument document = programOf(1);
+    document.replaceInfo({"Ampel", "23.12.2026", "Steuerung",
+                          "Eine Ampel mit drei Lampen, die der Reihe nach leuchten; Taster schaltet", 500});
+    document.program().replaceAll({"PROGRAMM", " Schreibe 'Die Lampen der Ampel leuchten jetzt rot' Zahl", "ENDE."});
+    const auto pages = layOutListing(document, "Tovik - AMPEL.TVK", 10, 1000, 40);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(textsOf(pages[0]), (std::vector<std::string>{
+                                     "Tovik - AMPEL.TVK", "Name:  Ampel", "Typ:       Steuerung",
+                                     "Datum:        23.12.2026", "Beschreibung: Eine Ampel mit drei",
+                                     "              Lampen, die der Reihe nach", "              leuchten; Taster schaltet",
+                                     "    0 PROGRAMM",
+                                     "    1  Schreibe 'Die Lampen der Ampel", "      leuchten jetzt rot' Zahl",
+                                     "    2 ENDE.", "EoF"}));
+    for (const auto& line : pages[0])
+        EXPECT_LE(line.text.size(), 40u) << line.text;
+    EXPECT_EQ(pages[0][7].y, pages[0][6].y + 20); // the blank line after the head stays
+}
+
+TEST(Printing, AFailureSaysWhy)
+{
+    QTemporaryDir folder;
+    QtMessageBoxes messages;
+    messages.setAnswerer([](const QtMessageBoxes::Shown&) { return MessageAnswer::Ok; });
+    const QString pdf = folder.path() + "/fehlt/listing.pdf";
+    EXPECT_FALSE(printProgram(programOf(1), QStringLiteral("Tovik"), PrintSettings{pdf}, messages));
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text,
+              ("Tovik: Fehler beim Drucken!\nDie Datei " + pdf + " kann nicht geschrieben werden.").toStdString());
+    EXPECT_EQ(messages.shown()[1].icon, MessageIcon::Stop);
 }
 
 TEST(Printing, CancelPrintsNothing)

@@ -5,6 +5,7 @@
 #include "tovk/program/ui/line_dialogs.h"
 #include "tovk/shell/ui/dialog_layer.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -38,7 +39,7 @@ protected:
     {
         int n = 0;
         for (const auto& shown : messages.shown())
-            n += shown.text == "Falsche Eingabe" && shown.icon == MessageIcon::Stop;
+            n += shown.text.starts_with("Falsche Eingabe\nErlaubt: ") && shown.icon == MessageIcon::Stop;
         return n;
     }
 
@@ -88,6 +89,22 @@ TEST_F(LineDialogs, RefusedInputShowsFalscheEingabeAndKeepsTheDialogOpen)
         messages.clearShown();
         EXPECT_EQ(setAndOk(c.combo, QString::fromLatin1(c.typed))(*dialog), 0) << c.typed;
         EXPECT_EQ(wrongInputBoxes(), 1) << c.typed;
+    }
+    // The reason stands on a line of its own under the message.
+    const std::pair<std::unique_ptr<LineDialog>, const char*> reasons[] = {
+        {command(texts::kWait), "Falsche Eingabe\nErlaubt: 0 bis 60 Sekunden."},
+        {condition(60), "Falsche Eingabe\nErlaubt: 1 bis 1000."},
+        {command(texts::kZahl), "Falsche Eingabe\nErlaubt: 0 bis 255, ein Muster aus I, O, T, X oder Zahl, "
+                                "Zufallswert, Eingänge, A- bis D-Eingang."},
+        {condition(52), "Falsche Eingabe\nErlaubt: 0 bis 255, ein Muster aus I, O, X oder Zahl, "
+                        "Zufallswert, Eingänge, A- bis D-Eingang."},
+    };
+    for (const auto& [dialog, text] : reasons) {
+        messages.clearShown();
+        const int operand = dialog->objectName() == "F_2" ? 103 : dialog->objectName() == "P_2" ? 102 : 101;
+        setAndOk(operand, QStringLiteral("5000"))(*dialog);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, text);
     }
     auto passes = condition(60);
     EXPECT_EQ(setAndOk(101, QStringLiteral("1000"))(*passes), kIdOk);
@@ -146,10 +163,17 @@ TEST_F(LineDialogs, WriteDialogEnablesOkOnlyForAValidText)
     auto dialog = command(texts::kWrite);
     auto* okButton = dialog->findChild<QPushButton*>(QStringLiteral("1"));
     EXPECT_TRUE(okButton->isEnabled()); // "Zeit"
+    auto* hint = dialog->findChild<QLabel*>(QStringLiteral("hint"));
+    EXPECT_TRUE(hint->isHidden());
     comboOf(*dialog, 101)->setEditText(QStringLiteral("'Wert = "));
     EXPECT_FALSE(okButton->isEnabled());
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_EQ(hint->text(), QStringLiteral("Ein Anführungszeichen ' ist nicht geschlossen."));
+    comboOf(*dialog, 101)->setEditText(QString());
+    EXPECT_EQ(hint->text(), QStringLiteral("Bitte einen Text oder einen Wert angeben."));
     comboOf(*dialog, 101)->setEditText(QStringLiteral("'Wert = ' Zahl"));
     EXPECT_TRUE(okButton->isEnabled());
+    EXPECT_TRUE(hint->isHidden());
     dialog->findChild<QRadioButton*>(QStringLiteral("202"))->setChecked(true);
     EXPECT_EQ(click(*dialog, 1), kIdOk);
     EXPECT_EQ(dialog->newText(), "Schreibe 'Wert = ' Zahl,D");

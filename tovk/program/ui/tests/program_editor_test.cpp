@@ -139,6 +139,16 @@ TEST_F(Editor, BackspaceOnOtherLinesShowsWhereTheyStand)
     EXPECT_EQ(messages.shown()[0].text, "Programmzeile: 2\nUhr Start\nTiefe: 1");
     EXPECT_EQ(messages.shown()[0].caption, "Tovik");
     EXPECT_EQ(messages.shown()[0].icon, MessageIcon::Information);
+
+    // A long comment is shown whole, with the depth after it.
+    std::string umlauts;
+    for (int i = 0; i < 250; ++i)
+        umlauts += "\xC3\xA4";
+    editor->program().replaceAll({"PROGRAMM", " ;" + std::string(250, '\xE4'), "ENDE."});
+    editor->program().selectOnly(1);
+    pressOnListing(Qt::Key_Backspace);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, "Programmzeile: 1\n;" + umlauts + "\nTiefe: 0");
 }
 
 TEST_F(Editor, ChangingALineKeepsItsIndentation)

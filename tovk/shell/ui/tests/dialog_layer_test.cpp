@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -255,6 +257,55 @@ TEST(SingleInstance, TakesOverASocketLeftBehind)
     SingleInstance next(key);
     EXPECT_FALSE(next.activateRunningInstance(200));
     EXPECT_TRUE(next.listen());
+}
+
+} // namespace
+} // namespace tovk
+
+namespace tovk {
+namespace {
+
+TEST(ModalDialogs, OfferOnlyTitleButtonsThatWorkAndOpenInsideTheScreen)
+{
+    struct Case {
+        bool fixedSize;
+        QSize size;
+        bool maximise;
+    } const cases[] = {
+        {true, {300, 200}, false}, // an instrument of fixed size
+        {false, {300, 200}, true},
+        {false, {3000, 2000}, true}, // larger than any screen: shrunk into it
+    };
+    QWidget parent;
+    parent.show();
+    for (const Case& c : cases) {
+        QDialog dialog;
+        auto* column = new QVBoxLayout(&dialog);
+        column->addWidget(new QLabel(QStringLiteral("Zeit-Schreiber"), &dialog));
+        if (c.fixedSize)
+            column->setSizeConstraint(QLayout::SetFixedSize);
+        else
+            dialog.resize(c.size);
+        Qt::WindowFlags flags;
+        QRect frame;
+        bool cameBack = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            flags = dialog.windowFlags();
+            frame = dialog.frameGeometry();
+            // A window manager minimises it all the same.
+            dialog.setWindowState(Qt::WindowMinimized);
+            QTimer::singleShot(0, &dialog, [&] {
+                cameBack = !dialog.isMinimized();
+                dialog.accept();
+            });
+        });
+        runModalDialog(dialog, &parent);
+        EXPECT_TRUE(cameBack);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.maximise);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    }
 }
 
 } // namespace

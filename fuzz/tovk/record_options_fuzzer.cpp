@@ -1,0 +1,32 @@
+#include "tovk/record/record_options.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// The input is the command line, its arguments separated by NUL bytes.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::string> arguments(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0)
+            arguments.emplace_back();
+        else
+            arguments.back() += static_cast<char>(data[i]);
+    }
+    const tovk::RecordOptions options = tovk::parseRecordOptions(arguments);
+    if (options.error.empty()) {
+        // A line taken as good names inputs A..E once each, in order, and a
+        // positive pace.
+        if (options.inputs.empty() || options.inputs.size() > 5)
+            std::abort();
+        for (std::size_t i = 0; i < options.inputs.size(); ++i)
+            if (options.inputs[i] < 0 || options.inputs[i] > 4 || (i > 0 && options.inputs[i] <= options.inputs[i - 1]))
+                std::abort();
+        if (options.intervalMs && !(*options.intervalMs > 0))
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,124 @@
+#include "tovk/record/record_run.h"
+
+#include "tovk/measurement/link_budget.h"
+#include "tovk/record/port_watch.h"
+#include "tovk/shell/device_link.h"
+
+#include <algorithm>
+
+namespace tovk {
+
+namespace {
+constexpr std::uint32_t kProgressEveryMs = 500;
+constexpr std::uint32_t kWaitSliceMs = 20;
+} // namespace
+
+bool deviceLost(const DeviceLink& link)
+{
+    return link.state().simulation;
+}
+
+CsvColumns recordColumns(const std::vector<int>& inputs)
+{
+    CsvColumns columns;
+    columns.wallClock = true;
+    for (int input : inputs) {
+        if (input == kInputE)
+            columns.digitalNumber = true;
+        else
+            columns.analog |= static_cast<std::uint8_t>(1u << input);
+    }
+    return columns;
+}
+
+std::optional<Sample> readSample(DeviceLink& link, PortWatch* watch, const std::vector<int>& inputs)
+{
+    if (watch)
+        watch->resetFailures();
+    Sample sample;
+    for (int input : inputs) {
+        if (input == kInputE)
+            sample.setDigital(link.readDigitalInputs());
+        else
+            sample.setAnalog(input, link.readAnalogInput(input + 1));
+    }
+    if (watch && watch->failures() > 0)
+        return std::nullopt;
+    return sample;
+}
+
+RecordRun::RecordRun(kubel::Clock& clock, DeviceLink& link, PortWatch* watch, CsvWriter& writer, Hooks hooks)
+    : clock_(clock), link_(link), watch_(watch), writer_(writer), hooks_(std::move(hooks))
+{
+}
+
+bool RecordRun::waitUntil(std::uint32_t start, double dueMs)
+{
+    for (;;) {
+        if (hooks_.stopRequested && hooks_.stopRequested())
+            return false;
+        const double left = dueMs - clock_.elapsedSince(start);
+        if (left <= 0)
+            return true;
+        clock_.sleepMilliseconds(std::min<std::uint32_t>(kWaitSliceMs, static_cast<std::uint32_t>(left + 0.999)));
+    }
+}
+
+RecordReport RecordRun::run(const RecordPlan& plan)
+{
+    RecordReport report;
+    const std::uint32_t start = clock_.milliseconds();
+    double dueMs = 0;
+    std::uint32_t nextProgressMs = kProgressEveryMs;
+    RecordProgress progress;
+    const auto finish = [&](RecordReport::End end) {
+        report.end = end;
+        report.elapsedMs = clock_.elapsedSince(start);
+        return report;
+    };
+
+    for (;;) {
+        if (plan.intervalMs && !waitUntil(start, dueMs))
+            return finish(RecordReport::End::Stopped);
+        if (hooks_.stopRequested && hooks_.stopRequested())
+            return finish(RecordReport::End::Stopped);
+        const std::uint32_t at = clock_.elapsedSince(start);
+        if (plan.durationMs && at >= *plan.durationMs)
+            return finish(RecordReport::End::Finished);
+        if (plan.intervalMs) {
+            if (at >= dueMs + *plan.intervalMs / 2)
+                ++report.late;
+            // A run that fell a whole interval behind goes on from now
+            // instead of catching up in a burst.
+            dueMs = at > dueMs + *plan.intervalMs ? at + *plan.intervalMs : dueMs + *plan.intervalMs;
+        }
+
+        const std::string wallClock = hooks_.wallClock ? hooks_.wallClock() : std::string();
+        std::optional<Sample> sample = readSample(link_, watch_, plan.inputs);
+        if (!sample) {
+            ++report.failed;
+            if (plan.onPort) {
+                link_.checkDeviceLink();
+                if (deviceLost(link_)) {
+                    report.portError = watch_ ? watch_->lastError() : std::string();
+                    return finish(RecordReport::End::DeviceLost);
+                }
+            }
+            continue;
+        }
+        sample->ms = at;
+        if (!writer_.writeRow(*sample, wallClock))
+            return finish(RecordReport::End::WriteFailed);
+        ++report.samples;
+
+        progress.samples = report.samples;
+        progress.last = *sample;
+        if (hooks_.progress && at >= nextProgressMs) {
+            progress.elapsedMs = at;
+            hooks_.progress(progress);
+            nextProgressMs = at + kProgressEveryMs;
+        }
+    }
+}
+
+} // namespace tovk

@@ -1,0 +1,123 @@
+// The recording loop on the manual clock, against a scripted Kubel on the
+// fake port: the schedule, the end by time or by request, and a device
+// that goes away.
+
+#include "tovk/record/port_watch.h"
+#include "tovk/record/record_run.h"
+
+#include "tovk/measurement/link_budget.h"
+#include "tovk/shell/device_link.h"
+
+#include "serial/fake_serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace tovk;
+
+class NoMessages final : public MessageBoxes {
+public:
+    MessageAnswer show(std::string_view, std::string_view, MessageIcon, MessageButtons) override
+    {
+        return MessageAnswer::Ok;
+    }
+};
+
+class NoKeys final : public LinkHost {
+public:
+    bool isCtrlDown() override { return false; }
+    void discardPendingKeys() override {}
+};
+
+struct RecordBench {
+    kubel::ManualClock clock{5000};
+    kubel::serial::FakeSerialPort fake{clock};
+    PortWatch port{fake};
+    NoMessages messages;
+    NoKeys keys;
+    DeviceLink link{clock, port, messages, keys, std::filesystem::path("/nonexistent/TOVKUB.INI")};
+    int analog[5] = {0, 200, 100, 0, 0};
+    int inputs = 0b0110;
+    bool answering = true;
+    int previous = -1;
+    std::vector<std::string> rows;
+    CsvWriter writer{CsvFormat{}, CsvColumns::analogInputs(0b0011), false, [this](std::string_view line) {
+                         rows.emplace_back(line);
+                         return true;
+                     }};
+
+    RecordBench()
+    {
+        fake.setResponder([this](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
+            if (!answering)
+                return;
+            if (previous == 7 && b >= 1 && b <= 4)
+                p.queueReply(static_cast<std::uint8_t>(analog[b]), 2);
+            else if (b == 12)
+                p.queueReply(static_cast<std::uint8_t>(inputs << 4), 2);
+            previous = previous == 7 ? -1 : b;
+        });
+        EXPECT_EQ(link.openDeviceLink("COM1"), 0);
+    }
+
+    RecordReport record(RecordPlan plan, std::function<bool()> stop = {})
+    {
+        plan.onPort = true;
+        RecordRun run(clock, link, &port, writer, {std::move(stop), [] { return std::string("jetzt"); }, {}});
+        return run.run(plan);
+    }
+};
+
+TEST(RecordRun, SamplesOnTheIntervalUntilTheDurationEnds)
+{
+    RecordBench bench;
+    const RecordReport report = bench.record({{0, 1}, 100.0, 1000, true});
+    EXPECT_EQ(report.end, RecordReport::End::Finished);
+    EXPECT_EQ(report.samples, 10u);
+    EXPECT_EQ(report.late, 0u);
+    ASSERT_EQ(bench.rows.size(), 10u);
+    EXPECT_EQ(bench.rows[0], "0.000,1.961,200,0.980,100\r\n");
+    EXPECT_EQ(bench.rows[3].substr(0, 6), "0.300,");
+    EXPECT_NEAR(report.achievedRate(), 10.0, 0.1);
+}
+
+TEST(RecordRun, AStopRequestEndsAfterTheLastCompleteRow)
+{
+    RecordBench bench;
+    int asked = 0;
+    const RecordReport report = bench.record({{tovk::kInputE}, std::nullopt, std::nullopt, true},
+                                             [&asked] { return ++asked > 5; });
+    EXPECT_EQ(report.end, RecordReport::End::Stopped);
+    EXPECT_EQ(report.samples, 5u);
+    EXPECT_EQ(bench.rows.size(), 5u);
+}
+
+TEST(RecordRun, SamplesThatCannotKeepTheirTimeCountAsLate)
+{
+    RecordBench bench;
+    // Four readings take at least 4 x 2 ms of reply time here; an interval
+    // of 5 ms cannot be kept.
+    const RecordReport report = bench.record({{0, 1, 2, 3}, 5.0, 200, true});
+    EXPECT_GT(report.late, report.samples / 2);
+    EXPECT_LT(report.samples, 40u);
+}
+
+TEST(RecordRun, AFailedExchangeWritesNothingAndALostDeviceEndsTheRun)
+{
+    RecordBench bench;
+    bench.fake.setOpenable(false); // a reopen after a failure will not succeed
+    const RecordReport report = bench.record({{0}, 10.0, std::nullopt, true}, [&] {
+        if (bench.rows.size() == 3)
+            bench.answering = false; // the cable is pulled
+        return false;
+    });
+    EXPECT_EQ(report.end, RecordReport::End::DeviceLost);
+    EXPECT_TRUE(deviceLost(bench.link));
+    EXPECT_EQ(report.failed, 1u);
+    EXPECT_EQ(bench.rows.size(), 3u); // only the readings before
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// Runs the built tovk-record against kubel-sim on a pseudo-terminal, as a
+// teacher would for a long experiment, and reads the CSV back.
+
+#include "tovk/shell/tests/kubel_sim_process.h"
+#include "tovk/shell/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tovk::testing::readFile;
+
+const std::string kTovkRecord = std::string(KUBEL_BIN_DIR) + "/tovk-record";
+const std::string kKubelSim = std::string(KUBEL_BIN_DIR) + "/kubel-sim";
+
+struct Result {
+    int exitCode = -1;
+    std::string err;
+};
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
+        out.push_back(text.substr(from, end - from));
+    EXPECT_EQ(from, text.size()) << "the file ends with a complete row";
+    return out;
+}
+
+std::size_t fields(const std::string& row, char separator)
+{
+    return std::count(row.begin(), row.end(), separator) + 1;
+}
+
+class TovkRecordTest : public ::testing::Test {
+protected:
+    tovk::testing::TempFolder temp;
+    const fs::path folder = temp.path();
+    const fs::path csv = folder / "messung.csv";
+    tovk::testing::KubelSimProcess sim;
+
+    void startSim(std::vector<std::string> args)
+    {
+        args.push_back("--baud-pacing");
+        ASSERT_TRUE(sim.start(kKubelSim, args));
+    }
+
+    pid_t start(std::vector<std::string> args)
+    {
+        args.push_back("--settings");
+        args.push_back((folder / "TOVKUB.INI").string()); // none: the link's defaults
+        const std::string err = (folder / "err.txt").string();
+        const std::string device = sim.devicePath();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(open("/dev/null", O_RDONLY), 0);
+            dup2(open("/dev/null", O_WRONLY), 1);
+            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            if (!device.empty())
+                setenv("KUBEL_COM1", device.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(kTovkRecord.c_str())};
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    Result finish(pid_t pid)
+    {
+        Result r;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "tovk-record did not end in time";
+                return r;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.err = readFile(folder / "err.txt");
+        return r;
+    }
+
+    // Waits until the CSV holds `count` rows besides its header.
+    bool waitForRows(std::size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string text = readFile(csv);
+            if (std::size_t(std::count(text.begin(), text.end(), '\n')) > count)
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+};
+
+TEST_F(TovkRecordTest, FixedInputsGiveTheirRawAndVoltValuesAndTheTimeEndsTheRecording)
+{
+    startSim({"--analog", "A=128,B=51,C=0,D=255", "--inputs", "5"});
+    const Result r = finish(start({"--port", "COM1", "--inputs", "A,B,D,E", "--seconds", "2", "--output",
+                                   csv.string(), "--decimal-comma"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Leitung 9600 Baud 8N2: eine Messung von A,B,D,E dauert 12,60 ms, höchstens 79,3 "
+                         "Messungen je Sekunde."),
+              std::string::npos)
+        << r.err;
+
+    const std::string text = readFile(csv);
+    ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    const auto rows = lines(text.substr(3));
+    ASSERT_GT(rows.size(), 20u);
+    EXPECT_EQ(rows[0], "Zeit [s];Uhrzeit;A [V];A [roh];B [V];B [roh];D [V];D [roh];E [roh]");
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::string& row = rows[i];
+        ASSERT_EQ(fields(row, ';'), 9u) << row;
+        EXPECT_NE(row.find(";1,255;128;0,500;51;2,500;255;5"), std::string::npos) << row;
+        EXPECT_EQ(row.substr(row.find(';') + 1, 2), "20") << "ISO 8601 wall clock: " << row;
+    }
+    EXPECT_EQ(rows[1].substr(0, 5), "0,000");
+    EXPECT_LT(std::stod(rows.back().substr(0, rows.back().find(';')).replace(1, 1, ".")), 2.0);
+    EXPECT_NE(r.err.find(std::to_string(rows.size() - 1) + " Messungen in "), std::string::npos) << r.err;
+}
+
+TEST_F(TovkRecordTest, InterruptAndTerminationLeaveACompleteFile)
+{
+    startSim({"--analog", "A=10"});
+    for (int signal : {SIGINT, SIGTERM}) {
+        fs::remove(csv);
+        const pid_t pid = start({"--port", "COM1", "--inputs", "A", "--rate", "100", "--output", csv.string()});
+        ASSERT_TRUE(waitForRows(5)) << readFile(folder / "err.txt");
+        kill(pid, signal);
+        const Result r = finish(pid);
+        ASSERT_EQ(r.exitCode, 0) << signal << r.err;
+        const auto rows = lines(readFile(csv).substr(3));
+        ASSERT_GE(rows.size(), 6u);
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].substr(rows[i].size() - 9), ",0.098,10") << rows[i];
+        EXPECT_NE(r.err.find("zu spät"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(TovkRecordTest, ALostDeviceEndsWithExitThreeAndACompleteFile)
+{
+    startSim({"--analog", "A=10"});
+    const pid_t pid = start({"--port", "COM1", "--inputs", "A", "--output", csv.string()});
+    ASSERT_TRUE(waitForRows(5));
+    sim.stop(); // the cable is pulled
+    const Result r = finish(pid);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("Die Verbindung zum Kubel an COM1 ist verloren"), std::string::npos) << r.err;
+    lines(readFile(csv).substr(3)); // complete rows only
+}
+
+TEST_F(TovkRecordTest, ARateAboveTheBudgetAndABadCommandLineAreRefused)
+{
+    const Result fast = finish(start({"--simulate", "--rate", "100", "--output", csv.string()}));
+    EXPECT_EQ(fast.exitCode, 64);
+    EXPECT_NE(fast.err.find("100,0 Messungen je Sekunde sind zu viele. Für A,B,C,D erlaubt die Leitung höchstens "
+                            "72,7 je Sekunde (--rate 72.7 oder --interval 14)."),
+              std::string::npos)
+        << fast.err;
+    EXPECT_FALSE(fs::exists(csv));
+
+    const Result bad = finish(start({"--inputs", "X"}));
+    EXPECT_EQ(bad.exitCode, 64);
+    EXPECT_NE(bad.err.find("Aufruf: tovk-record"), std::string::npos) << bad.err;
+
+    tovk::testing::writeFile(folder / "TOVKUB.INI", "[Schnittstellen]\r\nCOM3=" + (folder / "kein-port").string() + "\r\n");
+    const Result missing = finish(start({"--port", "COM3", "--seconds", "1", "--output", csv.string()}));
+    EXPECT_EQ(missing.exitCode, 3) << missing.err;
+    EXPECT_NE(missing.err.find("tovk-record: COM3 lässt sich nicht öffnen (" + (folder / "kein-port").string()
+                               + "); ohne Kubel wird nichts aufgezeichnet."),
+              std::string::npos)
+        << missing.err;
+    EXPECT_EQ(missing.err.find("Simulation aktiviert"), std::string::npos) << missing.err;
+}
+
+} // namespace
