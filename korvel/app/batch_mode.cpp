@@ -44,7 +44,10 @@ int download(const CommandLine& line, const CodeImage& image, CompilerState& sta
 {
     KubelSerial serial(port, clock, state.errorCode);
     serial.setDevicePath(serialDevicePath(line));
-    if (!serial.InitSerialPort()) err << absentPortMessage(line) << '\n';
+    if (!serial.InitSerialPort()) {
+        err << absentPortMessage(line) << '\n';
+        if (const std::string why = serial.openFailureText(); !why.empty()) err << why << '\n';
+    }
     out << '\n';
     StdoutWindow window(out);
     if (const int code = DownloadImage(serial, image, state, window.sink, line.source)) return code;

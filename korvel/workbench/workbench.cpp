@@ -77,6 +77,8 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     serial_.setDevicePath(setup.portDevice);
     if (!serial_.InitSerialPort()) {
         screen.writeLine(utf8ToCp437(setup.portMessage));
+        if (const std::string why = serial_.openFailureText(); !why.empty())
+            screen.writeLine(utf8ToCp437(why));
         // The menu clears the screen at once: leave the message long enough
         // to be read. Keys typed meanwhile are kept.
         console_.delay(kPortMessageMs);

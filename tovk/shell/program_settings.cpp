@@ -88,8 +88,16 @@ void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link) {
 void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link) {
     kubel::profile::writeString(settings.settingsFile, kSection, "Adr",
                                 std::to_string(settings.cardAddress));
-    kubel::profile::writeString(settings.settingsFile, kSection, "Com",
-                                std::to_string(link.state().portCode + 1));
+    // A simulation that only stands in for a port that failed to open (box
+    // unplugged, no permission) keeps that port for the next lesson; only a
+    // simulation the user chose is stored as one.
+    int com = link.state().portCode + 1;
+    if (link.simulationIsFallback()) {
+        if (const int wanted = comPortNumber(link.fallbackPortName()); wanted != 0) {
+            com = wanted;
+        }
+    }
+    kubel::profile::writeString(settings.settingsFile, kSection, "Com", std::to_string(com));
 }
 
 int readInitKey(const ProgramSettings& settings) {

@@ -222,6 +222,43 @@ TEST(SimProgram, BytesSentJustBeforeTheCloseAreTaken)
     EXPECT_EQ(sim.line(), "0000: AB");
 }
 
+// "unplug" is a USB adapter pulled out: the client's port hangs up and the
+// link path is gone; "plug" puts a new pty behind the same path.
+TEST(SimProgram, UnplugHangsUpTheClientAndPlugComesBackBehindTheLink)
+{
+    const fs::path link = scratch("cable");
+    SimProcess sim({"--a", "100", "--link", link.string()});
+    const auto first = sim.line();
+    ASSERT_TRUE(first);
+    Line line(link.string());
+    ASSERT_TRUE(line.isOpen());
+    line.send({7, 1});
+    EXPECT_EQ(line.receive(), 100);
+
+    sim.command("unplug");
+    EXPECT_EQ(sim.line(), "unplugged");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_EQ(line.receive(200), std::nullopt);
+
+    sim.command("plug");
+    const auto plugged = sim.line();
+    ASSERT_TRUE(plugged);
+    ASSERT_EQ(plugged->rfind("plugged /dev/", 0), 0u) << *plugged;
+    EXPECT_EQ(fs::read_symlink(link).string(), plugged->substr(8));
+    Line again(link.string());
+    ASSERT_TRUE(again.isOpen());
+    again.send({7, 1});
+    EXPECT_EQ(again.receive(), 100);
+
+    sim.command("unplug");
+    EXPECT_EQ(sim.line(), "unplugged");
+    sim.command("unplug");
+    EXPECT_EQ(sim.line(), "unplugged (war schon abgezogen)");
+    sim.command("quit");
+    EXPECT_EQ(sim.line(), "quit");
+    EXPECT_EQ(sim.waitExit(), 0);
+}
+
 // Closing the terminal window it runs in ends it as Ctrl+C does, link removed.
 TEST(SimProgram, HangupEndsItAndRemovesTheLink)
 {

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 using namespace tovk;
@@ -153,6 +155,7 @@ private slots:
     void panelSendsOutputsOnlyWhenABoxIsClicked();
     void panelShowsTheInputs();
     void panelLampClickInSimulationTogglesTheSimulatedPattern();
+    void panelShowsNoValuesWhileThePortIsGone();
 
     void sweepArithmetic();
     void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime_data();
@@ -393,6 +396,39 @@ void InstrumentsTests::panelSendsOutputsOnlyWhenABoxIsClicked()
     again.show();
     QVERIFY(!control<QCheckBox>(&again, 100)->isChecked());
     QVERIFY(control<QCheckBox>(&again, 101)->isChecked());
+}
+
+// An unplugged adapter reads as 0 V; the panel keeps the last values greyed
+// under a notice instead, and goes on when the device is back.
+void InstrumentsTests::panelShowsNoValuesWhileThePortIsGone()
+{
+    Bench bench(true);
+    const QString device = bench.folder.path() + "/ttyUSB0";
+    QFile(device).open(QIODevice::WriteOnly);
+    std::ofstream(bench.settings.settingsFile) << "[Schnittstellen]\nCOM1=" << device.toStdString() << "\n";
+    bench.link->openDeviceLink("COM1");
+    bench.kubel.analog[1] = 200;
+    InputsOutputsPanel panel(*bench.ctx, nullptr);
+    panel.show();
+    QCoreApplication::processEvents();
+    auto* meterA = control<AnalogMeter>(&panel, 1000);
+    auto* notice = panel.findChild<QLabel*>(QStringLiteral("noValues"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    bench.port.unplug();
+    panel.tick();
+    QCOMPARE(meterA->valueText(), QStringLiteral("200"));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Keine Messwerte\nVerbindung zu COM1 unterbrochen"));
+    QCOMPARE(notice->geometry(), panel.rect());
+
+    bench.port.plug();
+    bench.kubel.analog[1] = 17;
+    QVERIFY(bench.link->reconnect());
+    QVERIFY(!notice->isVisible());
+    panel.tick();
+    QCOMPARE(meterA->valueText(), QStringLiteral("17"));
 }
 
 void InstrumentsTests::panelShowsTheInputs()

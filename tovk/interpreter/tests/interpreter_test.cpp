@@ -48,6 +48,21 @@ TEST_F(InterpreterTest, ZahlAndStopwatchCarryOverToTheNextRun)
     EXPECT_EQ(host.results, std::vector<std::string>{" 43  1.0"});
 }
 
+// An unplugged adapter must not read as inputs at 0 V and steer the program.
+TEST_F(InterpreterTest, AVanishedPortStopsTheRunAfterTheLineThatFoundIt)
+{
+    useDevice();
+    const auto lines = program({"Zahl = 1", "Ausgang 0 = I", "Zahl = 2"});
+    interpreter.startRun(host, lines);
+    EXPECT_EQ(interpreter.step(0), 1);
+    EXPECT_EQ(interpreter.step(1), 2);
+    port.unplug();
+    EXPECT_EQ(interpreter.step(2), -1);
+    interpreter.endRun();
+    EXPECT_EQ(interpreter.zahl(), 1);
+    EXPECT_EQ(host.messages.texts, std::vector<std::string>{"Verbindung zum Kubel unterbrochen."});
+}
+
 TEST_F(InterpreterTest, RandomValuesFollowTheFixedGenerator)
 {
     useSimulation();

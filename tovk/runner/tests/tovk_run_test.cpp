@@ -354,4 +354,30 @@ TEST_F(TovkRunTest, CtrlCWithOutputsOffSendsAllOutputsOffToTheKubel)
     }
 }
 
+// An adapter pulled out during a batch run: the run stops at once with the
+// message and exit code 3, and does not wait for the device to come back.
+TEST_F(TovkRunTest, AnUnpluggedDeviceEndsTheRunWithExitCode3)
+{
+    const std::string link = (folder / "kubel").string();
+    tovk::testing::KubelSimProcess sim;
+    ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--link", link}));
+    const auto p = program("MESSEN.TVK", {"Schreibe 'los'", "Wiederhole ", "\t Warte 0.05 Sekunden",
+                                           "Bis Eingang 2 = I"});
+    const pid_t pid = start({"--port", "COM1", "--no-delay", p.string()}, "/dev/null", {{"KUBEL_COM1", link}});
+    ASSERT_TRUE(waitForOutput("los\n"));
+    ASSERT_TRUE(sim.send("unplug"));
+    const auto r = finish(pid, 2s);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, "Verbindung zum Kubel unterbrochen.\n");
+}
+
+TEST_F(TovkRunTest, ListPortsShowsTheComMappingWithoutAProgram)
+{
+    const auto r = run({"--list-ports"}, "/dev/null", {{"KUBEL_COM2", (folder / "kubel").string()}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("COM2 = " + (folder / "kubel").string() + " (nicht vorhanden)\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("COM4 = "), std::string::npos);
+}
+
 } // namespace
