@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tovk {
 
@@ -46,9 +47,17 @@ public:
 // OVERTREE: ends with 1 on OK, Cancel and close.
 class AboutDialog final : public CommandDialog {
 public:
-    explicit AboutDialog(QWidget* parent) : CommandDialog(parent)
+    AboutDialog(const std::filesystem::path& settingsFile, QWidget* parent) : CommandDialog(parent)
     {
         resources::buildOverTree(*this);
+        // Which settings file is in use: beside the program, or the user's
+        // own when the program's folder may not be written.
+        auto* settings = new QLabel(QStringLiteral("Einstellungen: ") + QString::fromStdString(settingsFile.string()), this);
+        settings->setObjectName(QStringLiteral("settingsFile"));
+        settings->setAlignment(Qt::AlignCenter);
+        settings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+            column->insertWidget(column->count() - 2, settings);
         auto* ok = control<QPushButton>(kIdOk);
         bindCommand(ok, kIdOk);
         ok->setDefault(true);
@@ -218,7 +227,7 @@ void MainWindow::runSettings()
 
 void MainWindow::runAbout()
 {
-    AboutDialog dialog(this);
+    AboutDialog dialog(settings_.settingsFile, this);
     runModalDialog(dialog, this);
 }
 

@@ -284,6 +284,9 @@ TEST(MainWindow, AboutBoxShowsVersionAndCreditAndEndsWithOneHoweverItIsClosed)
         EXPECT_TRUE(all.contains(QStringLiteral("Version 1.3 (KUBEL)")));
         EXPECT_TRUE(all.contains(resources::creditLine()));
         EXPECT_TRUE(all.contains(resources::noticeLine()));
+        EXPECT_TRUE(all.contains(QStringLiteral("Einstellungen: ") +
+                                 QString::fromStdString(f.shell.settings.settingsFile.string())))
+            << all.toStdString();
     }
 }
 
