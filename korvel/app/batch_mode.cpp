@@ -1,4 +1,5 @@
 #include "korvel/app/batch_mode.h"
+#include "korvel/app/start_table.h"
 
 #include "korvel/compiler/bin_image.h"
 #include "korvel/compiler/compile_source.h"
@@ -28,7 +29,13 @@ public:
 
 int loadTable(const CommandLine& line, InstructionTable& table, std::ostream& err)
 {
-    const std::string path = line.table.empty() ? findTableFile(".") : line.table;
+    std::string path = line.table;
+    if (path.empty()) {
+        const StartTable chosen = chooseStartTable(installedTablePath());
+        path = chosen.path;
+        if (!chosen.notice.empty())
+            err << "korvel: " << chosen.notice << '\n';
+    }
     const FileReadResult result = loadInstructionTableFile(path, table);
     if (result != FileReadResult::Ok) {
         err << tableLoadMessage(path, result) << '\n';

@@ -1,5 +1,7 @@
 #include "korvel/workbench/run_workbench.h"
 
+#include "korvel/app/start_table.h"
+
 #include "korvel/workbench/workbench.h"
 
 #include "korvel/compiler/instruction_table.h"
@@ -28,7 +30,13 @@ int runWorkbench(const CommandLine& line)
     WorkbenchSetup setup;
     setup.portDevice = serialDevicePath(line);
     setup.portMessage = absentPortMessage(line);
-    setup.tablePath = line.table.empty() ? findTableFile(".") : line.table;
+    if (line.table.empty()) {
+        const app::StartTable chosen = app::chooseStartTable(app::installedTablePath());
+        setup.tablePath = chosen.path;
+        setup.tableNotice = chosen.notice;
+    } else {
+        setup.tablePath = line.table;
+    }
     int code = 0;
     try {
         code = workbench.run(setup);

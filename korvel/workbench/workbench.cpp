@@ -95,6 +95,10 @@ int Workbench::startUp(const WorkbenchSetup& setup)
         console_.delay(2000);
         return tableExitCode(result);
     }
+    if (!setup.tableNotice.empty()) {
+        screen.writeLine(utf8ToCp437(setup.tableNotice));
+        console_.delay(kPortMessageMs);
+    }
     if (table_.droppedCount() > 0) {
         screen.writeLine(utf8ToCp437(tableOverflowMessage(setup.tablePath, table_.droppedCount())));
         console_.delay(2000);

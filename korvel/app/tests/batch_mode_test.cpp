@@ -1,5 +1,6 @@
 #include "korvel/app/batch_mode.h"
 #include "korvel/app/batch_options.h"
+#include "korvel/app/start_table.h"
 
 #include "serial/fake_serial_port.h"
 
@@ -272,4 +273,24 @@ TEST(Program, ListPortsShowsTheComMapping)
 }
 
 } // namespace
+TEST_F(BatchTest, WithoutATableInTheFolderTheInstalledOneStandsInAndSaysSo)
+{
+    const fs::path installed = file("installed.tab", "");
+    fs::create_directories(dir / "work");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir / "work");
+
+    const StartTable fallback = chooseStartTable(installed.string());
+    EXPECT_EQ(fallback.path, installed.string());
+    EXPECT_NE(fallback.notice.find(installed.string()), std::string::npos) << fallback.notice;
+    // Nothing installed: the folder's own name, which then fails as always.
+    EXPECT_EQ(chooseStartTable((dir / "none.tab").string()).path, (fs::path(".") / "korvel.tab").string());
+
+    std::ofstream("KORVEL.TAB") << "";
+    const StartTable local = chooseStartTable(installed.string());
+    EXPECT_EQ(fs::path(local.path).filename(), "KORVEL.TAB");
+    EXPECT_TRUE(local.notice.empty());
+    fs::current_path(before);
+}
+
 } // namespace korvel::app
