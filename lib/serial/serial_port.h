@@ -37,7 +37,7 @@ public:
 
     // Opens by device path ("/dev/ttyS0", "/dev/pts/3", "COM1") and applies the
     // settings. Setting DTR/RTS may fail on a pseudo-terminal; that is no error.
-    virtual bool open(const std::string& devicePath, const LineSettings& settings) = 0;
+    [[nodiscard]] virtual bool open(const std::string& devicePath, const LineSettings& settings) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 

@@ -16,7 +16,7 @@ public:
     PtyLink& operator=(const PtyLink&) = delete;
     ~PtyLink();
 
-    bool open(std::string& error);
+    [[nodiscard]] bool open(std::string& error);
     // Closes the master: a client sees its port hang up, and the slave's
     // path goes away. open() makes a new one.
     void close();
