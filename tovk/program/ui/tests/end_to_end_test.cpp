@@ -9,7 +9,7 @@
 #include "tovk/program/ui/program_editor.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
-#include "tovk/shell/tests/kubel_sim_process.h"
+#include "kubel_sim_client.h"
 #include "tovk/shell/ui/dialog_layer.h"
 
 #include <QDir>
@@ -51,7 +51,7 @@ Script output(const char* which, const char* letter)
 
 TEST(EndToEnd, TrafficLightBuiltSavedOpenedAndRunAgainstTheSimulator)
 {
-    KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {}));
     ::setenv("KUBEL_COM1", sim.devicePath().c_str(), 1);
 
