@@ -2,7 +2,7 @@
 // out and plugged in again, and the readings start again by themselves.
 
 #include "kubel_sim_client.h"
-#include "tovk/shell/tests/test_support.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // teacher would for a long experiment, and reads the CSV back.
 
 #include "kubel_sim_client.h"
-#include "tovk/shell/tests/test_support.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,10 @@
 
 #include "kubel_sim_client.h"
 #include "serial/serial_port.h"
-#include "test_support.h"
+#include "tovk/testing/com_environment.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 

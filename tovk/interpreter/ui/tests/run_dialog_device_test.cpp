@@ -8,7 +8,10 @@
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 #include "kubel_sim_client.h"
-#include "tovk/shell/tests/test_support.h"
+#include "tovk/testing/com_environment.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <QPushButton>
 

@@ -11,6 +11,7 @@
 #include "tovk/shell/program_settings.h"
 #include "kubel_sim_client.h"
 #include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/testing/fake_link_hosts.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -25,12 +26,6 @@ namespace tovk {
 namespace {
 
 using namespace testing;
-
-class QuietHost final : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
 
 Script typeName(const QString& name)
 {
