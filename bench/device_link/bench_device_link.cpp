@@ -14,9 +14,9 @@
 // much, which a real Kubel's would not, and which is none of the link's time.
 
 #include "tovk/shell/device_link.h"
-#include "kubel_sim_client.h"
 
 #include "clock/clock.h"
+#include "kubel_sim_client.h"
 #include "serial/serial_port.h"
 
 #include <QCoreApplication>

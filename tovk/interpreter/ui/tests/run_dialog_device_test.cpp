@@ -2,12 +2,12 @@
 // real port layer: the outputs the simulated Kubel reports tell whether the
 // run switched them off. Real time passes here, so this stays one short run.
 
+#include "kubel_sim_client.h"
 #include "serial/serial_port.h"
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
-#include "kubel_sim_client.h"
 #include "tovk/testing/com_environment.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"

@@ -2,6 +2,7 @@
 // again and run against kubel-sim on a pseudo-terminal with the real port
 // layer. Real time passes here, so the program is short.
 #include "dialog_script.h"
+#include "kubel_sim_client.h"
 #include "serial/serial_port.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
@@ -9,7 +10,6 @@
 #include "tovk/program/ui/program_editor.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
-#include "kubel_sim_client.h"
 #include "tovk/shell/ui/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 
