@@ -14,9 +14,9 @@
 // much, which a real Kubel's would not, and which is none of the link's time.
 
 #include "tovk/shell/device_link.h"
-#include "tovk/shell/tests/kubel_sim_process.h"
 
 #include "clock/clock.h"
+#include "kubel_sim_client.h"
 #include "serial/serial_port.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ public:
 
 void analogReading(benchmark::State& state, std::vector<std::string> simArguments, bool loaded) {
     ::prctl(PR_SET_TIMERSLACK, 1UL);
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     if (!sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", simArguments)) {
         state.SkipWithError("kubel-sim did not start");
         return;

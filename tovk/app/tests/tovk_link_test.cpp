@@ -1,8 +1,8 @@
 // The real tovk with its panel open against kubel-sim: the adapter is pulled
 // out and plugged in again, and the readings start again by themselves.
 
-#include "tovk/shell/tests/kubel_sim_process.h"
-#include "tovk/shell/tests/test_support.h"
+#include "kubel_sim_client.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ bool waitForReadings(const fs::path& trace, std::size_t from, Clock::duration li
 
 // The next line of the simulator that starts with `prefix` ("outputs …"
 // reports may come first); empty if none came.
-std::string nextLineStartingWith(tovk::testing::KubelSimProcess& sim, const std::string& prefix)
+std::string nextLineStartingWith(kubel::sim::SimProcess& sim, const std::string& prefix)
 {
     for (std::string line = sim.readLine(5000); !line.empty(); line = sim.readLine(5000))
         if (line.rfind(prefix, 0) == 0)
@@ -92,7 +92,7 @@ TEST(TovkLink, ThePanelReadsAgainByItselfAfterTheDeviceIsPluggedInAgain)
     const fs::path trace = folder.path() / "trace.txt";
     const fs::path settings = folder.path() / "TOVKUB.INI";
     tovk::testing::writeFile(settings, "[Tovik]\r\nCom=1\r\n");
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim",
                           {"--link", link.string(), "--trace", trace.string()}));
     TovkProcess tovk({"--settings", settings.string(), "--open", "panel"}, {{"KUBEL_COM1", link.string()}});

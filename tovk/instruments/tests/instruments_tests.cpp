@@ -11,6 +11,8 @@
 #include "serial/fake_serial_port.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -33,22 +35,6 @@
 using namespace tovk;
 
 namespace {
-
-class NoMessages final : public MessageBoxes {
-public:
-    MessageAnswer show(std::string_view, std::string_view, MessageIcon, MessageButtons) override
-    {
-        ++shown;
-        return MessageAnswer::Ok;
-    }
-    int shown = 0;
-};
-
-class NoKeys final : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
 
 // A Kubel on the fake port: analog channels and the digital inputs answer
 // from scripted values, as a device would after the wire time.
@@ -74,8 +60,8 @@ struct ScriptedKubel {
 struct Bench {
     kubel::ManualClock clock{1000};
     kubel::serial::FakeSerialPort port{clock};
-    NoMessages messages;
-    NoKeys keys;
+    tovk::testing::RecordingMessages messages;
+    tovk::testing::QuietHost keys;
     QTemporaryDir folder;
     ProgramSettings settings;
     std::unique_ptr<DeviceLink> link;
@@ -923,9 +909,9 @@ void InstrumentsTests::exportThatCannotBeWrittenSaysSo()
     ExportDialog dialog(recorder.exportData(), bench.messages, nullptr);
     for (const QString& target : targets) {
         dialog.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
-        const int before = bench.messages.shown;
+        const std::size_t before = bench.messages.shown.size();
         click(&dialog, "saveCsv");
-        QCOMPARE(bench.messages.shown, before + 1);
+        QCOMPARE(bench.messages.shown.size(), before + 1);
     }
     // Nothing half-written is left behind.
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -1,8 +1,8 @@
 // Runs the built tovk-record against kubel-sim on a pseudo-terminal, as a
 // teacher would for a long experiment, and reads the CSV back.
 
-#include "tovk/shell/tests/kubel_sim_process.h"
-#include "tovk/shell/tests/test_support.h"
+#include "kubel_sim_client.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
     tovk::testing::TempFolder temp;
     const fs::path folder = temp.path();
     const fs::path csv = folder / "messung.csv";
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
 
     void startSim(std::vector<std::string> args)
     {

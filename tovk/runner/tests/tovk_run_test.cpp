@@ -1,8 +1,8 @@
 // Runs the built tovk-run on small files in a temporary folder, as a
 // teacher's batch script would.
 
-#include "tovk/shell/tests/kubel_sim_process.h"
-#include "tovk/shell/tests/test_support.h"
+#include "kubel_sim_client.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +207,7 @@ TEST_F(TovkRunTest, AGermanLocaleKeepsThePointInWaitsAndResults)
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
         GTEST_SKIP() << "no German locale on this machine";
     std::setlocale(LC_NUMERIC, "C");
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {}));
     const auto p = program("WARTE.TVK", {"Uhr Start", "Warte 0.5 Sekunden", "Schreibe Zeit"});
     const auto r = run({"--port", "COM1", "--no-delay", p.string()}, "/dev/null",
@@ -322,7 +322,7 @@ TEST_F(TovkRunTest, CtrlCWithOutputsOffSendsAllOutputsOffToTheKubel)
         SCOPED_TRACE(outputsOff ? "--outputs-off" : "without");
         fs::remove(folder / "out.txt"); // the first round's "los" must not count
         const auto trace = folder / (outputsOff ? "trace-off.txt" : "trace.txt");
-        tovk::testing::KubelSimProcess sim;
+        kubel::sim::SimProcess sim;
         ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--trace", trace.string()}));
         const auto p = program("STOP.TVK", {"Ausgang 1 = O", "Schreibe 'los'", "Wiederhole ",
                                              "\t Warte 10 Sekunden", "Bis Zahl = 1"});
@@ -359,7 +359,7 @@ TEST_F(TovkRunTest, CtrlCWithOutputsOffSendsAllOutputsOffToTheKubel)
 TEST_F(TovkRunTest, AnUnpluggedDeviceEndsTheRunWithExitCode3)
 {
     const std::string link = (folder / "kubel").string();
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--link", link}));
     const auto p = program("MESSEN.TVK", {"Schreibe 'los'", "Wiederhole ", "\t Warte 0.05 Sekunden",
                                            "Bis Eingang 2 = I"});

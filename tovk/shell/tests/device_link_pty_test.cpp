@@ -3,9 +3,12 @@
 
 #include "tovk/shell/device_link.h"
 
-#include "kubel_sim_process.h"
+#include "kubel_sim_client.h"
 #include "serial/serial_port.h"
-#include "test_support.h"
+#include "tovk/testing/com_environment.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,7 @@
 namespace tovk {
 namespace {
 
-using tovk::testing::KubelSimProcess;
+using kubel::sim::SimProcess;
 using tovk::testing::RecordingMessages;
 using tovk::testing::ScriptedHost;
 using tovk::testing::TempFolder;
@@ -47,7 +50,7 @@ protected:
 
     TempFolder folder;
     std::filesystem::path settingsFile = folder.path() / "TOVKUB.INI";
-    KubelSimProcess sim;
+    SimProcess sim;
     kubel::SteadyClock clock;
     std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();
     RecordingMessages messages;

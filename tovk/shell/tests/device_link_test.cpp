@@ -1,7 +1,10 @@
 #include "tovk/shell/device_link.h"
 
 #include "serial/fake_serial_port.h"
-#include "test_support.h"
+#include "tovk/testing/com_environment.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

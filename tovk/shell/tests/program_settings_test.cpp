@@ -2,7 +2,10 @@
 
 #include "profile/profile.h"
 #include "serial/fake_serial_port.h"
-#include "test_support.h"
+#include "tovk/testing/com_environment.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
+#include "tovk/testing/scratch_files.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/settings_dialog_model.h"
 
