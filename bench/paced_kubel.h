@@ -8,7 +8,7 @@
 // default 50 µs its paced replies come out late by that much, which a real
 // Kubel's would not, and which is none of the measured program's time.
 
-#include "tovk/shell/tests/kubel_sim_process.h"
+#include "kubel_sim_client.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/prctl.h>
@@ -18,7 +18,7 @@
 
 namespace bench {
 
-inline bool startPacedKubel(tovk::testing::KubelSimProcess& sim, benchmark::State& state)
+inline bool startPacedKubel(kubel::sim::SimProcess& sim, benchmark::State& state)
 {
     ::prctl(PR_SET_TIMERSLACK, 1UL);
     if (!sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--baud-pacing", "--sine"})) {

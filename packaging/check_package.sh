@@ -44,6 +44,12 @@ for source in AMPEL.KOR BLINKER.KOR TASTER.KOR; do
   (cd "$work" && "$root/usr/bin/korvel" --compile "$source" >"$scratch/out.txt") ||
     fail "korvel --compile $source on the installed examples failed"
 done
+# A source alone in a folder: the installed korvel.tab stands in, and says so.
+mkdir "$scratch/alone"
+cp "$root/usr/share/kubel/examples/korvel/AMPEL.KOR" "$scratch/alone/"
+(cd "$scratch/alone" && "$root/usr/bin/korvel" --compile AMPEL.KOR >"$scratch/out.txt" 2>"$scratch/err.txt") ||
+  fail "korvel --compile without a korvel.tab in the folder failed: $(cat "$scratch/err.txt")"
+grep -q "usr/share/kubel/korvel.tab" "$scratch/err.txt" || fail "korvel did not say that it took the installed table"
 # tovk-run on an installed example, in the simulation.
 "$root/usr/bin/tovk-run" --simulate --no-delay --settings "$scratch/TOVKUB.INI" \
   "$root/usr/share/kubel/examples/tovk/ZAEHLER.TVK" </dev/null >"$scratch/run.txt" || fail "tovk-run on ZAEHLER.TVK failed"

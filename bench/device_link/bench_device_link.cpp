@@ -5,14 +5,18 @@
 // wire_ratio is the mean over all readings, wire_ratio_median the middle one
 // (the mean carries the machine's scheduling hiccups, the median does not).
 //
+// "under_load" does the same while one busy thread per core keeps every core
+// occupied, for 10,000 readings: a reading must not be lost to a scheduling
+// delay (time_outs counts the readings that got no answer; the goal is 0).
+//
 // The simulator is started with a timer slack of 1 ns (the slack is
 // inherited): with the default 50 µs its paced replies come out late by that
 // much, which a real Kubel's would not, and which is none of the link's time.
 
 #include "tovk/shell/device_link.h"
-#include "tovk/shell/tests/kubel_sim_process.h"
 
 #include "clock/clock.h"
+#include "kubel_sim_client.h"
 #include "serial/serial_port.h"
 
 #include <QCoreApplication>
@@ -20,7 +24,9 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,9 +51,9 @@ public:
     void discardPendingKeys() override {}
 };
 
-void analogReading(benchmark::State& state, std::vector<std::string> simArguments) {
+void analogReading(benchmark::State& state, std::vector<std::string> simArguments, bool loaded) {
     ::prctl(PR_SET_TIMERSLACK, 1UL);
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     if (!sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", simArguments)) {
         state.SkipWithError("kubel-sim did not start");
         return;
@@ -68,21 +74,33 @@ void analogReading(benchmark::State& state, std::vector<std::string> simArgument
         link.readAnalogInput(1);
     }
 
-    // readAnalogInput spelled out, so that time-outs can be counted.
-    int timeOuts = 0;
+    std::atomic<bool> loadRuns{loaded};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; loaded && i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        load.emplace_back([&loadRuns] {
+            volatile std::uint64_t spin = 0;
+            while (loadRuns.load(std::memory_order_relaxed)) {
+                spin = spin + 1;
+            }
+        });
+    }
+
+    const std::uint64_t timeOutsBefore = link.receiveTimeOuts();
     std::vector<double> seconds;
-    seconds.reserve(4096);
+    seconds.reserve(10000);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        link.sendDeviceByte(7);
-        link.sendDeviceByte(1);
-        const int reply = link.receiveDeviceByte();
+        const int reply = link.readAnalogInput(1);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         seconds.push_back(took.count());
-        timeOuts += reply < 0;
         benchmark::DoNotOptimize(reply);
     }
+    loadRuns = false;
+    for (std::thread& thread : load) {
+        thread.join();
+    }
+    const auto timeOuts = double(link.receiveTimeOuts() - timeOutsBefore);
     double total = 0;
     for (double s : seconds) {
         total += s;
@@ -99,10 +117,14 @@ void analogReading(benchmark::State& state, std::vector<std::string> simArgument
 
 } // namespace
 
-BENCHMARK_CAPTURE(analogReading, paced, std::vector<std::string>{"--baud-pacing"})
+BENCHMARK_CAPTURE(analogReading, paced, std::vector<std::string>{"--baud-pacing"}, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK_CAPTURE(analogReading, under_load, std::vector<std::string>{"--baud-pacing"}, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10000);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

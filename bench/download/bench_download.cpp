@@ -4,7 +4,7 @@
 // and the cell: three characters of 11 bits at 9600 baud). Goal: at most 1.10.
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/hex_text.h"
-#include "tovk/shell/tests/kubel_sim_process.h"
+#include "kubel_sim_client.h"
 
 #include "serial/serial_port.h"
 
@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 // replies wait on timers, and the default slack of 50 µs would add to every
 // reply: the slack is inherited, so it is 1 ns while the simulator starts and
 // as it was for this process again afterwards.
-bool startSimulator(tovk::testing::KubelSimProcess& sim, const char* option)
+bool startSimulator(kubel::sim::SimProcess& sim, const char* option)
 {
     const int slack = ::prctl(PR_GET_TIMERSLACK);
     ::prctl(PR_SET_TIMERSLACK, 1UL);
@@ -78,7 +78,7 @@ constexpr double kWireSecondsPerCell = 3 * 11 / 9600.0;
 
 void BM_Download1KiB(benchmark::State& state)
 {
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     if (!startSimulator(sim, "--baud-pacing")) {
         state.SkipWithError("kubel-sim did not start");
         return;

@@ -8,13 +8,17 @@
 //
 //   bench_korvel_idle [seconds per place] [korvel binary]
 
-#include "tovk/shell/tests/kubel_sim_process.h"
+#include "kubel_sim_client.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <poll.h>
 #include <pty.h>
 #include <string>
 #include <sys/wait.h>
@@ -144,7 +148,7 @@ int main(int argc, char* argv[])
 {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string binary = argc > 2 ? argv[2] : KUBEL_BIN_DIR "/korvel";
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     if (!sim.start(KUBEL_BIN_DIR "/kubel-sim", {})) {
         std::fprintf(stderr, "kubel-sim does not start\n");
         return 1;

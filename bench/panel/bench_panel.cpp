@@ -29,7 +29,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "tovk/shell/tests/kubel_sim_process.h"
+#include "kubel_sim_client.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     stop(simulated);
 
     // Its standard input stays open: kubel-sim ends at the end of its input.
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     if (!sim.start(simulator, {"--sine", "--baud-pacing"})) {
         std::printf("kubel-sim                    failed: no pseudo-terminal from %s\n", simulator.c_str());
         return 1;

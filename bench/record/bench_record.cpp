@@ -25,7 +25,7 @@ namespace {
 
 void recordAtTheLimit(benchmark::State& state, std::vector<int> inputs)
 {
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     if (!bench::startPacedKubel(sim, state))
         return;
     kubel::SteadyClock clock;

@@ -28,7 +28,7 @@ namespace {
 
 void timeRecorderSweep(benchmark::State& state)
 {
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     if (!bench::startPacedKubel(sim, state))
         return;
     kubel::SteadyClock clock;

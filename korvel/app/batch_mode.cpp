@@ -1,4 +1,5 @@
 #include "korvel/app/batch_mode.h"
+#include "korvel/app/start_table.h"
 
 #include "korvel/compiler/bin_image.h"
 #include "korvel/compiler/compile_source.h"
@@ -28,7 +29,13 @@ public:
 
 int loadTable(const CommandLine& line, InstructionTable& table, std::ostream& err)
 {
-    const std::string path = line.table.empty() ? findTableFile(".") : line.table;
+    std::string path = line.table;
+    if (path.empty()) {
+        const StartTable chosen = chooseStartTable(installedTablePath());
+        path = chosen.path;
+        if (!chosen.notice.empty())
+            err << "korvel: " << chosen.notice << '\n';
+    }
     const FileReadResult result = loadInstructionTableFile(path, table);
     if (result != FileReadResult::Ok) {
         err << tableLoadMessage(path, result) << '\n';
@@ -44,7 +51,10 @@ int download(const CommandLine& line, const CodeImage& image, CompilerState& sta
 {
     KubelSerial serial(port, clock, state.errorCode);
     serial.setDevicePath(serialDevicePath(line));
-    if (!serial.InitSerialPort()) err << absentPortMessage(line) << '\n';
+    if (!serial.InitSerialPort()) {
+        err << absentPortMessage(line) << '\n';
+        if (const std::string why = serial.openFailureText(); !why.empty()) err << why << '\n';
+    }
     out << '\n';
     StdoutWindow window(out);
     if (const int code = DownloadImage(serial, image, state, window.sink, line.source)) return code;

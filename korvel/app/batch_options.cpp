@@ -81,7 +81,10 @@ const char* usageText()
            "      --bin DATEI     schreibt den Code, ein Byte je Zelle\n"
            "      --download      sendet den Code danach an den Kubel\n"
            "      --port GER\xC3\x84T    Schnittstelle f\xC3\xBCr --download, z. B. /dev/ttyUSB0\n"
-           "  Ende: 0 ohne Fehler, 1 bis 12 die Fehlernummer, 99 Kubel nicht bereit,\n"
+           "  korvel --list-ports\n"
+           "      zeigt die vorhandenen seriellen Schnittstellen und COM1 bis COM4\n"
+           "  Ende: 0 ohne Fehler, 1 bis 12 die Fehlernummer, 99 Kubel nicht bereit\n"
+           "  oder Verbindung unterbrochen,\n"
            "  100 Befehlstabelle nicht lesbar, 103 Befehlstabelle fehlt, 104 Quelle nicht\n"
            "  lesbar, 105 --bin nicht geschrieben, 64 falscher Aufruf.\n";
 }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--list-ports") != arguments.end()) {
+        const auto comPath = [](int n) { return kubel::serial::comPortDevicePath(n); };
+        std::cout << kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath);
+        return 0;
+    }
     const korvel::app::CommandLine line = korvel::app::parseCommandLine(arguments);
     if (line.help) {
         std::cout << korvel::app::usageText();

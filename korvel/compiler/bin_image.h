@@ -13,6 +13,6 @@ std::string binImageBytes(const CodeImage& image, int addressCounter);
 // Writes the bytes to `path` through a temporary file, so that a failed
 // write never leaves a half-written file under the name. A file without
 // write permission is not replaced. False on failure.
-bool writeBinFile(const std::string& path, const CodeImage& image, int addressCounter);
+[[nodiscard]] bool writeBinFile(const std::string& path, const CodeImage& image, int addressCounter);
 
 } // namespace korvel

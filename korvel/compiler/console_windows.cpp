@@ -69,6 +69,8 @@ TextSink& ConsoleTerminalScreen::receiveWindow()
     return received_;
 }
 
+void ConsoleTerminalScreen::pause(std::uint32_t ms) { console_.delay(ms); }
+
 void PauseCheck(Console& console)
 {
     Keyboard& keyboard = console.keyboard();
@@ -94,11 +96,11 @@ int DownloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
                          [&console](std::uint32_t ms) { console.delay(ms); });
 }
 
-void RunTerminal(Console& console, KubelSerial& serial)
+int RunTerminal(Console& console, KubelSerial& serial)
 {
     ConsoleKeyInput keys(console);
     ConsoleTerminalScreen screen(console);
-    RunTerminal(serial, keys, screen);
+    return RunTerminal(serial, keys, screen);
 }
 
 } // namespace korvel

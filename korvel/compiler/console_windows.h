@@ -44,6 +44,7 @@ public:
     void close() override;
     TextSink& sendWindow() override;
     TextSink& receiveWindow() override;
+    void pause(std::uint32_t ms) override;
 
 private:
     // Output into whichever window is selected.
@@ -90,6 +91,6 @@ int CompileSource(Console& console, InstructionTable& table, CompilerState& stat
                   const std::string& title, std::string_view source);
 int DownloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
                   CompilerState& state, const std::string& title);
-void RunTerminal(Console& console, KubelSerial& serial);
+int RunTerminal(Console& console, KubelSerial& serial);
 
 } // namespace korvel

@@ -12,7 +12,19 @@ constexpr std::uint8_t kCellFollows = 1;
 constexpr std::uint8_t kEndOfImage = 0;
 constexpr std::uint8_t kCloseTransfer = 6;
 
-void sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state,
+// A port that took no byte, or whose device is gone: every further byte
+// would wait its time-out for nothing, so the download ends here.
+bool lineLost(KubelSerial& serial, WorkWindow& window, const Delay& delay, bool& answered)
+{
+    if (!serial.lineBroken() && !serial.sendTimedOut()) return false;
+    answered = false;
+    window.write(serial.lineBroken() ? kLinkLost : kKubelNotReady);
+    delay(1000);
+    return true;
+}
+
+// False when the line was lost on the way.
+bool sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state,
                WorkWindow& window, const Delay& delay, bool& answered)
 {
     const int count = std::min<int>(state.addressCounter, CodeImage::kCells);
@@ -20,6 +32,7 @@ void sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state
         const std::string& cell = image.cells[i];
         const int value = ParseHexText(cell, state.errorCode);
         serial.ReceiveSerialByte(); // the Kubel asks for the byte
+        if (lineLost(serial, window, delay, answered)) return false;
         const bool last = state.errorCode == error::kSerialTimeout;
         if (last) {
             answered = false;
@@ -28,12 +41,14 @@ void sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state
         }
         serial.SendSerialByte(kCellFollows);
         serial.SendSerialByte(std::uint8_t(value & 0xFF));
+        if (!last && lineLost(serial, window, delay, answered)) return false;
         if (state.errorCode == error::kNone) {
             window.write(cell);
             window.write(" ");
         }
         if (last) break;
     }
+    return true;
 }
 } // namespace
 
@@ -47,16 +62,19 @@ int DownloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& st
     serial.InitSerialPort();
     serial.SyncKubel();
     bool answered = true;
-    if (state.addressCounter > 2) {
+    const bool lost = lineLost(serial, window, delay, answered);
+    if (!lost && state.addressCounter > 2) {
         serial.SyncKubel();
         clock.sleepMilliseconds(2);
         serial.SendSerialByte(kOpenTransfer);
         clock.sleepMilliseconds(5);
-        sendCells(serial, image, state, window, delay, answered);
-        serial.ReceiveSerialByte(); // the answer to the last byte
-        serial.SendSerialByte(kEndOfImage);
-        clock.sleepMilliseconds(2);
-        serial.SendSerialByte(kCloseTransfer);
+        if (!lineLost(serial, window, delay, answered) &&
+            sendCells(serial, image, state, window, delay, answered)) {
+            serial.ReceiveSerialByte(); // the answer to the last byte
+            serial.SendSerialByte(kEndOfImage);
+            clock.sleepMilliseconds(2);
+            serial.SendSerialByte(kCloseTransfer);
+        }
     }
     delay(500);
     window.clear();

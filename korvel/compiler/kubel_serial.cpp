@@ -20,7 +20,8 @@ std::string missingPortMessage(int comNumber)
 
 bool KubelSerial::InitSerialPort()
 {
-    if (!port_.isOpen()) {
+    sendTimedOut_ = false;
+    if (!port_.isOpen() || port_.lineBroken()) {
         kubel::serial::LineSettings settings;
         settings.baudRate = 9600;
         settings.dataBits = 8;
@@ -33,10 +34,27 @@ bool KubelSerial::InitSerialPort()
     return true;
 }
 
+bool KubelSerial::reopenIfGone()
+{
+    if (!port_.lineBroken()) return true;
+    return InitSerialPort() && !port_.lineBroken();
+}
+
+std::string KubelSerial::openFailureText() const
+{
+    return kubel::serial::explainOpenFailure(port_.openFailure(), devicePath_);
+}
+
 void KubelSerial::SendSerialByte(std::uint8_t byte)
 {
-    if (!port_.isOpen() || !port_.writeByte(byte, kSendTimeoutMs))
+    if (!port_.isOpen() || sendTimedOut_ || port_.lineBroken()) {
         errorCode_ = error::kSerialTimeout;
+        return;
+    }
+    if (!port_.writeByte(byte, kSendTimeoutMs)) {
+        sendTimedOut_ = !port_.lineBroken();
+        errorCode_ = error::kSerialTimeout;
+    }
 }
 
 std::uint8_t KubelSerial::ReceiveSerialByte()

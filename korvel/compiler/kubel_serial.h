@@ -37,13 +37,27 @@ public:
     const std::string& devicePath() const { return devicePath_; }
     void setReceiveTimeout(std::uint32_t ms) { receiveTimeoutMs_ = ms; }
 
-    // Opens the port if it is not open yet and drops what it received.
-    // False when the port cannot be opened; later operations then behave
-    // as if the Kubel did not answer.
+    // Opens the port if it is not open yet (or opens it again when its
+    // device went away meanwhile) and drops what it received. False when the
+    // port cannot be opened; later operations then behave as if the Kubel
+    // did not answer.
     bool InitSerialPort();
     bool isOpen() const { return port_.isOpen(); }
+    // Opens the port again when its device went away and has come back
+    // (the terminal, which otherwise uses the port as it finds it). False
+    // when it is still gone.
+    bool reopenIfGone();
+    // Why the last open failed, in plain German with the remedy; empty when
+    // there is nothing more to say than that the port is missing.
+    std::string openFailureText() const;
 
+    // Error code 99 when the port does not take the byte in time. After
+    // that no byte is sent until the next InitSerialPort: every further one
+    // would wait its full time-out for nothing.
     void SendSerialByte(std::uint8_t byte);
+    bool sendTimedOut() const { return sendTimedOut_; }
+    // The port's device went away (USB adapter pulled out).
+    bool lineBroken() const { return port_.lineBroken(); }
     // The next byte, or 0 with error code 99 after the time-out (and a
     // pause of 10 ms).
     std::uint8_t ReceiveSerialByte();
@@ -62,6 +76,7 @@ private:
     int& errorCode_;
     std::string devicePath_;
     std::uint32_t receiveTimeoutMs_ = kDefaultReceiveTimeoutMs;
+    bool sendTimedOut_ = false;
 };
 
 } // namespace korvel

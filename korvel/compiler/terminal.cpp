@@ -1,6 +1,7 @@
 #include "korvel/compiler/terminal.h"
 
 #include "korvel/compiler/compiler_state.h"
+#include "korvel/compiler/download.h"
 #include "korvel/compiler/value_parser.h"
 
 namespace korvel {
@@ -12,6 +13,8 @@ constexpr std::size_t kInputLength = 255;
 // Idle passes of the poll loop sleep this long, so that waiting for keys
 // and bytes burns no processor.
 constexpr std::uint32_t kPollSliceMs = 1;
+// How long the message of a lost line stays before the terminal closes.
+constexpr std::uint32_t kLinkLostMessageMs = 1000;
 
 void showReceivedByte(KubelSerial& serial, TerminalScreen& screen)
 {
@@ -21,12 +24,14 @@ void showReceivedByte(KubelSerial& serial, TerminalScreen& screen)
     screen.sendWindow();
 }
 
-// One input line; returns the key that ended it.
+// One input line; returns the key that ended it, or 0 when the port's
+// device went away meanwhile.
 std::uint8_t readInputLine(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen,
                            std::string& line)
 {
     std::uint8_t lastKey = 0;
     while (lastKey != kEnter && lastKey != kEsc) {
+        if (serial.lineBroken()) return 0;
         bool idle = true;
         if (keys.keyAvailable()) {
             idle = false;
@@ -54,27 +59,49 @@ std::optional<std::uint8_t> terminalByteOf(std::string_view inputLine)
     return std::uint8_t(*number & 0xFF);
 }
 
-void RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
+int RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
 {
     // A port that takes no byte sets the time-out code; it must not outlive
     // the terminal, or the next download would take the Kubel for silent
     // before it is asked, and a compile error would be lost.
     const int errorBefore = serial.errorCode();
+    serial.reopenIfGone(); // an adapter plugged in again since the last download
     screen.open();
     TextSink& send = screen.sendWindow();
     send.write("Bytes eingeben,  Esc = Ende");
     send.lineBreak();
     std::uint8_t lastKey = 0;
+    bool lost = false;
     do {
         std::string line;
         lastKey = readInputLine(serial, keys, screen, line);
+        lost = serial.lineBroken();
+        if (lost) break;
         if (lastKey != kEsc) {
+            const bool couldSend = !serial.sendTimedOut();
             if (const auto byte = terminalByteOf(line)) serial.SendSerialByte(*byte);
+            // Once the port has taken nothing in time, nothing more is sent;
+            // saying so once keeps the user from typing into the void.
+            if (couldSend && serial.sendTimedOut()) {
+                screen.sendWindow().lineBreak();
+                screen.sendWindow().write(kKubelNotReady);
+            }
         }
         screen.sendWindow().lineBreak();
     } while (lastKey != kEsc);
+    if (lost) {
+        // The input window is 28 columns wide: break the text between words.
+        TextSink& send = screen.sendWindow();
+        const std::size_t split = kLinkLost.rfind(' ');
+        send.lineBreak();
+        send.write(kLinkLost.substr(0, split));
+        send.lineBreak();
+        send.write(kLinkLost.substr(split + 1));
+        screen.pause(kLinkLostMessageMs);
+    }
     if (serial.errorCode() == error::kSerialTimeout) serial.errorCode() = errorBefore;
     screen.close();
+    return lost ? error::kSerialTimeout : error::kNone;
 }
 
 } // namespace korvel

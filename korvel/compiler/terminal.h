@@ -34,6 +34,8 @@ public:
     virtual void close() = 0;
     virtual TextSink& sendWindow() = 0;     // selects the input window
     virtual TextSink& receiveWindow() = 0;  // selects the window of received bytes
+    // A pause the user watches a message in, with the screen up to date.
+    virtual void pause([[maybe_unused]] std::uint32_t ms) {}
 };
 
 // The byte an input line sends: its number's low byte, or nothing when the
@@ -42,6 +44,10 @@ std::optional<std::uint8_t> terminalByteOf(std::string_view inputLine);
 
 // Lets the user send bytes typed as numbers and shows every byte that
 // arrives, until Esc. The port is used as the last initialisation left it.
-void RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen);
+// After a byte the port did not take in time, nothing more is sent ("Kubel
+// ist nicht bereit." once). When the port's device goes away the terminal
+// ends at once with "Verbindung zum Kubel unterbrochen." and returns 99;
+// otherwise 0. The error code is left as it was either way.
+int RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen);
 
 } // namespace korvel

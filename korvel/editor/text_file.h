@@ -43,11 +43,11 @@ ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& line
 // WriteTextFile: writes the lines to `path`. The bytes go to a temporary
 // file beside it that then replaces the old file, so a full disk or a
 // failed write leaves the old file as it was. False on failure.
-bool writeTextFile(const std::string& path, const TextLine* first);
+[[nodiscard]] bool writeTextFile(const std::string& path, const TextLine* first);
 
 // The same for any bytes; the new file gets the old file's permissions, or
 // the usual ones for a new file.
-bool writeFileSafely(const std::string& path, std::string_view bytes);
+[[nodiscard]] bool writeFileSafely(const std::string& path, std::string_view bytes);
 
 // True when both names lead to the same file (or are the same name).
 bool isSameFile(const std::string& a, const std::string& b);

@@ -1,5 +1,7 @@
 #include "korvel/workbench/run_workbench.h"
 
+#include "korvel/app/start_table.h"
+
 #include "korvel/workbench/workbench.h"
 
 #include "korvel/compiler/instruction_table.h"
@@ -30,7 +32,13 @@ int runWorkbench(const CommandLine& line)
     WorkbenchSetup setup;
     setup.portDevice = serialDevicePath(line);
     setup.portMessage = absentPortMessage(line);
-    setup.tablePath = line.table.empty() ? findTableFile(".") : line.table;
+    if (line.table.empty()) {
+        const app::StartTable chosen = app::chooseStartTable(app::installedTablePath());
+        setup.tablePath = chosen.path;
+        setup.tableNotice = chosen.notice;
+    } else {
+        setup.tablePath = line.table;
+    }
     // A signal (SIGTERM, SIGHUP, SIGINT) or Ctrl-C at the too-small notice:
     // called from the key wait once the editor has stored its cursor line.
     console.setEndHandler([&](int reason) {

@@ -78,6 +78,8 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     serial_.setDevicePath(setup.portDevice);
     if (!serial_.InitSerialPort()) {
         screen.writeLine(utf8ToCp437(setup.portMessage));
+        if (const std::string why = serial_.openFailureText(); !why.empty())
+            screen.writeLine(utf8ToCp437(why));
         // The menu clears the screen at once: leave the message long enough
         // to be read. Keys typed meanwhile are kept.
         console_.delay(kPortMessageMs);
@@ -93,6 +95,10 @@ int Workbench::startUp(const WorkbenchSetup& setup)
         screen.writeLine(utf8ToCp437(exitMessage_));
         console_.delay(2000);
         return tableExitCode(result);
+    }
+    if (!setup.tableNotice.empty()) {
+        screen.writeLine(utf8ToCp437(setup.tableNotice));
+        console_.delay(kPortMessageMs);
     }
     if (table_.droppedCount() > 0) {
         screen.writeLine(utf8ToCp437(tableOverflowMessage(setup.tablePath, table_.droppedCount())));

@@ -26,6 +26,7 @@ struct WorkbenchSetup {
     std::string portDevice;     // device of the selected COM port
     std::string portMessage;    // shown below the banner when it cannot be opened
     std::string tablePath = "korvel.tab";
+    std::string tableNotice;    // shown below the banner when the installed table stands in
 };
 
 // The main program of the workbench: start-up, the menu bar with its

@@ -78,7 +78,7 @@ bool isWriteProtected(const std::filesystem::path& file);
 // failure; the old file's permissions carry over, and a symbolic link keeps
 // pointing at the file it named. A write-protected file (see above) is never
 // replaced. False when anything failed or the file is write-protected.
-bool writeFileReplacing(const std::filesystem::path& file, const std::string& bytes);
+[[nodiscard]] bool writeFileReplacing(const std::filesystem::path& file, const std::string& bytes);
 
 // File forms of the above. writeString returns false when the file could not
 // be written; it then leaves the old file as it was (temporary file + rename).
@@ -87,7 +87,7 @@ std::string readString(const std::filesystem::path& file, std::string_view secti
                        std::size_t maxLength = kDefaultMaxLength);
 int readInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
             int defaultValue);
-bool writeString(const std::filesystem::path& file, std::string_view section,
+[[nodiscard]] bool writeString(const std::filesystem::path& file, std::string_view section,
                  std::string_view key, std::string_view value);
 
 } // namespace kubel::profile

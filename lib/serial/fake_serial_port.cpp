@@ -21,7 +21,17 @@ bool FakeSerialPort::open(const std::string& devicePath, const LineSettings& set
     openedPath_ = devicePath;
     settings_ = settings;
     open_ = openable_;
+    broken_ = false;
+    openFailure_ = open_ ? OpenFailure::None : failureWhenRefused_;
     return open_;
+}
+
+void FakeSerialPort::unplug()
+{
+    broken_ = true;
+    openable_ = false;
+    failureWhenRefused_ = OpenFailure::Missing;
+    replies_.clear();
 }
 
 void FakeSerialPort::close()
@@ -41,7 +51,7 @@ void FakeSerialPort::flushOutput() { ++outputFlushes_; }
 
 bool FakeSerialPort::writeByte(std::uint8_t byte, std::uint32_t timeoutMs)
 {
-    if (!open_)
+    if (!open_ || broken_)
         return false;
     if (!writable_) {
         clock_.sleepMilliseconds(timeoutMs);
@@ -55,7 +65,7 @@ bool FakeSerialPort::writeByte(std::uint8_t byte, std::uint32_t timeoutMs)
 
 std::optional<std::uint8_t> FakeSerialPort::readByte(std::uint32_t timeoutMs)
 {
-    if (!open_)
+    if (!open_ || broken_)
         return std::nullopt;
     const std::uint32_t now = clock_.milliseconds();
     if (!replies_.empty()) {

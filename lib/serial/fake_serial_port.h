@@ -29,9 +29,17 @@ public:
     bool byteAvailable() override;
     void clearError() override { ++errorClears_; }
     std::string errorText() const override { return {}; }
+    OpenFailure openFailure() const override { return openFailure_; }
+    bool lineBroken() const override { return broken_; }
 
     // Test controls.
     void setOpenable(bool openable) { openable_ = openable; }
+    // Why an open that is not openable fails (Missing unless set).
+    void setOpenFailure(OpenFailure failure) { failureWhenRefused_ = failure; }
+    // The device goes away: the line is broken at once, and opens fail as
+    // for a missing device until plug().
+    void unplug();
+    void plug() { openable_ = true; }
     void setWritable(bool writable) { writable_ = writable; }
     void setResponder(Responder responder) { responder_ = std::move(responder); }
     // The reply arrives `afterMs` milliseconds of the clock from now, as a
@@ -64,6 +72,9 @@ private:
     bool open_ = false;
     bool openable_ = true;
     bool writable_ = true;
+    bool broken_ = false;
+    OpenFailure openFailure_ = OpenFailure::None;
+    OpenFailure failureWhenRefused_ = OpenFailure::Missing;
     int openCount_ = 0;
     int closeCount_ = 0;
     int inputFlushes_ = 0;

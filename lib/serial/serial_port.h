@@ -5,8 +5,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kubel::serial {
+
+// Why the last open of a port failed.
+enum class OpenFailure {
+    None,             // it opened
+    Missing,          // no device at that path
+    PermissionDenied, // the device exists, the user may not open it
+    Busy,             // another program holds it
+    Other,
+};
 
 // Line settings of the Kubel: 9600 baud, 8 data bits, no parity, 2 stop bits,
 // no flow control. tovk holds DTR and RTS inactive, korvel sets both.
@@ -27,7 +37,7 @@ public:
 
     // Opens by device path ("/dev/ttyS0", "/dev/pts/3", "COM1") and applies the
     // settings. Setting DTR/RTS may fail on a pseudo-terminal; that is no error.
-    virtual bool open(const std::string& devicePath, const LineSettings& settings) = 0;
+    [[nodiscard]] virtual bool open(const std::string& devicePath, const LineSettings& settings) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
@@ -54,7 +64,45 @@ public:
     virtual void clearError() = 0;
 
     virtual std::string errorText() const = 0;
+
+    // Why the last open failed. Ports that cannot tell say Other.
+    virtual OpenFailure openFailure() const { return OpenFailure::Other; }
+
+    // True once the device has gone away while open (a USB adapter pulled
+    // out, the other end of a pseudo-terminal closed), until the next open.
+    // A silent device on a working port is not this: it only times out.
+    virtual bool lineBroken() const { return false; }
 };
+
+// One serial port present on this machine.
+struct PortInfo {
+    std::string path;         // "/dev/ttyUSB0"
+    std::string description;  // "FT232R USB UART"
+    std::string manufacturer; // "FTDI"
+    std::string serialNumber; // empty when the device has none
+    bool usb = false;         // a USB adapter (it has a vendor id)
+};
+
+// The serial ports present now (QSerialPortInfo underneath).
+std::vector<PortInfo> listSerialPorts();
+
+// The port of `ports` at `path`, following symbolic links on both sides
+// (/dev/serial/by-id/… names the same device as /dev/ttyUSB0); nullptr if
+// none.
+const PortInfo* findPortAt(const std::vector<PortInfo>& ports, const std::string& path);
+
+// Plain German explanation of a refused open, with what to do about it;
+// empty for failures that need none (a missing device, unknown causes).
+std::string explainOpenFailure(OpenFailure failure, const std::string& path);
+
+// What --list-ports prints, one line each: every port present
+// ("/dev/ttyUSB0: FT232R USB UART, FTDI, Seriennummer A10K1234"), then COM1 …
+// COM4 with the device each maps to ("COM2 = /dev/ttyS1 (nicht vorhanden)").
+std::string formatPortList(const std::vector<PortInfo>& ports,
+                           const std::function<std::string(int)>& comPath);
+
+// The group that owns the device file at `path` ("dialout"); empty if unknown.
+std::string deviceGroupName(const std::string& path);
 
 // The port of this platform (QSerialPort underneath, used synchronously: no
 // event loop is needed). Create a QCoreApplication before using it, as the

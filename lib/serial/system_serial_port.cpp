@@ -7,6 +7,11 @@
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 #endif
+#ifndef _WIN32
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+#endif
 
 namespace kubel::serial {
 
@@ -41,14 +46,36 @@ QSerialPort::DataBits dataBitsOf(int bits)
     }
 }
 
+// Qt reports a refused permission and a port locked by another program
+// both as PermissionError; whether the user may use the device at all tells
+// them apart.
+OpenFailure openFailureOf(QSerialPort::SerialPortError error, [[maybe_unused]] const std::string& path)
+{
+    switch (error) {
+    case QSerialPort::NoError: return OpenFailure::None;
+    case QSerialPort::DeviceNotFoundError: return OpenFailure::Missing;
+    case QSerialPort::PermissionError:
+#ifndef _WIN32
+        if (::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES)
+            return OpenFailure::PermissionDenied;
+#endif
+        return OpenFailure::Busy;
+    default: return OpenFailure::Other;
+    }
+}
+
 class SystemSerialPort final : public SerialPort {
 public:
     bool open(const std::string& devicePath, const LineSettings& settings) override
     {
         close();
+        broken_ = false;
+        openFailure_ = OpenFailure::None;
         port_.setPortName(QString::fromStdString(devicePath));
-        if (!port_.open(QIODevice::ReadWrite))
+        if (!port_.open(QIODevice::ReadWrite)) {
+            openFailure_ = openFailureOf(port_.error(), devicePath);
             return false;
+        }
         const bool lineSet = port_.setBaudRate(settings.baudRate) &&
                              port_.setDataBits(dataBitsOf(settings.dataBits)) &&
                              port_.setParity(QSerialPort::NoParity) &&
@@ -56,6 +83,7 @@ public:
                                                                       : QSerialPort::OneStop) &&
                              port_.setFlowControl(QSerialPort::NoFlowControl);
         if (!lineSet) {
+            openFailure_ = OpenFailure::Other;
             lastError_ = port_.errorString().toStdString();
             port_.close();
             return false;
@@ -100,17 +128,20 @@ public:
         if (!port_.isOpen())
             return false;
         const char c = static_cast<char>(byte);
-        if (port_.write(&c, 1) != 1)
+        if (port_.write(&c, 1) != 1) {
+            noteBrokenLine();
             return false;
+        }
         QElapsedTimer timer;
         timer.start();
         while (port_.bytesToWrite() > 0) {
             const qint64 left = qint64(timeoutMs) - timer.elapsed();
             if (left < 0)
                 break;
-            if (!port_.waitForBytesWritten(int(left)) && port_.bytesToWrite() > 0 && lineBroken())
+            if (!port_.waitForBytesWritten(int(left)) && port_.bytesToWrite() > 0 && failed())
                 break;
         }
+        noteBrokenLine();
         if (port_.bytesToWrite() > 0) {
             // Not taken in time: it must not go out later, after the caller
             // has given up on it.
@@ -130,8 +161,10 @@ public:
             const qint64 left = qint64(timeoutMs) - timer.elapsed();
             if (left < 0)
                 return std::nullopt;
-            if (!port_.waitForReadyRead(int(left)) && port_.bytesAvailable() == 0 && lineBroken())
+            if (!port_.waitForReadyRead(int(left)) && port_.bytesAvailable() == 0 && failed()) {
+                noteBrokenLine();
                 return std::nullopt;
+            }
         }
         char c = 0;
         if (!port_.getChar(&c))
@@ -143,8 +176,8 @@ public:
     {
         if (!port_.isOpen())
             return false;
-        if (port_.bytesAvailable() == 0)
-            port_.waitForReadyRead(0);
+        if (port_.bytesAvailable() == 0 && !port_.waitForReadyRead(0))
+            noteBrokenLine();
         return port_.bytesAvailable() > 0;
     }
 
@@ -159,15 +192,43 @@ public:
         return port_.error() == QSerialPort::NoError ? std::string() : port_.errorString().toStdString();
     }
 
+    OpenFailure openFailure() const override { return openFailure_; }
+    bool lineBroken() const override { return broken_; }
+
 private:
     // An error other than a time-out: waiting on would only spin.
-    bool lineBroken() const
+    bool failed() const
     {
         return port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError;
     }
 
+    // After a failed call: a device that is gone shows as a resource error,
+    // or, on a pseudo-terminal whose other end closed, as a hang-up of the
+    // descriptor. It stays gone until the next open, whatever clearError
+    // does to Qt's error state.
+    void noteBrokenLine()
+    {
+        if (broken_ || !failed())
+            return;
+        broken_ = port_.error() == QSerialPort::ResourceError || descriptorHungUp();
+    }
+
+    bool descriptorHungUp()
+    {
+#ifndef _WIN32
+        pollfd fd{static_cast<int>(port_.handle()), POLLIN, 0};
+        if (fd.fd < 0)
+            return true;
+        return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+        return false;
+#endif
+    }
+
     QSerialPort port_;
     std::string lastError_;
+    OpenFailure openFailure_ = OpenFailure::None;
+    bool broken_ = false;
 };
 
 } // namespace

@@ -13,7 +13,7 @@ namespace setup {
 // source never leaves a half file under the real name. The copy keeps the
 // permission bits of the source (programs stay runnable) and is writable
 // by its owner.
-bool copyWithExpansion(const std::filesystem::path& source, const std::filesystem::path& target);
+[[nodiscard]] bool copyWithExpansion(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // The entries of `folder` whose names match the wildcard `pattern`, sorted
 // by name: its regular files, and its symbolic links of any kind, which the

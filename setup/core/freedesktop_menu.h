@@ -56,7 +56,7 @@ public:
 
 private:
     struct Group;
-    bool writeGroup(const Group& group) const;
+    [[nodiscard]] bool writeGroup(const Group& group) const;
     Options::Description descriptionOf(const std::filesystem::path& item, bool document,
                                        const std::string& group) const;
 

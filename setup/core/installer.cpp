@@ -1,5 +1,7 @@
 #include "setup/core/installer.h"
 
+#include "profile/profile.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -163,7 +165,9 @@ void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry,
         std::string targetName = target_ + entry.folderPath() + expandedName(name, readSzddHeader(sourceFile));
         if (showTarget)
             showTarget(shownText(targetName));
-        if (!copyWithExpansion(sourceFile, targetName))
+        // A file the user made read-only is never replaced, as in every
+        // program of the kit; the rename below would go past its permission.
+        if (kubel::profile::isWriteProtected(targetName) || !copyWithExpansion(sourceFile, targetName))
             fail(formatMessage(message::kFileNotCopied, sourceFile.string()));
     }
 }

@@ -66,11 +66,15 @@ ConsoleReply runConsoleCommand(const std::string& line, KubelMachine& machine, s
     }
     if (command == "status" && argument.empty())
         return {statusLine(machine, nowUs)};
+    if (command == "unplug" && argument.empty())
+        return {"", false, ConsoleReply::Cable::Unplug};
+    if (command == "plug" && argument.empty())
+        return {"", false, ConsoleReply::Cable::Plug};
     if (command == "quit" && argument.empty())
         return {"quit", true};
     if (command.empty())
         return {""};
-    return error("unbekannter Befehl: \"" + line + "\" (a N, b N, c N, d N, inputs N, start 1|0, sine on|off, status, quit)");
+    return error("unbekannter Befehl: \"" + line + "\" (a N, b N, c N, d N, inputs N, start 1|0, sine on|off, status, unplug, plug, quit)");
 }
 
 } // namespace kubel::sim

@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     std::printf("%s\n", pty.slavePath().c_str());
     std::fflush(stdout);
 
-    kubel::sim::Simulator simulator(options, pty, trace);
+    kubel::sim::Simulator simulator(options, pty, link, trace);
     simulator.run(stopRequested);
     if (trace)
         std::fclose(trace);

@@ -15,14 +15,19 @@
 
 namespace kubel::sim {
 
-PtyLink::~PtyLink()
+PtyLink::~PtyLink() { close(); }
+
+void PtyLink::close()
 {
     if (master_ >= 0)
         ::close(master_);
+    master_ = -1;
+    slavePath_.clear();
 }
 
 bool PtyLink::open(std::string& error)
 {
+    close();
     int slave = -1;
     termios raw{};
     ::cfmakeraw(&raw);
@@ -81,7 +86,9 @@ bool PtyLink::writeByte(std::uint8_t byte)
     }
 }
 
-SymlinkGuard::~SymlinkGuard()
+SymlinkGuard::~SymlinkGuard() { remove(); }
+
+void SymlinkGuard::remove()
 {
     if (linkPath_.empty())
         return;
@@ -90,6 +97,8 @@ SymlinkGuard::~SymlinkGuard()
     const ssize_t length = ::readlink(linkPath_.c_str(), buffer, sizeof buffer - 1);
     if (length >= 0 && std::string(buffer, std::size_t(length)) == target_)
         ::unlink(linkPath_.c_str());
+    linkPath_.clear();
+    target_.clear();
 }
 
 bool SymlinkGuard::create(const std::string& linkPath, const std::string& target, std::string& error)

@@ -16,7 +16,11 @@ public:
     PtyLink& operator=(const PtyLink&) = delete;
     ~PtyLink();
 
-    bool open(std::string& error);
+    [[nodiscard]] bool open(std::string& error);
+    // Closes the master: a client sees its port hang up, and the slave's
+    // path goes away. open() makes a new one.
+    void close();
+    bool isOpen() const { return master_ >= 0; }
     const std::string& slavePath() const { return slavePath_; }
     int masterFd() const { return master_; }
 
@@ -42,6 +46,8 @@ public:
     ~SymlinkGuard();
 
     bool create(const std::string& linkPath, const std::string& target, std::string& error);
+    // Removes the link now, while it is still ours.
+    void remove();
 
 private:
     std::string linkPath_;

@@ -19,8 +19,9 @@ constexpr std::int64_t kIdlePollUs = 500000;
 
 } // namespace
 
-Simulator::Simulator(const SimOptions& options, PtyLink& pty, std::FILE* trace)
-    : pty_(pty), trace_(trace), machine_(options.machine), start_(std::chrono::steady_clock::now())
+Simulator::Simulator(const SimOptions& options, PtyLink& pty, SymlinkGuard& link, std::FILE* trace)
+    : pty_(pty), link_(link), linkPath_(options.linkPath), trace_(trace), machine_(options.machine),
+      start_(std::chrono::steady_clock::now())
 {
     machine_.inputs() = options.inputs;
 }
@@ -56,7 +57,7 @@ void Simulator::run(const volatile std::sig_atomic_t& stopRequested)
         if (ready < 0 && errno != EINTR)
             break;
         now = nowUs();
-        if (!clientPresent_ || (ptyIndex >= 0 && fds[ptyIndex].revents != 0))
+        if (pty_.isOpen() && (!clientPresent_ || (ptyIndex >= 0 && fds[ptyIndex].revents != 0)))
             readPty(now);
         if (consoleIndex >= 0 && fds[consoleIndex].revents != 0)
             readConsole(now);
@@ -134,6 +135,38 @@ void Simulator::lostClient()
     reportEvents();
 }
 
+// As a USB adapter pulled out: the client's port hangs up at once and the
+// path it opened is gone.
+void Simulator::unplug()
+{
+    if (!pty_.isOpen()) {
+        say("unplugged (war schon abgezogen)");
+        return;
+    }
+    if (clientPresent_)
+        lostClient();
+    pty_.close();
+    link_.remove();
+    say("unplugged");
+}
+
+// A new pseudo-terminal, behind the same --link path: the client finds the
+// device again by that path.
+void Simulator::plug()
+{
+    if (pty_.isOpen()) {
+        say("plugged " + pty_.slavePath() + " (war schon eingesteckt)");
+        return;
+    }
+    std::string error;
+    if (!pty_.open(error) || (!linkPath_.empty() && !link_.create(linkPath_, pty_.slavePath(), error))) {
+        pty_.close();
+        say("Fehler: " + error);
+        return;
+    }
+    say("plugged " + pty_.slavePath());
+}
+
 void Simulator::readConsole(std::int64_t now)
 {
     char buffer[512];
@@ -156,6 +189,10 @@ void Simulator::readConsole(std::int64_t now)
         if (!reply.text.empty())
             say(reply.text);
         quit_ = reply.quit;
+        if (reply.cable == ConsoleReply::Cable::Unplug)
+            unplug();
+        else if (reply.cable == ConsoleReply::Cable::Plug)
+            plug();
     }
     if (consoleLine_.size() > 4096)
         consoleLine_.clear(); // no command is this long

@@ -16,7 +16,9 @@ namespace kubel::sim {
 // their times, reads console commands and reports on standard output.
 class Simulator {
 public:
-    Simulator(const SimOptions& options, PtyLink& pty, std::FILE* trace);
+    // `link` is the symbolic link of --link (if any) that follows the pty
+    // through "unplug" and "plug".
+    Simulator(const SimOptions& options, PtyLink& pty, SymlinkGuard& link, std::FILE* trace);
 
     // Runs until "quit" or until `stopRequested` becomes nonzero (a signal).
     void run(const volatile std::sig_atomic_t& stopRequested);
@@ -35,11 +37,15 @@ private:
     void readConsole(std::int64_t now);
     bool consoleReadable() const;
     void lostClient();
+    void unplug();
+    void plug();
     std::int64_t waitUs(std::int64_t now) const;
     void traceByte(const char* direction, std::uint8_t byte, std::int64_t atUs);
     void say(const std::string& line);
 
     PtyLink& pty_;
+    SymlinkGuard& link_;
+    std::string linkPath_;
     std::FILE* trace_;
     KubelMachine machine_;
     std::chrono::steady_clock::time_point start_;

@@ -1,11 +1,13 @@
 // tovk: the instrument and programming program of the Kubel.
 //
 //   tovk [--simulate | --port COMn] [--settings FILE] [--open panel|time|xy|logger]
+//   tovk [--settings FILE] --list-ports
 //
 // --simulate uses the built-in simulation for this start, whatever the
 // settings file says, and --port that port; --settings takes FILE in place
 // of TOVKUB.INI beside the program; --open opens an instrument at once, as
-// its menu entry does (for demonstrations, screenshots and benchmarks).
+// its menu entry does (for demonstrations, screenshots and benchmarks);
+// --list-ports prints the serial ports present and the COM mapping and ends.
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
@@ -37,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -45,6 +48,7 @@ struct Options {
     QString port;         // "COM1" … "COM4", or empty: the stored port
     QString settingsFile; // empty: TOVKUB.INI beside the program
     int openCommand = 0;  // menu command run once the window is shown
+    bool listPorts = false;
 };
 
 // The instruments by their short names, for --open.
@@ -85,11 +89,15 @@ Options parseOptions(const QCoreApplication& app)
     const QCommandLineOption open(QStringLiteral("open"),
                                   QStringLiteral("Nach dem Start dieses Gerät öffnen: panel, time, xy oder logger."),
                                   QStringLiteral("GERÄT"));
-    parser.addOptions({simulate, port, settings, open});
+    const QCommandLineOption listPorts(
+        QStringLiteral("list-ports"),
+        QStringLiteral("Die vorhandenen seriellen Schnittstellen und COM1 … COM4 zeigen und beenden."));
+    parser.addOptions({simulate, port, settings, open, listPorts});
     parser.process(app);
 
     Options options;
     options.simulate = parser.isSet(simulate);
+    options.listPorts = parser.isSet(listPorts);
     options.settingsFile = parser.value(settings);
     if (parser.isSet(port)) {
         options.port = parser.value(port).toUpper();
@@ -124,6 +132,27 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
     }
 }
 
+// The serial ports present and the COM mapping, for --list-ports.
+int listPorts(const Options& options)
+{
+    tovk::ProgramSettings settings =
+        tovk::makeProgramSettings(QCoreApplication::applicationFilePath().toStdString());
+    if (!options.settingsFile.isEmpty())
+        settings.settingsFile = options.settingsFile.toStdString();
+    const auto comPath = [&settings](int n) { return tovk::comDevicePath(settings.settingsFile, n); };
+    std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
+    return 0;
+}
+
+// --list-ports prints and ends: it must work without a display too.
+bool listsPortsOnly(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--list-ports")
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -136,6 +165,11 @@ int main(int argc, char* argv[])
         QTranslator translator;
         tovk::installGermanTranslations(helpOnly, translator);
         parseOptions(helpOnly);
+    }
+    if (listsPortsOnly(argc, argv)) {
+        // The list needs no display either.
+        QCoreApplication listOnly(argc, argv);
+        return listPorts(parseOptions(listOnly));
     }
     QApplication app(argc, argv);
     // Qt takes the C locale from the environment; the program's numbers

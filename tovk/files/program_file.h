@@ -67,12 +67,12 @@ ProgramFileContent parseProgramFile(std::string_view bytes);
 // target, so a failed write leaves the old file as it was. On
 // success the document takes the absolute path and its modified flag is
 // cleared. False when refused or failed (no message for a failure).
-bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
+[[nodiscard]] bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
                  MessageBoxes& messages);
 
 // Open: replaces the document's program and info by the file's. A file that
 // cannot be read changes nothing (false, no message).
-bool openProgram(ProgramDocument& document, const std::filesystem::path& path);
+[[nodiscard]] bool openProgram(ProgramDocument& document, const std::filesystem::path& path);
 
 // Files above this size are no Tovik programs and are not read.
 inline constexpr std::uintmax_t kMaxProgramFileBytes = 64u * 1024u * 1024u;

@@ -112,7 +112,7 @@ void InputLogger::clearPlot()
 void InputLogger::tick()
 {
     const int pattern = ctx().link.readDigitalInputs();
-    if (pattern < 0)
+    if (pattern < 0 || !ctx().link.valuesCome())
         return;
     newX_ = sweepX(recorderClock_.elapsed(), plot_->right(), measuringMs_);
     if (run_.start->isChecked()) {

@@ -113,15 +113,20 @@ void InputsOutputsPanel::tick()
     DeviceLink& link = ctx().link;
     for (int i = 0; i < 4; ++i) {
         const int value = link.readAnalogInput(i + 1);
+        if (!link.valuesCome())
+            return; // the port went away: keep the last values under the notice
         if (value != shownValues_[i]) {
             meters_[i]->setValue(value);
             shownValues_[i] = value;
         }
     }
-    startLamp_->setChecked(link.readStartButton() != 0);
+    const bool startPressed = link.readStartButton() != 0;
     const int millivolts = link.readBatteryVoltage();
-    battery_->setText(QString::asprintf("%g Volt", millivolts / 1000.0));
     const int pattern = link.readDigitalInputs();
+    if (!link.valuesCome())
+        return;
+    startLamp_->setChecked(startPressed);
+    battery_->setText(QString::asprintf("%g Volt", millivolts / 1000.0));
     if (pattern != shownPattern_)
         markLamps(pattern);
     shownPattern_ = pattern;

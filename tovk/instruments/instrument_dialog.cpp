@@ -1,8 +1,10 @@
 #include "tovk/instruments/instrument_dialog.h"
 
+#include "tovk/shell/device_link.h"
 #include "tovk/shell/ui/dialog_layer.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 
 namespace tovk {
@@ -15,12 +17,45 @@ InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent, cons
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     sampler_.setTimerType(Qt::PreciseTimer);
-    connect(&sampler_, &QTimer::timeout, this, [this] { tick(); });
+    connect(&sampler_, &QTimer::timeout, this, [this] {
+        if (ctx_.link.valuesCome())
+            tick();
+    });
+    noValues_ = new QLabel(this);
+    noValues_->setObjectName(QStringLiteral("noValues"));
+    noValues_->setAlignment(Qt::AlignCenter);
+    noValues_->setWordWrap(true);
+    noValues_->setAttribute(Qt::WA_TransparentForMouseEvents); // OK and help stay usable
+    noValues_->setStyleSheet(QStringLiteral(
+        "background: rgba(110, 110, 110, 170); color: white; font-size: 15pt; font-weight: bold;"));
+    noValues_->hide();
+    linkObserver_ = ctx_.link.addConditionObserver([this] { showLinkCondition(); });
+    showLinkCondition();
     // The program's first activation after start is no change of focus, so
     // count changes only once the program has been seen active.
     active_ = QGuiApplication::applicationState() == Qt::ApplicationActive;
     sawActive_ = active_;
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &InstrumentDialog::onApplicationStateChanged);
+}
+
+InstrumentDialog::~InstrumentDialog() { ctx_.link.removeConditionObserver(linkObserver_); }
+
+void InstrumentDialog::showLinkCondition()
+{
+    if (ctx_.link.valuesCome()) {
+        noValues_->hide();
+        return;
+    }
+    noValues_->setText(QStringLiteral("Keine Messwerte\n") + QString::fromStdString(ctx_.link.statusText()));
+    noValues_->setGeometry(rect());
+    noValues_->raise();
+    noValues_->show();
+}
+
+void InstrumentDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    noValues_->setGeometry(rect());
 }
 
 void InstrumentDialog::onApplicationStateChanged(Qt::ApplicationState state)

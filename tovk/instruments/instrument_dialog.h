@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class QAbstractButton;
+class QLabel;
 class QPushButton;
 
 namespace tovk {
@@ -20,6 +21,7 @@ class InstrumentDialog : public QDialog {
 public:
     InstrumentDialog(InstrumentContext& ctx, QWidget* parent, const char* templateName, const QString& caption,
                      int helpTopic);
+    ~InstrumentDialog() override;
 
     // The timer that samples the inputs. A period of 0 would spin a core,
     // so "as often as possible" runs at 10 ms.
@@ -44,15 +46,22 @@ protected:
     void done(int result) override;
     void stopSampling() { sampler_.stop(); }
     void startSampling() { sampler_.start(kSamplePeriodMs); }
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
+    // While the link is broken the instrument is greyed under a text that
+    // says no values come, and the sampler skips its steps: the readings
+    // would be 0 V, not measurements.
+    void showLinkCondition();
 
     InstrumentContext& ctx_;
     QTimer sampler_;
     int helpTopic_;
     bool active_ = false;
     bool sawActive_ = false;
+    QLabel* noValues_ = nullptr; // "noValues"
+    int linkObserver_ = 0;
 };
 
 // Finds a control by its numeric id.

@@ -217,6 +217,8 @@ void TimeRecorder::tick()
     std::array<int, 4> values{};
     for (int i = 0; i < 4; ++i)
         values[i] = ctx().link.readAnalogInput(i + 1);
+    if (!ctx().link.valuesCome())
+        return; // 0 V from a port that went away is no measurement
     for (int v : values)
         if (v < 0)
             return;

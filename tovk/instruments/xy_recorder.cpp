@@ -184,7 +184,7 @@ void XyRecorder::tick()
     const int channel = xChannel();
     const int x = ctx().link.readAnalogInput(channel);
     const int y = ctx().link.readAnalogInput(channel + 1);
-    if (x < 0 || y < 0)
+    if (x < 0 || y < 0 || !ctx().link.valuesCome())
         return;
     if (x == previousX_ && y == previousY_)
         return; // nothing moved

@@ -111,6 +111,8 @@ int Interpreter::step(int index)
     int next = index + 1;
     if (!pollAbort())
         next = execute(index);
+    if (!run_.abort && !link_.valuesCome())
+        stopForLostLink();
     if (run_.abort) {
         run_.host->discardKeyPresses();
         return -1;
@@ -146,6 +148,15 @@ bool Interpreter::pollAbort()
     if (run_.host->abortRequested())
         run_.abort = true;
     return run_.abort;
+}
+
+// Readings of a port that has gone away are no measurements: the program
+// must not go on deciding on them.
+void Interpreter::stopForLostLink()
+{
+    run_.host->messageBoxes().show(kTovikCaption, kLinkLostMessage, MessageIcon::Stop,
+                                   MessageButtons::Ok);
+    run_.abort = true;
 }
 
 void Interpreter::message(std::string_view text)

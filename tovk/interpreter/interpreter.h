@@ -32,7 +32,9 @@ struct ProgramSettings;
 // - "Sonst" without an open decision skips to the "Ende" line of its own
 //   indentation ("Sonst-Fehler..." if there is none);
 // - a 101st nested loop or decision ends the run with a message;
-// - "Warte" waits up to one hour; longer and negative times are cut to that.
+// - "Warte" waits up to one hour; longer and negative times are cut to that;
+// - a port that goes away ends the run with "Verbindung zum Kubel
+//   unterbrochen." after the line that found it gone.
 class Interpreter {
 public:
     Interpreter(DeviceLink& link, const ProgramSettings& settings);
@@ -102,6 +104,7 @@ private:
                   std::string_view orWord = {}, std::size_t orSignificant = 0) const;
 
     bool pollAbort();
+    void stopForLostLink();
     void message(std::string_view text);
 
     RecordedLink link_;

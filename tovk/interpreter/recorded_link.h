@@ -31,6 +31,8 @@ public:
     int readDigitalInputs() { return last_.digitalInputs = link_.readDigitalInputs(); }
     int readStartButton() { return last_.startButton = link_.readStartButton(); }
     int writeDigitalOutputs(int pattern) { return link_.writeDigitalOutputs(pattern); }
+    // False while the port is gone: the readings are no measurements then.
+    bool valuesCome() const { return link_.valuesCome(); }
 
     IoState& io() { return link_.io(); }
     const IoState& io() const { return link_.io(); }

@@ -123,9 +123,10 @@ std::string recordingCsv(const Recording& recording, CsvFormat format, CsvColumn
         text += line;
         return true;
     });
-    writer.writeHeader(droppedSamplesNote(recording));
+    // Lines into memory cannot fail.
+    (void)writer.writeHeader(droppedSamplesNote(recording));
     for (const Sample& sample : recording.samples())
-        writer.writeRow(sample);
+        (void)writer.writeRow(sample);
     return text;
 }
 

@@ -44,8 +44,8 @@ public:
 
     // The byte order mark, a note line when `note` is not empty (for one,
     // that the oldest samples were dropped) and the header row.
-    bool writeHeader(std::string_view note = {});
-    bool writeRow(const Sample& sample, std::string_view wallClock = {});
+    [[nodiscard]] bool writeHeader(std::string_view note = {});
+    [[nodiscard]] bool writeRow(const Sample& sample, std::string_view wallClock = {});
 
     std::string headerRow() const;
     std::string row(const Sample& sample, std::string_view wallClock = {}) const;

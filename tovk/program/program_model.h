@@ -98,11 +98,6 @@ public:
     // run then needs the dialog with a result window.
     bool containsWriteStatement() const;
 
-    // Plain list editing for callers with their own rules; sets the modified flag.
-    void insertLines(int at, std::vector<ProgramLine> newLines);
-    void removeLines(int first, int count);
-    void setLine(int index, ProgramLine text);
-
     // Undo and redo. Every operation above that changes the lines is one
     // step, however many lines it touches; steps that change nothing are
     // not recorded. A step restores the lines, the selection and the
@@ -130,6 +125,12 @@ public:
     void toggleBreakpoint(int index);
 
 private:
+    // Plain list editing under the public operations' rules; sets the
+    // modified flag.
+    void insertLines(int at, std::vector<ProgramLine> newLines);
+    void removeLines(int first, int count);
+    void setLine(int index, ProgramLine text);
+
     struct UndoState {
         ProgramLines lines;
         std::set<int> selected;

@@ -15,7 +15,9 @@ constexpr std::uint32_t kWaitSliceMs = 20;
 
 bool deviceLost(const DeviceLink& link)
 {
-    return link.state().simulation;
+    // A port that fails falls back to the simulation; one whose device went
+    // away stays open as "getrennt", and its readings are no values.
+    return link.state().simulation || !link.valuesCome();
 }
 
 CsvColumns recordColumns(const std::vector<int>& inputs)

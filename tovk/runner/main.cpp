@@ -2,9 +2,10 @@
 // to standard output, one line per result-window entry; message-box texts go
 // to standard error. Exit codes: 0 the program reached its end (also when an
 // interpreter message ended it), 1 the file cannot be read or the command
-// line is wrong, 130 aborted with Ctrl-C. --trace writes each executed line
-// to standard error; --outputs-off (or key AbbruchAus of the settings file)
-// switches all outputs off when the run is aborted.
+// line is wrong, 3 the port went away during the run (no reconnect: a batch
+// run must not go on with a gap), 130 aborted with Ctrl-C. --trace writes
+// each executed line to standard error; --outputs-off (or key AbbruchAus of
+// the settings file) switches all outputs off when the run is aborted.
 
 #include "tovk/files/program_file.h"
 #include "tovk/interpreter/interpreter.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr int kExitFinished = 0;
 constexpr int kExitUnreadable = 1;
+constexpr int kExitLinkLost = 3;
 constexpr int kExitInterrupted = 130;
 
 // The port of a run that uses none (simulation, card mode).
@@ -114,6 +116,11 @@ int main(int argc, char** argv)
     }
     tovk::interrupt::install();
     auto settings = settingsFor(options, argv[0]);
+    if (options.listPorts) {
+        const auto comPath = [&settings](int n) { return tovk::comDevicePath(settings.settingsFile, n); };
+        std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
+        return kExitFinished;
+    }
 
     tovk::ProgramDocument document;
     if (!tovk::openProgram(document, options.program)) {
@@ -151,7 +158,10 @@ int main(int argc, char** argv)
         });
     const auto end = tovk::runProgram(interpreter, host, document.program().lines(), clock,
                                       {document.info().commandTime, options.noDelay});
+    const bool linkLost = link.condition() == tovk::LinkCondition::Broken;
     interpreter.switchOutputsOffAfterRun(end == tovk::RunEnd::Finished);
     link.closeDeviceLink();
+    if (linkLost)
+        return kExitLinkLost;
     return end == tovk::RunEnd::Aborted ? kExitInterrupted : kExitFinished;
 }

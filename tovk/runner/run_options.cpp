@@ -7,9 +7,13 @@ const char* const kRunUsage =
     "                 [--settings DATEI] [--format-zahl dez|bin]\n"
     "                 [--format-eingaenge dez|bin] [--format-analog dez|bin]\n"
     "                 [--trace] [--outputs-off] PROGRAMM.TVK\n"
+    "       tovk-run [--settings DATEI] --list-ports\n"
     "  --trace        jede ausgeführte Zeile auf die Standardfehlerausgabe:\n"
     "                 \"Zeilennummer: Anweisung  [Zahl=…]\", in Schleifen mit [Durchlauf=…]\n"
-    "  --outputs-off  beim Abbruch (Strg-C) alle Ausgänge aus\n";
+    "  --outputs-off  beim Abbruch (Strg-C) alle Ausgänge aus\n"
+    "  --list-ports   die vorhandenen seriellen Schnittstellen und COM1 bis COM4 zeigen\n"
+    "Ende: 0 Programm beendet, 1 Datei nicht lesbar oder Aufruf falsch,\n"
+    "      3 Verbindung zum Kubel unterbrochen, 130 mit Strg+C abgebrochen\n";
 
 namespace {
 
@@ -74,7 +78,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
             }
         };
         const bool takesNoValue = arg == "--simulate" || arg == "--card" || arg == "--no-delay"
-            || arg == "--trace" || arg == "--outputs-off";
+            || arg == "--trace" || arg == "--outputs-off" || arg == "--list-ports";
         if (takesNoValue && inlineValue) {
             fail("Zu " + arg + " gehört kein Wert.");
         } else if (arg == "--simulate") {
@@ -89,6 +93,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
                 else
                     fail("Unbekannte Schnittstelle " + *v + " (COM1 bis COM4).");
             }
+        } else if (arg == "--list-ports") {
+            options.listPorts = true;
         } else if (arg == "--no-delay") {
             options.noDelay = true;
         } else if (arg == "--trace") {
@@ -112,7 +118,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
             options.program = arg;
         }
     }
-    if (options.program.empty())
+    if (options.program.empty() && !options.listPorts)
         fail("Die Programmdatei fehlt.");
     return options;
 }

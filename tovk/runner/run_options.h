@@ -12,12 +12,14 @@ namespace tovk {
 //            [--settings FILE] [--format-zahl dez|bin]
 //            [--format-eingaenge dez|bin] [--format-analog dez|bin]
 //            [--trace] [--outputs-off] PROGRAM.TVK
+//   tovk-run [--settings FILE] --list-ports
 struct RunOptions {
     enum class Link { FromSettings, Simulation, Card, Port };
 
     Link link = Link::FromSettings;
     std::string port;                          // "COM1" … "COM4" with Link::Port
     bool noDelay = false;
+    bool listPorts = false;  // print the ports present and the COM mapping, run nothing
     bool trace = false;      // each executed line on standard error
     bool outputsOff = false; // all outputs off when the run is stopped (Ctrl-C)
     std::optional<std::filesystem::path> settingsFile;

@@ -86,10 +86,19 @@ void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link) {
 }
 
 void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link) {
-    kubel::profile::writeString(settings.settingsFile, kSection, "Adr",
-                                std::to_string(settings.cardAddress));
-    kubel::profile::writeString(settings.settingsFile, kSection, "Com",
-                                std::to_string(link.state().portCode + 1));
+    // A failed write is not reported: it must not keep the program from ending.
+    (void)kubel::profile::writeString(settings.settingsFile, kSection, "Adr",
+                                      std::to_string(settings.cardAddress));
+    // A simulation that only stands in for a port that failed to open (box
+    // unplugged, no permission) keeps that port for the next lesson; only a
+    // simulation the user chose is stored as one.
+    int com = link.state().portCode + 1;
+    if (link.simulationIsFallback()) {
+        if (const int wanted = comPortNumber(link.fallbackPortName()); wanted != 0) {
+            com = wanted;
+        }
+    }
+    (void)kubel::profile::writeString(settings.settingsFile, kSection, "Com", std::to_string(com));
 }
 
 int readInitKey(const ProgramSettings& settings) {
@@ -106,7 +115,8 @@ void saveOutputsOffSettings(const ProgramSettings& settings) {
     const auto& file = settings.settingsFile;
     const auto save = [&file](std::string_view key, bool on) {
         if ((kubel::profile::readInt(file, kSection, key, 0) != 0) != on) {
-            kubel::profile::writeString(file, kSection, key, on ? "1" : "0");
+            // As every settings write: a file that may not be written stays as it is.
+            (void)kubel::profile::writeString(file, kSection, key, on ? "1" : "0");
         }
     };
     save(kOutputsOffOnStopKey, settings.outputsOffOnStop);

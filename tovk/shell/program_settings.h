@@ -54,8 +54,9 @@ std::int16_t readCardAddress(const ProgramSettings& settings);
 // "1".."4" COM1..COM4 (a failed open ends in simulation), else simulation.
 void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link);
 
-// Writes "Adr" and "Com" (port code + 1) for the mode in force. No error
-// report, as a failed write must not keep the program from ending.
+// Writes "Adr" and "Com" (port code + 1) for the mode in force; a
+// simulation that stands in for a port that failed to open keeps that port.
+// No error report, as a failed write must not keep the program from ending.
 void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link);
 
 // Key "init" (default 1): whether the link is checked before an instrument

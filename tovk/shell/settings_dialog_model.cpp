@@ -1,5 +1,7 @@
 #include "tovk/shell/settings_dialog_model.h"
 
+#include "profile/profile.h"
+
 #include "tovk/shell/device_link.h"
 
 #include <string>
@@ -54,6 +56,14 @@ int SettingsDialogModel::choosePort(int radioId) {
         link_.enterSimulation();
     }
     return markedPortRadio();
+}
+
+bool SettingsDialogModel::assignPort(int comNumber, const std::string& devicePath) {
+    if (comNumber < 1 || comNumber > 4 || devicePath.empty()) {
+        return false;
+    }
+    return kubel::profile::writeString(settings_.settingsFile, "Schnittstellen",
+                                       "COM" + std::to_string(comNumber), devicePath);
 }
 
 void SettingsDialogModel::accept(std::string_view addressText, const SettingsDialogFlags& flags) {

@@ -85,6 +85,11 @@ public:
     // the port chosen meanwhile stays too.
     void cancel() {}
 
+    // Maps COM1 … COM4 (number 1..4) to a device present, at once, as key
+    // "COMn" of section "Schnittstellen" (the environment's KUBEL_COMn still
+    // goes first). Whether the write succeeded.
+    bool assignPort(int comNumber, const std::string& devicePath);
+
 private:
     ProgramSettings& settings_;
     DeviceLink& link_;

@@ -1,5 +1,6 @@
 #include "korvel/app/batch_mode.h"
 #include "korvel/app/batch_options.h"
+#include "korvel/app/start_table.h"
 
 #include "serial/fake_serial_port.h"
 
@@ -203,6 +204,18 @@ TEST_F(BatchTest, PortThatCannotBeOpenedIsReported)
     EXPECT_EQ(err.str(), "Schnittstelle COM3 nicht vorhanden.\n");
 }
 
+TEST_F(BatchTest, ABusyPortSaysSo)
+{
+    port.setOpenable(false);
+    port.setOpenFailure(kubel::serial::OpenFailure::Busy);
+    const auto table = file("korvel.tab", "AUS 10XX\r\n");
+    const auto source = file("T.KOR", "AUS 1\r\n");
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port", "/dev/kubel"}),
+              99);
+    EXPECT_EQ(err.str(), "Schnittstelle /dev/kubel nicht vorhanden.\n"
+                         "/dev/kubel ist belegt: ein anderes Programm benutzt die Schnittstelle gerade.\n");
+}
+
 TEST(CommandLine, FormsAndMistakes)
 {
     auto line = parseCommandLine({"2", "--compile", "A.KOR", "--port", "/dev/x", "--download"});
@@ -227,20 +240,57 @@ TEST(CommandLine, FormsAndMistakes)
     EXPECT_FALSE(parseCommandLine({"2", "--compile", "A.KOR", "3"}).error.empty());
 }
 
+// What a shell command prints on standard output, and its exit code.
+std::string runCommand(const std::string& command, int& exitCode)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    exitCode = WEXITSTATUS(pclose(pipe));
+    return output;
+}
+
 TEST(Program, BatchModeExitCodeAndOutput)
 {
     const std::string command = std::string(KUBEL_BIN_DIR) + "/korvel --compile " +
                                 (kExamples / "AMPEL.KOR").string() + " --table " +
                                 (kExamples / "korvel.tab").string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    const int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    int exitCode = -1;
+    const std::string output = runCommand(command, exitCode);
+    EXPECT_EQ(exitCode, 0) << output;
     EXPECT_NE(output.find("   01   05 10 02 21 01 84 02 FF "), std::string::npos) << output;
 }
 
+TEST(Program, ListPortsShowsTheComMapping)
+{
+    const std::string command = "KUBEL_COM2=/dev/kubel-none " + std::string(KUBEL_BIN_DIR) + "/korvel --list-ports";
+    int exitCode = -1;
+    const std::string output = runCommand(command, exitCode);
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_NE(output.find("COM2 = /dev/kubel-none (nicht vorhanden)\n"), std::string::npos) << output;
+}
+
 } // namespace
+TEST_F(BatchTest, WithoutATableInTheFolderTheInstalledOneStandsInAndSaysSo)
+{
+    const fs::path installed = file("installed.tab", "");
+    fs::create_directories(dir / "work");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir / "work");
+
+    const StartTable fallback = chooseStartTable(installed.string());
+    EXPECT_EQ(fallback.path, installed.string());
+    EXPECT_NE(fallback.notice.find(installed.string()), std::string::npos) << fallback.notice;
+    // Nothing installed: the folder's own name, which then fails as always.
+    EXPECT_EQ(chooseStartTable((dir / "none.tab").string()).path, (fs::path(".") / "korvel.tab").string());
+
+    std::ofstream("KORVEL.TAB") << "";
+    const StartTable local = chooseStartTable(installed.string());
+    EXPECT_EQ(fs::path(local.path).filename(), "KORVEL.TAB");
+    EXPECT_TRUE(local.notice.empty());
+    fs::current_path(before);
+}
+
 } // namespace korvel::app

@@ -29,6 +29,7 @@ public:
     {
         port.setResponder([this, silent, answers](std::uint8_t b, FakeSerialPort& p) {
             sent.push_back({b, clock_.milliseconds()});
+            if (onSent) onSent(b);
             if (silent || answered_ == answers) return;
             if (!inTransfer_ && b == 5) {
                 inTransfer_ = true;
@@ -46,6 +47,7 @@ public:
         });
     }
     std::vector<Sent> sent;
+    std::function<void(std::uint8_t)> onSent;
 
 private:
     kubel::Clock& clock_;
@@ -202,6 +204,39 @@ TEST_F(DownloadTest, PortThatCannotBeOpenedBehavesLikeASilentKubel)
     EXPECT_NE(windowText().find("Kubel ist nicht bereit."), std::string::npos);
 }
 
+// A port that takes no bytes: each one would wait its second; the download
+// ends after the first with 99 and the message, and sends nothing more.
+TEST_F(DownloadTest, APortThatTakesNoBytesEndsTheDownloadAfterTheFirstTimeOut)
+{
+    FakeKubel kubel(port, clock);
+    setImage({"84", "03", "AB"});
+    serial.InitSerialPort();
+    port.setWritable(false);
+    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
+    EXPECT_TRUE(port.written().empty());
+    EXPECT_EQ(windowText(), "Kubel ist nicht bereit.");
+    // One time-out, the ten 1 ms pauses of the synchronisation, the message, the end.
+    EXPECT_EQ(clock.milliseconds(), 1000u + 10 + 1000 + 500);
+    EXPECT_EQ(state.errorCode, 0);
+
+    port.setWritable(true); // the next download tries again
+    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 0);
+}
+
+TEST_F(DownloadTest, AnUnpluggedPortEndsTheDownloadAtOnce)
+{
+    FakeKubel kubel(port, clock);
+    kubel.onSent = [this](std::uint8_t b) {
+        if (b == 0x03) port.unplug(); // pulled out after the second cell
+    };
+    setImage({"84", "03", "AB", "CD"});
+    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
+    std::vector<std::uint8_t> expected = zeros(20);
+    for (std::uint8_t b : {5, 1, 0x84, 1, 0x03}) expected.push_back(b);
+    EXPECT_EQ(bytes(kubel), expected);
+    EXPECT_EQ(windowText(), "84 Verbindung zum Kubel unterbrochen.");
+}
+
 TEST(PortSelection, OnlyTheExactParametersSelectAnotherPort)
 {
     EXPECT_EQ(selectComPort({}), 1);
@@ -246,8 +281,10 @@ public:
         selected = 3;
         return received;
     }
+    void pause(std::uint32_t ms) override { paused += ms; }
     LineSink send, received;
     int opened = 0, closed = 0, selected = 0;
+    std::uint32_t paused = 0;
 };
 
 TEST(Terminal, SendsTypedNumbersAndShowsReceivedBytes)
@@ -274,19 +311,64 @@ TEST(Terminal, SendsTypedNumbersAndShowsReceivedBytes)
     EXPECT_EQ(screen.selected, 2); // the cursor goes back to the input window
 }
 
-TEST(Terminal, PortThatTakesNothingLeavesTheErrorCodeAsItWas)
-{
+// A terminal on the fake port, initialised as the workbench leaves it.
+class TerminalTest : public ::testing::Test {
+protected:
+    TerminalTest() { serial.InitSerialPort(); }
+
     kubel::ManualClock clock;
-    FakeSerialPort port(clock);
-    int errorCode = 3; // a compile error, kept for the next download
-    KubelSerial serial(port, clock, errorCode);
-    serial.InitSerialPort();
+    FakeSerialPort port{clock};
+    int errorCode = 0;
+    KubelSerial serial{port, clock, errorCode};
+    RecordingTerminal screen;
+};
+
+TEST_F(TerminalTest, PortThatTakesNothingLeavesTheErrorCodeAsItWas)
+{
+    errorCode = 3; // a compile error, kept for the next download
     port.setWritable(false);
     ScriptedKeyInput keys("65\r\x1b");
-    RecordingTerminal screen;
     RunTerminal(serial, keys, screen);
     EXPECT_TRUE(port.written().empty());
     EXPECT_EQ(errorCode, 3);
+}
+
+// After one byte the port did not take, typing more costs no more waits.
+TEST_F(TerminalTest, APortThatTakesNothingStopsTheSendingAfterTheFirstTimeOut)
+{
+    port.setWritable(false);
+    ScriptedKeyInput keys("65\r66\r67\r\x1b");
+    EXPECT_EQ(RunTerminal(serial, keys, screen), 0);
+    EXPECT_EQ(clock.milliseconds(), KubelSerial::kSendTimeoutMs);
+    int messages = 0;
+    for (const auto& row : screen.send.rows()) messages += row == "Kubel ist nicht bereit.";
+    EXPECT_EQ(messages, 1);
+}
+
+// The terminal uses the port as it finds it, unless its device went away:
+// an adapter plugged in again since then is opened anew.
+TEST_F(TerminalTest, APortPluggedInAgainIsOpenedAnew)
+{
+    port.unplug();
+    port.plug();
+    ScriptedKeyInput keys("65\r\x1b");
+    EXPECT_EQ(RunTerminal(serial, keys, screen), 0);
+    EXPECT_EQ(port.written(), std::vector<std::uint8_t>{65});
+}
+
+TEST_F(TerminalTest, AnUnpluggedPortEndsTheTerminalAtOnce)
+{
+    ScriptedKeyInput keys("65\r66\r");
+    keys.onKey = [&](std::uint8_t k) {
+        if (k == '6') port.unplug();
+    };
+    EXPECT_EQ(RunTerminal(serial, keys, screen), 99); // no Esc needed
+    EXPECT_TRUE(port.written().empty());
+    ASSERT_GE(screen.send.rows().size(), 1u);
+    EXPECT_EQ(screen.send.rows().back() + " " + screen.send.openRow(), "Verbindung zum Kubel unterbrochen.");
+    EXPECT_EQ(screen.paused, 1000u); // long enough to be read before the windows close
+    EXPECT_EQ(screen.closed, 1);
+    EXPECT_EQ(errorCode, 0);
 }
 
 TEST(Terminal, ByteOfAnInputLine)

@@ -2,7 +2,7 @@
 // layer: the byte traffic as the Kubel sees it.
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/line_sink.h"
-#include "tovk/shell/tests/kubel_sim_process.h"
+#include "kubel_sim_client.h"
 
 #include "serial/serial_port.h"
 
@@ -70,7 +70,7 @@ protected:
         return text + window.openRow();
     }
 
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     std::string tracePath;
     CodeImage image;
     CompilerState state;

@@ -33,4 +33,21 @@ TEST(ComPortPath, PlatformDefaults)
     EXPECT_EQ(platformDefaultComPath(0), "");
 }
 
+TEST(PortList, PortsPresentThenTheComMapping)
+{
+    const std::vector<kubel::serial::PortInfo> ports = {
+        {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K1234", true},
+        {"/dev/ttyS7", "", "", "", false},
+    };
+    const auto mapping = [](int n) { return n == 1 ? std::string("/dev/ttyUSB0") : "/dev/kubel-none" + std::to_string(n); };
+    EXPECT_EQ(kubel::serial::formatPortList(ports, mapping),
+              "/dev/ttyUSB0: FT232R USB UART, FTDI, Seriennummer A10K1234\n"
+              "/dev/ttyS7\n"
+              "COM1 = /dev/ttyUSB0\n"
+              "COM2 = /dev/kubel-none2 (nicht vorhanden)\n"
+              "COM3 = /dev/kubel-none3 (nicht vorhanden)\n"
+              "COM4 = /dev/kubel-none4 (nicht vorhanden)\n");
+    EXPECT_EQ(kubel::serial::formatPortList({}, mapping).substr(0, 41), "Keine seriellen Schnittstellen gefunden.\n");
+}
+
 } // namespace

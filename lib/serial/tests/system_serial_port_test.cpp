@@ -36,7 +36,8 @@ protected:
     void TearDown() override
     {
         port_->close();
-        ::close(master_);
+        if (master_ >= 0)
+            ::close(master_);
     }
     std::optional<std::uint8_t> readMaster(int timeoutMs)
     {
@@ -91,12 +92,46 @@ TEST_F(PtyPort, FlushInputDropsWhatArrived)
     EXPECT_EQ(port_->readByte(2000), 3);
 }
 
+// A time-out on a working line is no break; the other end going away is,
+// and it stays so after the error is cleared, until the next open.
+TEST_F(PtyPort, TheOtherEndClosingBreaksTheLine)
+{
+    EXPECT_EQ(port_->readByte(5), std::nullopt);
+    EXPECT_FALSE(port_->lineBroken());
+    ::close(master_);
+    master_ = -1;
+    EXPECT_EQ(port_->readByte(200), std::nullopt);
+    EXPECT_TRUE(port_->lineBroken());
+    port_->clearError();
+    EXPECT_TRUE(port_->lineBroken());
+}
+
+TEST_F(PtyPort, APortHeldByAnotherProgramIsBusy)
+{
+    auto second = makeSystemSerialPort();
+    EXPECT_FALSE(second->open(path_, LineSettings{}));
+    EXPECT_EQ(second->openFailure(), kubel::serial::OpenFailure::Busy);
+    EXPECT_NE(kubel::serial::explainOpenFailure(second->openFailure(), path_).find("belegt"), std::string::npos);
+}
+
+TEST(SystemPort, ARefusedPortIsExplainedWithTheDevicesGroup)
+{
+    // /dev/null belongs to some group on every system; the text names it.
+    const std::string group = kubel::serial::deviceGroupName("/dev/null");
+    ASSERT_FALSE(group.empty());
+    EXPECT_EQ(kubel::serial::explainOpenFailure(kubel::serial::OpenFailure::PermissionDenied, "/dev/null"),
+              "Keine Berechtigung für /dev/null. Abhilfe: den Benutzer in die Gruppe " + group +
+                  " aufnehmen (sudo usermod -aG " + group + " BENUTZER) und sich neu anmelden.");
+    EXPECT_EQ(kubel::serial::explainOpenFailure(kubel::serial::OpenFailure::Missing, "/dev/x"), "");
+}
+
 TEST(SystemPort, OpeningAMissingPathFails)
 {
     auto port = makeSystemSerialPort();
     EXPECT_FALSE(port->open("/dev/kubel-does-not-exist", LineSettings{}));
     EXPECT_FALSE(port->isOpen());
     EXPECT_FALSE(port->errorText().empty());
+    EXPECT_EQ(port->openFailure(), kubel::serial::OpenFailure::Missing);
     EXPECT_FALSE(port->writeByte(1, 10));
     EXPECT_EQ(port->readByte(10), std::nullopt);
     port->flushInput();

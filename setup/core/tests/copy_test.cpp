@@ -181,6 +181,21 @@ TEST_F(CopyStep, DamagedCompressedFileIsReportedAndLeavesNoHalfFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(target()), fs::directory_iterator()), 1);
 }
 
+TEST_F(CopyStep, AnInstalledFileWithoutWritePermissionIsNotReplaced)
+{
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=LIESMICH.TXT\n");
+    writeFile(disk() / "LIESMICH.TXT", "new");
+    writeFile(target() / "LIESMICH.TXT", "kept by the teacher");
+    fs::permissions(target() / "LIESMICH.TXT", fs::perms::owner_read | fs::perms::group_read);
+
+    ASSERT_TRUE(copy(disk().string()));
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{"Datei " + (disk() / "LIESMICH.TXT").string() + " konnte nicht kopiert werden!"});
+    EXPECT_TRUE(installer.errorFlag());
+    EXPECT_EQ(readFile(target() / "LIESMICH.TXT"), "kept by the teacher");
+    fs::permissions(target() / "LIESMICH.TXT", fs::perms::owner_all);
+}
+
 TEST_F(CopyStep, CompressedFileWithCutOffHeaderIsDamaged)
 {
     // The signature promises a compressed file; without the rest of the

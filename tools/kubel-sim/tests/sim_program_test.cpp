@@ -1,5 +1,7 @@
 // The built kubel-sim, driven as a client would: over the slave path of its
 // pty with plain termios, and through its standard input and output.
+#include "kubel_sim_client.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,85 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class SimProcess {
-public:
-    explicit SimProcess(std::vector<std::string> args)
-    {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(in[1]);
-            ::close(out[0]);
-            std::vector<char*> argv;
-            std::string program = KUBEL_BIN_DIR "/kubel-sim";
-            argv.push_back(program.data());
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        stdin_ = in[1];
-        stdout_ = out[0];
-    }
-    ~SimProcess()
-    {
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(stdin_);
-        ::close(stdout_);
-    }
+using kubel::sim::SimProcess;
 
-    std::optional<std::string> line(int timeoutMs = 3000)
-    {
-        const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
-                std::string l = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                return l;
-            }
-            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
-            pollfd p{stdout_, POLLIN, 0};
-            if (left <= 0 || ::poll(&p, 1, left) != 1)
-                return std::nullopt;
-            char chunk[256];
-            const ssize_t got = ::read(stdout_, chunk, sizeof chunk);
-            if (got <= 0)
-                return std::nullopt;
-            buffer_.append(chunk, std::size_t(got));
-        }
-    }
-    void command(const std::string& text) { ASSERT_GT(::write(stdin_, (text + "\n").data(), text.size() + 1), 0); }
-    // The exit code, or -1 when it did not end in time.
-    int waitExit(int timeoutMs = 3000)
-    {
-        for (int waited = 0; waited < timeoutMs; waited += 10) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            ::usleep(10000);
-        }
-        return -1;
-    }
-    pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    int stdin_ = -1, stdout_ = -1;
-    bool exited_ = false;
-    std::string buffer_;
-};
+const std::string kKubelSim = KUBEL_BIN_DIR "/kubel-sim";
 
 class Line {
 public:
@@ -142,10 +68,10 @@ TEST(SimProgram, AnswersBothProtocolsOverThePty)
 {
     const fs::path link = scratch("kubel");
     const fs::path trace = scratch("trace.txt");
-    SimProcess sim({"--a", "100", "--inputs", "0b1010", "--link", link.string(), "--trace", trace.string()});
-    const auto path = sim.line();
-    ASSERT_TRUE(path);
-    EXPECT_EQ(fs::read_symlink(link), *path);
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(kKubelSim, {"--a", "100", "--inputs", "0b1010", "--link", link.string(), "--trace", trace.string()}));
+    const std::string path = sim.devicePath();
+    EXPECT_EQ(fs::read_symlink(link), path);
     {
         Line line(link.string());
         ASSERT_TRUE(line.isOpen());
@@ -157,9 +83,9 @@ TEST(SimProgram, AnswersBothProtocolsOverThePty)
         line.send({7, 1});
         EXPECT_EQ(line.receive(), 100);
         line.send({11, 0x5F});
-        EXPECT_EQ(sim.line(), "outputs 0101 5");
-        sim.command("b 77");
-        EXPECT_EQ(sim.line(), "b 77");
+        EXPECT_EQ(sim.readLine(), "outputs 0101 5");
+        ASSERT_TRUE(sim.send("b 77"));
+        EXPECT_EQ(sim.readLine(), "b 77");
         line.send({7, 2});
         EXPECT_EQ(line.receive(), 77);
 
@@ -170,16 +96,16 @@ TEST(SimProgram, AnswersBothProtocolsOverThePty)
             EXPECT_TRUE(line.receive());
         }
         line.send({0, 6});
-        EXPECT_EQ(sim.line(), "download 2 bytes");
-        EXPECT_EQ(sim.line(), "0000: AA BB");
+        EXPECT_EQ(sim.readLine(), "download 2 bytes");
+        EXPECT_EQ(sim.readLine(), "0000: AA BB");
     }
     {
-        Line again(path->c_str()); // a second client after the first has gone
+        Line again(path); // a second client after the first has gone
         again.send({13});
         EXPECT_EQ(again.receive(), 1);
     }
-    sim.command("quit");
-    EXPECT_EQ(sim.line(), "quit");
+    ASSERT_TRUE(sim.send("quit"));
+    EXPECT_EQ(sim.readLine(), "quit");
     EXPECT_EQ(sim.waitExit(), 0);
     EXPECT_FALSE(fs::is_symlink(link));
     std::ifstream in(trace);
@@ -192,14 +118,15 @@ TEST(SimProgram, SilentStopsOnSigtermAndRefusesToReplaceAFile)
 {
     const fs::path file = scratch("regular");
     std::ofstream(file) << "keep";
-    SimProcess refused({"--link", file.string()});
+    SimProcess refused;
+    ASSERT_TRUE(refused.launch(kKubelSim, {"--link", file.string()}));
     EXPECT_EQ(refused.waitExit(), 1);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
 
-    SimProcess sim({"--silent"});
-    const auto path = sim.line();
-    ASSERT_TRUE(path);
-    Line line(*path);
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(kKubelSim, {"--silent"}));
+    const std::string path = sim.devicePath();
+    Line line(path);
     line.send({12});
     EXPECT_EQ(line.receive(50), std::nullopt);
     ::kill(sim.pid(), SIGTERM);
@@ -210,24 +137,59 @@ TEST(SimProgram, SilentStopsOnSigtermAndRefusesToReplaceAFile)
 // wire before the close, so the Kubel acts on them, paced or not.
 TEST(SimProgram, BytesSentJustBeforeTheCloseAreTaken)
 {
-    SimProcess sim({"--baud-pacing"});
-    const auto path = sim.line();
-    ASSERT_TRUE(path);
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(kKubelSim, {"--baud-pacing"}));
+    const std::string path = sim.devicePath();
     {
-        Line line(*path);
+        Line line(path);
         line.send({11, 0x5F, 5, 1, 0xAB, 0, 6});
     }
-    EXPECT_EQ(sim.line(), "outputs 0101 5");
-    EXPECT_EQ(sim.line(), "download 1 bytes");
-    EXPECT_EQ(sim.line(), "0000: AB");
+    EXPECT_EQ(sim.readLine(), "outputs 0101 5");
+    EXPECT_EQ(sim.readLine(), "download 1 bytes");
+    EXPECT_EQ(sim.readLine(), "0000: AB");
+}
+
+// "unplug" is a USB adapter pulled out: the client's port hangs up and the
+// link path is gone; "plug" puts a new pty behind the same path.
+TEST(SimProgram, UnplugHangsUpTheClientAndPlugComesBackBehindTheLink)
+{
+    const fs::path link = scratch("cable");
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(kKubelSim, {"--a", "100", "--link", link.string()}));
+    Line line(link.string());
+    ASSERT_TRUE(line.isOpen());
+    line.send({7, 1});
+    EXPECT_EQ(line.receive(), 100);
+
+    ASSERT_TRUE(sim.send("unplug"));
+    EXPECT_EQ(sim.readLine(), "unplugged");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_EQ(line.receive(200), std::nullopt);
+
+    ASSERT_TRUE(sim.send("plug"));
+    const std::string plugged = sim.readLine();
+    ASSERT_EQ(plugged.rfind("plugged /dev/", 0), 0u) << plugged;
+    EXPECT_EQ(fs::read_symlink(link).string(), plugged.substr(8));
+    Line again(link.string());
+    ASSERT_TRUE(again.isOpen());
+    again.send({7, 1});
+    EXPECT_EQ(again.receive(), 100);
+
+    ASSERT_TRUE(sim.send("unplug"));
+    EXPECT_EQ(sim.readLine(), "unplugged");
+    ASSERT_TRUE(sim.send("unplug"));
+    EXPECT_EQ(sim.readLine(), "unplugged (war schon abgezogen)");
+    ASSERT_TRUE(sim.send("quit"));
+    EXPECT_EQ(sim.readLine(), "quit");
+    EXPECT_EQ(sim.waitExit(), 0);
 }
 
 // Closing the terminal window it runs in ends it as Ctrl+C does, link removed.
 TEST(SimProgram, HangupEndsItAndRemovesTheLink)
 {
     const fs::path link = scratch("hangup");
-    SimProcess sim({"--link", link.string()});
-    ASSERT_TRUE(sim.line());
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(kKubelSim, {"--link", link.string()}));
     ASSERT_TRUE(fs::is_symlink(link));
     ::kill(sim.pid(), SIGHUP);
     EXPECT_EQ(sim.waitExit(), 0);

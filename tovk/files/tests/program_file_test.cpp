@@ -1,62 +1,26 @@
 #include "tovk/files/program_file.h"
 #include "tovk/shell/message_box.h"
+#include "tovk/testing/recording_messages.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <deque>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 
 namespace tovk {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Answers : public MessageBoxes {
-public:
-    std::deque<MessageAnswer> answers;
-    std::vector<std::string> texts;
-    MessageAnswer show(std::string_view, std::string_view text, MessageIcon, MessageButtons) override
-    {
-        texts.emplace_back(text);
-        if (answers.empty())
-            return MessageAnswer::Ok;
-        const auto a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
+using testing::readFile;
+using testing::writeFile;
 
 class ProgramFileTest : public ::testing::Test {
 protected:
-    fs::path folder;
-    Answers messages;
-
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path()
-            / ("tovk_files_test_" + std::to_string(std::random_device{}()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    static std::string read(const fs::path& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void write(const fs::path& file, const std::string& bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
+    testing::TempFolder scratch;
+    const fs::path folder = scratch.path();
+    testing::RecordingMessages messages;
 };
 
 ProgramDocument sampleDocument()
@@ -77,7 +41,7 @@ TEST_F(ProgramFileTest, SaveWritesTenHeadLinesAndTheLinesByteForByte)
     const std::string expectedHead = "[Tovik]\r\nDatei=" + file.string()
         + "\r\nName=Ampel\r\nDatum=15.1.2027\r\nKlasse=7b\r\nInfo=Eine Ampel\r\n"
           "Delay=750\r\nVersion=1.10\r\n";
-    const auto bytes = read(file);
+    const auto bytes = readFile(file);
     EXPECT_EQ(bytes.substr(0, expectedHead.size()), expectedHead);
     EXPECT_NE(bytes.find("\r\nAutor="), std::string::npos);
     const std::string expectedTail = "\r\nLine=10\r\nPROGRAMM\r\n Wiederhole \r\n"
@@ -86,7 +50,7 @@ TEST_F(ProgramFileTest, SaveWritesTenHeadLinesAndTheLinesByteForByte)
     EXPECT_EQ(bytes.substr(bytes.size() - expectedTail.size()), expectedTail);
     EXPECT_FALSE(document.isModified());
     EXPECT_EQ(document.fileName(), file);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.texts().empty());
 }
 
 TEST_F(ProgramFileTest, SavedProgramOpensAsItWas)
@@ -129,7 +93,7 @@ TEST_F(ProgramFileTest, HeadValuesAreWrittenAsTheyAreAndLineBreaksAsPilcrows)
     document.setInfo(info);
     const auto file = folder / "X.TVK";
     ASSERT_TRUE(saveProgram(document, file, messages));
-    const auto bytes = read(file);
+    const auto bytes = readFile(file);
     EXPECT_NE(bytes.find("\r\nName=C:\\neu\\tabelle\r\nDatum= 5.1.2026\r\nKlasse=\"\"a = b \\s\"\"\r\n"
                          "Info=Zeile 1\xB6Zeile 2 = x\xB6\tC:\\TOVIK\\neu\\\r\n"),
               std::string::npos)
@@ -173,7 +137,7 @@ TEST_F(ProgramFileTest, CommandTimeAbove32767IsWrittenNegativeAndReadBack)
     document.setInfo(info);
     const auto file = folder / "LANG.TVK";
     ASSERT_TRUE(saveProgram(document, file, messages));
-    EXPECT_NE(read(file).find("\r\nDelay=-25536\r\n"), std::string::npos);
+    EXPECT_NE(readFile(file).find("\r\nDelay=-25536\r\n"), std::string::npos);
     ProgramDocument reopened;
     ASSERT_TRUE(openProgram(reopened, file));
     EXPECT_EQ(reopened.info().commandTime, 40000);
@@ -182,25 +146,25 @@ TEST_F(ProgramFileTest, CommandTimeAbove32767IsWrittenNegativeAndReadBack)
 TEST_F(ProgramFileTest, OverwriteIsAskedAndCancelLeavesTheOldFile)
 {
     const auto file = folder / "alt.tvk";
-    write(file, "old content");
+    writeFile(file, "old content");
     auto document = sampleDocument();
     messages.answers = {MessageAnswer::Cancel};
     EXPECT_FALSE(saveProgram(document, file, messages));
-    EXPECT_EQ(read(file), "old content");
+    EXPECT_EQ(readFile(file), "old content");
     EXPECT_TRUE(document.isModified());
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Datei ALT.TVK\nexistiert bereits.\n\nÜberschreiben?");
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_EQ(messages.texts()[0], "Datei ALT.TVK\nexistiert bereits.\n\nÜberschreiben?");
 
     messages.answers = {MessageAnswer::Ok};
     EXPECT_TRUE(saveProgram(document, file, messages));
-    EXPECT_EQ(read(file).substr(0, 9), "[Tovik]\r\n");
+    EXPECT_EQ(readFile(file).substr(0, 9), "[Tovik]\r\n");
 
     // Umlauts of the name are capitals too.
     const auto umlauts = folder / "übung äß÷.tvk";
-    write(umlauts, "old content");
+    writeFile(umlauts, "old content");
     messages.answers = {MessageAnswer::Cancel};
     EXPECT_FALSE(saveProgram(document, umlauts, messages));
-    EXPECT_EQ(messages.texts.back(),
+    EXPECT_EQ(messages.texts().back(),
               "Datei ÜBUNG Äß÷.TVK\nexistiert bereits.\n\nÜberschreiben?");
 }
 
@@ -227,7 +191,7 @@ TEST_F(ProgramFileTest, RelativePathIsMadeAbsolute)
     fs::current_path(before);
     ASSERT_TRUE(saved);
     EXPECT_EQ(document.fileName(), folder / "REL.TVK");
-    EXPECT_NE(read(folder / "REL.TVK").find("Datei=" + (folder / "REL.TVK").string() + "\r\n"),
+    EXPECT_NE(readFile(folder / "REL.TVK").find("Datei=" + (folder / "REL.TVK").string() + "\r\n"),
               std::string::npos);
 }
 
@@ -236,7 +200,7 @@ TEST_F(ProgramFileTest, PathIsWrittenAsItIsAndTheHeadStaysTenLines)
     auto document = sampleDocument();
     const auto file = folder / "C:\\KUBEL\nAMPEL.TVK";
     ASSERT_TRUE(saveProgram(document, file, messages));
-    const auto bytes = read(file);
+    const auto bytes = readFile(file);
     const auto path = folder.string() + "/C:\\KUBEL AMPEL.TVK";
     EXPECT_NE(bytes.find("\r\nDatei=" + path + "\r\nName=Ampel\r\n"), std::string::npos);
     ProgramDocument reopened;
@@ -309,9 +273,9 @@ TEST_F(ProgramFileTest, HandWrittenFilesOpen)
     for (int i = 0; i < 10000; ++i)
         manyLines += " Zahl + 1\r\n";
     manyLines += "ENDE.\r\n";
-    write(folder / "BIN.TVK", binary);
-    write(folder / "VIEL.TVK", manyLines);
-    write(folder / "LEER.TVK", "");
+    writeFile(folder / "BIN.TVK", binary);
+    writeFile(folder / "VIEL.TVK", manyLines);
+    writeFile(folder / "LEER.TVK", "");
 
     ProgramDocument document;
     ASSERT_TRUE(openProgram(document, folder / "BIN.TVK"));

@@ -11,12 +11,15 @@
 #include "serial/fake_serial_port.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QPainter>
@@ -26,27 +29,12 @@
 #include <QtTest>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 using namespace tovk;
 
 namespace {
-
-class NoMessages final : public MessageBoxes {
-public:
-    MessageAnswer show(std::string_view, std::string_view, MessageIcon, MessageButtons) override
-    {
-        ++shown;
-        return MessageAnswer::Ok;
-    }
-    int shown = 0;
-};
-
-class NoKeys final : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
 
 // A Kubel on the fake port: analog channels and the digital inputs answer
 // from scripted values, as a device would after the wire time.
@@ -72,8 +60,8 @@ struct ScriptedKubel {
 struct Bench {
     kubel::ManualClock clock{1000};
     kubel::serial::FakeSerialPort port{clock};
-    NoMessages messages;
-    NoKeys keys;
+    tovk::testing::RecordingMessages messages;
+    tovk::testing::QuietHost keys;
     QTemporaryDir folder;
     ProgramSettings settings;
     std::unique_ptr<DeviceLink> link;
@@ -153,6 +141,7 @@ private slots:
     void panelSendsOutputsOnlyWhenABoxIsClicked();
     void panelShowsTheInputs();
     void panelLampClickInSimulationTogglesTheSimulatedPattern();
+    void panelShowsNoValuesWhileThePortIsGone();
 
     void sweepArithmetic();
     void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime_data();
@@ -393,6 +382,39 @@ void InstrumentsTests::panelSendsOutputsOnlyWhenABoxIsClicked()
     again.show();
     QVERIFY(!control<QCheckBox>(&again, 100)->isChecked());
     QVERIFY(control<QCheckBox>(&again, 101)->isChecked());
+}
+
+// An unplugged adapter reads as 0 V; the panel keeps the last values greyed
+// under a notice instead, and goes on when the device is back.
+void InstrumentsTests::panelShowsNoValuesWhileThePortIsGone()
+{
+    Bench bench(true);
+    const QString device = bench.folder.path() + "/ttyUSB0";
+    QFile(device).open(QIODevice::WriteOnly);
+    std::ofstream(bench.settings.settingsFile) << "[Schnittstellen]\nCOM1=" << device.toStdString() << "\n";
+    bench.link->openDeviceLink("COM1");
+    bench.kubel.analog[1] = 200;
+    InputsOutputsPanel panel(*bench.ctx, nullptr);
+    panel.show();
+    QCoreApplication::processEvents();
+    auto* meterA = control<AnalogMeter>(&panel, 1000);
+    auto* notice = panel.findChild<QLabel*>(QStringLiteral("noValues"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    bench.port.unplug();
+    panel.tick();
+    QCOMPARE(meterA->valueText(), QStringLiteral("200"));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Keine Messwerte\nVerbindung zu COM1 unterbrochen"));
+    QCOMPARE(notice->geometry(), panel.rect());
+
+    bench.port.plug();
+    bench.kubel.analog[1] = 17;
+    QVERIFY(bench.link->reconnect());
+    QVERIFY(!notice->isVisible());
+    panel.tick();
+    QCOMPARE(meterA->valueText(), QStringLiteral("17"));
 }
 
 void InstrumentsTests::panelShowsTheInputs()
@@ -887,9 +909,9 @@ void InstrumentsTests::exportThatCannotBeWrittenSaysSo()
     ExportDialog dialog(recorder.exportData(), bench.messages, nullptr);
     for (const QString& target : targets) {
         dialog.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return target; });
-        const int before = bench.messages.shown;
+        const std::size_t before = bench.messages.shown.size();
         click(&dialog, "saveCsv");
-        QCOMPARE(bench.messages.shown, before + 1);
+        QCOMPARE(bench.messages.shown.size(), before + 1);
     }
     // Nothing half-written is left behind.
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -34,7 +34,7 @@ TEST_F(ExamplePrograms, TrafficLightRunsThreeRounds)
             expected.emplace_back(phase);
     EXPECT_EQ(host.results, expected);
     EXPECT_EQ(link.io().outputPattern, 0);
-    EXPECT_TRUE(host.messages.texts.empty());
+    EXPECT_TRUE(host.messages.texts().empty());
     EXPECT_EQ(document.info().commandTime, 200);
     EXPECT_NE(document.info().description.find('\n'), std::string::npos);
 }
@@ -55,7 +55,7 @@ TEST_F(ExamplePrograms, MeasurementWritesElevenRows)
     EXPECT_EQ(host.results[0], "  Zeit    A");
     EXPECT_EQ(host.results[1].substr(0, 5), "  0.0");
     EXPECT_EQ(host.results[11].substr(0, 5), " 10.0");
-    EXPECT_TRUE(host.messages.texts.empty());
+    EXPECT_TRUE(host.messages.texts().empty());
 }
 
 TEST_F(ExamplePrograms, ReactionTestStopsAtTheKeyPress)

@@ -3,6 +3,8 @@
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
 
 #include "clock/clock.h"
 #include "serial/fake_serial_port.h"
@@ -54,22 +56,6 @@ private:
     bool expectPattern_ = false;
 };
 
-class QuietLinkHost : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
-
-class RecordingMessages : public MessageBoxes {
-public:
-    std::vector<std::string> texts;
-    MessageAnswer show(std::string_view, std::string_view text, MessageIcon, MessageButtons) override
-    {
-        texts.emplace_back(text);
-        return MessageAnswer::Ok;
-    }
-};
-
 class RecordingHost : public InterpreterHost {
 public:
     std::vector<std::string> shownLines;
@@ -84,7 +70,7 @@ public:
     std::function<bool()> abortWhen = [] { return false; };
     std::function<bool(std::string_view)> fits = [](std::string_view) { return true; };
     std::function<void()> onKeyTest = [] {};
-    RecordingMessages messages;
+    testing::RecordingMessages messages;
 
     void showLine(std::string_view text, int depth, int passes) override
     {
@@ -129,8 +115,8 @@ class InterpreterTest : public ::testing::Test {
 protected:
     kubel::ManualClock clock{1000};
     kubel::serial::FakeSerialPort port{clock};
-    QuietLinkHost linkHost;
-    RecordingMessages linkMessages;
+    testing::QuietHost linkHost;
+    testing::RecordingMessages linkMessages;
     DeviceLink link{clock, port, linkMessages, linkHost, "/nonexistent/TOVKUB.INI"};
     ProgramSettings settings;
     Interpreter interpreter{link, settings};

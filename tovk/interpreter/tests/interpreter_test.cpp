@@ -48,6 +48,21 @@ TEST_F(InterpreterTest, ZahlAndStopwatchCarryOverToTheNextRun)
     EXPECT_EQ(host.results, std::vector<std::string>{" 43  1.0"});
 }
 
+// An unplugged adapter must not read as inputs at 0 V and steer the program.
+TEST_F(InterpreterTest, AVanishedPortStopsTheRunAfterTheLineThatFoundIt)
+{
+    useDevice();
+    const auto lines = program({"Zahl = 1", "Ausgang 0 = I", "Zahl = 2"});
+    interpreter.startRun(host, lines);
+    EXPECT_EQ(interpreter.step(0), 1);
+    EXPECT_EQ(interpreter.step(1), 2);
+    port.unplug();
+    EXPECT_EQ(interpreter.step(2), -1);
+    interpreter.endRun();
+    EXPECT_EQ(interpreter.zahl(), 1);
+    EXPECT_EQ(host.messages.texts(), std::vector<std::string>{"Verbindung zum Kubel unterbrochen."});
+}
+
 TEST_F(InterpreterTest, RandomValuesFollowTheFixedGenerator)
 {
     useSimulation();
@@ -170,14 +185,14 @@ TEST_F(InterpreterTest, EndLineIsNeverTakenForEnde)
     // A false decision finds no "Ende" line: "ENDE." does not count.
     const auto lines = program({"Wenn Zahl = 1 Dann", "Signalton"});
     const auto outcome = run(lines);
-    EXPECT_EQ(host.messages.texts, std::vector<std::string>{"Wenn-Dann-Sonst-Fehler..."});
+    EXPECT_EQ(host.messages.texts(), std::vector<std::string>{"Wenn-Dann-Sonst-Fehler..."});
     EXPECT_EQ(outcome.last, static_cast<int>(lines.size()));
     EXPECT_EQ(host.beeps, 0);
     // A true one runs over "ENDE." without closing the decision.
-    host.messages.texts.clear();
+    host.messages.shown.clear();
     run(program({"Wenn Zahl = 0 Dann"}));
     EXPECT_EQ(interpreter.runState().decisionDepth, 1);
-    EXPECT_TRUE(host.messages.texts.empty());
+    EXPECT_TRUE(host.messages.texts().empty());
 }
 
 TEST_F(InterpreterTest, StructureErrorsShowTheirMessages)
@@ -191,7 +206,7 @@ TEST_F(InterpreterTest, StructureErrorsShowTheirMessages)
     run(program({"EndeWenn", "Signalton"}));
     EXPECT_EQ(host.beeps, 1);
     EXPECT_EQ(interpreter.runState().decisionDepth, 0);
-    EXPECT_EQ(host.messages.texts,
+    EXPECT_EQ(host.messages.texts(),
               (std::vector<std::string>{"Sonst-Fehler...", "Wenn-Dann-Sonst-Fehler..."}));
 }
 
@@ -202,7 +217,7 @@ TEST_F(InterpreterTest, OpenCasesKeepTheProgramRunning)
     // to the "Ende" of its own indentation.
     run(program({"Bis Tastendruck", "Sonst", "Schreibe 'nein'", "EndeWenn", "Schreibe 'weiter'"}));
     EXPECT_EQ(host.results, std::vector<std::string>{"weiter"});
-    EXPECT_EQ(host.messages.texts, std::vector<std::string>{"Wenn-Dann-Sonst-Fehler..."});
+    EXPECT_EQ(host.messages.texts(), std::vector<std::string>{"Wenn-Dann-Sonst-Fehler..."});
 }
 
 TEST_F(InterpreterTest, NestingDeeperThan100EndsTheRunWithAMessage)
@@ -215,13 +230,13 @@ TEST_F(InterpreterTest, NestingDeeperThan100EndsTheRunWithAMessage)
     EXPECT_EQ(outcome.last, static_cast<int>(lines.size()));
     EXPECT_EQ(host.beeps, 0);
     EXPECT_EQ(interpreter.runState().loopDepth, 100);
-    ASSERT_EQ(host.messages.texts.size(), 1u);
-    EXPECT_EQ(host.messages.texts[0].rfind("Wiederhole-Bis-Fehler...", 0), 0u);
+    ASSERT_EQ(host.messages.texts().size(), 1u);
+    EXPECT_EQ(host.messages.texts()[0].rfind("Wiederhole-Bis-Fehler...", 0), 0u);
 
     std::vector<std::string> decisions(101, "Wenn Zahl = 0 Dann");
     run(program(decisions));
     EXPECT_EQ(interpreter.runState().decisionDepth, 100);
-    EXPECT_EQ(host.messages.texts.size(), 2u);
+    EXPECT_EQ(host.messages.texts().size(), 2u);
 }
 
 TEST_F(InterpreterTest, WaitShowsQuarterSecondTexts)

@@ -92,8 +92,8 @@ TEST(CsvWriter, EachRowReachesTheSinkWhole)
         handed.emplace_back(line);
         return true;
     });
-    writer.writeHeader();
-    writer.writeRow(analogSample(5, {7}));
+    EXPECT_TRUE(writer.writeHeader());
+    EXPECT_TRUE(writer.writeRow(analogSample(5, {7})));
     ASSERT_EQ(handed.size(), 2u);
     EXPECT_EQ(handed[1], "0.005,0.069,7\r\n");
 }
@@ -105,7 +105,7 @@ TEST(CsvWriter, NoteCellIsQuotedWhenItHoldsTheSeparator)
         text += line;
         return true;
     });
-    writer.writeHeader("eins, \"zwei\"");
+    EXPECT_TRUE(writer.writeHeader("eins, \"zwei\""));
     EXPECT_EQ(lines(text.substr(3)).front(), "\"eins, \"\"zwei\"\"\"");
 }
 

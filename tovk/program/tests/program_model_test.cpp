@@ -1,6 +1,7 @@
 #include "tovk/program/program_model.h"
 
 #include "test_doubles.h"
+#include "tovk/testing/recording_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace tovk {
 namespace {
 
 using test::FakeClipboard;
-using test::ScriptedMessages;
+using testing::RecordingMessages;
 
 ProgramModel modelOf(ProgramLines lines)
 {
@@ -159,7 +160,7 @@ TEST(ProgramModel, DeleteEmptyLoopFromEitherLine)
 {
     for (const int line : {2, 3}) {
         auto model = modelOf({"PROGRAMM", " Signalton", " Wiederhole ", " Bis Tastendruck", "ENDE."});
-        ScriptedMessages messages;
+        RecordingMessages messages;
         model.selectOnly(line);
         EXPECT_TRUE(model.mayDeleteCurrentLine());
         model.deleteCurrentLine(messages);
@@ -173,7 +174,7 @@ TEST(ProgramModel, DeleteEmptyLoopFromEitherLine)
 TEST(ProgramModel, DeleteRefusesFullBlocksWithAMessage)
 {
     auto model = modelOf(loopProgram());
-    ScriptedMessages messages;
+    RecordingMessages messages;
     model.selectOnly(9);
     EXPECT_FALSE(model.mayDeleteCurrentLine());
     model.deleteCurrentLine(messages);
@@ -185,13 +186,13 @@ TEST(ProgramModel, DeleteRefusesFullBlocksWithAMessage)
     EXPECT_EQ(messages.shown[0].text, "Wiederhole-Bis-Struktur nicht leer");
     EXPECT_EQ(messages.shown[1].text, "Wenn-Dann-Sonst-Struktur nicht leer");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Stop);
-    EXPECT_EQ(messages.captions[0], "Tovik");
+    EXPECT_EQ(messages.shown[0].caption, "Tovik");
 }
 
 TEST(ProgramModel, DeleteSonstAsksFirst)
 {
     auto model = modelOf(loopProgram());
-    ScriptedMessages messages;
+    RecordingMessages messages;
     messages.answers = {MessageAnswer::No, MessageAnswer::Yes};
     model.selectOnly(6);
     model.deleteCurrentLine(messages);
@@ -208,7 +209,7 @@ TEST(ProgramModel, DeleteSonstAsksFirst)
 TEST(ProgramModel, DeleteLeavesHeadAndEndLine)
 {
     ProgramModel model;
-    ScriptedMessages messages;
+    RecordingMessages messages;
     for (const int line : {0, 1}) {
         model.selectOnly(line);
         EXPECT_FALSE(model.mayDeleteCurrentLine());
@@ -221,7 +222,7 @@ TEST(ProgramModel, DeleteLeavesHeadAndEndLine)
 TEST(ProgramModel, DeletingTheLastLineSelectsTheOneBefore)
 {
     auto model = modelOf({"PROGRAMM", " A", " B"}); // a hand-written file without end line
-    ScriptedMessages messages;
+    RecordingMessages messages;
     model.selectOnly(2);
     model.deleteCurrentLine(messages);
     EXPECT_EQ(model.selectedLines(), std::vector<int>{1});
@@ -332,7 +333,7 @@ TEST(ProgramModel, EmptyListIsHandledWithoutFocus)
 {
     auto model = modelOf({});
     FakeClipboard clipboard;
-    ScriptedMessages messages;
+    RecordingMessages messages;
     clipboard.content = " A\r\n";
     EXPECT_FALSE(model.paste(clipboard));
     EXPECT_FALSE(model.insertStatement("Signalton"));
@@ -364,7 +365,7 @@ TEST(ProgramModel, ObserversHearEveryChange)
     ProgramModel model;
     RecordingObserver observer;
     model.addObserver(&observer);
-    ScriptedMessages messages;
+    RecordingMessages messages;
     model.insertLoop("Tastendruck");
     model.selectOnly(1);
     model.deleteCurrentLine(messages);

@@ -1,6 +1,7 @@
 #include "tovk/program/program_model.h"
 
 #include "test_doubles.h"
+#include "tovk/testing/recording_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace tovk {
 namespace {
 
 using test::FakeClipboard;
-using test::ScriptedMessages;
+using testing::RecordingMessages;
 
 ProgramLines sample()
 {
@@ -23,30 +24,30 @@ TEST(ProgramUndo, EachEditKindIsOneStepThatUndoAndRedoRestore)
 {
     struct Case {
         const char* name;
-        std::function<void(ProgramModel&, FakeClipboard&, ScriptedMessages&)> edit;
+        std::function<void(ProgramModel&, FakeClipboard&, RecordingMessages&)> edit;
     };
     const Case cases[] = {
-        {"insert", [](ProgramModel& m, FakeClipboard&, ScriptedMessages&) { m.insertStatement("Uhr Start"); }},
-        {"insert loop", [](ProgramModel& m, FakeClipboard&, ScriptedMessages&) { m.insertLoop("Tastendruck"); }},
+        {"insert", [](ProgramModel& m, FakeClipboard&, RecordingMessages&) { m.insertStatement("Uhr Start"); }},
+        {"insert loop", [](ProgramModel& m, FakeClipboard&, RecordingMessages&) { m.insertLoop("Tastendruck"); }},
         {"insert decision",
-         [](ProgramModel& m, FakeClipboard&, ScriptedMessages&) { m.insertDecision("Tastendruck"); }},
-        {"change", [](ProgramModel& m, FakeClipboard&, ScriptedMessages&) { m.changeStatement(1, "Ausgang 2 = O"); }},
+         [](ProgramModel& m, FakeClipboard&, RecordingMessages&) { m.insertDecision("Tastendruck"); }},
+        {"change", [](ProgramModel& m, FakeClipboard&, RecordingMessages&) { m.changeStatement(1, "Ausgang 2 = O"); }},
         {"change condition",
-         [](ProgramModel& m, FakeClipboard&, ScriptedMessages&) { m.changeCondition(3, "Zahl = 3"); }},
-        {"delete", [](ProgramModel& m, FakeClipboard&, ScriptedMessages& s) { m.deleteCurrentLine(s); }},
+         [](ProgramModel& m, FakeClipboard&, RecordingMessages&) { m.changeCondition(3, "Zahl = 3"); }},
+        {"delete", [](ProgramModel& m, FakeClipboard&, RecordingMessages& s) { m.deleteCurrentLine(s); }},
         {"delete empty loop",
-         [](ProgramModel& m, FakeClipboard&, ScriptedMessages& s) {
+         [](ProgramModel& m, FakeClipboard&, RecordingMessages& s) {
              m.selectOnly(2);
              m.deleteCurrentLine(s);
          }},
         {"cut",
-         [](ProgramModel& m, FakeClipboard& c, ScriptedMessages&) {
+         [](ProgramModel& m, FakeClipboard& c, RecordingMessages&) {
              m.selectOnly(2);
              m.setSelected(3, true);
              m.cutSelection(c);
          }},
         {"paste",
-         [](ProgramModel& m, FakeClipboard& c, ScriptedMessages&) {
+         [](ProgramModel& m, FakeClipboard& c, RecordingMessages&) {
              c.content = " Zahl + 1\r\n Zahl + 2\r\n";
              m.paste(c);
          }},
@@ -58,7 +59,7 @@ TEST(ProgramUndo, EachEditKindIsOneStepThatUndoAndRedoRestore)
         model.setModified(false);
         model.selectOnly(4);
         FakeClipboard clipboard;
-        ScriptedMessages messages;
+        RecordingMessages messages;
         c.edit(model, clipboard, messages);
         const ProgramLines after = model.lines();
         ASSERT_NE(after, sample());
@@ -82,7 +83,7 @@ TEST(ProgramUndo, RefusedEditsRecordNoStep)
     ProgramModel model;
     model.replaceAll({"PROGRAMM", " Wiederhole ", " \t Signalton", " Bis Tastendruck", "ENDE."});
     FakeClipboard empty;
-    ScriptedMessages messages;
+    RecordingMessages messages;
     model.selectOnly(1);
     model.deleteCurrentLine(messages); // a loop that is not empty
     model.paste(empty);
@@ -146,9 +147,12 @@ TEST(ProgramBreakpoints, MoveWithTheirLinesAndGoWithARemovedLine)
     model.toggleBreakpoint(1);
     model.toggleBreakpoint(4);
     EXPECT_EQ(model.breakpoints(), (std::set<int>{1, 4}));
-    model.insertLines(2, {" Signalton"});
+    model.setFocusLine(2);
+    model.insertStatement("Signalton");
     EXPECT_EQ(model.breakpoints(), (std::set<int>{1, 5}));
-    model.removeLines(1, 1);
+    RecordingMessages messages;
+    model.selectOnly(1);
+    model.deleteCurrentLine(messages);
     EXPECT_EQ(model.breakpoints(), (std::set<int>{4}));
     model.toggleBreakpoint(4);
     EXPECT_TRUE(model.breakpoints().empty());

@@ -330,14 +330,22 @@ void ProgramEditor::refresh()
     if (!window_ || !window_->isVisible())
         return;
     DeviceLink& link = ctx_.link;
+    // A port that went away reads as 0 V: the live view keeps its last values
+    // then (the status bar says why) and goes on when the link is back.
+    if (!link.valuesCome())
+        return;
+    std::array<int, 4> values{};
+    for (int i = 0; i < 4; ++i)
+        values[i] = link.readAnalogInput(i + 1);
+    const int inputs = link.readDigitalInputs();
+    if (!link.valuesCome())
+        return;
     for (int i = 0; i < 4; ++i) {
-        const int value = link.readAnalogInput(i + 1);
-        if (value != shownValues_[i]) {
-            meters_[i]->setValue(value);
-            shownValues_[i] = value;
+        if (values[i] != shownValues_[i]) {
+            meters_[i]->setValue(values[i]);
+            shownValues_[i] = values[i];
         }
     }
-    const int inputs = link.readDigitalInputs();
     const int pattern = link.io().outputPattern;
     for (int k = 0; k < 4; ++k)
         if (outputs_[k]->isChecked() != (((pattern >> k) & 1) != 0))

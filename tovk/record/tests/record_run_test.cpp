@@ -7,6 +7,8 @@
 
 #include "tovk/measurement/link_budget.h"
 #include "tovk/shell/device_link.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
 
 #include "serial/fake_serial_port.h"
 
@@ -18,26 +20,12 @@ namespace {
 
 using namespace tovk;
 
-class NoMessages final : public MessageBoxes {
-public:
-    MessageAnswer show(std::string_view, std::string_view, MessageIcon, MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-};
-
-class NoKeys final : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
-
 struct RecordBench {
     kubel::ManualClock clock{5000};
     kubel::serial::FakeSerialPort fake{clock};
     PortWatch port{fake};
-    NoMessages messages;
-    NoKeys keys;
+    tovk::testing::RecordingMessages messages;
+    tovk::testing::QuietHost keys;
     DeviceLink link{clock, port, messages, keys, std::filesystem::path("/nonexistent/TOVKUB.INI")};
     int analog[5] = {0, 200, 100, 0, 0};
     int inputs = 0b0110;

@@ -1,8 +1,8 @@
 // Runs the built tovk-record against kubel-sim on a pseudo-terminal, as a
 // teacher would for a long experiment, and reads the CSV back.
 
-#include "tovk/shell/tests/kubel_sim_process.h"
-#include "tovk/shell/tests/test_support.h"
+#include "kubel_sim_client.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
     tovk::testing::TempFolder temp;
     const fs::path folder = temp.path();
     const fs::path csv = folder / "messung.csv";
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
 
     void startSim(std::vector<std::string> args)
     {
@@ -160,17 +160,27 @@ TEST_F(TovkRecordTest, InterruptAndTerminationLeaveACompleteFile)
     }
 }
 
-TEST_F(TovkRecordTest, ALostDeviceEndsWithExitThreeAndACompleteFile)
+// The simulator ends, or only its port goes away as when an adapter is
+// pulled out while the Kubel stays switched on.
+class TovkRecordLostDevice : public TovkRecordTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TovkRecordLostDevice, EndsWithExitThreeAndACompleteFile)
 {
     startSim({"--analog", "A=10"});
     const pid_t pid = start({"--port", "COM1", "--inputs", "A", "--output", csv.string()});
     ASSERT_TRUE(waitForRows(5));
-    sim.stop(); // the cable is pulled
+    if (GetParam())
+        ASSERT_TRUE(sim.send("unplug"));
+    else
+        sim.stop();
     const Result r = finish(pid);
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_NE(r.err.find("Die Verbindung zum Kubel an COM1 ist verloren"), std::string::npos) << r.err;
     lines(readFile(csv).substr(3)); // complete rows only
 }
+
+INSTANTIATE_TEST_SUITE_P(UnplugOrEnd, TovkRecordLostDevice, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Unplugged" : "SimulatorEnded"; });
 
 TEST_F(TovkRecordTest, ARateAboveTheBudgetAndABadCommandLineAreRefused)
 {

@@ -2,6 +2,8 @@
 
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
 
 #include "serial/fake_serial_port.h"
 
@@ -10,26 +12,12 @@
 namespace tovk {
 namespace {
 
-class NoMessages : public MessageBoxes {
-public:
-    MessageAnswer show(std::string_view, std::string_view, MessageIcon, MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-};
-
-class NoKeys : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
-
 class TimedHost : public InterpreterHost {
 public:
     explicit TimedHost(kubel::Clock& clock) : clock_(clock) {}
     std::vector<std::uint32_t> lineTimes;
     std::uint32_t abortAt = UINT32_MAX;
-    NoMessages messages;
+    testing::RecordingMessages messages;
 
     void showLine(std::string_view, int, int) override { lineTimes.push_back(clock_.milliseconds()); }
     void showWaitText(std::string_view) override {}
@@ -49,8 +37,8 @@ class ProgramRunnerTest : public ::testing::Test {
 protected:
     kubel::ManualClock clock;
     kubel::serial::FakeSerialPort port{clock};
-    NoMessages messages;
-    NoKeys keys;
+    testing::RecordingMessages messages;
+    testing::QuietHost keys;
     DeviceLink link{clock, port, messages, keys, "/nonexistent/TOVKUB.INI"};
     ProgramSettings settings;
     Interpreter interpreter{link, settings};

@@ -1,8 +1,8 @@
 // Runs the built tovk-run on small files in a temporary folder, as a
 // teacher's batch script would.
 
-#include "tovk/shell/tests/kubel_sim_process.h"
-#include "tovk/shell/tests/test_support.h"
+#include "kubel_sim_client.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +207,7 @@ TEST_F(TovkRunTest, AGermanLocaleKeepsThePointInWaitsAndResults)
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
         GTEST_SKIP() << "no German locale on this machine";
     std::setlocale(LC_NUMERIC, "C");
-    tovk::testing::KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {}));
     const auto p = program("WARTE.TVK", {"Uhr Start", "Warte 0.5 Sekunden", "Schreibe Zeit"});
     const auto r = run({"--port", "COM1", "--no-delay", p.string()}, "/dev/null",
@@ -322,7 +322,7 @@ TEST_F(TovkRunTest, CtrlCWithOutputsOffSendsAllOutputsOffToTheKubel)
         SCOPED_TRACE(outputsOff ? "--outputs-off" : "without");
         fs::remove(folder / "out.txt"); // the first round's "los" must not count
         const auto trace = folder / (outputsOff ? "trace-off.txt" : "trace.txt");
-        tovk::testing::KubelSimProcess sim;
+        kubel::sim::SimProcess sim;
         ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--trace", trace.string()}));
         const auto p = program("STOP.TVK", {"Ausgang 1 = O", "Schreibe 'los'", "Wiederhole ",
                                              "\t Warte 10 Sekunden", "Bis Zahl = 1"});
@@ -352,6 +352,32 @@ TEST_F(TovkRunTest, CtrlCWithOutputsOffSendsAllOutputsOffToTheKubel)
         else
             EXPECT_EQ(fromOutputs, (std::vector<unsigned>{11, 13 * 16 + 15}));
     }
+}
+
+// An adapter pulled out during a batch run: the run stops at once with the
+// message and exit code 3, and does not wait for the device to come back.
+TEST_F(TovkRunTest, AnUnpluggedDeviceEndsTheRunWithExitCode3)
+{
+    const std::string link = (folder / "kubel").string();
+    kubel::sim::SimProcess sim;
+    ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--link", link}));
+    const auto p = program("MESSEN.TVK", {"Schreibe 'los'", "Wiederhole ", "\t Warte 0.05 Sekunden",
+                                           "Bis Eingang 2 = I"});
+    const pid_t pid = start({"--port", "COM1", "--no-delay", p.string()}, "/dev/null", {{"KUBEL_COM1", link}});
+    ASSERT_TRUE(waitForOutput("los\n"));
+    ASSERT_TRUE(sim.send("unplug"));
+    const auto r = finish(pid, 2s);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, "Verbindung zum Kubel unterbrochen.\n");
+}
+
+TEST_F(TovkRunTest, ListPortsShowsTheComMappingWithoutAProgram)
+{
+    const auto r = run({"--list-ports"}, "/dev/null", {{"KUBEL_COM2", (folder / "kubel").string()}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("COM2 = " + (folder / "kubel").string() + " (nicht vorhanden)\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("COM4 = "), std::string::npos);
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 
 #include "tovk/shell/device_link.h"
 
-#include "kubel_sim_process.h"
+#include "kubel_sim_client.h"
 #include "serial/serial_port.h"
-#include "test_support.h"
+#include "tovk/testing/com_environment.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,7 @@
 namespace tovk {
 namespace {
 
-using tovk::testing::KubelSimProcess;
+using kubel::sim::SimProcess;
 using tovk::testing::RecordingMessages;
 using tovk::testing::ScriptedHost;
 using tovk::testing::TempFolder;
@@ -47,7 +50,7 @@ protected:
 
     TempFolder folder;
     std::filesystem::path settingsFile = folder.path() / "TOVKUB.INI";
-    KubelSimProcess sim;
+    SimProcess sim;
     kubel::SteadyClock clock;
     std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();
     RecordingMessages messages;
@@ -102,6 +105,31 @@ TEST_F(PtyLinkTest, ASilentDeviceReadsAsZeroAfterTheTimeOut) {
     EXPECT_GE(waited, std::chrono::milliseconds(60));
     EXPECT_LT(waited, std::chrono::seconds(2));
     EXPECT_EQ(link.state().portCode, 0);
+}
+
+// Pulled out and plugged in again behind the same path: broken at the next
+// reading, working again after reconnect().
+TEST_F(PtyLinkTest, AnUnpluggedDeviceBreaksTheLinkAndComesBackBehindItsPath) {
+    const std::string linkPath = (folder.path() / "kubel").string();
+    ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--a", "42", "--link", linkPath}));
+    tovk::testing::writeFile(settingsFile, "[Tovik]\ntempfangen=2000\n[Schnittstellen]\nCOM1=" + linkPath + "\n");
+    ASSERT_EQ(link.openDeviceLink("COM1"), 0) << port->errorText();
+    EXPECT_EQ(link.readAnalogInput(1), 42);
+
+    sim.send("unplug");
+    EXPECT_EQ(nextLineStartingWith("unplugged"), "unplugged");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(link.readAnalogInput(1), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500)); // not the time-out
+    EXPECT_EQ(link.condition(), LinkCondition::Broken);
+    EXPECT_FALSE(link.reconnect());
+
+    sim.send("plug");
+    EXPECT_EQ(nextLineStartingWith("plugged").rfind("plugged /dev/", 0), 0u);
+    EXPECT_TRUE(link.reconnect());
+    EXPECT_EQ(link.readAnalogInput(1), 42);
+    EXPECT_EQ(link.condition(), LinkCondition::Connected);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(PtyLinkTest, AMissingPortEndsInSimulation) {

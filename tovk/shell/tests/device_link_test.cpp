@@ -1,7 +1,10 @@
 #include "tovk/shell/device_link.h"
 
 #include "serial/fake_serial_port.h"
-#include "test_support.h"
+#include "tovk/testing/com_environment.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,6 +41,7 @@ protected:
         tovk::testing::clearComEnvironment();
         writeSettings("");
         host.messages = &messages;
+        link.setPortLister([] { return std::vector<kubel::serial::PortInfo>{}; });
     }
 
     // [Tovik] lines, then the port mapping.
@@ -250,14 +254,30 @@ TEST_F(DeviceLinkTest, AReplyOnItsWayWithinTheLimitIsTaken) {
     EXPECT_EQ(link.receiveDeviceByte(), -1);
 }
 
-TEST_F(DeviceLinkTest, PufferleerenEmptiesTheReceiveQueueBeforeEveryReceive) {
+// The receive queue is emptied before a command's first byte, not between
+// the command and its reply: an answer that is already there when the
+// receive starts (the process was held up after the last command byte) is
+// the answer, not a stale byte.
+TEST_F(DeviceLinkTest, PufferleerenEmptiesTheReceiveQueueBeforeEachCommand) {
     openSerial();
     const int inputFlushes = port.inputFlushes();
     port.queueReply(99); // a stale byte that has already arrived
+    port.setResponder([](std::uint8_t byte, kubel::serial::FakeSerialPort& p) {
+        if (byte == 3) { // the channel byte: the answer is there at once
+            p.queueReply(42);
+        }
+    });
 
-    EXPECT_EQ(link.receiveDeviceByte(), -1);
-    EXPECT_EQ(link.receiveDeviceByte(), -1);
+    EXPECT_EQ(link.readAnalogInput(3), 42);
+    EXPECT_EQ(port.inputFlushes(), inputFlushes + 1);
 
+    port.queueReply(98); // stale again
+    port.setResponder([](std::uint8_t byte, kubel::serial::FakeSerialPort& p) {
+        if (byte == 12) {
+            p.queueReply(0x50);
+        }
+    });
+    EXPECT_EQ(link.readDigitalInputs(), 5);
     EXPECT_EQ(port.inputFlushes(), inputFlushes + 2);
 }
 
@@ -423,6 +443,187 @@ TEST_F(DeviceLinkTest, WaitMillisecondsWaitsOnTheClock) {
     EXPECT_EQ(clock.milliseconds(), kStart + 500);
     link.waitMilliseconds(0);
     EXPECT_EQ(clock.milliseconds(), kStart + 500);
+}
+
+// The link's condition as the status field and the instruments see it.
+class LinkConditionTest : public DeviceLinkTest {
+protected:
+    LinkConditionTest() {
+        link.addConditionObserver([this] { seen.push_back(link.statusText()); });
+        link.setPortLister([this] { return present; });
+    }
+
+    // COM1 maps to a device file that exists, so that it can vanish.
+    std::filesystem::path mapCom1ToFile(const std::string& name) {
+        const auto device = folder.path() / name;
+        tovk::testing::writeFile(device, "");
+        tovk::testing::writeFile(settingsFile, "[Schnittstellen]\r\nCOM1=" + device.string() + "\r\n");
+        return device;
+    }
+
+    std::vector<std::string> seen;
+    std::vector<kubel::serial::PortInfo> present;
+};
+
+TEST_F(LinkConditionTest, ModesAndThePortShowInTheStatus) {
+    openSerial();
+    EXPECT_EQ(link.condition(), LinkCondition::Connected);
+    EXPECT_EQ(link.statusText(), "Kubel an COM1 (/dev/fake1)");
+    link.enterSimulation();
+    EXPECT_EQ(link.statusText(), "Simulation");
+    EXPECT_FALSE(link.simulationIsFallback());
+    link.enterCardMode();
+    EXPECT_EQ(link.statusText(), "Karte");
+    EXPECT_THAT(seen, ElementsAre("Kubel an COM1 (/dev/fake1)", "Karte", "Simulation", "Karte"));
+}
+
+TEST_F(LinkConditionTest, AFailedOpenShowsTheSimulationAsAFallback) {
+    port.setOpenable(false);
+    link.openDeviceLink("COM2");
+    EXPECT_TRUE(link.simulationIsFallback());
+    EXPECT_EQ(link.fallbackPortName(), "COM2");
+    EXPECT_EQ(link.statusText(), "Simulation (RS232-Fehler an COM2)");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "Simulation (RS232-Fehler an COM2)"); // before the box is answered
+    link.enterSimulation();
+    EXPECT_FALSE(link.simulationIsFallback());
+}
+
+// A Kubel switched off on a working port keeps reading 0, but after ten
+// time-outs in a row the status says so, until the next answer.
+TEST_F(LinkConditionTest, TenTimeOutsInARowReadAsNotAnsweringUntilTheNextAnswer) {
+    openSerial();
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(link.readAnalogInput(1), 0);
+    }
+    EXPECT_EQ(link.condition(), LinkCondition::Connected);
+    EXPECT_EQ(link.readAnalogInput(1), 0);
+    EXPECT_EQ(link.condition(), LinkCondition::NotAnswering);
+    EXPECT_EQ(link.statusText(), "Kubel an COM1 antwortet nicht");
+    EXPECT_TRUE(link.valuesCome());
+    EXPECT_EQ(link.receiveTimeOuts(), 10u);
+
+    answerReadings(77);
+    EXPECT_EQ(link.readAnalogInput(1), 77);
+    EXPECT_EQ(link.condition(), LinkCondition::Connected);
+    EXPECT_THAT(seen, ElementsAre("Kubel an COM1 (/dev/fake1)", "Kubel an COM1 antwortet nicht",
+                                  "Kubel an COM1 (/dev/fake1)"));
+}
+
+TEST_F(LinkConditionTest, AVanishedPortIsBrokenAndNoLongerWaitedFor) {
+    openSerial();
+    answerReadings(77);
+    port.unplug();
+    const std::uint32_t before = clock.milliseconds();
+
+    EXPECT_EQ(link.readAnalogInput(1), 0);
+    EXPECT_EQ(link.condition(), LinkCondition::Broken);
+    EXPECT_FALSE(link.valuesCome());
+    EXPECT_EQ(link.statusText(), "Verbindung zu COM1 unterbrochen");
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(link.state().portCode, 0); // still the chosen port
+
+    // Nothing more goes to the port, and nothing waits for it.
+    EXPECT_EQ(link.readDigitalInputs(), 0);
+    EXPECT_EQ(link.writeDigitalOutputs(3), 102);
+    EXPECT_EQ(link.checkDeviceLink(), 0);
+    EXPECT_EQ(clock.milliseconds(), before);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(LinkConditionTest, ReconnectReopensTheSamePathOnceItIsBack) {
+    const auto device = mapCom1ToFile("ttyUSB0");
+    openSerial();
+    port.unplug();
+    link.readAnalogInput(1);
+    std::filesystem::remove(device);
+    const int opens = port.openCount();
+
+    EXPECT_FALSE(link.reconnect());
+    EXPECT_EQ(port.openCount(), opens); // nothing there: not even tried
+
+    tovk::testing::writeFile(device, "");
+    port.plug();
+    answerReadings(77);
+    EXPECT_TRUE(link.reconnect());
+    EXPECT_EQ(port.openedPath(), device.string());
+    EXPECT_THAT(port.written(), ElementsAreArray(zeros(10))); // the opening sequence
+    EXPECT_EQ(link.condition(), LinkCondition::Connected);
+    EXPECT_EQ(link.readAnalogInput(1), 77);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_THAT(seen, ElementsAre("Kubel an COM1 (" + device.string() + ")", "Verbindung zu COM1 unterbrochen",
+                                  "Kubel an COM1 (" + device.string() + ")"));
+}
+
+// A USB adapter plugged in again may get a new name; its serial number
+// finds it. Another adapter is never taken in its place.
+TEST_F(LinkConditionTest, ReconnectFindsTheSameAdapterUnderANewNameOnly) {
+    const auto first = mapCom1ToFile("ttyUSB0");
+    present = {{first.string(), "FT232R USB UART", "FTDI", "A10K1234", true}};
+    openSerial();
+    port.unplug();
+    link.readAnalogInput(1);
+    std::filesystem::remove(first);
+    port.plug();
+
+    const auto other = folder.path() / "ttyUSB1";
+    tovk::testing::writeFile(other, "");
+    present = {{other.string(), "FT232R USB UART", "FTDI", "B99", true}};
+    EXPECT_FALSE(link.reconnect());
+    EXPECT_EQ(link.condition(), LinkCondition::Broken);
+
+    // Another adapter that got the old name is not the device either.
+    tovk::testing::writeFile(first, "");
+    present = {{first.string(), "FT232R USB UART", "FTDI", "B99", true}};
+    EXPECT_FALSE(link.reconnect());
+
+    const auto renamed = folder.path() / "ttyUSB2";
+    tovk::testing::writeFile(renamed, "");
+    present.push_back({renamed.string(), "FT232R USB UART", "FTDI", "A10K1234", true});
+    const int opens = port.openCount();
+    EXPECT_TRUE(link.reconnect());
+    EXPECT_EQ(port.openCount(), opens + 1);
+    EXPECT_EQ(port.openedPath(), renamed.string());
+    EXPECT_EQ(link.statusText(), "Kubel an COM1 (" + renamed.string() + ")");
+}
+
+struct OpenFailureCase {
+    const char* name;
+    kubel::serial::OpenFailure failure;
+    std::vector<kubel::serial::PortInfo> present;
+    const char* hintPart; // nullptr: the plain message
+};
+
+TEST_F(LinkConditionTest, ARefusedOpenSaysWhyAndWhatToDo) {
+    const std::vector<OpenFailureCase> cases = {
+        {"permission", kubel::serial::OpenFailure::PermissionDenied, {}, "Keine Berechtigung für /dev/fake1"},
+        {"busy", kubel::serial::OpenFailure::Busy, {}, "/dev/fake1 ist belegt"},
+        {"one adapter", kubel::serial::OpenFailure::Missing,
+         {{"/dev/ttyS0", "", "", "", false}, {"/dev/ttyUSB3", "CP2102 USB to UART", "Silicon Labs", "0001", true}},
+         "Angeschlossen ist der USB-Adapter /dev/ttyUSB3 (CP2102 USB to UART)"},
+        {"an adapter COM2 leads to", kubel::serial::OpenFailure::Missing,
+         {{"/dev/fake2", "CP2102 USB to UART", "Silicon Labs", "0001", true}}, nullptr},
+        {"two adapters", kubel::serial::OpenFailure::Missing,
+         {{"/dev/ttyUSB0", "", "", "1", true}, {"/dev/ttyUSB1", "", "", "2", true}}, nullptr},
+        {"none", kubel::serial::OpenFailure::Missing, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        present = c.present;
+        port.setOpenable(false);
+        port.setOpenFailure(c.failure);
+        link.openDeviceLink("COM1");
+        ASSERT_EQ(messages.shown.size(), 1u);
+        const std::string& text = messages.shown[0].text;
+        if (!c.hintPart) {
+            EXPECT_EQ(text, "RS232-Fehler an COM1.\n\nSimulation aktiviert.");
+            continue;
+        }
+        EXPECT_EQ(text.rfind("RS232-Fehler an COM1.\n\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.hintPart), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with("\n\nSimulation aktiviert.")) << text;
+    }
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "profile/profile.h"
 #include "serial/fake_serial_port.h"
-#include "test_support.h"
+#include "tovk/testing/com_environment.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
+#include "tovk/testing/scratch_files.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/settings_dialog_model.h"
 
@@ -104,7 +107,10 @@ TEST(ProgramSettingsTest, CardAddressTexts) {
 
 class StartupTest : public ::testing::Test {
 protected:
-    StartupTest() { tovk::testing::clearComEnvironment(); }
+    StartupTest() {
+        tovk::testing::clearComEnvironment();
+        link.setPortLister([] { return std::vector<kubel::serial::PortInfo>{}; });
+    }
 
     void writeSettings(const std::string& tovikLines) {
         writeFile(settings.settingsFile, "[Tovik]\r\n" + tovikLines + kPorts);
@@ -172,7 +178,9 @@ TEST_F(StartupTest, Com3OpensThatPort) {
     EXPECT_EQ(link.state().currentPortName, "COM3");
 }
 
-TEST_F(StartupTest, AFailedOpenAtStartUpIsSavedAsSimulation) {
+// One start without the box must not turn the next lesson into a
+// simulation: the fallback keeps the stored port.
+TEST_F(StartupTest, AFailedOpenAtStartUpKeepsTheStoredPort) {
     writeSettings("Com=2\r\n");
     port.setOpenable(false);
 
@@ -181,6 +189,10 @@ TEST_F(StartupTest, AFailedOpenAtStartUpIsSavedAsSimulation) {
     EXPECT_EQ(link.state().portCode, kPortSimulation);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM2.\n\nSimulation aktiviert.");
+    saveLinkAtExit(settings, link);
+    EXPECT_EQ(savedKey("Com"), "2");
+
+    link.enterSimulation(); // chosen by the user: stored as such
     saveLinkAtExit(settings, link);
     EXPECT_EQ(savedKey("Com"), "-9");
 }
@@ -299,6 +311,17 @@ TEST_F(SettingsDialogTest, AFailedOpenMarksSimulation) {
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM4.\n\nSimulation aktiviert.");
+    saveLinkAtExit(settings, link); // the port the user chose
+    EXPECT_EQ(savedKey("Com"), "4");
+}
+
+TEST_F(SettingsDialogTest, AssigningAPortWritesTheMappingAndKeepsTheFile) {
+    writeSettings("Com=1\r\n");
+    dialog.assignPort(2, "/dev/ttyUSB0");
+    EXPECT_EQ(kubel::profile::readString(settings.settingsFile, "Schnittstellen", "COM2", ""), "/dev/ttyUSB0");
+    EXPECT_EQ(comDevicePath(settings.settingsFile, 2), "/dev/ttyUSB0");
+    EXPECT_EQ(comDevicePath(settings.settingsFile, 1), "/dev/fake1");
+    EXPECT_EQ(savedKey("Com"), "1");
 }
 
 TEST_F(SettingsDialogTest, OkTakesOverAddressAndFlags) {

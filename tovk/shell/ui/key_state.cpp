@@ -23,13 +23,6 @@ void KeyStateFilter::discardPendingKeys()
     discarding_ = false;
 }
 
-bool KeyStateFilter::takeEscapePressed()
-{
-    const bool pressed = escapePressed_;
-    escapePressed_ = false;
-    return pressed;
-}
-
 bool KeyStateFilter::countsAsKeyPress(int qtKey)
 {
     switch (qtKey) {
@@ -79,7 +72,6 @@ bool KeyStateFilter::recordPress(const QKeyEvent& key)
     }
     if (key.key() == Qt::Key_Escape) {
         escapeDown_ = true;
-        escapePressed_ = true;
     }
     return false;
 }

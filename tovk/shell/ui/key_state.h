@@ -30,8 +30,6 @@ public:
 
     // Escape is held (pressed and not yet released).
     bool isEscapeDown() const { return escapeDown_; }
-    // Escape was pressed since the last call; clears the record.
-    bool takeEscapePressed();
 
     // Keys that count as a key press for a running program: every key but
     // Shift, Caps Lock, Num Lock and Scroll Lock (mouse buttons are no keys).
@@ -62,7 +60,6 @@ private:
     bool recordRelease(const QKeyEvent& key);
 
     bool escapeDown_ = false;
-    bool escapePressed_ = false;
     bool discarding_ = false;
     std::uint64_t keyPresses_ = 0;
     std::vector<HeldKey> held_;

@@ -6,6 +6,7 @@
 #include "tovk/shell/program_settings.h"
 #include "tovk/shell/ui/dialog_layer.h"
 #include "tovk/shell/ui/help_window.h"
+#include "tovk/shell/ui/link_reconnector.h"
 #include "tovk/shell/ui/menu_keys.h"
 #include "tovk/shell/ui/program_editor_slot.h"
 #include "tovk/shell/ui/settings_dialog.h"
@@ -15,11 +16,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tovk {
 
@@ -43,9 +47,17 @@ public:
 // OVERTREE: ends with 1 on OK, Cancel and close.
 class AboutDialog final : public CommandDialog {
 public:
-    explicit AboutDialog(QWidget* parent) : CommandDialog(parent)
+    AboutDialog(const std::filesystem::path& settingsFile, QWidget* parent) : CommandDialog(parent)
     {
         resources::buildOverTree(*this);
+        // Which settings file is in use: beside the program, or the user's
+        // own when the program's folder may not be written.
+        auto* settings = new QLabel(QStringLiteral("Einstellungen: ") + QString::fromStdString(settingsFile.string()), this);
+        settings->setObjectName(QStringLiteral("settingsFile"));
+        settings->setAlignment(Qt::AlignCenter);
+        settings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+            column->insertWidget(column->count() - 2, settings);
         auto* ok = control<QPushButton>(kIdOk);
         bindCommand(ok, kIdOk);
         ok->setDefault(true);
@@ -97,11 +109,34 @@ MainWindow::MainWindow(ProgramSettings& settings, DeviceLink& link, ProgramEdito
     }
     editor_.setMainWindowCommands([this](int id) { command(id); });
     putMenus(mainMenus_.left, mainMenus_.help);
+    buildLinkStatus();
     new MenuKeys(*bar);
     // The editor opens inside the screen and below this window's menu bar,
     // which it uses.
     if (QWidget* window = editor_.editorWindow())
         keepInsideScreen(*window, [bar] { return bar->mapToGlobal(QPoint(0, bar->height())).y(); });
+}
+
+// The link's condition at all times, in the status bar: a reading of 0 V
+// must never be taken for a measurement when the cable is out.
+void MainWindow::buildLinkStatus()
+{
+    linkStatus_ = new QLabel(this);
+    linkStatus_->setObjectName(QStringLiteral("linkStatus"));
+    statusBar()->addWidget(linkStatus_, 1);
+    statusBar()->setSizeGripEnabled(false);
+    auto* reconnector = new LinkReconnector(link_, this);
+    connect(reconnector, &LinkReconnector::conditionChanged, this, &MainWindow::showLinkStatus);
+    showLinkStatus();
+}
+
+void MainWindow::showLinkStatus()
+{
+    linkStatus_->setText(QString::fromStdString(link_.statusText()));
+    const LinkCondition condition = link_.condition();
+    const bool fault = condition == LinkCondition::Broken || condition == LinkCondition::NotAnswering ||
+                       link_.simulationIsFallback();
+    linkStatus_->setStyleSheet(fault ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
 }
 
 MainWindow::~MainWindow()
@@ -192,7 +227,7 @@ void MainWindow::runSettings()
 
 void MainWindow::runAbout()
 {
-    AboutDialog dialog(this);
+    AboutDialog dialog(settings_.settingsFile, this);
     runModalDialog(dialog, this);
 }
 

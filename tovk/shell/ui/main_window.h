@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QLabel;
+
 #include <functional>
 #include <map>
 
@@ -37,8 +39,9 @@ inline constexpr int kEditorHelpProgram = 14201;
 inline constexpr int kEditorHelpUsing = 14202;
 } // namespace mainmenu
 
-// The main window "Tovik": start screen, MENU_1, and the switch to the
-// editor's menu NCMENU while the program editor is shown.
+// The main window "Tovik": start screen, MENU_1, the switch to the
+// editor's menu NCMENU while the program editor is shown, and the link's
+// status in the status bar (the window also reconnects a broken link).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -84,6 +87,8 @@ private:
     void hideEditor();
     void putMenus(const QList<QMenu*>& left, QMenu* help);
     void connectMenu(QMenu* menu);
+    void buildLinkStatus();
+    void showLinkStatus();
 
     ProgramSettings& settings_;
     DeviceLink& link_;
@@ -95,6 +100,7 @@ private:
     std::function<void(int)> showHelp_;
     ServiceSequence serviceSequence_;
     bool editorShown_ = false;
+    QLabel* linkStatus_ = nullptr; // "linkStatus": the link's condition, always shown
 };
 
 } // namespace tovk

@@ -5,8 +5,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tovk {
@@ -23,6 +27,19 @@ std::array<QString, 4> comDevices(const ProgramSettings& settings)
     return devices;
 }
 
+// "/dev/ttyUSB0 – FT232R USB UART (FTDI), Seriennummer A10K1234"
+QString portEntry(const kubel::serial::PortInfo& port)
+{
+    QString text = QString::fromStdString(port.path);
+    if (!port.description.empty())
+        text += QStringLiteral(" – ") + QString::fromStdString(port.description);
+    if (!port.manufacturer.empty())
+        text += QStringLiteral(" (") + QString::fromStdString(port.manufacturer) + QStringLiteral(")");
+    if (!port.serialNumber.empty())
+        text += QStringLiteral(", Seriennummer ") + QString::fromStdString(port.serialNumber);
+    return text;
+}
+
 constexpr int kCheckOutputsOffOnStop = 108;
 constexpr int kCheckOutputsOffAtEnd = 109;
 
@@ -33,6 +50,7 @@ SettingsDialog::SettingsDialog(ProgramSettings& settings, DeviceLink& link,
     : CommandDialog(parent), model_(settings, link), settings_(settings), showHelp_(std::move(showHelp))
 {
     resources::buildComTree(*this, comDevices(settings));
+    addPortAssignment(link);
     addOutputsOffGroup();
     for (int id : {comtree::kOk, comtree::kCancel, comtree::kHelp, comtree::kRadioCard,
                    comtree::kRadioCom1, comtree::kRadioCom1 + 1, comtree::kRadioCom1 + 2,
@@ -87,6 +105,47 @@ void SettingsDialog::onCommand(int id)
     default:
         break;
     }
+}
+
+void SettingsDialog::addPortAssignment(const DeviceLink& link)
+{
+    auto* group = new QGroupBox(QStringLiteral(" Vorhandene Schnittstellen:"), this);
+    auto* row = new QHBoxLayout(group);
+    portList_ = new QComboBox(group);
+    portList_->setObjectName(QStringLiteral("portList"));
+    for (const auto& port : link.presentPorts())
+        portList_->addItem(portEntry(port), QString::fromStdString(port.path));
+    assignCom_ = new QComboBox(group);
+    assignCom_->setObjectName(QStringLiteral("assignCom"));
+    for (int n = 1; n <= 4; ++n)
+        assignCom_->addItem(QStringLiteral("COM%1").arg(n), n);
+    auto* assign = new QPushButton(QStringLiteral("&Zuordnen"), group);
+    assign->setObjectName(QStringLiteral("assignPort"));
+    assign->setAutoDefault(false);
+    if (portList_->count() == 0) {
+        portList_->addItem(QStringLiteral("keine gefunden"));
+        portList_->setEnabled(false);
+        assign->setEnabled(false);
+    }
+    connect(assign, &QPushButton::clicked, this, &SettingsDialog::assignChosenPort);
+    row->addWidget(portList_, 1);
+    row->addWidget(new QLabel(QStringLiteral("als"), group));
+    row->addWidget(assignCom_);
+    row->addWidget(assign);
+    // Above the spacing and the OK/Abbrechen row at the bottom.
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+        column->insertWidget(std::max(0, column->count() - 2), group);
+}
+
+void SettingsDialog::assignChosenPort()
+{
+    const int number = assignCom_->currentData().toInt();
+    const QString path = portList_->currentData().toString();
+    if (!model_.assignPort(number, path.toStdString()))
+        return;
+    const QList<QLabel*> devices = findChildren<QLabel*>(QStringLiteral("device"));
+    if (number >= 1 && number <= devices.size())
+        devices[number - 1]->setText(path);
 }
 
 void SettingsDialog::markPortRadio(int radioId)

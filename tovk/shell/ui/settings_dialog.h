@@ -5,11 +5,15 @@
 
 #include <functional>
 
+class QComboBox;
+
 namespace tovk {
 
 // COMTREE, "Einstellungen": shows the rules of SettingsDialogModel. Port
 // radios take effect at once; OK takes over the card address and the five
-// flags (and the two outputs-off settings); Cancel drops them.
+// flags (and the two outputs-off settings); Cancel drops them. Below the
+// ports, the serial ports present can be assigned to a COM name
+// ("portList", "assignCom", "assignPort"), at once.
 class SettingsDialog : public CommandDialog {
     Q_OBJECT
 public:
@@ -24,6 +28,8 @@ private:
     void refillAddress();
     bool marked(int id) const;
     SettingsDialogFlags flagsFromControls() const;
+    void addPortAssignment(const DeviceLink& link);
+    void assignChosenPort();
     // "Beim Abbruch alle Ausgänge aus" and "… auch am Programmende": their
     // own group; taken over and saved on OK.
     void addOutputsOffGroup();
@@ -32,6 +38,8 @@ private:
     SettingsDialogModel model_;
     ProgramSettings& settings_;
     std::function<void(int)> showHelp_;
+    QComboBox* portList_ = nullptr;
+    QComboBox* assignCom_ = nullptr;
 };
 
 } // namespace tovk

@@ -2,13 +2,16 @@
 // real port layer: the outputs the simulated Kubel reports tell whether the
 // run switched them off. Real time passes here, so this stays one short run.
 
+#include "kubel_sim_client.h"
 #include "serial/serial_port.h"
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
-#include "tovk/shell/tests/kubel_sim_process.h"
-#include "tovk/shell/tests/test_support.h"
+#include "tovk/testing/com_environment.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <QPushButton>
 
@@ -20,7 +23,7 @@ namespace tovk {
 namespace {
 
 // The patterns kubel-sim reports ("outputs 1101 13") until `last` arrives.
-std::vector<int> reportedOutputs(testing::KubelSimProcess& sim, int last)
+std::vector<int> reportedOutputs(kubel::sim::SimProcess& sim, int last)
 {
     std::vector<int> patterns;
     for (std::string line = sim.readLine(3000); !line.empty(); line = sim.readLine(3000)) {
@@ -39,7 +42,7 @@ TEST(RunDialogOnKubelSim, StopSendsAllOutputsOffOnlyWithTheSetting)
         SCOPED_TRACE(outputsOff ? "setting on" : "setting off");
         testing::clearComEnvironment();
         testing::TempFolder folder;
-        testing::KubelSimProcess sim;
+        kubel::sim::SimProcess sim;
         ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {}));
         const auto settingsFile = folder.path() / "TOVKUB.INI";
         testing::writeFile(settingsFile, "[Schnittstellen]\nCOM1=" + sim.devicePath() + "\n");

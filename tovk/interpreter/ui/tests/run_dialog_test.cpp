@@ -6,6 +6,7 @@
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 #include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/testing/fake_link_hosts.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -21,12 +22,6 @@
 
 namespace tovk {
 namespace {
-
-class QuietHost final : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
 
 // An interpreter over a fake port in simulation, and a run dialog driven
 // tick by tick.
@@ -61,7 +56,7 @@ protected:
     kubel::ManualClock clock;
     kubel::serial::FakeSerialPort port{clock};
     QtMessageBoxes messages;
-    QuietHost host;
+    testing::QuietHost host;
     ProgramSettings settings;
     std::unique_ptr<DeviceLink> link;
     std::unique_ptr<Interpreter> interpreter;

@@ -7,6 +7,7 @@
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 #include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/testing/fake_link_hosts.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -18,12 +19,6 @@
 #include <vector>
 
 namespace tovk::testing {
-
-class QuietHost final : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
 
 // An editor over the simulation (or a fake port), inside a main window
 // stand-in whose title it sets, with scripted dialogs and message boxes

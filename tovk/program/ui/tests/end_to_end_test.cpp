@@ -2,6 +2,7 @@
 // again and run against kubel-sim on a pseudo-terminal with the real port
 // layer. Real time passes here, so the program is short.
 #include "dialog_script.h"
+#include "kubel_sim_client.h"
 #include "serial/serial_port.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
@@ -9,8 +10,8 @@
 #include "tovk/program/ui/program_editor.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
-#include "tovk/shell/tests/kubel_sim_process.h"
 #include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/testing/fake_link_hosts.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -25,12 +26,6 @@ namespace tovk {
 namespace {
 
 using namespace testing;
-
-class QuietHost final : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
 
 Script typeName(const QString& name)
 {
@@ -51,7 +46,7 @@ Script output(const char* which, const char* letter)
 
 TEST(EndToEnd, TrafficLightBuiltSavedOpenedAndRunAgainstTheSimulator)
 {
-    KubelSimProcess sim;
+    kubel::sim::SimProcess sim;
     ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {}));
     ::setenv("KUBEL_COM1", sim.devicePath().c_str(), 1);
 

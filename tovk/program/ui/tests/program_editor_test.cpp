@@ -346,6 +346,26 @@ TEST_F(Editor, LiveViewFollowsTheDevice)
     EXPECT_EQ(lamp->isChecked(), ((before ^ 4) & 4) != 0);
 }
 
+// An unplugged adapter reads as 0 V; the live view keeps the last values.
+TEST_F(Editor, LiveViewKeepsItsValuesWhileThePortIsGone)
+{
+    editor->editorWindow()->show();
+    port.setResponder([](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
+        if (b >= 1 && b <= 4)
+            p.queueReply(200, 1); // the channel byte of a reading
+    });
+    ASSERT_EQ(link->openDeviceLink("COM1"), 0);
+    editor->refresh();
+    const auto meters = editor->editorWindow()->findChildren<AnalogMeter*>();
+    ASSERT_FALSE(meters.isEmpty());
+    EXPECT_EQ(meters.front()->valueText(), QStringLiteral("200"));
+
+    port.unplug();
+    editor->refresh();
+    editor->refresh();
+    EXPECT_EQ(meters.front()->valueText(), QStringLiteral("200"));
+}
+
 TEST_F(Editor, HelpAndClose)
 {
     int sent = 0;

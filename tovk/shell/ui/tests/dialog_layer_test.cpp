@@ -194,8 +194,6 @@ TEST(KeyState, RecordsEscapeHeldAndCountsEachPressOnce)
     EXPECT_TRUE(keys.isEscapeDown());
     QTest::keyRelease(child, Qt::Key_Escape);
     EXPECT_FALSE(keys.isEscapeDown());
-    EXPECT_TRUE(keys.takeEscapePressed());
-    EXPECT_FALSE(keys.takeEscapePressed());
     QTest::keyClick(child, Qt::Key_A);
     EXPECT_EQ(keys.keyPressCount(), before + 2);
 
@@ -205,10 +203,8 @@ TEST(KeyState, RecordsEscapeHeldAndCountsEachPressOnce)
     press.setTimestamp(1000);
     QApplication::sendEvent(child, &press);
     press.setTimestamp(1050);
-    keys.takeEscapePressed();
     QApplication::sendEvent(&parent, &press);
     EXPECT_EQ(keys.keyPressCount(), before + 4);
-    EXPECT_TRUE(keys.takeEscapePressed());
     qApp->removeEventFilter(&keys);
 }
 

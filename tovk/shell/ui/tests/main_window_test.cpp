@@ -1,5 +1,6 @@
 #include "tovk/resources/dialog_templates.h"
 #include "tovk/shell/ui/help_window.h"
+#include "tovk/shell/ui/link_reconnector.h"
 #include "tovk/shell/ui/main_window.h"
 #include "tovk/shell/ui/program_editor_slot.h"
 #include "tovk/shell/ui/service_sequence.h"
@@ -7,6 +8,8 @@
 #include "shell_fixture.h"
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -104,6 +107,41 @@ TEST(MainWindow, HasTitleAndEveryEntryOfTheMainMenu)
         EXPECT_EQ(entry->text(), QString::fromUtf8(text)) << id;
         EXPECT_EQ(entry->data().toInt(), id);
     }
+}
+
+// The status bar always tells what the link is doing; a broken link is
+// looked for once a second and taken up again without a click.
+TEST(MainWindow, TheStatusFieldFollowsTheLinkAndABrokenLinkIsReconnected)
+{
+    QTemporaryDir devices;
+    const QString device = devices.path() + "/ttyUSB0";
+    QFile(device).open(QIODevice::WriteOnly);
+    Fixture f("[Schnittstellen]\r\nCOM1=" + device.toStdString() + "\r\n");
+    f.shell.link->setPortLister([] { return std::vector<kubel::serial::PortInfo>{}; });
+    auto* status = f.window.findChild<QLabel*>(QStringLiteral("linkStatus"));
+    auto* reconnector = f.window.findChild<LinkReconnector*>();
+    ASSERT_TRUE(status && reconnector);
+    EXPECT_EQ(status->text(), QStringLiteral("Karte"));
+
+    f.shell.link->openDeviceLink("COM1");
+    EXPECT_EQ(status->text(), "Kubel an COM1 (" + device + ")");
+    EXPECT_FALSE(reconnector->timer().isActive());
+
+    f.shell.port.unplug();
+    f.shell.link->readAnalogInput(1);
+    EXPECT_EQ(status->text(), QStringLiteral("Verbindung zu COM1 unterbrochen"));
+    EXPECT_TRUE(reconnector->timer().isActive());
+    EXPECT_EQ(reconnector->timer().interval(), 1000);
+    reconnector->tryNow(); // still out
+    EXPECT_TRUE(reconnector->timer().isActive());
+
+    f.shell.port.plug();
+    reconnector->tryNow();
+    EXPECT_EQ(status->text(), "Kubel an COM1 (" + device + ")");
+    EXPECT_FALSE(reconnector->timer().isActive());
+
+    f.shell.link->enterSimulation();
+    EXPECT_EQ(status->text(), QStringLiteral("Simulation"));
 }
 
 TEST(MainWindow, HelpMenuStandsAtTheRightEndAndTheArrowKeysReachIt)
@@ -246,6 +284,9 @@ TEST(MainWindow, AboutBoxShowsVersionAndCreditAndEndsWithOneHoweverItIsClosed)
         EXPECT_TRUE(all.contains(QStringLiteral("Version 1.3 (KUBEL)")));
         EXPECT_TRUE(all.contains(resources::creditLine()));
         EXPECT_TRUE(all.contains(resources::noticeLine()));
+        EXPECT_TRUE(all.contains(QStringLiteral("Einstellungen: ") +
+                                 QString::fromStdString(f.shell.settings.settingsFile.string())))
+            << all.toStdString();
     }
 }
 

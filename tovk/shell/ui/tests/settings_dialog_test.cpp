@@ -1,9 +1,13 @@
 #include "tovk/shell/ui/settings_dialog.h"
 #include "shell_fixture.h"
 
+#include "profile/profile.h"
+
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +99,37 @@ TEST(SettingsDialog, ShowsTheDeviceOfEachComPort)
     if (qEnvironmentVariableIsEmpty("KUBEL_COM2")) {
         EXPECT_EQ(devices[1], QStringLiteral("/dev/ttyUSB7"));
     }
+}
+
+TEST(SettingsDialog, OffersThePortsPresentForAComName)
+{
+    Shell shell("[Tovik]\r\nCom=1\r\n");
+    shell.link->setPortLister([] {
+        return std::vector<kubel::serial::PortInfo>{{"/dev/ttyS0", "", "", "", false},
+                                                   {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K1234", true}};
+    });
+    SettingsDialog dialog(shell.settings, *shell.link, {});
+    auto* ports = dialog.findChild<QComboBox*>(QStringLiteral("portList"));
+    auto* com = dialog.findChild<QComboBox*>(QStringLiteral("assignCom"));
+    auto* assign = dialog.findChild<QPushButton*>(QStringLiteral("assignPort"));
+    ASSERT_TRUE(ports && com && assign);
+    ASSERT_EQ(ports->count(), 2);
+    EXPECT_EQ(ports->itemText(1), QStringLiteral("/dev/ttyUSB0 – FT232R USB UART (FTDI), Seriennummer A10K1234"));
+
+    ports->setCurrentIndex(1);
+    com->setCurrentIndex(2);
+    assign->click();
+    EXPECT_EQ(kubel::profile::readString(shell.settings.settingsFile, "Schnittstellen", "COM3", ""), "/dev/ttyUSB0");
+    EXPECT_EQ(kubel::profile::readString(shell.settings.settingsFile, "Tovik", "Com", ""), "1");
+    EXPECT_EQ(dialog.findChildren<QLabel*>(QStringLiteral("device"))[2]->text(), QStringLiteral("/dev/ttyUSB0"));
+}
+
+TEST(SettingsDialog, WithoutPortsThereIsNothingToAssign)
+{
+    Shell shell;
+    shell.link->setPortLister([] { return std::vector<kubel::serial::PortInfo>{}; });
+    SettingsDialog dialog(shell.settings, *shell.link, {});
+    EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("assignPort"))->isEnabled());
 }
 
 TEST(SettingsDialog, OkTakesOverAddressAndFlags)

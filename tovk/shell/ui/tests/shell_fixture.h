@@ -5,6 +5,7 @@
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 #include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/testing/fake_link_hosts.h"
 
 #include <QTemporaryDir>
 
@@ -13,12 +14,6 @@
 #include <string>
 
 namespace tovk::testing {
-
-class QuietHost final : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
 
 // Program settings in a folder of their own, a link over a fake port that
 // the manual clock drives, and message boxes answered with OK.
