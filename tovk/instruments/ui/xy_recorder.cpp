@@ -1,7 +1,7 @@
-#include "tovk/instruments/xy_recorder.h"
+#include "tovk/instruments/ui/xy_recorder.h"
 
-#include "tovk/instruments/plot_area.h"
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/plot_area.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 

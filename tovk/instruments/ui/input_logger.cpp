@@ -1,8 +1,8 @@
-#include "tovk/instruments/input_logger.h"
+#include "tovk/instruments/ui/input_logger.h"
 
-#include "tovk/instruments/plot_area.h"
 #include "tovk/instruments/plot_geometry.h"
-#include "tovk/instruments/recorder_controls.h"
+#include "tovk/instruments/ui/plot_area.h"
+#include "tovk/instruments/ui/recorder_controls.h"
 #include "tovk/shell/device_link.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tovk/instruments/instrument_dialog.h"
 #include "tovk/instruments/recorder_clock.h"
-#include "tovk/instruments/recorder_controls.h"
+#include "tovk/instruments/ui/instrument_dialog.h"
+#include "tovk/instruments/ui/recorder_controls.h"
 #include "tovk/measurement/recording.h"
 
 #include <array>

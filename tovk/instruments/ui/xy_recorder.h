@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tovk/instruments/instrument_dialog.h"
 #include "tovk/instruments/recorder_clock.h"
+#include "tovk/instruments/ui/instrument_dialog.h"
 #include "tovk/measurement/recording.h"
 
 class QLabel;
