@@ -10,14 +10,21 @@ using namespace tovk;
 
 constexpr double kDegreesPerRadian = 180.0 / M_PI;
 
+// A meter of `width` by `height` pixels in a font of 7 by 16.
+MeterGeometry::Input meterInput(int width, int height)
+{
+    MeterGeometry::Input input;
+    input.width = width;
+    input.height = height;
+    input.charWidth = 7;
+    input.charHeight = 16;
+    return input;
+}
+
 TEST(MeterGeometry, NeedleAnglesAndTheDrawnTipAgree)
 {
     MeterGeometry geometry;
-    MeterGeometry::Input input;
-    input.width = 300;
-    input.height = 260;
-    input.charWidth = 7;
-    input.charHeight = 16;
+    MeterGeometry::Input input = meterInput(300, 260);
     input.labelFieldCount = 6;
     geometry.layout(input);
 
@@ -44,11 +51,7 @@ TEST(MeterGeometry, NeedleAnglesAndTheDrawnTipAgree)
 TEST(MeterGeometry, ScaleLayoutFollowsTheLabelFields)
 {
     MeterGeometry geometry;
-    MeterGeometry::Input input;
-    input.width = 150;
-    input.height = 130;
-    input.charWidth = 7;
-    input.charHeight = 16;
+    MeterGeometry::Input input = meterInput(150, 130);
     auto length = [](const MeterTick& t) { return std::hypot(t.x2 - t.x1, t.y2 - t.y1); };
 
     // Six labels on eleven ticks: every second tick is a long one.
