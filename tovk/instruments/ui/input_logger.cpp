@@ -2,18 +2,13 @@
 
 #include "tovk/instruments/plot_geometry.h"
 #include "tovk/instruments/ui/plot_area.h"
-#include "tovk/instruments/ui/recorder_controls.h"
 #include "tovk/shell/device_link.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace tovk {
 
@@ -27,24 +22,17 @@ const QColor kGridColour(127, 127, 127);
 } // namespace
 
 InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
-    : InstrumentDialog(context, parent, "DATATREE", QStringLiteral("Eingangs-Schreiber"), 340),
-      recorderClock_(context.clock)
+    : SweepRecorder(context, parent, "DATATREE", QStringLiteral("Eingangs-Schreiber"), 340,
+                    context.memory.logger.timeIndex)
 {
     buildControls();
     const InputLoggerMemory& memory = ctx().memory.logger;
-    run_.restore(memory.started, memory.continuous);
-    times_->setCurrentIndex(validMeasuringTimeIndex(memory.timeIndex));
-    clearPlot();
-    QTimer::singleShot(0, this, &InputLogger::measuringTimeSelected);
-    if (memory.started)
-        QTimer::singleShot(0, this, &InputLogger::start); // the recording resumes by itself
-    lastX_ = newX_ = 0;
+    restoreSweep(memory.started, memory.continuous);
 }
 
 void InputLogger::buildControls()
 {
-    plot_ = new PlotArea(this, kPlotSize);
-    plot_->setObjectName(QStringLiteral("101"));
+    makePlot(kPlotSize);
 
     // Lane labels beside each lane's base line.
     picture_ = new QWidget(this);
@@ -58,55 +46,32 @@ void InputLogger::buildControls()
         label->setGeometry(0, base - 8 - label->fontMetrics().height() / 2, 16, label->fontMetrics().height());
     }
 
-    timeText_ = new QLabel(QStringLiteral("0000"), this);
-    timeText_->setObjectName(QStringLiteral("500"));
-    timeText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    QLabel* timeText = makeTimeText(QStringLiteral("0000"));
 
     auto* plotGrid = new QGridLayout(picture_);
     plotGrid->setContentsMargins(0, 0, 0, 0);
     plotGrid->addWidget(lanes, 0, 0);
-    plotGrid->addWidget(plot_, 0, 1);
-    plotGrid->addWidget(timeText_, 1, 1);
+    plotGrid->addWidget(plot(), 0, 1);
+    plotGrid->addWidget(timeText, 1, 1);
 
-    const MeasuringTimeControls time = makeMeasuringTimeControls(this);
-    times_ = time.times;
-    connect(times_, &QComboBox::activated, this, &InputLogger::measuringTimeSelected);
-
-    run_ = makeRunControls(this);
-    connect(run_.start, &QRadioButton::clicked, this, &InputLogger::start);
-    connect(run_.stop, &QRadioButton::clicked, this, [this] { stopSampling(); });
+    QGroupBox* time = makeMeasuringTimeGroup();
+    const RunControls& measuring = makeRunGroup();
+    connect(measuring.stop, &QRadioButton::clicked, this, [this] { stopSampling(); });
 
     QPushButton* ok = makeOkButton();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(makeHelpButton());
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(time.group);
-    side->addWidget(run_.group);
-    side->addStretch();
-    side->addWidget(makeExportButton([this] { return exportData(); }));
-    side->addLayout(buttons);
-
-    auto* row = new QHBoxLayout(this);
-    row->addWidget(picture_, 0, Qt::AlignTop);
-    row->addLayout(side);
-    row->setSizeConstraint(QLayout::SetFixedSize);
+    arrange(picture_, Qt::AlignTop, {time, measuring.group}, ok);
     ok->setFocus();
 }
 
 int InputLogger::laneBottom() const
 {
-    return plot_->bottom() - 2;
+    return plot()->bottom() - 2;
 }
 
-// A cleared plot starts a new recording: the data are those of the picture.
-void InputLogger::clearPlot()
+void InputLogger::drawGrid()
 {
-    recording_.clear();
-    plot_->fill(Qt::black);
-    plot_->drawLines(loggerGrid(plot_->right(), laneBottom()), kGridColour);
+    plot()->drawLines(loggerGrid(plot()->right(), laneBottom()), kGridColour);
 }
 
 void InputLogger::tick()
@@ -114,56 +79,18 @@ void InputLogger::tick()
     const int pattern = ctx().link.readDigitalInputs();
     if (pattern < 0)
         return;
-    newX_ = sweepX(recorderClock_.elapsed(), plot_->right(), measuringMs_);
-    if (run_.start->isChecked()) {
+    const int x = sweepXNow();
+    if (run().start->isChecked()) {
         int& remembered = ctx().memory.logger.lastPattern;
-        plot_->drawLines(loggerTrace(pattern, remembered, newX_, lastX_, laneBottom()), traceColour());
+        plot()->drawLines(loggerTrace(pattern, remembered, x, lastX_, laneBottom()), traceColour());
         remembered = pattern;
-        Sample sample;
-        sample.ms = recorderClock_.elapsed();
+        Sample sample = timedSample();
         sample.setDigital(pattern);
         recording_.append(sample);
-        if (newX_ >= plot_->right()) {
-            if (run_.continuousRun->isChecked()) {
-                newSweep();
-                return;
-            }
-            run_.stop->setChecked(true);
-            run_.stop->setFocus();
-        }
+        if (x >= plot()->right() && endSweep())
+            return;
     }
-    lastX_ = newX_;
-}
-
-void InputLogger::start()
-{
-    run_.start->setChecked(true);
-    if (lastX_ > 0) {
-        lastX_ = 0;
-        clearPlot();
-    }
-    ctx().memory.logger.timeIndex = times_->currentIndex();
-    if (auto ms = measuringTimeMsOf(times_->currentText()))
-        measuringMs_ = *ms;
-    startSampling();
-    recorderClock_.restart();
-    lastX_ = newX_ = 0;
-    recording_.clear();
-}
-
-void InputLogger::newSweep()
-{
-    lastX_ = newX_ = 0;
-    clearPlot();
-    recorderClock_.restart();
-}
-
-void InputLogger::measuringTimeSelected()
-{
-    ctx().memory.logger.timeIndex = times_->currentIndex();
-    const QString text = times_->currentText();
-    measuringMs_ = measuringTimeMsOf(text).value_or(1000u);
-    timeText_->setText(text);
+    lastX_ = x;
 }
 
 // Another program taking the focus ends the drawing until Start, but the
@@ -171,7 +98,7 @@ void InputLogger::measuringTimeSelected()
 // click elsewhere. Start clears them as after any stop.
 void InputLogger::applicationActivationChanged()
 {
-    run_.stop->setChecked(true);
+    run().stop->setChecked(true);
 }
 
 RecorderExport InputLogger::exportData() const
@@ -182,9 +109,9 @@ RecorderExport InputLogger::exportData() const
 void InputLogger::takeOverSettings()
 {
     InputLoggerMemory& memory = ctx().memory.logger;
-    memory.timeIndex = times_->currentIndex();
-    memory.started = run_.start->isChecked();
-    memory.continuous = run_.continuousRun->isChecked();
+    rememberTimeIndex();
+    memory.started = run().start->isChecked();
+    memory.continuous = run().continuousRun->isChecked();
 }
 
 void InputLogger::done(int result)
