@@ -32,16 +32,17 @@ protected:
 
     // The shared controls, made where the recorder's layout wants them: the
     // order they are made in is the tab order.
-    void makePlot(QSize size);                                   // 101
-    QLabel* makeTimeText(const QString& text);                   // 500
-    QGroupBox* makeMeasuringTimeGroup();                         // " Meßdauer:"
-    const RunControls& makeRunGroup();                           // " Messung"
+    void makePlot(QSize size);                 // 101
+    QLabel* makeTimeText(const QString& text); // 500
+    QGroupBox* makeMeasuringTimeGroup();       // " Meßdauer:" (600)
+    const RunControls& makeRunGroup();         // " Messung"
     const RunControls& run() const { return run_; }
 
     // Once the controls are made: the remembered measuring time and run
     // state, a clear plot, and a sweep that resumes by itself if it ran.
     void restoreSweep(bool started, bool continuous);
 
+    // Start: a used plot is cleared, the sweep begins at the left.
     void start();
     // Where a point taken now lies on the plot.
     int sweepXNow() const;
