@@ -5,7 +5,7 @@
 // analog readings. Run it with QT_QPA_PLATFORM=offscreen on a machine
 // without a display.
 
-#include "tovk/instruments/time_recorder.h"
+#include "tovk/instruments/ui/time_recorder.h"
 #include "bench/paced_kubel.h"
 #include "tovk/measurement/link_budget.h"
 #include "tovk/runner/console_host.h"

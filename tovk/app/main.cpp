@@ -24,7 +24,7 @@
 #include "tovk/shell/ui/start_link.h"
 #include "tovk/shell/ui/translations.h"
 
-#include "tovk/instruments/instruments.h"
+#include "tovk/instruments/ui/instruments.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

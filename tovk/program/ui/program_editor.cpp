@@ -2,7 +2,7 @@
 
 #include "tovk/files/program_file.h"
 #include "tovk/files/ui/save_prompt.h"
-#include "tovk/instruments/analog_meter.h"
+#include "tovk/instruments/ui/analog_meter.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/program_line.h"

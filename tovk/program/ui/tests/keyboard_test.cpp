@@ -4,7 +4,7 @@
 // reader announces.
 
 #include "editor_fixture.h"
-#include "tovk/instruments/analog_meter.h"
+#include "tovk/instruments/ui/analog_meter.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"

@@ -1,4 +1,4 @@
-#include "tovk/instruments/plot_area.h"
+#include "tovk/instruments/ui/plot_area.h"
 
 #include <QPaintEvent>
 #include <QPainter>

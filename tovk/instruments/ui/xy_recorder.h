@@ -1,8 +1,6 @@
 #pragma once
 
-#include "tovk/instruments/instrument_dialog.h"
-#include "tovk/instruments/recorder_clock.h"
-#include "tovk/measurement/recording.h"
+#include "tovk/instruments/ui/recorder_dialog.h"
 
 class QLabel;
 class QRadioButton;
@@ -14,7 +12,7 @@ class PlotArea;
 // Plots input A (or C) horizontally against B (or D) vertically like a pen
 // plotter. The trace lives on a sheet that survives repaints; an optional
 // cross-hair shows the current point.
-class XyRecorder : public InstrumentDialog {
+class XyRecorder : public RecorderDialog {
     Q_OBJECT
 
 public:
@@ -23,10 +21,9 @@ public:
     void tick() override;
 
     PlotArea* sheet() const { return sheet_; }
-    // The points of the trace on the current sheet, timed from the sheet's
-    // start.
-    const Recording& recording() const { return recording_; }
-    RecorderExport exportData() const;
+    // The recording holds the points of the trace on the current sheet,
+    // timed from the sheet's start.
+    RecorderExport exportData() const override;
 
 private:
     void buildControls();
@@ -36,8 +33,6 @@ private:
     int xChannel() const;
     void record(int x, int y);
 
-    RecorderClock recorderClock_;
-    Recording recording_;
     PlotArea* sheet_ = nullptr;
     QLabel* xText_ = nullptr;
     QLabel* yText_ = nullptr;

@@ -1,21 +1,18 @@
-#include "tovk/instruments/time_recorder.h"
+#include "tovk/instruments/ui/time_recorder.h"
 
-#include "tovk/instruments/plot_area.h"
 #include "tovk/instruments/plot_geometry.h"
-#include "tovk/instruments/recorder_controls.h"
+#include "tovk/instruments/ui/plot_area.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tovk {
@@ -80,44 +77,33 @@ QColor TimeRecorder::channelColour(int channel)
 }
 
 TimeRecorder::TimeRecorder(InstrumentContext& context, QWidget* parent)
-    : InstrumentDialog(context, parent, "YTTREE", QStringLiteral("Zeit-Schreiber"), 320),
-      recorderClock_(context.clock)
+    : SweepRecorder(context, parent, "YTTREE", QStringLiteral("Zeit-Schreiber"), 320,
+                    context.memory.timeRecorder.timeIndex)
 {
     buildControls();
     const TimeRecorderMemory& memory = ctx().memory.timeRecorder;
-    run_.restore(memory.started, memory.continuous);
     (memory.logarithmic ? logarithmic_ : linear_)->setChecked(true);
     axis_->setLogarithmic(memory.logarithmic);
     for (int i = 0; i < 4; ++i)
         channels_[i]->setChecked(memory.channelDrawn[i]);
-    times_->setCurrentIndex(validMeasuringTimeIndex(memory.timeIndex));
-    clearPlot();
-
-    QTimer::singleShot(0, this, &TimeRecorder::measuringTimeSelected);
-    if (memory.started)
-        QTimer::singleShot(0, this, &TimeRecorder::start); // the recording resumes by itself
-    lastX_ = newX_ = 0;
+    restoreSweep(memory.started, memory.continuous);
 }
 
 void TimeRecorder::buildControls()
 {
-    plot_ = new PlotArea(this, kPlotSize);
-    plot_->setObjectName(QStringLiteral("101"));
-
-    timeText_ = new QLabel(QStringLiteral("5 Sekunden"), this);
-    timeText_->setObjectName(QStringLiteral("500"));
-    timeText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    makePlot(kPlotSize);
+    QLabel* timeText = makeTimeText(QStringLiteral("5 Sekunden"));
 
     picture_ = new QWidget(this);
     axis_ = new AxisLabels(picture_, kPlotSize.height());
     auto* underPlot = new QHBoxLayout;
     underPlot->addWidget(new QLabel(QStringLiteral("0"), this), 0, Qt::AlignTop);
     underPlot->addStretch();
-    underPlot->addWidget(timeText_, 0, Qt::AlignTop);
+    underPlot->addWidget(timeText, 0, Qt::AlignTop);
     auto* plotColumn = new QVBoxLayout;
     plotColumn->setSpacing(0);
     plotColumn->addSpacing(axis_->plotTop());
-    plotColumn->addWidget(plot_);
+    plotColumn->addWidget(plot());
     plotColumn->addLayout(underPlot);
     plotColumn->addStretch();
     // The plot with its labels, as a picture for the export.
@@ -156,63 +142,41 @@ void TimeRecorder::buildControls()
     scaleRow->addWidget(logarithmic_);
     viewColumn->addLayout(scaleRow);
 
-    const MeasuringTimeControls time = makeMeasuringTimeControls(this);
-    times_ = time.times;
-    connect(times_, &QComboBox::activated, this, &TimeRecorder::measuringTimeSelected);
-
-    run_ = makeRunControls(this);
-    connect(run_.start, &QRadioButton::clicked, this, &TimeRecorder::start);
-    connect(run_.stop, &QRadioButton::clicked, this, &TimeRecorder::stop);
-    for (QRadioButton* button : {run_.singleRun, run_.continuousRun}) {
+    QGroupBox* time = makeMeasuringTimeGroup();
+    const RunControls& measuring = makeRunGroup();
+    connect(measuring.stop, &QRadioButton::clicked, this, &TimeRecorder::stop);
+    for (QRadioButton* button : {measuring.singleRun, measuring.continuousRun}) {
         connect(button, &QRadioButton::clicked, this,
-                [this] { ctx().memory.timeRecorder.continuous = run_.continuousRun->isChecked(); });
+                [this] { ctx().memory.timeRecorder.continuous = run().continuousRun->isChecked(); });
     }
 
     QPushButton* ok = makeOkButton();
     connect(ok, &QPushButton::clicked, this, [this] {
         TimeRecorderMemory& memory = ctx().memory.timeRecorder;
-        memory.started = run_.start->isChecked();
-        memory.continuous = run_.continuousRun->isChecked();
-        memory.timeIndex = times_->currentIndex();
+        memory.started = run().start->isChecked();
+        memory.continuous = run().continuousRun->isChecked();
+        rememberTimeIndex();
         accept();
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(makeHelpButton());
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(view);
-    side->addWidget(time.group);
-    side->addWidget(run_.group);
-    side->addStretch();
-    side->addWidget(makeExportButton([this] { return exportData(); }));
-    side->addLayout(buttons);
-
-    auto* row = new QHBoxLayout(this);
-    row->addWidget(picture_, 0, Qt::AlignTop);
-    row->addLayout(side);
-    row->setSizeConstraint(QLayout::SetFixedSize);
+    arrange(picture_, Qt::AlignTop, {view, time, measuring.group}, ok);
     ok->setFocus();
 }
 
 int TimeRecorder::valueY(int value) const
 {
     if (logarithmic_->isChecked())
-        return logarithmicY(value, plot_->bottom(), ctx().settings.tenBitMeasurement);
-    return linearY(value, plot_->bottom());
+        return logarithmicY(value, plot()->bottom(), ctx().settings.tenBitMeasurement);
+    return linearY(value, plot()->bottom());
 }
 
-// A cleared plot starts a new recording: the data are those of the picture.
-void TimeRecorder::clearPlot()
+void TimeRecorder::drawGrid()
 {
-    recording_.clear();
-    plot_->fill(Qt::black);
-    plot_->drawLines(recorderGrid(plot_->right(), plot_->bottom(), logarithmic_->isChecked()), kGridColour);
+    plot()->drawLines(recorderGrid(plot()->right(), plot()->bottom(), logarithmic_->isChecked()), kGridColour);
 }
 
 void TimeRecorder::tick()
 {
-    if (run_.stop->isChecked())
+    if (run().stop->isChecked())
         return;
     std::array<int, 4> values{};
     for (int i = 0; i < 4; ++i)
@@ -222,50 +186,32 @@ void TimeRecorder::tick()
     for (int v : values)
         if (v < 0)
             return;
-    newX_ = sweepX(recorderClock_.elapsed(), plot_->right(), measuringMs_);
+    const int x = sweepXNow();
     for (int i = 0; i < 4; ++i) {
         if (channels_[i]->isChecked())
-            plot_->drawLine({lastX_, valueY(lastValues_[i]), newX_, valueY(values[i])}, channelColour(i));
+            plot()->drawLine({lastX_, valueY(lastValues_[i]), x, valueY(values[i])}, channelColour(i));
     }
     record(values);
     lastValues_ = values;
-    lastX_ = newX_;
-    if (lastX_ < plot_->right())
+    lastX_ = x;
+    if (lastX_ < plot()->right() || endSweep())
         return;
-    if (run_.continuousRun->isChecked()) {
-        newSweep();
-        return;
-    }
-    run_.stop->setChecked(true);
     ctx().memory.timeRecorder.started = false;
     stopSampling();
-    run_.stop->setFocus();
 }
 
-void TimeRecorder::start()
+// The sweep begins from the values at Start, so its first line joins them.
+void TimeRecorder::sweepStarted()
 {
-    run_.start->setChecked(true);
     ctx().memory.timeRecorder.started = true;
-    if (lastX_ > 0) {
-        lastX_ = 0;
-        clearPlot();
-    }
-    ctx().memory.timeRecorder.timeIndex = times_->currentIndex();
-    if (auto ms = measuringTimeMsOf(times_->currentText()))
-        measuringMs_ = *ms;
-    startSampling();
-    recorderClock_.restart();
     for (int i = 0; i < 4; ++i)
         lastValues_[i] = ctx().link.readAnalogInput(i + 1);
-    lastX_ = newX_ = 0;
-    recording_.clear();
     record(lastValues_);
 }
 
 void TimeRecorder::record(const std::array<int, 4>& values)
 {
-    Sample sample;
-    sample.ms = recorderClock_.elapsed();
+    Sample sample = timedSample();
     for (int i = 0; i < 4; ++i)
         sample.setAnalog(i, values[i]);
     recording_.append(sample);
@@ -285,24 +231,8 @@ RecorderExport TimeRecorder::exportData() const
 void TimeRecorder::stop()
 {
     stopSampling();
-    run_.stop->setChecked(true);
+    run().stop->setChecked(true);
     ctx().memory.timeRecorder.started = false;
-}
-
-void TimeRecorder::newSweep()
-{
-    lastX_ = newX_ = 0;
-    clearPlot();
-    recorderClock_.restart();
-}
-
-void TimeRecorder::measuringTimeSelected()
-{
-    ctx().memory.timeRecorder.timeIndex = times_->currentIndex();
-    const QString text = times_->currentText();
-    if (auto ms = measuringTimeMsOf(text))
-        measuringMs_ = *ms;
-    timeText_->setText(text);
 }
 
 // Another program taking the focus (a worksheet, a message) stops a

@@ -1,4 +1,4 @@
-#include "tovk/instruments/instrument_dialog.h"
+#include "tovk/instruments/ui/instrument_dialog.h"
 
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/ui/dialog_layer.h"

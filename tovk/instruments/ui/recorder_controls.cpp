@@ -1,4 +1,4 @@
-#include "tovk/instruments/recorder_controls.h"
+#include "tovk/instruments/ui/recorder_controls.h"
 
 #include "tovk/instruments/plot_geometry.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tovk/instruments/instrument_dialog.h"
+#include "tovk/instruments/ui/instrument_dialog.h"
 
 #include <array>
 

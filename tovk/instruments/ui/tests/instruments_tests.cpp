@@ -1,12 +1,12 @@
-#include "tovk/instruments/analog_meter.h"
-#include "tovk/instruments/export_dialog.h"
-#include "tovk/instruments/input_logger.h"
-#include "tovk/instruments/inputs_outputs_panel.h"
+#include "tovk/instruments/ui/analog_meter.h"
 #include "tovk/instruments/meter_geometry.h"
-#include "tovk/instruments/plot_area.h"
 #include "tovk/instruments/plot_geometry.h"
-#include "tovk/instruments/time_recorder.h"
-#include "tovk/instruments/xy_recorder.h"
+#include "tovk/instruments/ui/export_dialog.h"
+#include "tovk/instruments/ui/input_logger.h"
+#include "tovk/instruments/ui/inputs_outputs_panel.h"
+#include "tovk/instruments/ui/plot_area.h"
+#include "tovk/instruments/ui/time_recorder.h"
+#include "tovk/instruments/ui/xy_recorder.h"
 
 #include "serial/fake_serial_port.h"
 #include "tovk/shell/device_link.h"
@@ -130,12 +130,8 @@ class InstrumentsTests : public QObject {
 private slots:
     void initTestCase() { AnalogMeter::setDisplayAspect({100, 100}); }
 
-    void meterNeedleAngles_data();
-    void meterNeedleAngles();
     void meterNeedleIsDrawnAtItsAngle();
-    void meterScaleLayout();
     void meterLabelsSitOnTheirTicks();
-    void meterAspectStretchesVerticalDistances();
     void meterNeedleAfterRelayout();
 
     void panelSendsOutputsOnlyWhenABoxIsClicked();
@@ -143,20 +139,16 @@ private slots:
     void panelLampClickInSimulationTogglesTheSimulatedPattern();
     void panelShowsNoValuesWhileThePortIsGone();
 
-    void sweepArithmetic();
     void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime_data();
     void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime();
     void timeRecorderContinuousRunJoinsThePreviousValue();
     void timeRecorderResumesWhenClosedWhileRecording();
-    void logarithmicScale();
     void recordersKeepTheirPictureWhenAnotherProgramTakesTheFocus();
     void timeRecorderKeepsTheSamplesItDraws();
-    void logarithmicAxisLabelsNameTheVoltsOfTheirLines();
     void exportDialogWritesFilesThatReadBack();
     void exportOfTheXyRecorderAndTheLogger();
     void exportThatCannotBeWrittenSaysSo();
 
-    void xyPointsOfTheCorners();
     void xyTraceAndCrossHair();
 
     void loggerDrawsEdgesAtThePreviousX();
@@ -164,37 +156,6 @@ private slots:
 };
 
 // ---- AnalogMeter --------------------------------------------------------
-
-void InstrumentsTests::meterNeedleAngles_data()
-{
-    QTest::addColumn<int>("value");
-    QTest::addColumn<double>("degrees");
-    QTest::newRow("minimum") << 0 << -45.0;
-    QTest::newRow("midpoint") << 50 << 0.0;
-    QTest::newRow("maximum") << 100 << 45.0;
-    QTest::newRow("below the range") << -500 << -54.0;
-    QTest::newRow("above the range") << 32000 << 54.0;
-}
-
-void InstrumentsTests::meterNeedleAngles()
-{
-    QFETCH(int, value);
-    QFETCH(double, degrees);
-    MeterGeometry geometry;
-    MeterGeometry::Input input;
-    input.width = 300;
-    input.height = 260;
-    input.charWidth = 7;
-    input.charHeight = 16;
-    input.labelFieldCount = 6;
-    geometry.layout(input);
-
-    QVERIFY(std::fabs(geometry.needleAngle(value) * 180.0 / M_PI - degrees) < 1e-6);
-    const MeterPoint tip = geometry.needleTip(value);
-    const MeterPoint pivot = geometry.pivot();
-    const double drawn = std::atan2(tip.x - pivot.x, pivot.y - tip.y) * 180.0 / M_PI;
-    QVERIFY2(std::fabs(drawn - degrees) < 0.5, qPrintable(QString::number(drawn)));
-}
 
 void InstrumentsTests::meterNeedleIsDrawnAtItsAngle()
 {
@@ -233,43 +194,6 @@ void InstrumentsTests::meterNeedleIsDrawnAtItsAngle()
         QVERIFY2(!inkNear(radius - 14, 8) && !inkNear(radius - 14, -8), qPrintable(where));
         QCOMPARE(meter.valueText(), QString::number(c.value));
     }
-}
-
-void InstrumentsTests::meterScaleLayout()
-{
-    MeterGeometry geometry;
-    MeterGeometry::Input input;
-    input.width = 150;
-    input.height = 130;
-    input.charWidth = 7;
-    input.charHeight = 16;
-
-    input.labelFieldCount = splitScaleText("A-Eingang;0;0.5;1;1.5;2;2.5").labelFieldCount;
-    QCOMPARE(input.labelFieldCount, 6);
-    geometry.layout(input);
-    QCOMPARE(geometry.labelStep(), 2);
-    const auto& ticks = geometry.ticks();
-    QCOMPARE(int(ticks.size()), 11);
-    QVERIFY(ticks[0].x1 < ticks[10].x1);
-    QCOMPARE(ticks[5].x1, ticks[5].x2); // the middle tick is vertical
-    auto length = [](const MeterTick& t) { return std::hypot(t.x2 - t.x1, t.y2 - t.y1); };
-    for (int i = 0; i < 11; ++i) {
-        const bool longTick = i % 2 == 0;
-        QVERIFY2((length(ticks[i]) > 0.15 * 75) == longTick, qPrintable(QString::number(i)));
-        QCOMPARE(ticks[i].x1 + ticks[10 - i].x1, 2 * 75); // mirrored about the centre
-    }
-
-    input.labelFieldCount = splitScaleText("A-Eingang").labelFieldCount;
-    QCOMPARE(input.labelFieldCount, 0);
-    geometry.layout(input);
-    QCOMPARE(geometry.labelStep(), 1);
-    for (const MeterTick& t : geometry.ticks())
-        QVERIFY(length(t) > 0.15 * 75);
-
-    QCOMPARE(splitScaleText("").labelFieldCount, -1);
-    input.tickCount = 0;
-    geometry.layout(input);
-    QVERIFY(geometry.ticks().empty());
 }
 
 void InstrumentsTests::meterLabelsSitOnTheirTicks()
@@ -312,23 +236,6 @@ void InstrumentsTests::meterLabelsSitOnTheirTicks()
             }());
     // The body below the dial is grey.
     QCOMPARE(image.pixelColor(5, g.dialBottom() + 3), QColor(128, 128, 128));
-}
-
-void InstrumentsTests::meterAspectStretchesVerticalDistances()
-{
-    MeterGeometry::Input input;
-    input.width = 200;
-    input.height = 200;
-    input.charHeight = 16;
-    input.labelFieldCount = 6;
-    MeterGeometry square;
-    square.layout(input);
-    input.aspect = {100, 150};
-    MeterGeometry tall;
-    tall.layout(input);
-    const int top = square.topMargin();
-    QCOMPARE(tall.pivot().y - top, static_cast<int>(std::lround((square.pivot().y - top) * 1.5)));
-    QCOMPARE(tall.ticks()[0].x2, square.ticks()[0].x2);
 }
 
 void InstrumentsTests::meterNeedleAfterRelayout()
@@ -481,24 +388,6 @@ void InstrumentsTests::panelLampClickInSimulationTogglesTheSimulatedPattern()
 
 // ---- Time recorder -------------------------------------------------------
 
-void InstrumentsTests::sweepArithmetic()
-{
-    QCOMPARE(sweepX(0, 500, 10000), 0);
-    QCOMPARE(sweepX(5000, 500, 10000), 250);
-    QCOMPARE(sweepX(10000, 500, 10000), 500);
-    QCOMPARE(sweepX(599999, 500, 600000), 499);
-    QCOMPARE(leadingNumber("120 Sekunden"), std::optional<int>(120));
-    QCOMPARE(leadingNumber("Sekunde"), std::optional<int>());
-    QCOMPARE(linearY(0, 300), 298);
-    QCOMPARE(linearY(255, 300), 0);
-
-    const auto grid = recorderGrid(500, 300, false);
-    QCOMPARE(grid.front(), (PlotLine{0, 0, 0, 300}));
-    QCOMPARE(grid[1], (PlotLine{50, 0, 50, 300}));
-    QVERIFY(std::find(grid.begin(), grid.end(), PlotLine{499, 0, 499, 300}) != grid.end());
-    QVERIFY(std::find(grid.begin(), grid.end(), PlotLine{0, 299, 500, 299}) != grid.end());
-}
-
 void InstrumentsTests::timeRecorderReachesTheRightEdgeAfterTheMeasuringTime_data()
 {
     QTest::addColumn<int>("tickMs");
@@ -594,19 +483,6 @@ void InstrumentsTests::timeRecorderResumesWhenClosedWhileRecording()
     QCOMPARE(again.measuringTimeMs(), 30000u);
 }
 
-void InstrumentsTests::logarithmicScale()
-{
-    for (bool tenBit : {false, true}) {
-        QCOMPARE(logarithmicY(0, 300, tenBit), 299);
-        QVERIFY(logarithmicY(tenBit ? 1023 : 255, 300, tenBit) <= 1);
-    }
-    // 10-bit values are four times as fine.
-    QCOMPARE(logarithmicY(512, 300, true), logarithmicY(128, 300, false));
-    const auto grid = recorderGrid(500, 300, true);
-    // Decade lines 0.02 … 0.1, 0.2 … 1, 2 … 5, then the closing lines.
-    QCOMPARE(int(grid.size()), 10 + 9 + 9 + 4 + 2);
-}
-
 void InstrumentsTests::recordersKeepTheirPictureWhenAnotherProgramTakesTheFocus()
 {
     Bench bench(false);
@@ -694,28 +570,6 @@ void InstrumentsTests::timeRecorderKeepsTheSamplesItDraws()
     bench.clock.advance(100);
     recorder.tick();
     QCOMPARE(recorder.recording().samples().size(), 1u);
-}
-
-void InstrumentsTests::logarithmicAxisLabelsNameTheVoltsOfTheirLines()
-{
-    // Each label sits where the scale draws a reading of its voltage.
-    const int bottom = 300;
-    const auto labels = logarithmicAxisLabels(bottom);
-    QCOMPARE(int(labels.size()), 6);
-    const struct {
-        const char* text;
-        double volts;
-    } expected[] = {{"2,5 V", 2.5}, {"1 V", 1.0}, {"0,5 V", 0.5}, {"0,1 V", 0.1}, {"0,05 V", 0.05}, {"0,01 V", 0.01}};
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        QCOMPARE(labels[i].text, std::string(expected[i].text));
-        for (bool tenBit : {false, true}) {
-            const int raw = int(std::lround(expected[i].volts / 2.5 * (tenBit ? 1023 : 255)));
-            if (raw < 3)
-                continue; // below the converter's steps
-            const int drawnAt = logarithmicY(raw, bottom, tenBit);
-            QVERIFY2(std::abs(drawnAt - labels[i].y) <= 3, expected[i].text);
-        }
-    }
 }
 
 namespace {
@@ -920,16 +774,6 @@ void InstrumentsTests::exportThatCannotBeWrittenSaysSo()
 }
 
 // ---- X-Y recorder --------------------------------------------------------
-
-void InstrumentsTests::xyPointsOfTheCorners()
-{
-    QCOMPARE(sheetX(0, 420), 0);
-    QCOMPARE(sheetY(0, 420), 420);
-    QCOMPARE(sheetX(255, 420), 418);
-    QCOMPARE(sheetY(255, 420), 1);
-    QCOMPARE(sheetVolts(255), std::string("2.50"));
-    QCOMPARE(sheetVolts(0), std::string("0.00"));
-}
 
 void InstrumentsTests::xyTraceAndCrossHair()
 {

@@ -6,7 +6,7 @@
 //                      [--simulate | --port COM1..COM4]
 //                      [--demo] [--quit-after SECONDS]
 
-#include "tovk/instruments/instruments.h"
+#include "tovk/instruments/ui/instruments.h"
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"

@@ -1,6 +1,6 @@
-#include "tovk/instruments/export_dialog.h"
+#include "tovk/instruments/ui/export_dialog.h"
 
-#include "tovk/instruments/plot_area.h"
+#include "tovk/instruments/ui/plot_area.h"
 #include "tovk/shell/message_box.h"
 
 #include "profile/profile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tovk/instruments/export_dialog.h"
-#include "tovk/instruments/instruments.h"
+#include "tovk/instruments/ui/export_dialog.h"
+#include "tovk/instruments/ui/instruments.h"
 
 #include <QDialog>
 #include <QTimer>

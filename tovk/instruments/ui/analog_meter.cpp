@@ -1,4 +1,4 @@
-#include "tovk/instruments/analog_meter.h"
+#include "tovk/instruments/ui/analog_meter.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "tovk/instruments/inputs_outputs_panel.h"
+#include "tovk/instruments/ui/inputs_outputs_panel.h"
 
-#include "tovk/instruments/analog_meter.h"
+#include "tovk/instruments/ui/analog_meter.h"
 #include "tovk/shell/device_link.h"
 
 #include <QCheckBox>

@@ -1,14 +1,13 @@
-#include "tovk/instruments/xy_recorder.h"
+#include "tovk/instruments/ui/xy_recorder.h"
 
-#include "tovk/instruments/plot_area.h"
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/plot_area.h"
 #include "tovk/shell/device_link.h"
 #include "tovk/shell/program_settings.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -34,8 +33,7 @@ QRadioButton* radio(const QString& text, int id, QWidget* parent, QButtonGroup* 
 } // namespace
 
 XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
-    : InstrumentDialog(context, parent, "XYTREE", QStringLiteral("Koordinatenschreiber"), 330),
-      recorderClock_(context.clock)
+    : RecorderDialog(context, parent, "XYTREE", QStringLiteral("Koordinatenschreiber"), 330)
 {
     buildControls();
     setFocus();
@@ -125,23 +123,7 @@ void XyRecorder::buildControls()
 
     QPushButton* ok = makeOkButton();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(makeHelpButton());
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(pen);
-    side->addWidget(sheetGroup);
-    side->addWidget(display);
-    side->addWidget(inputs);
-    side->addStretch();
-    side->addWidget(makeExportButton([this] { return exportData(); }));
-    side->addLayout(buttons);
-
-    auto* row = new QHBoxLayout(this);
-    row->addWidget(sheet_);
-    row->addLayout(side);
-    row->setSizeConstraint(QLayout::SetFixedSize);
+    arrange(sheet_, {}, {pen, sheetGroup, display, inputs}, ok);
 }
 
 int XyRecorder::xChannel() const
@@ -207,8 +189,7 @@ void XyRecorder::tick()
 
 void XyRecorder::record(int x, int y)
 {
-    Sample sample;
-    sample.ms = recorderClock_.elapsed();
+    Sample sample = timedSample();
     const int first = xChannel() - 1;
     sample.setAnalog(first, x);
     sample.setAnalog(first + 1, y);
