@@ -9,8 +9,8 @@
 #include "bench/paced_kubel.h"
 #include "tovk/measurement/link_budget.h"
 #include "tovk/runner/console_host.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"

@@ -1,7 +1,7 @@
 #include "tovk/instruments/ui/export_dialog.h"
 
 #include "tovk/instruments/ui/plot_area.h"
-#include "tovk/shell/message_box.h"
+#include "tovk/device/message_box.h"
 
 #include "profile/profile.h"
 

@@ -2,7 +2,7 @@
 
 #include "tovk/instruments/plot_geometry.h"
 #include "tovk/instruments/ui/plot_area.h"
-#include "tovk/shell/device_link.h"
+#include "tovk/device/device_link.h"
 
 #include <QGroupBox>
 #include <QGridLayout>

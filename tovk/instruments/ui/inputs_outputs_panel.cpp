@@ -1,7 +1,7 @@
 #include "tovk/instruments/ui/inputs_outputs_panel.h"
 
 #include "tovk/instruments/ui/analog_meter.h"
-#include "tovk/shell/device_link.h"
+#include "tovk/device/device_link.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

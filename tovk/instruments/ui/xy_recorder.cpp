@@ -2,8 +2,8 @@
 
 #include "tovk/instruments/plot_geometry.h"
 #include "tovk/instruments/ui/plot_area.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -10,9 +10,9 @@
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
-#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
+#include "tovk/shell/dialog_layer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

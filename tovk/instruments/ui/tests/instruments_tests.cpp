@@ -9,8 +9,8 @@
 #include "tovk/instruments/ui/xy_recorder.h"
 
 #include "serial/fake_serial_port.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
 

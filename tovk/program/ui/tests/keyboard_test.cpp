@@ -10,8 +10,8 @@
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/program/ui/line_dialogs.h"
 #include "tovk/program/ui/program_info_dialog.h"
-#include "tovk/shell/ui/focus_rules.h"
-#include "tovk/shell/ui/main_window.h"
+#include "tovk/shell/focus_rules.h"
+#include "tovk/shell/main_window.h"
 
 #include <QApplication>
 #include <QComboBox>

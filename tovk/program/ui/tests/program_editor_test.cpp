@@ -4,7 +4,7 @@
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/interpreter/ui/run_dialog.h"
-#include "tovk/shell/ui/main_window.h"
+#include "tovk/shell/main_window.h"
 
 #include <QAction>
 #include <QApplication>
