@@ -206,6 +206,19 @@ std::string windows1252Upper(std::string_view bytes)
     return out;
 }
 
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string asciiUpper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = asciiUpper(c);
+    return out;
+}
+
 std::string windows1252UpperUtf8(std::string_view utf8)
 {
     std::string out;
