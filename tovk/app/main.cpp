@@ -100,10 +100,10 @@ Options parseOptions(const QCoreApplication& app)
     options.listPorts = parser.isSet(listPorts);
     options.settingsFile = parser.value(settings);
     if (parser.isSet(port)) {
-        options.port = parser.value(port).toUpper();
-        static const QStringList ports{"COM1", "COM2", "COM3", "COM4"};
-        if (!ports.contains(options.port))
+        const int number = kubel::serial::comPortNumber(parser.value(port).toStdString());
+        if (number == 0)
             failUsage(QStringLiteral("--port erwartet COM1, COM2, COM3 oder COM4."));
+        options.port = QStringLiteral("COM%1").arg(number);
         if (options.simulate)
             failUsage(QStringLiteral("--port und --simulate schließen sich aus."));
     }

@@ -25,17 +25,6 @@ constexpr int kResyncBytes = 10;
 
 } // namespace
 
-int comPortNumber(std::string_view name) {
-    if (name.size() != 4) {
-        return 0;
-    }
-    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
-    if (upper(name[0]) != 'C' || upper(name[1]) != 'O' || upper(name[2]) != 'M') {
-        return 0;
-    }
-    return (name[3] >= '1' && name[3] <= '4') ? name[3] - '0' : 0;
-}
-
 namespace {
 
 std::string formatSettingsBox(const LinkSettings& s) {
@@ -89,7 +78,7 @@ int DeviceLink::openDeviceLink(std::string_view portName) {
     if (port_.isOpen()) {
         port_.close();
     }
-    const int number = comPortNumber(portName);
+    const int number = kubel::serial::comPortNumber(portName);
     const std::string path = number != 0 ? comDevicePath(settingsFile_, number) : std::string();
     if (number == 0 || !openPort(path)) {
         reportOpenFailure(portName, path);

@@ -44,9 +44,6 @@ enum class LinkCondition {
 // the port goes away.
 inline constexpr std::string_view kLinkLostMessage = "Verbindung zum Kubel unterbrochen.";
 
-// 1..4 for "COM1" … "COM4" (any case), 0 for any other name.
-int comPortNumber(std::string_view name);
-
 // What the link needs of the program around it.
 class LinkHost {
 public:

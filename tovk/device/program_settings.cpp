@@ -94,7 +94,7 @@ void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link) {
     // simulation the user chose is stored as one.
     int com = link.state().portCode + 1;
     if (link.simulationIsFallback()) {
-        if (const int wanted = comPortNumber(link.fallbackPortName()); wanted != 0) {
+        if (const int wanted = kubel::serial::comPortNumber(link.fallbackPortName()); wanted != 0) {
             com = wanted;
         }
     }
