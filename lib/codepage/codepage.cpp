@@ -219,6 +219,19 @@ std::string asciiUpper(std::string_view text)
     return out;
 }
 
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string asciiLower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = asciiLower(c);
+    return out;
+}
+
 std::string windows1252UpperUtf8(std::string_view utf8)
 {
     std::string out;

@@ -43,5 +43,8 @@ std::string windows1252UpperUtf8(std::string_view utf8);
 // keywords that are plain ASCII by definition (port names, operands).
 char asciiUpper(char c);
 std::string asciiUpper(std::string_view text);
+// Small letters of A to Z only, by the same rule.
+char asciiLower(char c);
+std::string asciiLower(std::string_view text);
 
 } // namespace kubel::codepage
