@@ -13,7 +13,7 @@
 // inherited): with the default 50 µs its paced replies come out late by that
 // much, which a real Kubel's would not, and which is none of the link's time.
 
-#include "tovk/shell/device_link.h"
+#include "tovk/device/device_link.h"
 
 #include "clock/clock.h"
 #include "kubel_sim_client.h"

@@ -9,7 +9,7 @@
 #include "tovk/record/port_watch.h"
 #include "tovk/record/record_run.h"
 #include "tovk/runner/console_host.h"
-#include "tovk/shell/device_link.h"
+#include "tovk/device/device_link.h"
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"

@@ -5,12 +5,12 @@
 // analog readings. Run it with QT_QPA_PLATFORM=offscreen on a machine
 // without a display.
 
-#include "tovk/instruments/time_recorder.h"
+#include "tovk/instruments/ui/time_recorder.h"
 #include "bench/paced_kubel.h"
 #include "tovk/measurement/link_budget.h"
 #include "tovk/runner/console_host.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"

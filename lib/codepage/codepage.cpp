@@ -118,6 +118,16 @@ std::string utf8ToBytes(std::string_view utf8, char replacement, FromUnicode fro
     return out;
 }
 
+// `text` with `map` applied to each byte: the casing rules keep the length.
+template <typename Map>
+std::string eachByte(std::string_view text, Map map)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = map(c);
+    return out;
+}
+
 } // namespace
 
 char32_t windows1252ToUnicode(unsigned char byte)
@@ -200,10 +210,27 @@ unsigned char windows1252Upper(unsigned char byte)
 
 std::string windows1252Upper(std::string_view bytes)
 {
-    std::string out(bytes);
-    for (char& c : out)
-        c = static_cast<char>(windows1252Upper(static_cast<unsigned char>(c)));
-    return out;
+    return eachByte(bytes, [](char c) { return static_cast<char>(windows1252Upper(static_cast<unsigned char>(c))); });
+}
+
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string asciiUpper(std::string_view text)
+{
+    return eachByte(text, [](char c) { return asciiUpper(c); });
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string asciiLower(std::string_view text)
+{
+    return eachByte(text, [](char c) { return asciiLower(c); });
 }
 
 std::string windows1252UpperUtf8(std::string_view utf8)

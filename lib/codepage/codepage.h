@@ -38,4 +38,13 @@ std::string windows1252Upper(std::string_view bytes);
 // malformed bytes are kept unchanged.
 std::string windows1252UpperUtf8(std::string_view utf8);
 
+// Capitals of a to z only. Every other byte stays, so text of any encoding,
+// UTF-8 as well, keeps its other characters untouched: for names and
+// keywords that are plain ASCII by definition (port names, operands).
+char asciiUpper(char c);
+std::string asciiUpper(std::string_view text);
+// Small letters of A to Z only, by the same rule.
+char asciiLower(char c);
+std::string asciiLower(std::string_view text);
+
 } // namespace kubel::codepage

@@ -1,5 +1,7 @@
 #include "profile/profile.h"
 
+#include "codepage/codepage.h"
+
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -24,15 +26,7 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string lowerName(std::string_view name)
-{
-    std::string lower(name);
-    for (char& c : lower)
-        c = asciiLower(c);
-    return lower;
-}
+using kubel::codepage::asciiLower;
 
 bool sameName(std::string_view a, std::string_view b)
 {
@@ -305,11 +299,11 @@ ProfileText::SectionIndex ProfileText::buildIndex() const
     KeyIndex* section = nullptr; // null while in a later section of a name already seen
     for (auto line = lineAt(bytes_, 0); line; line = lineAt(bytes_, line->end)) {
         if (auto name = sectionName(contentOf(bytes_, *line))) {
-            auto [at, isNew] = index.try_emplace(lowerName(*name));
+            auto [at, isNew] = index.try_emplace(asciiLower(*name));
             section = isNew ? &at->second : nullptr;
         } else if (section) {
             if (auto found = splitKeyLine(bytes_, *line))
-                section->try_emplace(lowerName(found->key),
+                section->try_emplace(asciiLower(found->key),
                                      ValueSpan{std::size_t(found->value.data() - bytes_.data()), found->value.size()});
         }
     }
@@ -320,10 +314,10 @@ std::optional<std::string_view> ProfileText::findValue(std::string_view section,
 {
     if (!index_)
         index_ = buildIndex();
-    auto keys = index_->find(lowerName(section));
+    auto keys = index_->find(asciiLower(section));
     if (keys == index_->end())
         return std::nullopt;
-    auto value = keys->second.find(lowerName(key));
+    auto value = keys->second.find(asciiLower(key));
     if (value == keys->second.end())
         return std::nullopt;
     return std::string_view(bytes_).substr(value->second.begin, value->second.length);

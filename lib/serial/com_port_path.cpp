@@ -1,5 +1,7 @@
 #include "serial/serial_port.h"
 
+#include "codepage/codepage.h"
+
 #include <cstdlib>
 
 namespace kubel::serial {
@@ -27,6 +29,13 @@ std::string comPortDevicePath(int number, const std::function<std::string(int)>&
             return path;
     }
     return platformDefaultComPath(number);
+}
+
+int comPortNumber(std::string_view name)
+{
+    if (name.size() != 4 || kubel::codepage::asciiUpper(name.substr(0, 3)) != "COM")
+        return 0;
+    return name[3] >= '1' && name[3] <= '4' ? name[3] - '0' : 0;
 }
 
 } // namespace kubel::serial

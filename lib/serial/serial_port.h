@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kubel::serial {
@@ -121,5 +122,10 @@ std::string comPortDevicePath(int number,
 
 // The part of comPortDevicePath that does not depend on the environment.
 std::string platformDefaultComPath(int number);
+
+// 1..4 when `name` is "COM1" … "COM4", its letters in any case; 0 for every
+// other text ("COM5", "COM0", "COM01", " COM1"): the Kubel's programs know
+// only these four ports.
+int comPortNumber(std::string_view name);
 
 } // namespace kubel::serial

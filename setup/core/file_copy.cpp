@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "codepage/codepage.h"
 #include "setup/core/szdd.h"
 #include "setup/core/temporary_file.h"
 #include "setup/core/wildcard.h"
@@ -70,15 +71,6 @@ bool isSymbolicLink(const fs::path& path)
 
 namespace {
 
-std::string foldAscii(std::string_view text)
-{
-    std::string folded(text);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return folded;
-}
-
 // The entry of `folder` named `name` in any case, or `folder / name`.
 fs::path resolvePart(const fs::path& folder, std::string_view name, bool wantFolder)
 {
@@ -86,11 +78,11 @@ fs::path resolvePart(const fs::path& folder, std::string_view name, bool wantFol
     fs::path exact = folder / std::string(name);
     if (fs::exists(exact, error))
         return exact;
-    std::string wanted = foldAscii(name);
+    std::string wanted = kubel::codepage::asciiLower(name);
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code statError;
         bool kindFits = wantFolder ? it->is_directory(statError) : it->is_regular_file(statError);
-        if (kindFits && foldAscii(it->path().filename().string()) == wanted)
+        if (kindFits && kubel::codepage::asciiLower(it->path().filename().string()) == wanted)
             return it->path();
     }
     return exact;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include "codepage/codepage.h"
 #include "setup/core/command_string.h"
 #include "setup/core/folders.h"
 
@@ -41,14 +42,6 @@ std::string slug(std::string_view text)
     while (!out.empty() && out.back() == '-')
         out.pop_back();
     return out.empty() ? "eintrag" : out;
-}
-
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return text;
 }
 
 std::string xmlText(std::string_view text)
@@ -251,7 +244,7 @@ bool FreedesktopMenu::execute(std::string_view commandText)
 FreedesktopMenu::Options::Description FreedesktopMenu::descriptionOf(const fs::path& item, bool document,
                                                                      const std::string& group) const
 {
-    auto known = options_.descriptions.find(lowerAscii(item.stem().string()));
+    auto known = options_.descriptions.find(kubel::codepage::asciiLower(item.stem().string()));
     if (known != options_.descriptions.end())
         return known->second;
     if (document)
@@ -264,7 +257,7 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
     const std::string groupId = "kubel-" + slug(group.name);
     std::set<std::string> terminal;
     for (const auto& name : options_.terminalPrograms)
-        terminal.insert(lowerAscii(name));
+        terminal.insert(kubel::codepage::asciiLower(name));
 
     std::string include;
     std::string groupIcon;
@@ -290,7 +283,7 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
         if (!icon.empty())
             entry += "Icon=" + desktopEntryString(icon.string()) + "\n";
         entry += std::string("Terminal=") +
-                 (!document && terminal.count(lowerAscii(program.stem().string())) ? "true" : "false") + "\n";
+                 (!document && terminal.count(kubel::codepage::asciiLower(program.stem().string())) ? "true" : "false") + "\n";
         entry += "Categories=Education;\n";
         if (!writeWhole(applicationsFolder() / (id + ".desktop"), entry))
             return false;

@@ -43,8 +43,7 @@ char inCaseOfName(char letter, std::string_view name)
         if (!isAsciiLetter(*it))
             continue;
         const bool lower = *it >= 'a';
-        const char folded = static_cast<char>(letter | 0x20);
-        return lower ? folded : static_cast<char>(folded - 32);
+        return lower ? kubel::codepage::asciiLower(letter) : kubel::codepage::asciiUpper(letter);
     }
     return letter;
 }

@@ -13,18 +13,18 @@
 #include "serial/serial_port.h"
 #include "tovk/program/ui/program_editor.h"
 #include "tovk/resources/pictures.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
-#include "tovk/shell/ui/dialog_layer.h"
-#include "tovk/shell/ui/help_window.h"
-#include "tovk/shell/ui/focus_rules.h"
-#include "tovk/shell/ui/key_state.h"
-#include "tovk/shell/ui/main_window.h"
-#include "tovk/shell/ui/single_instance.h"
-#include "tovk/shell/ui/start_link.h"
-#include "tovk/shell/ui/translations.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
+#include "tovk/shell/dialog_layer.h"
+#include "tovk/shell/help_window.h"
+#include "tovk/shell/focus_rules.h"
+#include "tovk/shell/key_state.h"
+#include "tovk/shell/main_window.h"
+#include "tovk/shell/single_instance.h"
+#include "tovk/shell/start_link.h"
+#include "tovk/shell/translations.h"
 
-#include "tovk/instruments/instruments.h"
+#include "tovk/instruments/ui/instruments.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -100,10 +100,10 @@ Options parseOptions(const QCoreApplication& app)
     options.listPorts = parser.isSet(listPorts);
     options.settingsFile = parser.value(settings);
     if (parser.isSet(port)) {
-        options.port = parser.value(port).toUpper();
-        static const QStringList ports{"COM1", "COM2", "COM3", "COM4"};
-        if (!ports.contains(options.port))
+        const int number = kubel::serial::comPortNumber(parser.value(port).toStdString());
+        if (number == 0)
             failUsage(QStringLiteral("--port erwartet COM1, COM2, COM3 oder COM4."));
+        options.port = QStringLiteral("COM%1").arg(number);
         if (options.simulate)
             failUsage(QStringLiteral("--port und --simulate schließen sich aus."));
     }

@@ -3,7 +3,7 @@
 #include "tovk/files/head_value.h"
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/text_lines.h"
-#include "tovk/shell/message_box.h"
+#include "tovk/device/message_box.h"
 
 #include "codepage/codepage.h"
 #include "profile/profile.h"

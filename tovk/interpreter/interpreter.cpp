@@ -3,9 +3,9 @@
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/keywords.h"
 #include "tovk/program/operand.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/message_box.h"
-#include "tovk/shell/program_settings.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/message_box.h"
+#include "tovk/device/program_settings.h"
 
 #include <algorithm>
 #include <cmath>

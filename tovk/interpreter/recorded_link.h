@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tovk/shell/device_link.h"
+#include "tovk/device/device_link.h"
 
 #include <array>
 

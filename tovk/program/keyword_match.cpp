@@ -1,17 +1,10 @@
 #include "tovk/program/keyword_match.h"
 
+#include "codepage/codepage.h"
+
 #include <algorithm>
 
 namespace tovk {
-
-unsigned char upperWindows1252(unsigned char byte)
-{
-    if (byte >= 'a' && byte <= 'z')
-        return static_cast<unsigned char>(byte - 'a' + 'A');
-    if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)
-        return static_cast<unsigned char>(byte - 0x20);
-    return byte;
-}
 
 bool startsWithKeyword(std::string_view text, std::string_view keyword, std::size_t significant,
                        LetterCase letterCase)
@@ -23,8 +16,8 @@ bool startsWithKeyword(std::string_view text, std::string_view keyword, std::siz
         auto a = static_cast<unsigned char>(text[i]);
         auto b = static_cast<unsigned char>(keyword[i]);
         if (letterCase == LetterCase::Either) {
-            a = upperWindows1252(a);
-            b = upperWindows1252(b);
+            a = kubel::codepage::windows1252Upper(a);
+            b = kubel::codepage::windows1252Upper(b);
         }
         if (a != b)
             return false;

@@ -11,12 +11,10 @@ namespace tovk {
 
 enum class LetterCase { Exact, Either };
 
-// Folds a Windows-1252 letter to upper case (a-z and the accented letters
-// à..þ except ÷), so that "eingänge" and "EINGÄNGE" compare equal.
-unsigned char upperWindows1252(unsigned char byte);
-
 // True when the first `significant` bytes of `text` equal those of
-// `keyword`. A text shorter than that never matches.
+// `keyword`; with LetterCase::Either after Windows-1252 upper-casing, so that
+// "eingänge" and "EINGÄNGE" compare equal. A text shorter than that never
+// matches.
 bool startsWithKeyword(std::string_view text, std::string_view keyword, std::size_t significant,
                        LetterCase letterCase);
 

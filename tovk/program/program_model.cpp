@@ -2,7 +2,7 @@
 
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/keywords.h"
-#include "tovk/shell/message_box.h"
+#include "tovk/device/message_box.h"
 
 #include "codepage/codepage.h"
 

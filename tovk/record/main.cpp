@@ -12,8 +12,8 @@
 #include "tovk/record/record_run.h"
 #include "tovk/runner/console_host.h"
 #include "tovk/runner/interrupt.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 
 #include "clock/clock.h"
 #include "profile/profile.h"

@@ -1,5 +1,6 @@
 #include "tovk/record/record_options.h"
 
+#include "codepage/codepage.h"
 #include "tovk/measurement/link_budget.h"
 #include "tovk/runner/run_options.h"
 
@@ -55,7 +56,7 @@ std::vector<int> inputList(const std::string& text)
         const std::string name = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         if (name.size() != 1)
             return {};
-        const char letter = static_cast<char>(name[0] & ~0x20);
+        const char letter = kubel::codepage::asciiUpper(name[0]);
         if (letter < 'A' || letter > 'E')
             return {};
         const int input = letter - 'A';

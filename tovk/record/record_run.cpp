@@ -2,7 +2,7 @@
 
 #include "tovk/measurement/link_budget.h"
 #include "tovk/record/port_watch.h"
-#include "tovk/shell/device_link.h"
+#include "tovk/device/device_link.h"
 
 #include <algorithm>
 

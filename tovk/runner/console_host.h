@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tovk/interpreter/interpreter_host.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/message_box.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/message_box.h"
 
 #include <cstdio>
 #include <functional>

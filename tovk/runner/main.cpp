@@ -15,8 +15,8 @@
 #include "tovk/runner/program_runner.h"
 #include "tovk/runner/run_options.h"
 #include "tovk/runner/stdin_keys.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 
 #include "clock/clock.h"
 #include "codepage/codepage.h"

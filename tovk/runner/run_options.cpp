@@ -1,5 +1,7 @@
 #include "tovk/runner/run_options.h"
 
+#include "serial/serial_port.h"
+
 namespace tovk {
 
 const char* const kRunUsage =
@@ -28,13 +30,10 @@ std::optional<bool> formatValue(const std::string& value)
 
 } // namespace
 
-std::optional<std::string> portValue(std::string value)
+std::optional<std::string> portValue(std::string_view value)
 {
-    for (char& c : value)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (value.size() == 4 && value.rfind("COM", 0) == 0 && value[3] >= '1' && value[3] <= '4')
-        return value;
+    if (const int number = kubel::serial::comPortNumber(value))
+        return "COM" + std::to_string(number);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovk {
@@ -36,6 +37,6 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments);
 extern const char* const kRunUsage;
 
 // "com2" → "COM2"; empty unless it names COM1 … COM4. Shared with tovk-record.
-std::optional<std::string> portValue(std::string value);
+std::optional<std::string> portValue(std::string_view value);
 
 } // namespace tovk

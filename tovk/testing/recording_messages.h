@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tovk/shell/message_box.h"
+#include "tovk/device/message_box.h"
 
 #include <deque>
 #include <functional>

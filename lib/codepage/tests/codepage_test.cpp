@@ -106,3 +106,15 @@ TEST(Codepage, UpperCasingKeepsUmlautsAndSharpS)
     EXPECT_EQ(windows1252Upper(std::string_view("\xe4\xdf\xff", 3)), std::string("\xc4\xdf\x9f", 3));
     EXPECT_EQ(windows1252UpperUtf8("a\xff" "b"), "A\xff" "B"); // malformed byte kept
 }
+
+TEST(Codepage, AsciiCasingTouchesOnlyTheLettersAToZ)
+{
+    EXPECT_EQ(asciiUpper("com3 az@[`{"), "COM3 AZ@[`{");
+    EXPECT_EQ(asciiLower("COM3 AZ@[`{"), "com3 az@[`{");
+    EXPECT_EQ(asciiUpper("übung"), "üBUNG"); // UTF-8 bytes stay intact
+    EXPECT_EQ(asciiLower("ÜBUNG"), "Übung");
+    EXPECT_EQ(asciiUpper(std::string_view("\xe4\xff", 2)), std::string("\xe4\xff", 2));
+    EXPECT_EQ(asciiLower(std::string_view("\xc4\x9f", 2)), std::string("\xc4\x9f", 2));
+    EXPECT_EQ(asciiUpper('q'), 'Q');
+    EXPECT_EQ(asciiLower('Q'), 'q');
+}

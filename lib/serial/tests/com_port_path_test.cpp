@@ -33,6 +33,21 @@ TEST(ComPortPath, PlatformDefaults)
     EXPECT_EQ(platformDefaultComPath(0), "");
 }
 
+TEST(ComPortNumber, ExactlyComOneToFourInAnyCase)
+{
+    const struct {
+        const char* name;
+        int number;
+    } cases[] = {
+        {"COM1", 1}, {"COM4", 4}, {"com2", 2}, {"cOm3", 3},
+        {"COM0", 0}, {"COM5", 0}, {"COM9", 0}, {"COM01", 0}, {"COM10", 0},
+        {"COM", 0}, {"", 0}, {" COM1", 0}, {"COM1 ", 0}, {"CON1", 0}, {"LPT1", 0},
+        {"/dev/ttyS0", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kubel::serial::comPortNumber(c.name), c.number) << '"' << c.name << '"';
+}
+
 TEST(PortList, PortsPresentThenTheComMapping)
 {
     const std::vector<kubel::serial::PortInfo> ports = {

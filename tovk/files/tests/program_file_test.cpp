@@ -1,5 +1,5 @@
 #include "tovk/files/program_file.h"
-#include "tovk/shell/message_box.h"
+#include "tovk/device/message_box.h"
 #include "tovk/testing/recording_messages.h"
 #include "tovk/testing/scratch_files.h"
 

@@ -3,7 +3,7 @@
 #include "codepage/codepage.h"
 #include "tovk/files/program_document.h"
 #include "tovk/program/program_line.h"
-#include "tovk/shell/message_box.h"
+#include "tovk/device/message_box.h"
 
 #include <QApplication>
 #include <QFontDatabase>

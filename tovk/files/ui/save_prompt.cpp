@@ -4,7 +4,7 @@
 
 #include "tovk/files/program_document.h"
 #include "tovk/files/program_file.h"
-#include "tovk/shell/message_box.h"
+#include "tovk/device/message_box.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

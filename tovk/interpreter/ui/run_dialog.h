@@ -3,7 +3,7 @@
 #include "tovk/interpreter/interpreter_host.h"
 #include "tovk/interpreter/run_control.h"
 #include "tovk/program/program_line.h"
-#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/shell/dialog_layer.h"
 
 #include <QTimer>
 

@@ -1,5 +1,6 @@
 #include "tovk/program/ui/dialog_rules.h"
 
+#include "codepage/codepage.h"
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/keywords.h"
 
@@ -51,10 +52,7 @@ std::string_view wordOf(std::string_view line, int n)
 
 std::optional<std::string> validateOperand(std::string_view text, PatternLetters letters)
 {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    std::string upper = kubel::codepage::asciiUpper(text);
 
     using namespace keyword;
     for (std::string_view word : {kEingaenge, kAEingang, kBEingang, kCEingang, kDEingang, kZahl, kZufallswert})

@@ -6,7 +6,7 @@
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/dialog_memory.h"
 #include "tovk/program/ui/dialog_rules.h"
-#include "tovk/shell/message_box.h"
+#include "tovk/device/message_box.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/shell/dialog_layer.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "tovk/files/program_file.h"
 #include "tovk/files/ui/save_prompt.h"
-#include "tovk/instruments/analog_meter.h"
+#include "tovk/instruments/ui/analog_meter.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/program_line.h"
@@ -12,11 +12,11 @@
 #include "tovk/program/ui/line_dialogs.h"
 #include "tovk/program/ui/listing_view.h"
 #include "tovk/program/ui/program_info_dialog.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/message_box.h"
-#include "tovk/shell/program_settings.h"
-#include "tovk/shell/ui/dialog_layer.h"
-#include "tovk/shell/ui/key_state.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/message_box.h"
+#include "tovk/device/program_settings.h"
+#include "tovk/shell/dialog_layer.h"
+#include "tovk/shell/key_state.h"
 #include "profile/profile.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/program/program_observer.h"
 #include "tovk/program/ui/dialog_memory.h"
-#include "tovk/shell/ui/program_editor_slot.h"
+#include "tovk/shell/program_editor_slot.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "tovk/record/record_run.h"
 
 #include "tovk/measurement/link_budget.h"
-#include "tovk/shell/device_link.h"
+#include "tovk/device/device_link.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
 

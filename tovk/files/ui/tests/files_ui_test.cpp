@@ -3,7 +3,7 @@
 #include "tovk/files/ui/file_selector.h"
 #include "tovk/files/ui/program_printer.h"
 #include "tovk/files/ui/save_prompt.h"
-#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/shell/dialog_layer.h"
 
 #include <QDir>
 #include <QFile>

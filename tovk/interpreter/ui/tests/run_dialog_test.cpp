@@ -3,9 +3,9 @@
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/interpreter/ui/live_values_view.h"
 #include "tovk/interpreter/ui/run_dialog.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
-#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
+#include "tovk/shell/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "dialog_script.h"
 #include "serial/fake_serial_port.h"
 #include "tovk/program/ui/program_editor.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
-#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
+#include "tovk/shell/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 
 #include <QTemporaryDir>

@@ -8,9 +8,9 @@
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/program/ui/program_editor.h"
-#include "tovk/shell/device_link.h"
-#include "tovk/shell/program_settings.h"
-#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
+#include "tovk/shell/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/dialog_memory.h"
 #include "tovk/program/ui/line_dialogs.h"
-#include "tovk/shell/ui/dialog_layer.h"
+#include "tovk/shell/dialog_layer.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "editor_fixture.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/editor_menu.h"
-#include "tovk/shell/ui/key_state.h"
+#include "tovk/shell/key_state.h"
 
 #include <QApplication>
 #include <QKeyEvent>

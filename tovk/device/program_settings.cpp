@@ -1,0 +1,155 @@
+#include "tovk/device/program_settings.h"
+
+#include "profile/profile.h"
+#include "tovk/device/device_link.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace tovk {
+
+namespace {
+
+constexpr std::string_view kSection = "Tovik";
+constexpr std::int16_t kDefaultCardAddress = 768; // 0x300
+constexpr int kDefaultCom = -10;
+
+// Only a folder that exists and refuses writing moves the settings; a
+// folder that is missing (as in tests) keeps the file beside the program.
+bool folderRefusesWriting(const std::filesystem::path& folder) {
+    if (::access(folder.c_str(), W_OK) == 0) {
+        return false;
+    }
+    return errno == EACCES || errno == EROFS || errno == EPERM;
+}
+
+std::filesystem::path configHome() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : "") / ".config";
+}
+
+} // namespace
+
+ProgramSettings makeProgramSettings(const std::filesystem::path& programFile) {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::absolute(programFile, error);
+    if (error) {
+        file = programFile;
+    }
+    ProgramSettings settings;
+    settings.programFolder = file.parent_path();
+    settings.settingsFile = folderRefusesWriting(settings.programFolder)
+                                ? userSettingsFile(settings.programFolder, configHome())
+                                : settings.programFolder / "TOVKUB.INI";
+    settings.helpFile = settings.programFolder / "TOVKUB.HLP";
+    return settings;
+}
+
+std::filesystem::path userSettingsFile(const std::filesystem::path& programFolder,
+                                       const std::filesystem::path& configHome) {
+    namespace fs = std::filesystem;
+    const fs::path folder = configHome / "kubel";
+    const fs::path file = folder / "TOVKUB.INI";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!fs::exists(file, error)) {
+        fs::copy_file(programFolder / "TOVKUB.INI", file, error);
+    }
+    return file;
+}
+
+std::int16_t readCardAddress(const ProgramSettings& settings) {
+    return static_cast<std::int16_t>(
+        kubel::profile::readInt(settings.settingsFile, kSection, "Adr", kDefaultCardAddress));
+}
+
+void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link) {
+    settings.cardAddress = readCardAddress(settings);
+    const int com = kubel::profile::readInt(settings.settingsFile, kSection, "Com", kDefaultCom);
+    if (com == 0) {
+        link.enterCardMode();
+    } else if (com >= 1 && com <= 4) {
+        // A failed open leaves the link in the simulation, with its message.
+        link.openDeviceLink("COM" + std::to_string(com));
+    } else {
+        link.enterSimulation();
+    }
+}
+
+void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link) {
+    // A failed write is not reported: it must not keep the program from ending.
+    (void)kubel::profile::writeString(settings.settingsFile, kSection, "Adr",
+                                      std::to_string(settings.cardAddress));
+    // A simulation that only stands in for a port that failed to open (box
+    // unplugged, no permission) keeps that port for the next lesson; only a
+    // simulation the user chose is stored as one.
+    int com = link.state().portCode + 1;
+    if (link.simulationIsFallback()) {
+        if (const int wanted = kubel::serial::comPortNumber(link.fallbackPortName()); wanted != 0) {
+            com = wanted;
+        }
+    }
+    (void)kubel::profile::writeString(settings.settingsFile, kSection, "Com", std::to_string(com));
+}
+
+int readInitKey(const ProgramSettings& settings) {
+    return kubel::profile::readInt(settings.settingsFile, kSection, "init", 1);
+}
+
+void readOutputsOffSettings(ProgramSettings& settings) {
+    const auto& file = settings.settingsFile;
+    settings.outputsOffOnStop = kubel::profile::readInt(file, kSection, kOutputsOffOnStopKey, 0) != 0;
+    settings.outputsOffAtEnd = kubel::profile::readInt(file, kSection, kOutputsOffAtEndKey, 0) != 0;
+}
+
+void saveOutputsOffSettings(const ProgramSettings& settings) {
+    const auto& file = settings.settingsFile;
+    const auto save = [&file](std::string_view key, bool on) {
+        if ((kubel::profile::readInt(file, kSection, key, 0) != 0) != on) {
+            // As every settings write: a file that may not be written stays as it is.
+            (void)kubel::profile::writeString(file, kSection, key, on ? "1" : "0");
+        }
+    };
+    save(kOutputsOffOnStopKey, settings.outputsOffOnStop);
+    save(kOutputsOffAtEndKey, settings.outputsOffAtEnd);
+}
+
+std::int16_t parseCardAddress(std::string_view text, std::int16_t current) {
+    text = text.substr(0, 8);
+    const bool hex = !text.empty() && text.front() == '$';
+    if (hex) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    if (text.empty()) {
+        return current;
+    }
+    long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, hex ? 16 : 10);
+    if (error != std::errc() || stop != end) {
+        return current;
+    }
+    // A 16-bit field: decimal in its signed range, hexadecimal up to $FFFF.
+    if (hex ? (value < 0 || value > 0xFFFF) : (value < -32768 || value > 32767)) {
+        return current;
+    }
+    const auto address = static_cast<std::int16_t>(value);
+    return address == 0 ? kDefaultCardAddress : address;
+}
+
+} // namespace tovk

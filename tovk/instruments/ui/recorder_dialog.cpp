@@ -1,0 +1,42 @@
+#include "tovk/instruments/ui/recorder_dialog.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tovk {
+
+RecorderDialog::RecorderDialog(InstrumentContext& ctx, QWidget* parent, const char* templateName,
+                               const QString& caption, int helpTopic)
+    : InstrumentDialog(ctx, parent, templateName, caption, helpTopic), recorderClock_(ctx.clock)
+{
+}
+
+Sample RecorderDialog::timedSample() const
+{
+    Sample sample;
+    sample.ms = recorderClock_.elapsed();
+    return sample;
+}
+
+void RecorderDialog::arrange(QWidget* picture, Qt::Alignment pictureAlignment,
+                             std::initializer_list<QWidget*> controls, QPushButton* ok)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(makeHelpButton());
+
+    auto* side = new QVBoxLayout;
+    for (QWidget* control : controls)
+        side->addWidget(control);
+    side->addStretch();
+    side->addWidget(makeExportButton([this] { return exportData(); }));
+    side->addLayout(buttons);
+
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(picture, 0, pictureAlignment);
+    row->addLayout(side);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+} // namespace tovk

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tovk/instruments/recorder_clock.h"
+#include "tovk/instruments/ui/instrument_dialog.h"
+#include "tovk/measurement/recording.h"
+
+#include <initializer_list>
+
+namespace tovk {
+
+// What the three recorders share: the recording kept beside the picture,
+// timed by a clock that restarts with each new picture, and the dialog's
+// arrangement: the picture on the left, beside it the recorder's controls
+// above Export, OK and help.
+class RecorderDialog : public InstrumentDialog {
+    Q_OBJECT
+
+public:
+    // The samples behind the current picture, as drawn.
+    const Recording& recording() const { return recording_; }
+    // What the export dialog saves: these samples and the picture.
+    virtual RecorderExport exportData() const = 0;
+
+protected:
+    RecorderDialog(InstrumentContext& ctx, QWidget* parent, const char* templateName, const QString& caption,
+                   int helpTopic);
+
+    // A sample stamped with the time since the clock's last restart.
+    Sample timedSample() const;
+    // Lays the dialog out; creates the help and Export buttons after `ok`,
+    // so that the tab order runs picture, controls, OK, help, Export.
+    void arrange(QWidget* picture, Qt::Alignment pictureAlignment, std::initializer_list<QWidget*> controls,
+                 QPushButton* ok);
+
+    RecorderClock recorderClock_;
+    Recording recording_;
+};
+
+} // namespace tovk

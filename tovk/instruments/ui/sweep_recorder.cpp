@@ -1,0 +1,119 @@
+#include "tovk/instruments/ui/sweep_recorder.h"
+
+#include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/plot_area.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace tovk {
+
+SweepRecorder::SweepRecorder(InstrumentContext& ctx, QWidget* parent, const char* templateName,
+                             const QString& caption, int helpTopic, int& rememberedTimeIndex)
+    : RecorderDialog(ctx, parent, templateName, caption, helpTopic), rememberedTimeIndex_(rememberedTimeIndex)
+{
+}
+
+void SweepRecorder::makePlot(QSize size)
+{
+    plot_ = new PlotArea(this, size);
+    plot_->setObjectName(QStringLiteral("101"));
+}
+
+QLabel* SweepRecorder::makeTimeText(const QString& text)
+{
+    timeText_ = new QLabel(text, this);
+    timeText_->setObjectName(QStringLiteral("500"));
+    timeText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    return timeText_;
+}
+
+QGroupBox* SweepRecorder::makeMeasuringTimeGroup()
+{
+    const MeasuringTimeControls time = makeMeasuringTimeControls(this);
+    times_ = time.times;
+    connect(times_, &QComboBox::activated, this, &SweepRecorder::measuringTimeSelected);
+    return time.group;
+}
+
+const RunControls& SweepRecorder::makeRunGroup()
+{
+    run_ = makeRunControls(this);
+    connect(run_.start, &QRadioButton::clicked, this, &SweepRecorder::start);
+    return run_;
+}
+
+void SweepRecorder::restoreSweep(bool started, bool continuous)
+{
+    run_.restore(started, continuous);
+    times_->setCurrentIndex(validMeasuringTimeIndex(rememberedTimeIndex_));
+    clearPlot();
+    QTimer::singleShot(0, this, &SweepRecorder::measuringTimeSelected);
+    if (started)
+        QTimer::singleShot(0, this, &SweepRecorder::start);
+    lastX_ = 0;
+}
+
+void SweepRecorder::rememberTimeIndex()
+{
+    rememberedTimeIndex_ = times_->currentIndex();
+}
+
+void SweepRecorder::clearPlot()
+{
+    recording_.clear();
+    plot_->fill(Qt::black);
+    drawGrid();
+}
+
+void SweepRecorder::start()
+{
+    run_.start->setChecked(true);
+    if (lastX_ > 0)
+        clearPlot();
+    rememberTimeIndex();
+    if (auto ms = measuringTimeMsOf(times_->currentText()))
+        measuringMs_ = *ms;
+    startSampling();
+    recorderClock_.restart();
+    lastX_ = 0;
+    recording_.clear();
+    sweepStarted();
+}
+
+int SweepRecorder::sweepXNow() const
+{
+    return sweepX(recorderClock_.elapsed(), plot_->right(), measuringMs_);
+}
+
+bool SweepRecorder::endSweep()
+{
+    if (run_.continuousRun->isChecked()) {
+        newSweep();
+        return true;
+    }
+    run_.stop->setChecked(true);
+    run_.stop->setFocus();
+    return false;
+}
+
+void SweepRecorder::newSweep()
+{
+    lastX_ = 0;
+    clearPlot();
+    recorderClock_.restart();
+}
+
+void SweepRecorder::measuringTimeSelected()
+{
+    rememberTimeIndex();
+    const QString text = times_->currentText();
+    if (auto ms = measuringTimeMsOf(text))
+        measuringMs_ = *ms;
+    timeText_->setText(text);
+}
+
+} // namespace tovk

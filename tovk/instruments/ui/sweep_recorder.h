@@ -1,0 +1,74 @@
+#pragma once
+
+#include "tovk/instruments/ui/recorder_controls.h"
+#include "tovk/instruments/ui/recorder_dialog.h"
+
+#include <cstdint>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QSize;
+
+namespace tovk {
+
+class PlotArea;
+
+// The sweep of the time recorder and the input logger: Start begins a run
+// across the plot that takes the measuring time by the clock, whatever the
+// tick rate; at the right edge a continuous run clears the plot and begins
+// again, a single run ends with Stop. A cleared plot starts a new recording.
+class SweepRecorder : public RecorderDialog {
+    Q_OBJECT
+
+public:
+    PlotArea* plot() const { return plot_; }
+    std::uint32_t measuringTimeMs() const { return measuringMs_; }
+
+protected:
+    // `rememberedTimeIndex` is the recorder's entry in the instrument memory.
+    SweepRecorder(InstrumentContext& ctx, QWidget* parent, const char* templateName, const QString& caption,
+                  int helpTopic, int& rememberedTimeIndex);
+
+    // The shared controls, made where the recorder's layout wants them: the
+    // order they are made in is the tab order.
+    void makePlot(QSize size);                 // 101
+    QLabel* makeTimeText(const QString& text); // 500
+    QGroupBox* makeMeasuringTimeGroup();       // " Meßdauer:" (600)
+    const RunControls& makeRunGroup();         // " Messung"
+    const RunControls& run() const { return run_; }
+
+    // Once the controls are made: the remembered measuring time and run
+    // state, a clear plot, and a sweep that resumes by itself if it ran.
+    void restoreSweep(bool started, bool continuous);
+
+    // Start: a used plot is cleared, the sweep begins at the left.
+    void start();
+    // Where a point taken now lies on the plot.
+    int sweepXNow() const;
+    // At the right edge: true when a continuous run has begun the next
+    // sweep; otherwise Stop is ticked and has the focus.
+    bool endSweep();
+    void clearPlot();
+    void rememberTimeIndex();
+
+    // The grid of a cleared plot.
+    virtual void drawGrid() = 0;
+    // Start has cleared the recording and restarted the clock.
+    virtual void sweepStarted() {}
+
+    int lastX_ = 0; // where the sweep drew its last point
+
+private:
+    void newSweep();
+    void measuringTimeSelected();
+
+    int& rememberedTimeIndex_;
+    PlotArea* plot_ = nullptr;
+    QLabel* timeText_ = nullptr;
+    QComboBox* times_ = nullptr;
+    RunControls run_;
+    std::uint32_t measuringMs_ = 10000;
+};
+
+} // namespace tovk

@@ -1,0 +1,218 @@
+#include "tovk/instruments/ui/xy_recorder.h"
+
+#include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/plot_area.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace tovk {
+
+namespace {
+const QSize kSheetSize(420, 420);
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kGrid(128, 128, 128);
+const QColor kTrace(0, 255, 255);
+
+QRadioButton* radio(const QString& text, int id, QWidget* parent, QButtonGroup* group)
+{
+    auto* button = new QRadioButton(text, parent);
+    button->setObjectName(QString::number(id));
+    group->addButton(button);
+    return button;
+}
+} // namespace
+
+XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
+    : RecorderDialog(context, parent, "XYTREE", QStringLiteral("Koordinatenschreiber"), 330)
+{
+    buildControls();
+    setFocus();
+    newSheet(ctx().memory.xyRecorder.grid);
+    x_ = y_ = 0;
+    previousX_ = ctx().link.readAnalogInput(xChannel());
+    previousY_ = ctx().link.readAnalogInput(xChannel() + 1);
+    startSampling();
+}
+
+void XyRecorder::buildControls()
+{
+    const XyRecorderMemory& memory = ctx().memory.xyRecorder;
+    sheet_ = new PlotArea(this, kSheetSize);
+    sheet_->setObjectName(QStringLiteral("101"));
+    sheet_->setOverlay([this](QPainter& painter) { drawCrossHair(painter); });
+
+    auto* pen = new QGroupBox(QStringLiteral(" Stift"), this);
+    auto* penGroup = new QButtonGroup(this);
+    penDown_ = radio(QStringLiteral("&Unten"), 115, pen, penGroup);
+    QRadioButton* penUp = radio(QStringLiteral("&Oben"), 114, pen, penGroup);
+    (memory.penDown ? penDown_ : penUp)->setChecked(true);
+    auto* penColumn = new QVBoxLayout(pen);
+    penColumn->addWidget(penDown_);
+    penColumn->addWidget(penUp);
+    connect(penGroup, &QButtonGroup::buttonClicked, this,
+            [this] { ctx().memory.xyRecorder.penDown = penDown_->isChecked(); });
+
+    // Buttons that look like check boxes: each starts a new sheet.
+    auto* sheetGroup = new QGroupBox(QStringLiteral(" Neues Blatt"), this);
+    auto* sheetColumn = new QVBoxLayout(sheetGroup);
+    const struct {
+        const char* text;
+        int id;
+        bool grid;
+    } sheets[] = {{"&mit Gitter", 104, true}, {"&leer", 103, false}};
+    for (const auto& s : sheets) {
+        auto* button = new QPushButton(QString::fromUtf8(s.text), sheetGroup);
+        button->setObjectName(QString::number(s.id));
+        button->setAutoDefault(false);
+        const bool grid = s.grid;
+        connect(button, &QPushButton::clicked, this, [this, grid] {
+            ctx().memory.xyRecorder.grid = grid;
+            newSheet(grid);
+        });
+        sheetColumn->addWidget(button);
+    }
+
+    auto* display = new QGroupBox(QStringLiteral(" X/Y-Anzeige"), this);
+    auto* displayGroup = new QButtonGroup(this);
+    crossHairOn_ = radio(QStringLiteral("&An"), 112, display, displayGroup);
+    QRadioButton* crossHairOff = radio(QStringLiteral("Au&s"), 113, display, displayGroup);
+    (memory.crossHair ? crossHairOn_ : crossHairOff)->setChecked(true);
+    connect(displayGroup, &QButtonGroup::buttonClicked, this, [this] {
+        ctx().memory.xyRecorder.crossHair = crossHairOn_->isChecked();
+        redrawSheet();
+    });
+    xText_ = new QLabel(QStringLiteral("000"), display);
+    xText_->setObjectName(QStringLiteral("190"));
+    yText_ = new QLabel(QStringLiteral("000"), display);
+    yText_->setObjectName(QStringLiteral("195"));
+    auto* displayGrid = new QGridLayout(display);
+    displayGrid->addWidget(crossHairOn_, 0, 0);
+    displayGrid->addWidget(crossHairOff, 1, 0);
+    displayGrid->addWidget(new QLabel(QStringLiteral("X:"), display), 0, 1);
+    displayGrid->addWidget(xText_, 0, 2);
+    displayGrid->addWidget(new QLabel(QStringLiteral("Y:"), display), 1, 1);
+    displayGrid->addWidget(yText_, 1, 2);
+
+    auto* inputs = new QGroupBox(this);
+    auto* pairGroup = new QButtonGroup(this);
+    QRadioButton* pairAB = radio(QStringLiteral("A/B-Eingang"), 109, inputs, pairGroup);
+    pairCD_ = radio(QStringLiteral("C/D-Eingang"), 110, inputs, pairGroup);
+    (memory.pairCD ? pairCD_ : pairAB)->setChecked(true);
+    auto* inputColumn = new QVBoxLayout(inputs);
+    inputColumn->addWidget(pairAB);
+    inputColumn->addWidget(pairCD_);
+    // The previous readings stay, so the first segment after a switch joins
+    // the old pair's last point.
+    connect(pairGroup, &QButtonGroup::buttonClicked, this,
+            [this] { ctx().memory.xyRecorder.pairCD = pairCD_->isChecked(); });
+
+    // Kept from the template without function: the point counter.
+    pointCount_ = new QLabel(QStringLiteral("000"), this);
+    pointCount_->setObjectName(QStringLiteral("130"));
+    pointCount_->hide();
+
+    QPushButton* ok = makeOkButton();
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    arrange(sheet_, {}, {pen, sheetGroup, display, inputs}, ok);
+}
+
+int XyRecorder::xChannel() const
+{
+    return pairCD_->isChecked() ? 3 : 1;
+}
+
+void XyRecorder::newSheet(bool grid)
+{
+    pointCount_->setText(QStringLiteral("000"));
+    recording_.clear();
+    recorderClock_.restart();
+    sheet_->fill(Qt::black);
+    if (grid)
+        sheet_->drawLines(recorderGrid(sheet_->right(), sheet_->bottom(), false), kGrid);
+    sheet_->repaint();
+}
+
+void XyRecorder::redrawSheet()
+{
+    if (ctx().memory.xyRecorder.grid)
+        sheet_->drawLines(recorderGrid(sheet_->right(), sheet_->bottom(), false), kGrid);
+    sheet_->update();
+}
+
+void XyRecorder::drawCrossHair(QPainter& painter) const
+{
+    if (!crossHairOn_->isChecked())
+        return;
+    const int x = sheetX(x_, sheet_->right());
+    const int y = sheetY(y_, sheet_->bottom()) - 1;
+    painter.setPen(QPen(kRed, 0));
+    painter.drawLine(x, 0, x, sheet_->bottom());
+    painter.setPen(QPen(kGreen, 0));
+    painter.drawLine(0, y, sheet_->right(), y);
+}
+
+void XyRecorder::tick()
+{
+    const int channel = xChannel();
+    const int x = ctx().link.readAnalogInput(channel);
+    const int y = ctx().link.readAnalogInput(channel + 1);
+    if (x < 0 || y < 0 || !ctx().link.valuesCome())
+        return;
+    if (x == previousX_ && y == previousY_)
+        return; // nothing moved
+    x_ = x;
+    y_ = y;
+    xText_->setText(QString::fromStdString(sheetVolts(x)));
+    yText_->setText(QString::fromStdString(sheetVolts(y)));
+    if (penDown_->isChecked()) {
+        const int right = sheet_->right();
+        const int bottom = sheet_->bottom();
+        sheet_->drawLine({sheetX(previousX_, right), sheetY(previousY_, bottom), sheetX(x, right), sheetY(y, bottom)},
+                         kTrace);
+        record(x, y);
+    }
+    if (crossHairOn_->isChecked())
+        sheet_->update(); // the cross-hair moves over the whole sheet
+    previousX_ = x;
+    previousY_ = y;
+}
+
+void XyRecorder::record(int x, int y)
+{
+    Sample sample = timedSample();
+    const int first = xChannel() - 1;
+    sample.setAnalog(first, x);
+    sample.setAnalog(first + 1, y);
+    recording_.append(sample);
+}
+
+// The inputs of every pair that drew on this sheet; a switch of the pair
+// leaves the other pair's cells empty.
+RecorderExport XyRecorder::exportData() const
+{
+    std::uint8_t inputs = 0;
+    for (const Sample& sample : recording_.samples())
+        inputs |= sample.present;
+    if (inputs == 0)
+        inputs = pairCD_->isChecked() ? 0b1100 : 0b0011;
+    return {recording_, CsvColumns::analogInputs(inputs & 0b1111), ctx().settings.tenBitMeasurement, sheet_,
+            QStringLiteral("Koordinatenschreiber")};
+}
+
+int openXyRecorder(InstrumentContext& ctx, QWidget* parent)
+{
+    XyRecorder recorder(ctx, parent);
+    return runInstrument(ctx, recorder, parent);
+}
+
+} // namespace tovk

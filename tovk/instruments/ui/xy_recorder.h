@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tovk/instruments/ui/recorder_dialog.h"
+
+class QLabel;
+class QRadioButton;
+
+namespace tovk {
+
+class PlotArea;
+
+// Plots input A (or C) horizontally against B (or D) vertically like a pen
+// plotter. The trace lives on a sheet that survives repaints; an optional
+// cross-hair shows the current point.
+class XyRecorder : public RecorderDialog {
+    Q_OBJECT
+
+public:
+    XyRecorder(InstrumentContext& ctx, QWidget* parent);
+
+    void tick() override;
+
+    PlotArea* sheet() const { return sheet_; }
+    // The recording holds the points of the trace on the current sheet,
+    // timed from the sheet's start.
+    RecorderExport exportData() const override;
+
+private:
+    void buildControls();
+    void newSheet(bool grid);
+    void redrawSheet();
+    void drawCrossHair(QPainter& painter) const;
+    int xChannel() const;
+    void record(int x, int y);
+
+    PlotArea* sheet_ = nullptr;
+    QLabel* xText_ = nullptr;
+    QLabel* yText_ = nullptr;
+    QLabel* pointCount_ = nullptr;
+    QRadioButton* penDown_ = nullptr;
+    QRadioButton* crossHairOn_ = nullptr;
+    QRadioButton* pairCD_ = nullptr;
+    int x_ = 0, y_ = 0;
+    int previousX_ = 0, previousY_ = 0;
+};
+
+} // namespace tovk

@@ -1,0 +1,308 @@
+#include "tovk/resources/dialog_templates.h"
+#include "tovk/resources/pictures.h"
+#include "tovk/shell/dialog_layer.h"
+#include "tovk/shell/help_window.h"
+#include "tovk/shell/key_state.h"
+#include "tovk/shell/single_instance.h"
+#include "tovk/shell/translations.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace tovk {
+namespace {
+
+TEST(MessageBoxes, ShowsGermanButtonsAndReportsThePressedOne)
+{
+    struct Case {
+        MessageButtons buttons;
+        QStringList texts;
+        QString press;
+        MessageAnswer answer;
+    };
+    const Case cases[] = {
+        {MessageButtons::Ok, {"OK"}, "OK", MessageAnswer::Ok},
+        {MessageButtons::OkCancel, {"OK", "Abbrechen"}, "Abbrechen", MessageAnswer::Cancel},
+        {MessageButtons::YesNo, {"Ja", "Nein"}, "Nein", MessageAnswer::No},
+        {MessageButtons::YesNoCancel, {"Ja", "Nein", "Abbrechen"}, "Ja", MessageAnswer::Yes},
+    };
+    for (const Case& c : cases) {
+        QtMessageBoxes boxes;
+        QStringList seen;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            QAbstractButton* press = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                seen << button->text();
+                if (button->text() == c.press)
+                    press = button;
+            }
+            ASSERT_NE(press, nullptr);
+            press->click();
+        });
+        EXPECT_EQ(boxes.show("Tovik", "Frage?", MessageIcon::Question, c.buttons), c.answer);
+        seen.sort();
+        QStringList expected = c.texts;
+        expected.sort();
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(caption, QStringLiteral("Tovik"));
+    }
+}
+
+TEST(MessageBoxes, EscapeGivesTheAnswerThatChangesNothing)
+{
+    for (auto [buttons, answer] : {std::pair{MessageButtons::Ok, MessageAnswer::Ok},
+                                   {MessageButtons::OkCancel, MessageAnswer::Cancel},
+                                   {MessageButtons::YesNo, MessageAnswer::No},
+                                   {MessageButtons::YesNoCancel, MessageAnswer::Cancel}}) {
+        QtMessageBoxes boxes;
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(boxes.show("Tovik", "Frage?", MessageIcon::Question, buttons), answer);
+    }
+}
+
+TEST(Translations, QtsOwnTextsBecomeGerman)
+{
+    QTranslator translator;
+    ASSERT_TRUE(installGermanTranslations(*qApp, translator));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
+    QCoreApplication::removeTranslator(&translator);
+}
+
+TEST(MessageBoxes, AnswererAnswersWithoutABoxAndEveryBoxIsRecorded)
+{
+    QtMessageBoxes boxes;
+    boxes.setAnswerer([](const QtMessageBoxes::Shown& shown) {
+        return shown.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    });
+    EXPECT_EQ(boxes.show("Tovik", "Sichern?", MessageIcon::Question, MessageButtons::YesNo), MessageAnswer::No);
+    EXPECT_EQ(boxes.show("Tovik", "Fertig", MessageIcon::Information, MessageButtons::Ok), MessageAnswer::Ok);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].text, "Sichern?");
+    EXPECT_EQ(boxes.shown()[1].icon, MessageIcon::Information);
+}
+
+TEST(DialogLayer, CommandDialogEndsWithOneOrTwoAndEscapeIsCancel)
+{
+    for (auto [id, expected] : {std::pair{kIdOk, 1}, {kIdCancel, 2}, {0, 2}}) {
+        QWidget parent;
+        CommandDialog dialog(&parent);
+        auto* ok = makeStandardButton(kIdOk, &dialog);
+        auto* cancel = makeStandardButton(kIdCancel, &dialog);
+        dialog.bindCommand(ok, kIdOk);
+        dialog.bindCommand(cancel, kIdCancel);
+        QTimer::singleShot(0, &dialog, [&dialog, ok, cancel, id = id] {
+            if (id == kIdOk)
+                ok->click();
+            else if (id == kIdCancel)
+                cancel->click();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(runModalDialog(dialog, &parent), expected) << id;
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
+    }
+}
+
+TEST(DialogLayer, PictureButtonsHaveThreePicturesAndSendTheirId)
+{
+    for (int id : {514, 516})
+        for (int offset : {1000, 3000, 5000}) {
+            const QPixmap picture = resources::bitmap(id + offset);
+            EXPECT_EQ(picture.size(), QSize(63, 39)) << id + offset;
+        }
+    EXPECT_EQ(resources::bitmap(1600).size(), QSize(430, 114));
+    EXPECT_TRUE(resources::bitmap(1515).isNull());
+
+    CommandDialog dialog;
+    auto* button = new PictureButton(516, QStringLiteral("Start"), &dialog);
+    dialog.bindCommand(button, 516);
+    QSignalSpy sent(&dialog, &CommandDialog::commandSent);
+    button->click();
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent.at(0).at(0).toInt(), 516);
+    EXPECT_EQ(button->objectName(), QStringLiteral("516"));
+    // The normal and the pressed picture differ, so a press can be seen.
+    EXPECT_NE(resources::bitmap(1516).toImage(), resources::bitmap(3516).toImage());
+}
+
+TEST(AboutBox, EachLineOfTextStandsOnOneLine)
+{
+    QDialog dialog;
+    resources::buildOverTree(dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || label->text().contains(QStringLiteral("<br>")))
+            continue; // the picture, and the name over its version line
+        EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing()) << label->text().toStdString();
+    }
+}
+
+TEST(HelpWindow, ShowsEachTopicAndFallsBackToTheIndex)
+{
+    showHelpTopic(0);
+    ASSERT_NE(HelpWindow::instance(), nullptr);
+    EXPECT_EQ(HelpWindow::instance()->windowTitle(), QStringLiteral("Tovik - Hilfe: Inhalt"));
+    for (int topic : {0, 100, 310, 320, 330, 340, 410, 500, 524, kHelpOnHelp}) {
+        showHelpTopic(topic);
+        ASSERT_NE(HelpWindow::instance(), nullptr);
+        EXPECT_EQ(HelpWindow::instance()->windowTitle().count(QStringLiteral("Tovik")), 1) << topic;
+        EXPECT_EQ(HelpWindow::instance()->currentTopic(), topic);
+        EXPECT_FALSE(HelpWindow::instance()->documentTitle().isEmpty()) << topic;
+    }
+    showHelpTopic(410);
+    EXPECT_TRUE(HelpWindow::instance()->windowTitle().contains(QStringLiteral("Einstellungen")));
+    HelpWindow* first = HelpWindow::instance();
+    showHelpTopic(4711);
+    EXPECT_EQ(HelpWindow::instance(), first);
+    EXPECT_EQ(first->currentTopic(), 0);
+    first->browser()->backward();
+    EXPECT_EQ(first->currentTopic(), 410);
+    first->close();
+}
+
+TEST(KeyState, RecordsEscapeHeldAndCountsEachPressOnce)
+{
+    KeyStateFilter keys;
+    qApp->installEventFilter(&keys);
+    QWidget parent;
+    auto* child = new QWidget(&parent); // ignores keys: they travel on to the parent
+    const auto before = keys.keyPressCount();
+    QTest::keyPress(child, Qt::Key_Escape);
+    EXPECT_TRUE(keys.isEscapeDown());
+    QTest::keyRelease(child, Qt::Key_Escape);
+    EXPECT_FALSE(keys.isEscapeDown());
+    QTest::keyClick(child, Qt::Key_A);
+    EXPECT_EQ(keys.keyPressCount(), before + 2);
+
+    // A new key that goes to the parent, in an event made at the address of
+    // the last one, is a press of its own.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    press.setTimestamp(1000);
+    QApplication::sendEvent(child, &press);
+    press.setTimestamp(1050);
+    QApplication::sendEvent(&parent, &press);
+    EXPECT_EQ(keys.keyPressCount(), before + 4);
+    qApp->removeEventFilter(&keys);
+}
+
+TEST(KeyState, AKeyIsHeldFromItsPressToItsReleaseWhateverTheModifiersMakeOfIt)
+{
+    KeyStateFilter keys;
+    qApp->installEventFilter(&keys);
+    QWidget widget;
+    // "1" pressed, Shift pressed, "!" released: the same key by its scan code.
+    QKeyEvent one(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, 10, 0, 0, QStringLiteral("1"));
+    QApplication::sendEvent(&widget, &one);
+    QTest::keyPress(&widget, Qt::Key_Shift);
+    EXPECT_TRUE(keys.isCountedKeyDown());
+    QKeyEvent bang(QEvent::KeyRelease, Qt::Key_Exclam, Qt::ShiftModifier, 10, 0, 0, QStringLiteral("!"));
+    QApplication::sendEvent(&widget, &bang);
+    EXPECT_FALSE(keys.isCountedKeyDown()); // Shift, still down, does not count
+    QTest::keyRelease(&widget, Qt::Key_Shift);
+
+    // Keys held when the program loses the keyboard are released elsewhere.
+    QTest::keyPress(&widget, Qt::Key_A);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(keys.isCountedKeyDown());
+    qApp->removeEventFilter(&keys);
+}
+
+TEST(SingleInstance, ASecondStartAsksTheFirstToComeToTheFront)
+{
+    const QString key = QStringLiteral("tovik-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance first(key);
+    EXPECT_FALSE(first.activateRunningInstance(200)); // nobody is running yet
+    ASSERT_TRUE(first.listen());
+    QSignalSpy activated(&first, &SingleInstance::activationRequested);
+    SingleInstance second(key);
+    EXPECT_TRUE(second.activateRunningInstance());
+    EXPECT_TRUE(activated.wait(2000));
+}
+
+TEST(SingleInstance, TakesOverASocketLeftBehind)
+{
+    const QString key = QStringLiteral("tovik-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    // What a copy that crashed leaves: the socket's file, with nobody behind it.
+    QFile leftBehind(QDir::tempPath() + QLatin1Char('/') + key);
+    ASSERT_TRUE(leftBehind.open(QIODevice::WriteOnly));
+    leftBehind.close();
+    SingleInstance next(key);
+    EXPECT_FALSE(next.activateRunningInstance(200));
+    EXPECT_TRUE(next.listen());
+}
+
+} // namespace
+} // namespace tovk
+
+namespace tovk {
+namespace {
+
+TEST(ModalDialogs, OfferOnlyTitleButtonsThatWorkAndOpenInsideTheScreen)
+{
+    struct Case {
+        bool fixedSize;
+        QSize size;
+        bool maximise;
+    } const cases[] = {
+        {true, {300, 200}, false}, // an instrument of fixed size
+        {false, {300, 200}, true},
+        {false, {3000, 2000}, true}, // larger than any screen: shrunk into it
+    };
+    QWidget parent;
+    parent.show();
+    for (const Case& c : cases) {
+        QDialog dialog;
+        auto* column = new QVBoxLayout(&dialog);
+        column->addWidget(new QLabel(QStringLiteral("Zeit-Schreiber"), &dialog));
+        if (c.fixedSize)
+            column->setSizeConstraint(QLayout::SetFixedSize);
+        else
+            dialog.resize(c.size);
+        Qt::WindowFlags flags;
+        QRect frame;
+        bool cameBack = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            flags = dialog.windowFlags();
+            frame = dialog.frameGeometry();
+            // A window manager minimises it all the same.
+            dialog.setWindowState(Qt::WindowMinimized);
+            QTimer::singleShot(0, &dialog, [&] {
+                cameBack = !dialog.isMinimized();
+                dialog.accept();
+            });
+        });
+        runModalDialog(dialog, &parent);
+        EXPECT_TRUE(cameBack);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.maximise);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    }
+}
+
+} // namespace
+} // namespace tovk
