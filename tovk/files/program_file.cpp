@@ -6,6 +6,7 @@
 #include "tovk/device/message_box.h"
 
 #include "codepage/codepage.h"
+#include "file/file.h"
 #include "profile/profile.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
     if (ec || path.empty())
         return false;
     // A read-only file cannot be overwritten: no question, only the failure.
-    if (kubel::profile::isWriteProtected(absolutePath))
+    if (kubel::file::isWriteProtected(absolutePath))
         return false;
     if (std::filesystem::exists(absolutePath, ec)) {
         const std::string text = "Datei " + kubel::codepage::windows1252UpperUtf8(absolutePath.filename().string())
@@ -195,7 +196,7 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
             != MessageAnswer::Ok)
             return false;
     }
-    if (!kubel::profile::writeFileReplacing(absolutePath, programFileText(document, absolutePath)))
+    if (!kubel::file::writeFileReplacing(absolutePath, programFileText(document, absolutePath)))
         return false;
     document.setFileName(absolutePath);
     document.setModified(false);
