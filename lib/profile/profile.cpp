@@ -3,7 +3,6 @@
 #include "codepage/codepage.h"
 #include "file/file.h"
 
-#include <cstdio>
 #include <optional>
 #include <system_error>
 
@@ -197,20 +196,11 @@ void completeLastLine(std::string& text, const std::string& newline)
     text += text.back() == '\r' ? "\n" : newline;
 }
 
+// A settings file is read like any whole file: a FIFO or a device under
+// its name is refused instead of waited for or read without end.
 bool readWholeFile(const std::filesystem::path& file, std::string& bytes)
 {
-    // stdio rather than streams: no exceptions, and a folder fails cleanly
-    std::FILE* in = std::fopen(file.string().c_str(), "rb");
-    if (!in)
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        bytes.append(buffer, got);
-    bool ok = !std::ferror(in);
-    std::fclose(in);
-    return ok;
+    return kubel::file::readWholeFile(file.string(), bytes) == kubel::file::FileReadResult::Ok;
 }
 
 // One pair of enclosing double quotes around a value is not part of it.

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using kubel::profile::ProfileText;
 namespace fs = std::filesystem;
@@ -221,6 +222,16 @@ TEST_F(ProfileFile, WritesThatCannotSucceedReportFailure)
     fs::create_directory(dir_ / "folder.ini");
     EXPECT_FALSE(kubel::profile::writeString(dir_ / "folder.ini", "A", "k", "v"));
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
+}
+
+TEST_F(ProfileFile, AFifoUnderTheNameReadsEmptyAtOnceAndIsNotReplaced)
+{
+    // Waiting for a writer would hang the program at its start.
+    const fs::path ini = dir_ / "TOVKUB.INI";
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    EXPECT_EQ(kubel::profile::readString(ini, "Tovik", "Com", "1"), "1");
+    EXPECT_FALSE(kubel::profile::writeString(ini, "Tovik", "Com", "2"));
+    EXPECT_EQ(fs::status(ini).type(), fs::file_type::fifo);
 }
 
 TEST_F(ProfileFile, AFileWithoutWritePermissionIsNeverReplaced)
