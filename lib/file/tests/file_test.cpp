@@ -17,6 +17,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Lowers the largest file this process may write, while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*handler_)(int) = SIG_DFL;
+};
+
 class WholeFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -106,17 +130,11 @@ TEST_F(WholeFile, ReplacesAFileKeepingItsPermissionsAndLeavesNoTemporaryFile)
 TEST_F(WholeFile, AFailedWriteLeavesTheOldFile)
 {
     file("TOVKUB.INI", "[Tovik]\r\nCom=1\r\n");
-    // A file size limit makes the write fail half-way, for root as well.
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = writeFileReplacing(dir / "TOVKUB.INI", std::string(200, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_FALSE(written);
+    {
+        // A file size limit makes the write fail half-way, for root as well.
+        const FileSizeLimit limit(64);
+        EXPECT_FALSE(writeFileReplacing(dir / "TOVKUB.INI", std::string(200, 'x')));
+    }
     EXPECT_EQ(contents("TOVKUB.INI"), "[Tovik]\r\nCom=1\r\n");
     EXPECT_EQ(entries(), 1u) << "the temporary file is removed";
 }
