@@ -4,7 +4,7 @@
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/terminal.h"
 
-#include "korvel/shell/console.h"
+#include "korvel/textui/console.h"
 
 namespace korvel {
 

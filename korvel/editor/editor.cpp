@@ -1,6 +1,6 @@
 #include "korvel/editor/editor.h"
 
-#include "korvel/shell/key_codes.h"
+#include "korvel/textui/key_codes.h"
 
 #include <algorithm>
 #include <cstdio>

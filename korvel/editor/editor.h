@@ -5,7 +5,7 @@
 
 #include "korvel/editor/edit_text.h"
 
-#include "korvel/shell/console.h"
+#include "korvel/textui/console.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "korvel/shell/heap_text.h"
+#include "korvel/textui/heap_text.h"
 
 #include <cstdint>
 #include <string>

@@ -6,11 +6,11 @@
 #include "korvel/compiler/console_windows.h"
 #include "korvel/compiler/file_bytes.h"
 #include "korvel/editor/text_file.h"
-#include "korvel/shell/console.h"
-#include "korvel/shell/dialogs.h"
-#include "korvel/shell/edit_field.h"
-#include "korvel/shell/file_names.h"
-#include "korvel/shell/message_box.h"
+#include "korvel/textui/console.h"
+#include "korvel/textui/dialogs.h"
+#include "korvel/textui/edit_field.h"
+#include "korvel/textui/file_names.h"
+#include "korvel/textui/message_box.h"
 
 #include "codepage/codepage.h"
 

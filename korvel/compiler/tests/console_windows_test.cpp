@@ -1,6 +1,6 @@
 #include "korvel/compiler/console_windows.h"
 
-#include "korvel/shell/scripted_keys.h"
+#include "korvel/textui/scripted_keys.h"
 #include "serial/fake_serial_port.h"
 
 #include <gtest/gtest.h>
