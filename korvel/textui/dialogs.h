@@ -20,7 +20,7 @@ inline constexpr Rect kDialogBox{8, 9, 73, 18};
 // output region becomes its inner area, cleared.
 void drawSingleLineBox(Screen& screen, const Rect& box, std::string_view title);
 
-// ListChooser: shows the list in four columns, eight rows a page, and lets
+// listChooser: shows the list in four columns, eight rows a page, and lets
 // the user choose with the arrow keys, PgUp and PgDn. Returns the entry
 // chosen with Enter, or nullopt after Esc or for an empty list; `key` is the
 // last key read. With saveArea the box restores the cells under it itself.
@@ -32,7 +32,7 @@ std::optional<FileEntry> listChooser(Console& console, std::string_view title,
 // separator, files with the base name padded to 8 before the extension.
 std::string chooserText(const FileEntry& entry);
 
-// FileSelectionBox: the mask is a pattern with an optional directory part
+// fileSelectionBox: the mask is a pattern with an optional directory part
 // ("*.kor", "kurs/*.kor"). Returns the full path of the chosen file, or an
 // empty string after Esc or when nothing can be listed. Paths are native
 // (UTF-8 on Linux); the working directory is left as it was.

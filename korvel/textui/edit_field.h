@@ -26,7 +26,7 @@ struct FieldSettings {
 // accented letters 128..154 and ß (225).
 bool isFieldWordChar(std::uint8_t ch);
 
-// EditField: edits `text` (code page 437) in place at the cursor of the
+// editField: edits `text` (code page 437) in place at the cursor of the
 // current window, in a field of up to maxLen columns that ends before window
 // column 80 (before the right edge of a narrower window). Returns when a code of console.field.terminators was read; the
 // text is the edited text whatever the terminator, and

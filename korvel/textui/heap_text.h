@@ -40,11 +40,11 @@ public:
 
     explicit TextHeap(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
 
-    // NewHeapString: a heap copy of the text (cut to 255 characters), or
+    // newHeapString: a heap copy of the text (cut to 255 characters), or
     // nullopt when the budget has no room for it.
     std::optional<HeapText> newHeapString(std::string_view text);
 
-    // Largest block still to be had, capped at 32767 (LargestFreeBlock).
+    // Largest block still to be had, capped at 32767 (largestFreeBlock).
     int largestFreeBlock() const;
 
     std::size_t used() const { return used_; }
@@ -57,11 +57,11 @@ private:
     std::size_t used_ = 0;
 };
 
-// FreeHeapString: gives the text's bytes back now; the text becomes empty.
+// freeHeapString: gives the text's bytes back now; the text becomes empty.
 void freeHeapString(HeapText& text);
 int heapStringLength(const HeapText& text);
 
-// FindText: the first column (from 1) at or after `start` where `pattern`
+// findText: the first column (from 1) at or after `start` where `pattern`
 // occurs in `text`, or 0. With ignoreCase only a..z and A..Z are folded.
 // An empty pattern matches at start while start <= length of text + 1.
 int findText(std::string_view pattern, std::string_view text, int start, bool ignoreCase);

@@ -14,13 +14,13 @@ inline constexpr std::uint8_t kCtrlA = 1, kCtrlC = 3, kCtrlD = 4, kCtrlE = 5, kC
                               kCtrlX = 24, kCtrlY = 25, kEsc = 27;
 } // namespace code
 
-// ReadKeyCode: waits for a key and returns its code; the PC's extended keys
+// readKeyCode: waits for a key and returns its code; the PC's extended keys
 // become WordStar control codes (Home is ^Q, then ^S from console.pendingKey
 // at the next call). 0 for a key without meaning.
 std::uint8_t readKeyCode(Console& console);
 
 // The code an extended key's scan code translates to, and the second code
-// left in PendingKey (0 for none).
+// left in pendingKey (0 for none).
 struct TranslatedKey {
     std::uint8_t code = 0;
     std::uint8_t pending = 0;

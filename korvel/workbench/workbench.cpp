@@ -76,7 +76,7 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     screen.lineBreak();
 
     serial_.setDevicePath(setup.portDevice);
-    if (!serial_.InitSerialPort()) {
+    if (!serial_.initSerialPort()) {
         screen.writeLine(utf8ToCp437(setup.portMessage));
         if (const std::string why = serial_.openFailureText(); !why.empty())
             screen.writeLine(utf8ToCp437(why));
@@ -132,10 +132,10 @@ void Workbench::mainLoop()
             mainSelection_ = menu_exit::entry(mainSelection_);
         switch (mainSelection_) {
         case 1: fileMenu(); break;
-        case 2: EditSource(); break;
+        case 2: editSource(); break;
         case 3: compilerMenu(); break;
-        case 4: Download(); break;
-        case 5: Terminal(); break;
+        case 4: download(); break;
+        case 5: terminal(); break;
         default: break;
         }
         console_.screen().setCursorShape(6, 7);
@@ -152,10 +152,10 @@ void Workbench::fileMenu()
         }
         chooseMenuItem(console_, 1, 1, 13, 1, kFileEntries, 4, fileSelection_, false);
         switch (fileSelection_) {
-        case 1: LoadSourceFile(); break;
-        case 2: NewSourceFile(); break;
-        case 3: SaveSourceFile(); break;
-        case 4: ConfirmQuit(); break;
+        case 1: loadSourceFile(); break;
+        case 2: newSourceFile(); break;
+        case 3: saveSourceFile(); break;
+        case 4: confirmQuit(); break;
         default: break;
         }
     } while (fileSelection_ != 0 && !quit_ && menu_exit::of(fileSelection_) == 0);
@@ -177,8 +177,8 @@ void Workbench::compilerMenu()
         }
         chooseMenuItem(console_, 1, 1, 13, 1, kCompilerEntries, 2, compilerSelection_, false);
         switch (compilerSelection_) {
-        case 1: Compile(); break;
-        case 2: WriteBinFile(); break;
+        case 1: compile(); break;
+        case 2: saveBinFile(); break;
         default: break;
         }
     } while (compilerSelection_ != 0 && menu_exit::of(compilerSelection_) == 0);
@@ -235,7 +235,7 @@ bool Workbench::takeSource(const std::string& name, bool readExisting)
     return true;
 }
 
-void Workbench::LoadSourceFile()
+void Workbench::loadSourceFile()
 {
     std::string name = fileSelectionBox(console_, "*.kor");
     if (name.empty()) {
@@ -248,13 +248,13 @@ void Workbench::LoadSourceFile()
 
 // The text that Neu replaces is dropped only once the new one is there, so
 // that a file which cannot be read leaves the editor's text as it was.
-void Workbench::NewSourceFile()
+void Workbench::newSourceFile()
 {
     const std::string typed = withSourceExtension(askNewName());
     takeSource(findFileInAnyCase(typed), typed != kNewFileName);
 }
 
-void Workbench::SaveSourceFile()
+void Workbench::saveSourceFile()
 {
     if (isSameFile(fileName_, editor_.partlyLoadedFile)) {
         showMessage("Nur ein Teil der Datei ist geladen; Speichern w\x81rde ihren Rest l\x94schen.");
@@ -267,7 +267,7 @@ void Workbench::SaveSourceFile()
         showMessage(displayName() + " kann nicht gespeichert werden; der Text bleibt im Editor.");
 }
 
-void Workbench::ConfirmQuit()
+void Workbench::confirmQuit()
 {
     console_.windows().openPlainWindow(15, 20, 42, 22);
     console_.screen().write("Programm beenden j/n ? ");
@@ -290,9 +290,9 @@ void Workbench::editIn(const std::string& titleCp437, int lineNo)
     writeWorkFile();
 }
 
-void Workbench::EditSource() { editIn(displayName(), position_.lineNo); }
+void Workbench::editSource() { editIn(displayName(), position_.lineNo); }
 
-void Workbench::EditAtError() { editIn(compiler_.errorMessage, compiler_.lineNumber); }
+void Workbench::editAtError() { editIn(compiler_.errorMessage, compiler_.lineNumber); }
 
 void Workbench::writeWorkFile()
 {
@@ -362,7 +362,7 @@ void Workbench::recoverWorkFile()
         showMessage(std::string(kWorkFile) + " ist nur zum Teil geladen und bleibt, wie sie ist.");
 }
 
-void Workbench::Compile()
+void Workbench::compile()
 {
     // The text the user sees is compiled: from its file or the work file
     // while one of them holds it, else (a new text, a text only partly
@@ -381,11 +381,11 @@ void Workbench::Compile()
     } else {
         source = joinTextLines(source_.first);
     }
-    if (CompileSource(console_, table_, compiler_, image_, displayName(), source) > 0)
-        EditAtError();
+    if (compileSource(console_, table_, compiler_, image_, displayName(), source) > 0)
+        editAtError();
 }
 
-void Workbench::WriteBinFile()
+void Workbench::saveBinFile()
 {
     // A run that failed, or none at all, leaves no program worth a file: a
     // .BIN from it would pass for a good one.
@@ -398,9 +398,9 @@ void Workbench::WriteBinFile()
         showMessage(nativeNameToCp437(name) + " kann nicht geschrieben werden.");
 }
 
-void Workbench::Download() { DownloadImage(console_, serial_, image_, compiler_, displayName()); }
+void Workbench::download() { downloadImage(console_, serial_, image_, compiler_, displayName()); }
 
-void Workbench::Terminal() { RunTerminal(console_, serial_); }
+void Workbench::terminal() { runTerminal(console_, serial_); }
 
 void Workbench::showMessage(const std::string& cp437)
 {
