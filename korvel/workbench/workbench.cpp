@@ -25,6 +25,18 @@ const std::vector<std::string> kBarEntries{"Datei", "Editor", "Compiler", "Run",
 const std::vector<std::string> kFileEntries{"Laden", "Neu", "Speichern", "Ende"};
 const std::vector<std::string> kCompilerEntries{"Compiler", "Speichern"};
 
+// The entries of the bar and of the two pull-downs, counted from 1 as
+// chooseMenuItem returns them.
+namespace bar {
+constexpr int kFile = 1, kEditor = 2, kCompiler = 3, kRun = 4, kTerminal = 5;
+} // namespace bar
+namespace file_menu {
+constexpr int kLoad = 1, kNew = 2, kSave = 3, kQuit = 4;
+} // namespace file_menu
+namespace compiler_menu {
+constexpr int kCompile = 1, kSaveBin = 2;
+} // namespace compiler_menu
+
 using kubel::codepage::utf8ToCp437;
 
 std::string::size_type fileNameStart(const std::string& path)
@@ -107,8 +119,8 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     compiler_.addressCounter = 0;
     compiler_.errorCode = error::kNone;
 
-    mainSelection_ = 1;
-    fileSelection_ = 1;
+    mainSelection_ = bar::kFile;
+    fileSelection_ = file_menu::kLoad;
     screen.clear();
     quit_ = false;
     screen.setCursorShape(6, 7);
@@ -131,11 +143,11 @@ void Workbench::mainLoop()
         if (menu_exit::of(mainSelection_) == menu_exit::kRightOrDown)
             mainSelection_ = menu_exit::entry(mainSelection_);
         switch (mainSelection_) {
-        case 1: fileMenu(); break;
-        case 2: editSource(); break;
-        case 3: compilerMenu(); break;
-        case 4: download(); break;
-        case 5: terminal(); break;
+        case bar::kFile: fileMenu(); break;
+        case bar::kEditor: editSource(); break;
+        case bar::kCompiler: compilerMenu(); break;
+        case bar::kRun: download(); break;
+        case bar::kTerminal: terminal(); break;
         default: break;
         }
         console_.screen().setCursorShape(6, 7);
@@ -152,24 +164,24 @@ void Workbench::fileMenu()
         }
         chooseMenuItem(console_, 1, 1, 13, 1, kFileEntries, 4, fileSelection_, false);
         switch (fileSelection_) {
-        case 1: loadSourceFile(); break;
-        case 2: newSourceFile(); break;
-        case 3: saveSourceFile(); break;
-        case 4: confirmQuit(); break;
+        case file_menu::kLoad: loadSourceFile(); break;
+        case file_menu::kNew: newSourceFile(); break;
+        case file_menu::kSave: saveSourceFile(); break;
+        case file_menu::kQuit: confirmQuit(); break;
         default: break;
         }
     } while (fileSelection_ != 0 && !quit_ && menu_exit::of(fileSelection_) == 0);
     if (menu_exit::of(fileSelection_) == menu_exit::kRightOrDown)
-        mainSelection_ = 2;
+        mainSelection_ = bar::kEditor;
     if (fileSelection_ == 0)
-        mainSelection_ = 1;
+        mainSelection_ = bar::kFile;
     console_.windows().closeWindow();
 }
 
 void Workbench::compilerMenu()
 {
     console_.windows().openPlainWindow(32, 3, 46, 6);
-    compilerSelection_ = 1;
+    compilerSelection_ = compiler_menu::kCompile;
     do {
         if (keysGone()) {
             compilerSelection_ = 0;
@@ -177,17 +189,17 @@ void Workbench::compilerMenu()
         }
         chooseMenuItem(console_, 1, 1, 13, 1, kCompilerEntries, 2, compilerSelection_, false);
         switch (compilerSelection_) {
-        case 1: compile(); break;
-        case 2: saveBinFile(); break;
+        case compiler_menu::kCompile: compile(); break;
+        case compiler_menu::kSaveBin: saveBinFile(); break;
         default: break;
         }
     } while (compilerSelection_ != 0 && menu_exit::of(compilerSelection_) == 0);
     if (menu_exit::of(compilerSelection_) == menu_exit::kRightOrDown)
-        mainSelection_ = 4;
+        mainSelection_ = bar::kRun;
     else if (menu_exit::of(compilerSelection_) == menu_exit::kLeftOrUp)
-        mainSelection_ = 2;
+        mainSelection_ = bar::kEditor;
     else if (compilerSelection_ == 0)
-        mainSelection_ = 3;
+        mainSelection_ = bar::kCompiler;
     console_.windows().closeWindow();
 }
 
