@@ -2,6 +2,8 @@
 #include "korvel/textui/dialogs.h"
 #include "korvel/textui/file_names.h"
 
+#include "codepage/codepage.h"
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -14,16 +16,14 @@ namespace korvel {
 
 namespace {
 
-unsigned char foldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-
 bool globMatch(std::string_view name, std::string_view pattern)
 {
     // Iterative '*' matching with one backtrack point.
     std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
         if (p < pattern.size() &&
-            (pattern[p] == '?' || foldAscii(static_cast<unsigned char>(pattern[p])) ==
-                                      foldAscii(static_cast<unsigned char>(name[n])))) {
+            (pattern[p] == '?' ||
+             kubel::codepage::asciiUpper(pattern[p]) == kubel::codepage::asciiUpper(name[n]))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {

@@ -1,5 +1,7 @@
 #include "korvel/textui/heap_text.h"
 
+#include "codepage/codepage.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -66,10 +68,6 @@ void freeHeapString(HeapText& text) { text = HeapText{}; }
 
 int heapStringLength(const HeapText& text) { return text.length(); }
 
-namespace {
-unsigned char fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-} // namespace
-
 int findText(std::string_view pattern, std::string_view text, int start, bool ignoreCase)
 {
     start = std::max(start, 1);
@@ -79,9 +77,9 @@ int findText(std::string_view pattern, std::string_view text, int start, bool ig
     for (int c = start; c <= last; ++c) {
         bool same = true;
         for (std::size_t i = 0; i < pattern.size() && same; ++i) {
-            auto p = static_cast<unsigned char>(pattern[i]);
-            auto t = static_cast<unsigned char>(text[static_cast<std::size_t>(c - 1) + i]);
-            same = ignoreCase ? fold(p) == fold(t) : p == t;
+            const char p = pattern[i];
+            const char t = text[static_cast<std::size_t>(c - 1) + i];
+            same = ignoreCase ? kubel::codepage::asciiUpper(p) == kubel::codepage::asciiUpper(t) : p == t;
         }
         if (same)
             return c;
