@@ -86,7 +86,7 @@ void BM_Download1KiB(benchmark::State& state)
     korvel::CodeImage image;
     for (int i = 0; i < kCells; ++i) {
         int unused = 0;
-        image.cells[i] = korvel::HexText(i & 0xFF, unused);
+        image.cells[i] = korvel::hexText(i & 0xFF, unused);
     }
     auto system = kubel::serial::makeSystemSerialPort();
     double totalSeconds = 0;
@@ -99,7 +99,7 @@ void BM_Download1KiB(benchmark::State& state)
         korvel::KubelSerial serial(port, clock, compiler.errorCode);
         serial.setDevicePath(sim.devicePath());
         NoWindow window;
-        const int result = korvel::DownloadImage(serial, image, compiler, window, "BENCH.KOR");
+        const int result = korvel::downloadImage(serial, image, compiler, window, "BENCH.KOR");
         system->close();
         // ..., 01, the last cell, then 00 and 06.
         if (result != 0 || !port.firstReceived || port.writes.size() < 3) {

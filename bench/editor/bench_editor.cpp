@@ -15,9 +15,9 @@
 #include "korvel/editor/edit_text.h"
 #include "korvel/editor/text_file.h"
 
-#include "korvel/shell/console.h"
-#include "korvel/shell/ncurses_terminal.h"
-#include "korvel/shell/scripted_keys.h"
+#include "korvel/textui/console.h"
+#include "korvel/textui/ncurses_terminal.h"
+#include "korvel/textui/scripted_keys.h"
 
 #include "clock/clock.h"
 #include "codepage/codepage.h"

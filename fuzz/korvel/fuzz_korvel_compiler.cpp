@@ -24,14 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvel::Compiler compiler(table, state, image, listing);
     for (int run = 0; run < 2; ++run) {
         compiler.compile(source);
-        korvel::ReportCompileError(state, listing);
+        korvel::reportCompileError(state, listing);
         if (state.addressCounter < 2 || state.addressCounter > 1024) __builtin_trap();
         if (state.blockDepth >= korvel::CompilerState::kStackDepth) __builtin_trap();
         if (state.errorMessage.size() > 45) __builtin_trap();
         if (table.currentCount() > korvel::InstructionTable::kCapacity) __builtin_trap();
         if (state.errorCode < 0 || state.errorCode > korvel::error::kLastCompileError) __builtin_trap();
     }
-    korvel::WriteHexView(image, state.addressCounter, listing);
+    korvel::writeHexView(image, state.addressCounter, listing);
     if (korvel::binImageBytes(image, state.addressCounter).size() != std::size_t(state.addressCounter))
         __builtin_trap();
     return 0;

@@ -53,13 +53,13 @@ int download(const CommandLine& line, const CodeImage& image, CompilerState& sta
 {
     KubelSerial serial(port, clock, state.errorCode);
     serial.setDevicePath(serialDevicePath(line));
-    if (!serial.InitSerialPort()) {
+    if (!serial.initSerialPort()) {
         err << absentPortMessage(line) << '\n';
         if (const std::string why = serial.openFailureText(); !why.empty()) err << why << '\n';
     }
     out << '\n';
     StdoutWindow window(out);
-    if (const int code = DownloadImage(serial, image, state, window.sink, line.source)) return code;
+    if (const int code = downloadImage(serial, image, state, window.sink, line.source)) return code;
     // A cell that is no hexadecimal byte sets error 7 while it is sent; the
     // run has then not sent the program it compiled.
     return state.errorCode;
@@ -85,8 +85,8 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err,
         Compiler compiler(table, state, image, window.sink);
         compiler.compile(source);
         window.sink.finish();
-        ReportCompileError(state, window.sink);
-        if (state.errorCode == error::kNone) WriteHexView(image, state.addressCounter, window.sink);
+        reportCompileError(state, window.sink);
+        if (state.errorCode == error::kNone) writeHexView(image, state.addressCounter, window.sink);
     }
     out.flush();
     if (state.errorCode != error::kNone) return state.errorCode;

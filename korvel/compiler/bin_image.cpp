@@ -16,7 +16,7 @@ std::string binImageBytes(const CodeImage& image, int addressCounter)
     const int count = std::clamp(addressCounter, 0, CodeImage::kCells);
     for (int i = 0; i < count; ++i) {
         int unused = 0;
-        bytes.push_back(char(ParseHexText(image.cells[i], unused) & 0xFF));
+        bytes.push_back(char(parseHexText(image.cells[i], unused) & 0xFF));
     }
     return bytes;
 }

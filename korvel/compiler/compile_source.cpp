@@ -7,15 +7,15 @@ namespace korvel {
 namespace {
 // Called with the compile window open and cleared; waits 2000 ms and for
 // the pause check afterwards.
-void ShowHexView(CompileRun& run)
+void showHexView(CompileRun& run)
 {
-    WriteHexView(run.image, run.state.addressCounter, run.window);
+    writeHexView(run.image, run.state.addressCounter, run.window);
     if (run.delay) run.delay(2000);
     if (run.pauseCheck) run.pauseCheck();
 }
 } // namespace
 
-int CompileSource(CompileRun& run, const std::string& title, std::string_view source)
+int compileSource(CompileRun& run, const std::string& title, std::string_view source)
 {
     Compiler compiler(run.table, run.state, run.image, run.window);
     compiler.setPauseCheck(run.pauseCheck);
@@ -23,11 +23,11 @@ int CompileSource(CompileRun& run, const std::string& title, std::string_view so
     run.window.open(title);
     run.window.clear();
     compiler.compile(source);
-    ReportCompileError(run.state, run.window);
+    reportCompileError(run.state, run.window);
     if (run.delay) run.delay(1000);
     if (run.pauseCheck) run.pauseCheck();
     run.window.clear();
-    if (run.state.errorCode == error::kNone) ShowHexView(run);
+    if (run.state.errorCode == error::kNone) showHexView(run);
     run.window.close();
     return run.state.errorCode;
 }

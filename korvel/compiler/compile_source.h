@@ -26,6 +26,6 @@ struct CompileRun {
 // code; the caller opens the editor at the error line when it is above 0.
 // Reading the source is the caller's part, so that a source that cannot be
 // read is reported instead of being compiled as nothing.
-int CompileSource(CompileRun& run, const std::string& title, std::string_view source);
+int compileSource(CompileRun& run, const std::string& title, std::string_view source);
 
 } // namespace korvel

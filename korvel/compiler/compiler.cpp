@@ -71,7 +71,7 @@ std::string errorText(int code)
     }
 }
 
-void ReportCompileError(CompilerState& state, TextSink& listing)
+void reportCompileError(CompilerState& state, TextSink& listing)
 {
     if (state.errorCode <= 0) return;
     std::string message = "Fehler " + std::to_string(state.errorCode) + " in Zeile " +
@@ -81,7 +81,7 @@ void ReportCompileError(CompilerState& state, TextSink& listing)
     listing.write(message);
 }
 
-std::string Compiler::HexText(int value) { return korvel::HexText(value, state_.errorCode); }
+std::string Compiler::hexText(int value) { return korvel::hexText(value, state_.errorCode); }
 
 void Compiler::resetState()
 {
@@ -125,7 +125,7 @@ void Compiler::endLine()
 {
     wordState_ = 0;
     listAddress();
-    if (state_.errorCode == error::kNone) CompileLine();
+    if (state_.errorCode == error::kNone) compileLine();
     if (state_.errorCode == error::kNone) ++state_.lineNumber;
     if (pauseCheck_) pauseCheck_();
     listing_.lineBreak();
@@ -140,7 +140,7 @@ void Compiler::listAddress()
     // The address is listed even when it is beyond any byte value; the
     // offset always fits.
     int unused = 0;
-    text += korvel::HexText(offset(), unused);
+    text += korvel::hexText(offset(), unused);
     text += "     ";
     listing_.write(text);
 }
@@ -156,7 +156,7 @@ void Compiler::storeByte(std::string_view text)
     ++state_.addressCounter;
 }
 
-void Compiler::CompileLine()
+void Compiler::compileLine()
 {
     while (offset() > 0xEF) storeByte("00");
     const std::string& command = state_.commandWord;
@@ -173,12 +173,12 @@ void Compiler::walkTemplate(std::string_view templ)
 {
     forEachToken(templ, [&](std::string_view token) {
         std::string text(token);
-        if (isPseudoOp(token)) text = ExpandPseudoOp(token);
+        if (isPseudoOp(token)) text = expandPseudoOp(token);
         if (text != kNoStore) storeByte(text);
     });
 }
 
-std::string Compiler::ExpandPseudoOp(std::string_view token)
+std::string Compiler::expandPseudoOp(std::string_view token)
 {
     const std::string& arg = state_.argumentWord;
     if (token == "XX") {
@@ -186,18 +186,18 @@ std::string Compiler::ExpandPseudoOp(std::string_view token)
             state_.errorCode = error::kValueMissing;
             return kNoStore;
         }
-        return HexText(ParseValue(arg, state_.errorCode));
+        return hexText(parseValue(arg, state_.errorCode));
     }
     if (token == "RR") {
-        const std::int64_t v = ParseInteger(arg).value_or(0);
+        const std::int64_t v = parseInteger(arg).value_or(0);
         const std::int64_t bound = std::int64_t(1) << 30;
-        return HexText(int(std::clamp<std::int64_t>(v, -bound, bound)) + 32);
+        return hexText(int(std::clamp<std::int64_t>(v, -bound, bound)) + 32);
     }
     if (token == "HH") {
         state_.savedAddress = state_.addressCounter;
         return kNoStore;
     }
-    if (token == "SS") return HexText(state_.savedAddress & 0xFF);
+    if (token == "SS") return hexText(state_.savedAddress & 0xFF);
     if (token == "PR") return expandPR();
     if (token == "PD") return expandPD();
     if (token == "PA") return expandPA();
@@ -206,7 +206,7 @@ std::string Compiler::ExpandPseudoOp(std::string_view token)
     if (token == "NN") return expandNN();
     if (token == "HS") return expandHS();
     if (token == "JS") return expandJS();
-    if (token == "J3") return HexText((state_.addressCounter + 3) & 0xFF);
+    if (token == "J3") return hexText((state_.addressCounter + 3) & 0xFF);
     if (token == "JZ") return expandJZ();
     if (token == "JE") return expandJE();
     if (token == "SO") {
@@ -215,7 +215,7 @@ std::string Compiler::ExpandPseudoOp(std::string_view token)
     }
     if (token == "HA") {
         image_.cells[0] = jumpCodeHaJe(page());
-        image_.cells[1] = HexText(offset());
+        image_.cells[1] = hexText(offset());
         return kNoStore;
     }
     // A template spelling an operation this compiler does not know.
@@ -249,7 +249,7 @@ std::string Compiler::expandPD()
 {
     const std::string& name = state_.argumentWord;
     if (table_.findCommand(name) != 0) state_.errorCode = error::kNameExists;
-    const std::string templ = "PA" + callCode(page()) + HexText(offset());
+    const std::string templ = "PA" + callCode(page()) + hexText(offset());
     if (!table_.append(name, templ)) state_.errorCode = error::kTooManyProcedures;
     return kNoStore;
 }
@@ -262,9 +262,9 @@ std::string Compiler::expandPA()
     const bool startsValue = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') ||
                              (c >= 'a' && c <= 'f') || c == 'o' || c == 'O' || c == 'i' || c == 'I';
     if (!startsValue) return kNoStore;
-    const int value = ParseValue(arg, state_.errorCode);
+    const int value = parseValue(arg, state_.errorCode);
     storeByte("23");
-    storeByte(HexText(value));
+    storeByte(hexText(value));
     return kNoStore;
 }
 
@@ -277,7 +277,7 @@ std::string Compiler::expandHX()
         if (p + 1 >= arg.size()) break; // a single character left over
         const std::string_view pair = std::string_view(arg).substr(p, 2);
         p += 2;
-        storeByte(HexText(ParseHexText(pair, state_.errorCode)));
+        storeByte(hexText(parseHexText(pair, state_.errorCode)));
     }
     return kNoStore;
 }
@@ -296,7 +296,7 @@ std::string Compiler::expandNN()
         ++count;
     });
     if (firstIsPA) --count;
-    return HexText((state_.addressCounter + count + 1) & 0xFF);
+    return hexText((state_.addressCounter + count + 1) & 0xFF);
 }
 
 std::string Compiler::expandHS()
@@ -318,7 +318,7 @@ std::string Compiler::expandJS()
     if (state_.blockDepth < 1) state_.errorCode = error::kNoLoopOpen;
     const int start = state_.loopStart[state_.blockDepth];
     storeByte(jumpCode(start >> 8));
-    storeByte(HexText(start & 0xFF));
+    storeByte(hexText(start & 0xFF));
     return kNoStore;
 }
 
@@ -338,7 +338,7 @@ std::string Compiler::expandJE()
         return kNoStore;
     }
     const int target = state_.forwardJump[depth];
-    const std::string offsetText = HexText(offset());
+    const std::string offsetText = hexText(offset());
     image_.cells[target] = offsetText;
     listing_.write("  00:" + offsetText);
     if (target >= 1) image_.cells[target - 1] = jumpCodeHaJe(page());

@@ -32,9 +32,9 @@ public:
     // rest of the state then stays as the previous run left it.
     void resetTable() { table_.resetToLoaded(); }
 
-    void CompileLine();
+    void compileLine();
     // The text to store for a pseudo-operation token, or "**" for none.
-    std::string ExpandPseudoOp(std::string_view token);
+    std::string expandPseudoOp(std::string_view token);
 
 private:
     void resetState();
@@ -46,7 +46,7 @@ private:
 
     int page() const { return state_.addressCounter >> 8; }
     int offset() const { return state_.addressCounter & 0xFF; }
-    std::string HexText(int value);
+    std::string hexText(int value);
     // The template of the procedure the argument names; none, with the
     // error set, when the table holds no such procedure.
     std::optional<std::string> procedureTemplate();
@@ -72,7 +72,7 @@ private:
 // "Fehler <code> in Zeile <line> :<text>", cut to 45 characters, written at
 // the listing's cursor and kept in the state's error message. Nothing when
 // the error code is 0 or below.
-void ReportCompileError(CompilerState& state, TextSink& listing);
+void reportCompileError(CompilerState& state, TextSink& listing);
 
 // Jump codes by page: JP and JS use the first set, HA and JE the second;
 // the call codes are PD's. Empty for a page beyond the image.

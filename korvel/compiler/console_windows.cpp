@@ -71,7 +71,7 @@ TextSink& ConsoleTerminalScreen::receiveWindow()
 
 void ConsoleTerminalScreen::pause(std::uint32_t ms) { console_.delay(ms); }
 
-void PauseCheck(Console& console)
+void pauseOnKeyPress(Console& console)
 {
     Keyboard& keyboard = console.keyboard();
     if (!keyboard.keyPressed()) return;
@@ -79,28 +79,28 @@ void PauseCheck(Console& console)
     keyboard.readKeyEvent();
 }
 
-int CompileSource(Console& console, InstructionTable& table, CompilerState& state, CodeImage& image,
+int compileSource(Console& console, InstructionTable& table, CompilerState& state, CodeImage& image,
                   const std::string& title, std::string_view source)
 {
     ConsoleWorkWindow window(console);
     CompileRun run{table, state, image, window, [&console](std::uint32_t ms) { console.delay(ms); },
-                   [&console] { PauseCheck(console); }};
-    return CompileSource(run, title, source);
+                   [&console] { pauseOnKeyPress(console); }};
+    return compileSource(run, title, source);
 }
 
-int DownloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
+int downloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
                   CompilerState& state, const std::string& title)
 {
     ConsoleWorkWindow window(console, ConsoleWorkWindow::Showing::Live);
-    return DownloadImage(serial, image, state, window, title,
+    return downloadImage(serial, image, state, window, title,
                          [&console](std::uint32_t ms) { console.delay(ms); });
 }
 
-int RunTerminal(Console& console, KubelSerial& serial)
+int runTerminal(Console& console, KubelSerial& serial)
 {
     ConsoleKeyInput keys(console);
     ConsoleTerminalScreen screen(console);
-    return RunTerminal(serial, keys, screen);
+    return runTerminal(serial, keys, screen);
 }
 
 } // namespace korvel

@@ -4,7 +4,7 @@
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/terminal.h"
 
-#include "korvel/shell/console.h"
+#include "korvel/textui/console.h"
 
 namespace korvel {
 
@@ -84,13 +84,13 @@ private:
 
 // When a key has been pressed, takes it and waits for another: the user
 // holds the listing with one key and lets it go on with the next.
-void PauseCheck(Console& console);
+void pauseOnKeyPress(Console& console);
 
 // The workbench's forms of the compile run, the download and the terminal.
-int CompileSource(Console& console, InstructionTable& table, CompilerState& state, CodeImage& image,
+int compileSource(Console& console, InstructionTable& table, CompilerState& state, CodeImage& image,
                   const std::string& title, std::string_view source);
-int DownloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
+int downloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
                   CompilerState& state, const std::string& title);
-int RunTerminal(Console& console, KubelSerial& serial);
+int runTerminal(Console& console, KubelSerial& serial);
 
 } // namespace korvel

@@ -30,8 +30,8 @@ bool sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state
     const int count = std::min<int>(state.addressCounter, CodeImage::kCells);
     for (int i = 0; i < count; ++i) {
         const std::string& cell = image.cells[i];
-        const int value = ParseHexText(cell, state.errorCode);
-        serial.ReceiveSerialByte(); // the Kubel asks for the byte
+        const int value = parseHexText(cell, state.errorCode);
+        serial.receiveSerialByte(); // the Kubel asks for the byte
         if (lineLost(serial, window, delay, answered)) return false;
         const bool last = state.errorCode == error::kSerialTimeout;
         if (last) {
@@ -39,8 +39,8 @@ bool sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state
             window.write(kKubelNotReady);
             delay(1000);
         }
-        serial.SendSerialByte(kCellFollows);
-        serial.SendSerialByte(std::uint8_t(value & 0xFF));
+        serial.sendSerialByte(kCellFollows);
+        serial.sendSerialByte(std::uint8_t(value & 0xFF));
         if (!last && lineLost(serial, window, delay, answered)) return false;
         if (state.errorCode == error::kNone) {
             window.write(cell);
@@ -52,28 +52,28 @@ bool sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state
 }
 } // namespace
 
-int DownloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& state,
+int downloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& state,
                   WorkWindow& window, std::string_view title, const Delay& userDelay)
 {
     kubel::Clock& clock = serial.clock();
     const Delay delay = userDelay ? userDelay : Delay([&clock](std::uint32_t ms) { clock.sleepMilliseconds(ms); });
     window.open(title);
     window.clear();
-    serial.InitSerialPort();
-    serial.SyncKubel();
+    serial.initSerialPort();
+    serial.syncKubel();
     bool answered = true;
     const bool lost = lineLost(serial, window, delay, answered);
     if (!lost && state.addressCounter > 2) {
-        serial.SyncKubel();
+        serial.syncKubel();
         clock.sleepMilliseconds(2);
-        serial.SendSerialByte(kOpenTransfer);
+        serial.sendSerialByte(kOpenTransfer);
         clock.sleepMilliseconds(5);
         if (!lineLost(serial, window, delay, answered) &&
             sendCells(serial, image, state, window, delay, answered)) {
-            serial.ReceiveSerialByte(); // the answer to the last byte
-            serial.SendSerialByte(kEndOfImage);
+            serial.receiveSerialByte(); // the answer to the last byte
+            serial.sendSerialByte(kEndOfImage);
             clock.sleepMilliseconds(2);
-            serial.SendSerialByte(kCloseTransfer);
+            serial.sendSerialByte(kCloseTransfer);
         }
     }
     delay(500);

@@ -4,7 +4,7 @@
 
 namespace korvel {
 
-std::string HexText(int value, int& errorCode)
+std::string hexText(int value, int& errorCode)
 {
     if (value < 0 || value > 255) {
         errorCode = error::kBadValue;
@@ -24,7 +24,7 @@ int hexDigit(unsigned char c, int& errorCode)
 }
 } // namespace
 
-int ParseHexText(std::string_view text, int& errorCode)
+int parseHexText(std::string_view text, int& errorCode)
 {
     const unsigned char first = text.size() > 0 ? static_cast<unsigned char>(text[0]) : 0;
     const unsigned char second = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;

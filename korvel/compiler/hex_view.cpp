@@ -6,7 +6,7 @@
 
 namespace korvel {
 
-void WriteHexView(const CodeImage& image, int addressCounter, TextSink& out)
+void writeHexView(const CodeImage& image, int addressCounter, TextSink& out)
 {
     out.lineBreak();
     out.write("        00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ");
@@ -16,7 +16,7 @@ void WriteHexView(const CodeImage& image, int addressCounter, TextSink& out)
         if (j % 16 == 0) {
             int unused = 0;
             out.lineBreak();
-            out.write("   " + HexText(j / 16, unused) + "   ");
+            out.write("   " + hexText(j / 16, unused) + "   ");
         }
         out.write(std::string_view(image.cells[j]).substr(0, 2));
         out.write(" ");

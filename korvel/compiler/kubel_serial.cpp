@@ -18,7 +18,7 @@ std::string missingPortMessage(int comNumber)
     return "Schnittstelle COM" + std::to_string(comNumber) + " nicht vorhanden.";
 }
 
-bool KubelSerial::InitSerialPort()
+bool KubelSerial::initSerialPort()
 {
     sendTimedOut_ = false;
     if (!port_.isOpen() || port_.lineBroken()) {
@@ -37,7 +37,7 @@ bool KubelSerial::InitSerialPort()
 bool KubelSerial::reopenIfGone()
 {
     if (!port_.lineBroken()) return true;
-    return InitSerialPort() && !port_.lineBroken();
+    return initSerialPort() && !port_.lineBroken();
 }
 
 std::string KubelSerial::openFailureText() const
@@ -45,7 +45,7 @@ std::string KubelSerial::openFailureText() const
     return kubel::serial::explainOpenFailure(port_.openFailure(), devicePath_);
 }
 
-void KubelSerial::SendSerialByte(std::uint8_t byte)
+void KubelSerial::sendSerialByte(std::uint8_t byte)
 {
     if (!port_.isOpen() || sendTimedOut_ || port_.lineBroken()) {
         errorCode_ = error::kSerialTimeout;
@@ -57,7 +57,7 @@ void KubelSerial::SendSerialByte(std::uint8_t byte)
     }
 }
 
-std::uint8_t KubelSerial::ReceiveSerialByte()
+std::uint8_t KubelSerial::receiveSerialByte()
 {
     if (port_.isOpen()) {
         if (const auto byte = port_.readByte(receiveTimeoutMs_)) return *byte;
@@ -70,15 +70,15 @@ std::uint8_t KubelSerial::ReceiveSerialByte()
     return 0;
 }
 
-bool KubelSerial::SerialByteAvailable()
+bool KubelSerial::serialByteAvailable()
 {
     return port_.isOpen() && port_.byteAvailable();
 }
 
-void KubelSerial::SyncKubel()
+void KubelSerial::syncKubel()
 {
     for (int i = 0; i < 10; ++i) {
-        SendSerialByte(0);
+        sendSerialByte(0);
         clock_.sleepMilliseconds(1);
     }
 }

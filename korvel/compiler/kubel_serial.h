@@ -41,7 +41,7 @@ public:
     // device went away meanwhile) and drops what it received. False when the
     // port cannot be opened; later operations then behave as if the Kubel
     // did not answer.
-    bool InitSerialPort();
+    bool initSerialPort();
     bool isOpen() const { return port_.isOpen(); }
     // Opens the port again when its device went away and has come back
     // (the terminal, which otherwise uses the port as it finds it). False
@@ -52,20 +52,20 @@ public:
     std::string openFailureText() const;
 
     // Error code 99 when the port does not take the byte in time. After
-    // that no byte is sent until the next InitSerialPort: every further one
+    // that no byte is sent until the next initSerialPort: every further one
     // would wait its full time-out for nothing.
-    void SendSerialByte(std::uint8_t byte);
+    void sendSerialByte(std::uint8_t byte);
     bool sendTimedOut() const { return sendTimedOut_; }
     // The port's device went away (USB adapter pulled out).
     bool lineBroken() const { return port_.lineBroken(); }
     // The next byte, or 0 with error code 99 after the time-out (and a
     // pause of 10 ms).
-    std::uint8_t ReceiveSerialByte();
-    bool SerialByteAvailable();
+    std::uint8_t receiveSerialByte();
+    bool serialByteAvailable();
     // What a waiting loop can block on until bytes arrive (-1: none).
     int inputDescriptor() const { return port_.inputDescriptor(); }
     // Ten zeros, 1 ms apart.
-    void SyncKubel();
+    void syncKubel();
 
     kubel::Clock& clock() { return clock_; }
     int& errorCode() { return errorCode_; }

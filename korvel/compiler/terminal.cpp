@@ -19,7 +19,7 @@ constexpr std::uint32_t kLinkLostMessageMs = 1000;
 void showReceivedByte(KubelSerial& serial, TerminalScreen& screen)
 {
     TextSink& received = screen.receiveWindow();
-    const std::uint8_t byte = serial.ReceiveSerialByte();
+    const std::uint8_t byte = serial.receiveSerialByte();
     received.write(std::to_string(byte) + " ");
     screen.sendWindow();
 }
@@ -40,7 +40,7 @@ std::uint8_t readInputLine(KubelSerial& serial, KeyInput& keys, TerminalScreen& 
             screen.sendWindow().write(std::string_view(&c, 1));
             if (lastKey != kEsc && lastKey != kEnter && line.size() < kInputLength) line.push_back(c);
         }
-        if (serial.SerialByteAvailable()) {
+        if (serial.serialByteAvailable()) {
             idle = false;
             showReceivedByte(serial, screen);
         }
@@ -54,12 +54,12 @@ std::uint8_t readInputLine(KubelSerial& serial, KeyInput& keys, TerminalScreen& 
 
 std::optional<std::uint8_t> terminalByteOf(std::string_view inputLine)
 {
-    const auto number = ParseInteger16(inputLine);
+    const auto number = parseInteger16(inputLine);
     if (!number) return std::nullopt;
     return std::uint8_t(*number & 0xFF);
 }
 
-int RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
+int runTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
 {
     // A port that takes no byte sets the time-out code; it must not outlive
     // the terminal, or the next download would take the Kubel for silent
@@ -79,7 +79,7 @@ int RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
         if (lost) break;
         if (lastKey != kEsc) {
             const bool couldSend = !serial.sendTimedOut();
-            if (const auto byte = terminalByteOf(line)) serial.SendSerialByte(*byte);
+            if (const auto byte = terminalByteOf(line)) serial.sendSerialByte(*byte);
             // Once the port has taken nothing in time, nothing more is sent;
             // saying so once keeps the user from typing into the void.
             if (couldSend && serial.sendTimedOut()) {

@@ -48,6 +48,6 @@ std::optional<std::uint8_t> terminalByteOf(std::string_view inputLine);
 // ist nicht bereit." once). When the port's device goes away the terminal
 // ends at once with "Verbindung zum Kubel unterbrochen." and returns 99;
 // otherwise 0. The error code is left as it was either way.
-int RunTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen);
+int runTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen);
 
 } // namespace korvel

@@ -54,7 +54,7 @@ std::int64_t accumulate(std::string_view digits, int base)
 }
 } // namespace
 
-std::optional<std::int64_t> ParseInteger(std::string_view text)
+std::optional<std::int64_t> parseInteger(std::string_view text)
 {
     const auto d = splitNumber(text);
     if (!d) return std::nullopt;
@@ -62,7 +62,7 @@ std::optional<std::int64_t> ParseInteger(std::string_view text)
     return d->negative ? -v : v;
 }
 
-std::optional<int> ParseInteger16(std::string_view text)
+std::optional<int> parseInteger16(std::string_view text)
 {
     const auto d = splitNumber(text);
     if (!d) return std::nullopt;
@@ -87,7 +87,7 @@ int parseHexWord(std::string_view word, int& errorCode)
         return 0;
     }
     std::string pair = digits.size() == 1 ? "0" + std::string(digits) : std::string(digits);
-    return ParseHexText(pair, errorCode);
+    return parseHexText(pair, errorCode);
 }
 
 int parseBinaryWord(std::string_view word, int& errorCode)
@@ -105,7 +105,7 @@ int parseBinaryWord(std::string_view word, int& errorCode)
 }
 } // namespace
 
-int ParseValue(std::string_view word, int& errorCode)
+int parseValue(std::string_view word, int& errorCode)
 {
     if (word.empty()) {
         errorCode = error::kBadValue;
@@ -113,7 +113,7 @@ int ParseValue(std::string_view word, int& errorCode)
     }
     const char last = word.back();
     if (last >= '0' && last <= '9') {
-        const auto v = ParseInteger(word);
+        const auto v = parseInteger(word);
         if (!v) return 0;
         return int(std::clamp<std::int64_t>(*v, -kValueBound, kValueBound));
     }

@@ -1,6 +1,7 @@
 #include "korvel/editor/editor.h"
 
 #include "korvel/editor/text_file.h"
+#include "korvel/textui/key_codes.h"
 
 #include "codepage/codepage.h"
 
@@ -11,7 +12,6 @@ namespace korvel {
 namespace {
 constexpr int kMaxLine = 255;
 constexpr std::size_t kFileNameLength = 40;
-constexpr std::uint8_t kEnter = 13, kEsc = 27, kCtrlU = 21;
 
 std::string cut(std::string text)
 {
@@ -34,7 +34,9 @@ std::string from(std::string_view text, int column) // from column (from 1) to t
 bool isMarkingMove(std::uint8_t code)
 {
     switch (code) {
-    case 19: case 4: case 5: case 24: case 18: case 3: case 6: case 1: case 23: case 26: case 17:
+    case code::kCtrlS: case code::kCtrlD: case code::kCtrlE: case code::kCtrlX: case code::kCtrlR:
+    case code::kCtrlC: case code::kCtrlF: case code::kCtrlA: case code::kCtrlW: case code::kCtrlZ:
+    case code::kCtrlQ:
         return true;
     default:
         return false;
@@ -58,10 +60,10 @@ bool Editor::markPosition(std::string_view promptText, TextPosition& position)
         code = readKey();
         if (isMarkingMove(code))
             dispatch(code);
-    } while (code != kEnter && code != kCtrlU && code != kEsc);
+    } while (code != code::kEnter && code != code::kCtrlU && code != code::kEsc);
     position = cursorPosition();
     // Esc gives up the block as ^U does.
-    return code != kEnter;
+    return code != code::kEnter;
 }
 
 bool Editor::markBlock(bool withTarget, TextPosition& begin, TextPosition& end, TextPosition& target)
@@ -250,13 +252,13 @@ std::string Editor::readFileName(std::string_view label)
     std::string name;
     for (;;) {
         std::uint8_t code = readKey();
-        if (code == kEnter)
+        if (code == code::kEnter)
             break;
-        if (code == kEsc) {
+        if (code == code::kEsc) {
             name.clear();
             break;
         }
-        if (code == 8) {
+        if (code == code::kCtrlH) {
             if (!name.empty()) {
                 name.pop_back();
                 screen_.write("\b \b");

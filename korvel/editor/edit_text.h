@@ -17,7 +17,7 @@ struct EditPosition {
     int lineNo = 1;
 };
 
-// EditText: the full-screen editor in the current window of the console.
+// editText: the full-screen editor in the current window of the console.
 // `lines` may be none (an empty line is made). Returns on Esc or ^K D with
 // the cursor line stored and the position updated. The main program passes
 // width 75, height 18 and the status row on.
@@ -34,7 +34,7 @@ bool memoryFull(const TextHeap& heap);
 } // namespace korvel
 
 namespace korvel {
-// LastMatchBefore: the start column of the last match (overlapping ones
+// lastMatchBefore: the start column of the last match (overlapping ones
 // included) whose last character lies at or before `column`; 0 for none.
 int lastMatchBefore(std::string_view pattern, std::string_view text, int column, bool ignoreCase);
 } // namespace korvel

@@ -1,6 +1,6 @@
 #include "korvel/editor/editor.h"
 
-#include "korvel/shell/key_codes.h"
+#include "korvel/textui/key_codes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,6 @@ namespace korvel {
 
 namespace {
 constexpr int kMaxLine = 255;
-constexpr std::uint8_t kEsc = 27;
 } // namespace
 
 bool isWordChar(std::uint8_t ch)
@@ -98,7 +97,7 @@ void Editor::run()
         placeCursor();
         key_ = readKey();
         dispatch(key_);
-    } while (key_ != kEsc);
+    } while (key_ != code::kEsc);
     storeLine();
     position_ = {col_, row_, lineNo_};
 }
@@ -125,34 +124,34 @@ std::uint8_t Editor::secondKeyCode(std::uint8_t code)
 void Editor::dispatch(std::uint8_t code)
 {
     switch (code) {
-    case 1: wordLeft(); break;
-    case 3: pageDown(); break;
-    case 4: if (col_ < kMaxLine) ++col_; break;
-    case 5: lineUp(); break;
-    case 6: wordRight(); break;
-    case 7: deleteCharacter(); break;
-    case 8: backspace(); break;
-    case 9: tab(); break;
-    case 11: blockPrefix(); break;
-    case 12:
+    case code::kCtrlA: wordLeft(); break;
+    case code::kCtrlC: pageDown(); break;
+    case code::kCtrlD: if (col_ < kMaxLine) ++col_; break;
+    case code::kCtrlE: lineUp(); break;
+    case code::kCtrlF: wordRight(); break;
+    case code::kCtrlG: deleteCharacter(); break;
+    case code::kCtrlH: backspace(); break;
+    case code::kTab: tab(); break;
+    case code::kCtrlK: blockPrefix(); break;
+    case code::kCtrlL:
         if (state_.lastSearchKind == SearchKind::Find)
             find(false);
         else
             replace(false);
         break;
-    case 13: newLine(); break;
-    case 14: splitLine(true); break;
-    case 16: controlCharacter(); break;
-    case 17: quickPrefix(); break;
-    case 18: pageUp(); break;
-    case 19: if (col_ > 1) --col_; break;
-    case 20: deleteWordRight(); break;
-    case 22: toggleMode(); break;
-    case 23: scrollTowardsStart(); break;
-    case 24: lineDown(); break;
-    case 25: deleteLine(); break;
-    case 26: scrollTowardsEnd(); break;
-    case kEsc: break;
+    case code::kEnter: newLine(); break;
+    case code::kCtrlN: splitLine(true); break;
+    case code::kCtrlP: controlCharacter(); break;
+    case code::kCtrlQ: quickPrefix(); break;
+    case code::kCtrlR: pageUp(); break;
+    case code::kCtrlS: if (col_ > 1) --col_; break;
+    case code::kCtrlT: deleteWordRight(); break;
+    case code::kCtrlV: toggleMode(); break;
+    case code::kCtrlW: scrollTowardsStart(); break;
+    case code::kCtrlX: lineDown(); break;
+    case code::kCtrlY: deleteLine(); break;
+    case code::kCtrlZ: scrollTowardsEnd(); break;
+    case code::kEsc: break;
     default:
         if (code >= 32)
             typeCharacter(code);
@@ -165,16 +164,16 @@ void Editor::quickPrefix()
     showPrefixMarker("^Q");
     std::uint8_t second = secondKeyCode(readKey());
     switch (second) {
-    case 'S' - 64: col_ = 1; break;
-    case 'D' - 64: lineEnd(); break;
-    case 'E' - 64: topOfWindow(); break;
-    case 'X' - 64: bottomOfWindow(); break;
-    case 'R' - 64: topOfText(); break;
-    case 'C' - 64: endOfText(); break;
-    case 'L' - 64: if (state_.editingAllowed) restoreLine(); break;
-    case 'Y' - 64: if (state_.editingAllowed) deleteToLineEnd(); break;
-    case 'F' - 64: if (state_.editingAllowed) find(true); break;
-    case 'A' - 64: if (state_.editingAllowed) replace(true); break;
+    case code::kCtrlS: col_ = 1; break;
+    case code::kCtrlD: lineEnd(); break;
+    case code::kCtrlE: topOfWindow(); break;
+    case code::kCtrlX: bottomOfWindow(); break;
+    case code::kCtrlR: topOfText(); break;
+    case code::kCtrlC: endOfText(); break;
+    case code::kCtrlL: if (state_.editingAllowed) restoreLine(); break;
+    case code::kCtrlY: if (state_.editingAllowed) deleteToLineEnd(); break;
+    case code::kCtrlF: if (state_.editingAllowed) find(true); break;
+    case code::kCtrlA: if (state_.editingAllowed) replace(true); break;
     default: break;
     }
     showPrefixMarker("  ");
@@ -185,17 +184,17 @@ void Editor::blockPrefix()
     showPrefixMarker("^K");
     std::uint8_t second = secondKeyCode(readKey());
     switch (second) {
-    case 'D' - 64: key_ = kEsc; break;
-    case 'Y' - 64: deleteBlock(); break;
-    case 'C' - 64: copyBlock(); break;
-    case 'V' - 64: moveBlock(); break;
-    case 'W' - 64: writeBlock(); break;
-    case 'R' - 64: readBlockFile(); break;
+    case code::kCtrlD: key_ = code::kEsc; break;
+    case code::kCtrlY: deleteBlock(); break;
+    case code::kCtrlC: copyBlock(); break;
+    case code::kCtrlV: moveBlock(); break;
+    case code::kCtrlW: writeBlock(); break;
+    case code::kCtrlR: readBlockFile(); break;
     default: break;
     }
     showPrefixMarker("  ");
-    if (second == 'D' - 64)
-        key_ = kEsc;
+    if (second == code::kCtrlD)
+        key_ = code::kEsc;
 }
 
 void Editor::controlCharacter()
@@ -204,7 +203,8 @@ void Editor::controlCharacter()
     std::uint8_t code = readKey() & 31;
     showPrefixMarker("  ");
     placeCursor();
-    if (code != 7 && code != 8 && code != 10 && code != 13 && code != 26)
+    if (code != code::kCtrlG && code != code::kCtrlH && code != code::kCtrlJ && code != code::kEnter &&
+        code != code::kCtrlZ)
         typeCharacter(code);
     key_ = 0;
 }

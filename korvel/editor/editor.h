@@ -1,11 +1,11 @@
 #pragma once
 
-// The editor of one EditText call; its commands live in several files
+// The editor of one editText call; its commands live in several files
 // (motion, editing, find and replace, blocks), all on this one object.
 
 #include "korvel/editor/edit_text.h"
 
-#include "korvel/shell/console.h"
+#include "korvel/textui/console.h"
 
 #include <cstdint>
 #include <deque>
@@ -32,7 +32,7 @@ public:
 private:
     // --- entry, cycle, keys (editor.cpp)
     void enter();
-    void positionAndDraw(); // the entry's positioning: walk to LineNo, draw all
+    void positionAndDraw(); // the entry's positioning: walk to lineNo, draw all
     void dispatch(std::uint8_t code);
     void quickPrefix();
     void blockPrefix();
@@ -50,7 +50,7 @@ private:
     void drawNumbers();
     void showPrefixMarker(std::string_view marker);
     void drawLineFrom(std::string_view text, int fromCol, int row);
-    bool drawRows(TextLine* fromLine, int fromRow); // true when cut short by RepeatKey
+    bool drawRows(TextLine* fromLine, int fromRow); // true when cut short by repeatKey
     void drawAll() { drawRows(topLine(), 1); }
     void scrollIntoView(bool store);
     void restorePromptRow();

@@ -1,12 +1,14 @@
 #include "korvel/editor/editor.h"
 
+#include "korvel/textui/key_codes.h"
+
 #include <algorithm>
 
 namespace korvel {
 
 namespace {
 constexpr int kMaxLine = 255;
-constexpr std::uint8_t kDeleteLineCode = 25, kSplitLineCode = 14;
+constexpr std::uint8_t kDeleteLineCode = code::kCtrlY, kSplitLineCode = code::kCtrlN;
 } // namespace
 
 void Editor::typeCharacter(std::uint8_t ch)

@@ -1,10 +1,13 @@
 #include "korvel/editor/editor.h"
 
+#include "korvel/textui/key_codes.h"
+
 namespace korvel {
 
 namespace {
-constexpr std::uint8_t kUpCode = 5, kDownCode = 24, kPageUpCode = 18, kPageDownCode = 3,
-                       kScrollStartCode = 23, kScrollEndCode = 26;
+constexpr std::uint8_t kUpCode = code::kCtrlE, kDownCode = code::kCtrlX, kPageUpCode = code::kCtrlR,
+                       kPageDownCode = code::kCtrlC, kScrollStartCode = code::kCtrlW,
+                       kScrollEndCode = code::kCtrlZ;
 } // namespace
 
 // A movement that repeats while its own key is typed ahead: each step

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "korvel/shell/heap_text.h"
+#include "korvel/textui/heap_text.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ struct SearchOptions {
 enum class SearchKind { Find, Replace };
 
 // The editor's records that last for the whole run of the program, from
-// one EditText call to the next: the mode, the search texts and options,
+// one editText call to the next: the mode, the search texts and options,
 // and the heap the lines live on.
 struct EditorState {
     TextHeap heap;

@@ -1,6 +1,6 @@
 #include "korvel/editor/editor.h"
 
-#include "korvel/shell/key_codes.h"
+#include "korvel/textui/key_codes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,6 @@ namespace korvel {
 namespace {
 constexpr std::size_t kPromptLength = 32;
 constexpr int kMaxLine = 255;
-constexpr std::uint8_t kEsc = 27, kCtrlU = 21;
 constexpr int kPollsPerBlink = 1000;
 } // namespace
 
@@ -54,23 +53,24 @@ void Editor::readPromptText(std::string& text)
     std::uint8_t code = readKey();
     // Esc as the first key cancels the prompt like an empty input, and
     // later ends it like Enter: nobody expects it to become part of a text.
-    if (code == 7 || code == 8 || code == 10 || code == 13 || code == 26 || code == kEsc) {
+    if (code == code::kCtrlG || code == code::kCtrlH || code == code::kCtrlJ || code == code::kEnter ||
+        code == code::kCtrlZ || code == code::kEsc) {
         text.clear();
         return;
     }
-    if (code != 18)
+    if (code != code::kCtrlR)
         text.assign(1, static_cast<char>(code));
     if (text.size() > kPromptLength)
         text.resize(kPromptLength);
     screen_.write(text);
     while (text.size() < kPromptLength) {
         code = readKey();
-        if (code == 13 || code == kEsc)
+        if (code == code::kEnter || code == code::kEsc)
             break;
         if (code >= 32) {
             text.push_back(static_cast<char>(code));
             screen_.write(code);
-        } else if (code == 8 && !text.empty()) {
+        } else if (code == code::kCtrlH && !text.empty()) {
             text.pop_back();
             screen_.write("\b \b");
         }
@@ -163,7 +163,7 @@ bool Editor::findNext()
 void Editor::promptUntilEsc(std::string_view message)
 {
     prompt(message);
-    while (readKey() != kEsc) {
+    while (readKey() != code::kEsc) {
     }
 }
 
@@ -201,10 +201,10 @@ std::uint8_t Editor::askReplace()
             std::uint8_t code = readKey();
             if (code >= 'a' && code <= 'z')
                 code = static_cast<std::uint8_t>(code - 32);
-            if (code == 'J' || code == 'N' || code == kCtrlU)
+            if (code == 'J' || code == 'N' || code == code::kCtrlU)
                 return code;
-            if (code == kEsc) // stops like ^U
-                return kCtrlU;
+            if (code == code::kEsc) // stops like ^U
+                return code::kCtrlU;
             continue;
         }
         if (++polls >= kPollsPerBlink) {
@@ -268,7 +268,7 @@ void Editor::replaceMatches()
             readKey();
             state_.redrawAfterFind = false;
         }
-        if (answer == kCtrlU)
+        if (answer == code::kCtrlU)
             return;
         if (answer == 'J' && !roomForLine(buffer_.size() + state_.replaceText.size())) {
             bell();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "korvel/shell/heap_text.h"
+#include "korvel/textui/heap_text.h"
 
 #include <string_view>
 
@@ -14,16 +14,16 @@ struct TextLine {
     TextLine* previous = nullptr;
 };
 
-// InsertLineAfter: makes a new line owning `text` and links it after
+// insertLineAfter: makes a new line owning `text` and links it after
 // `line`; with `line` none the new line is a one-line list. `line` then
 // designates the new line. False (nothing changed) when no node can be had.
 bool insertLineAfter(HeapText text, TextLine*& line);
 
-// RemoveLine: unlinks the line, releases it and sets the reference to none.
+// removeLine: unlinks the line, releases it and sets the reference to none.
 // Keeping the list's first-line reference right is the caller's task.
 void removeLine(TextLine*& line);
 
-// FreeText: releases every line of the list; the list becomes none.
+// freeText: releases every line of the list; the list becomes none.
 void freeText(TextLine*& first);
 
 int countLines(const TextLine* first);

@@ -1,7 +1,7 @@
 #include "korvel/workbench/menu.h"
 
-#include "korvel/shell/console.h"
-#include "korvel/shell/key_codes.h"
+#include "korvel/textui/console.h"
+#include "korvel/textui/key_codes.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@ namespace korvel {
 
 class Console;
 
-// High bytes ChooseMenuItem adds to the selection when it returns for a
+// High bytes chooseMenuItem adds to the selection when it returns for a
 // key that leaves the menu: Left or Up, Right or Down, and "?".
 namespace menu_exit {
 inline constexpr int kLeftOrUp = 1;
@@ -17,7 +17,7 @@ inline int of(int selection) { return (selection >> 8) & 0xFF; }
 inline int entry(int selection) { return selection & 0xFF; }
 } // namespace menu_exit
 
-// ChooseMenuItem: shows `count` entries in `columns` columns of
+// chooseMenuItem: shows `count` entries in `columns` columns of
 // `columnWidth` inside the current window, from (x0, y0), and lets the user
 // choose. `selection` is the entry (from 1) on entry and on return, with
 // the exit flags in its high byte; 0 after Esc in a pull-down. With noWait

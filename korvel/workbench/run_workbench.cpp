@@ -5,8 +5,8 @@
 #include "korvel/workbench/workbench.h"
 
 #include "korvel/compiler/instruction_table.h"
-#include "korvel/shell/console.h"
-#include "korvel/shell/ncurses_terminal.h"
+#include "korvel/textui/console.h"
+#include "korvel/textui/ncurses_terminal.h"
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"

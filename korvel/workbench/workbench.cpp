@@ -5,11 +5,11 @@
 #include "korvel/compiler/bin_image.h"
 #include "korvel/compiler/console_windows.h"
 #include "korvel/editor/text_file.h"
-#include "korvel/shell/console.h"
-#include "korvel/shell/dialogs.h"
-#include "korvel/shell/edit_field.h"
-#include "korvel/shell/file_names.h"
-#include "korvel/shell/message_box.h"
+#include "korvel/textui/console.h"
+#include "korvel/textui/dialogs.h"
+#include "korvel/textui/edit_field.h"
+#include "korvel/textui/file_names.h"
+#include "korvel/textui/message_box.h"
 
 #include "codepage/codepage.h"
 #include "file/file.h"
@@ -24,6 +24,18 @@ constexpr std::uint32_t kPortMessageMs = 1500;
 const std::vector<std::string> kBarEntries{"Datei", "Editor", "Compiler", "Run", "Terminal"};
 const std::vector<std::string> kFileEntries{"Laden", "Neu", "Speichern", "Ende"};
 const std::vector<std::string> kCompilerEntries{"Compiler", "Speichern"};
+
+// The entries of the bar and of the two pull-downs, counted from 1 as
+// chooseMenuItem returns them.
+namespace bar {
+constexpr int kFile = 1, kEditor = 2, kCompiler = 3, kRun = 4, kTerminal = 5;
+} // namespace bar
+namespace file_menu {
+constexpr int kLoad = 1, kNew = 2, kSave = 3, kQuit = 4;
+} // namespace file_menu
+namespace compiler_menu {
+constexpr int kCompile = 1, kSaveBin = 2;
+} // namespace compiler_menu
 
 using kubel::codepage::utf8ToCp437;
 using kubel::file::fileReadProblem;
@@ -79,7 +91,7 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     screen.lineBreak();
 
     serial_.setDevicePath(setup.portDevice);
-    if (!serial_.InitSerialPort()) {
+    if (!serial_.initSerialPort()) {
         screen.writeLine(utf8ToCp437(setup.portMessage));
         if (const std::string why = serial_.openFailureText(); !why.empty())
             screen.writeLine(utf8ToCp437(why));
@@ -110,8 +122,8 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     compiler_.addressCounter = 0;
     compiler_.errorCode = error::kNone;
 
-    mainSelection_ = 1;
-    fileSelection_ = 1;
+    mainSelection_ = bar::kFile;
+    fileSelection_ = file_menu::kLoad;
     screen.clear();
     quit_ = false;
     screen.setCursorShape(6, 7);
@@ -134,11 +146,11 @@ void Workbench::mainLoop()
         if (menu_exit::of(mainSelection_) == menu_exit::kRightOrDown)
             mainSelection_ = menu_exit::entry(mainSelection_);
         switch (mainSelection_) {
-        case 1: fileMenu(); break;
-        case 2: EditSource(); break;
-        case 3: compilerMenu(); break;
-        case 4: Download(); break;
-        case 5: Terminal(); break;
+        case bar::kFile: fileMenu(); break;
+        case bar::kEditor: editSource(); break;
+        case bar::kCompiler: compilerMenu(); break;
+        case bar::kRun: download(); break;
+        case bar::kTerminal: terminal(); break;
         default: break;
         }
         console_.screen().setCursorShape(6, 7);
@@ -155,24 +167,24 @@ void Workbench::fileMenu()
         }
         chooseMenuItem(console_, 1, 1, 13, 1, kFileEntries, 4, fileSelection_, false);
         switch (fileSelection_) {
-        case 1: LoadSourceFile(); break;
-        case 2: NewSourceFile(); break;
-        case 3: SaveSourceFile(); break;
-        case 4: ConfirmQuit(); break;
+        case file_menu::kLoad: loadSourceFile(); break;
+        case file_menu::kNew: newSourceFile(); break;
+        case file_menu::kSave: saveSourceFile(); break;
+        case file_menu::kQuit: confirmQuit(); break;
         default: break;
         }
     } while (fileSelection_ != 0 && !quit_ && menu_exit::of(fileSelection_) == 0);
     if (menu_exit::of(fileSelection_) == menu_exit::kRightOrDown)
-        mainSelection_ = 2;
+        mainSelection_ = bar::kEditor;
     if (fileSelection_ == 0)
-        mainSelection_ = 1;
+        mainSelection_ = bar::kFile;
     console_.windows().closeWindow();
 }
 
 void Workbench::compilerMenu()
 {
     console_.windows().openPlainWindow(32, 3, 46, 6);
-    compilerSelection_ = 1;
+    compilerSelection_ = compiler_menu::kCompile;
     do {
         if (keysGone()) {
             compilerSelection_ = 0;
@@ -180,17 +192,17 @@ void Workbench::compilerMenu()
         }
         chooseMenuItem(console_, 1, 1, 13, 1, kCompilerEntries, 2, compilerSelection_, false);
         switch (compilerSelection_) {
-        case 1: Compile(); break;
-        case 2: WriteBinFile(); break;
+        case compiler_menu::kCompile: compile(); break;
+        case compiler_menu::kSaveBin: saveBinFile(); break;
         default: break;
         }
     } while (compilerSelection_ != 0 && menu_exit::of(compilerSelection_) == 0);
     if (menu_exit::of(compilerSelection_) == menu_exit::kRightOrDown)
-        mainSelection_ = 4;
+        mainSelection_ = bar::kRun;
     else if (menu_exit::of(compilerSelection_) == menu_exit::kLeftOrUp)
-        mainSelection_ = 2;
+        mainSelection_ = bar::kEditor;
     else if (compilerSelection_ == 0)
-        mainSelection_ = 3;
+        mainSelection_ = bar::kCompiler;
     console_.windows().closeWindow();
 }
 
@@ -238,7 +250,7 @@ bool Workbench::takeSource(const std::string& name, bool readExisting)
     return true;
 }
 
-void Workbench::LoadSourceFile()
+void Workbench::loadSourceFile()
 {
     std::string name = fileSelectionBox(console_, "*.kor");
     if (name.empty()) {
@@ -251,13 +263,13 @@ void Workbench::LoadSourceFile()
 
 // The text that Neu replaces is dropped only once the new one is there, so
 // that a file which cannot be read leaves the editor's text as it was.
-void Workbench::NewSourceFile()
+void Workbench::newSourceFile()
 {
     const std::string typed = withSourceExtension(askNewName());
     takeSource(findFileInAnyCase(typed), typed != kNewFileName);
 }
 
-void Workbench::SaveSourceFile()
+void Workbench::saveSourceFile()
 {
     if (isSameFile(fileName_, editor_.partlyLoadedFile)) {
         showMessage("Nur ein Teil der Datei ist geladen; Speichern w\x81rde ihren Rest l\x94schen.");
@@ -270,7 +282,7 @@ void Workbench::SaveSourceFile()
         showMessage(displayName() + " kann nicht gespeichert werden; der Text bleibt im Editor.");
 }
 
-void Workbench::ConfirmQuit()
+void Workbench::confirmQuit()
 {
     console_.windows().openPlainWindow(15, 20, 42, 22);
     console_.screen().write("Programm beenden j/n ? ");
@@ -293,9 +305,9 @@ void Workbench::editIn(const std::string& titleCp437, int lineNo)
     writeWorkFile();
 }
 
-void Workbench::EditSource() { editIn(displayName(), position_.lineNo); }
+void Workbench::editSource() { editIn(displayName(), position_.lineNo); }
 
-void Workbench::EditAtError() { editIn(compiler_.errorMessage, compiler_.lineNumber); }
+void Workbench::editAtError() { editIn(compiler_.errorMessage, compiler_.lineNumber); }
 
 void Workbench::writeWorkFile()
 {
@@ -365,7 +377,7 @@ void Workbench::recoverWorkFile()
         showMessage(std::string(kWorkFile) + " ist nur zum Teil geladen und bleibt, wie sie ist.");
 }
 
-void Workbench::Compile()
+void Workbench::compile()
 {
     // The text the user sees is compiled: from its file or the work file
     // while one of them holds it, else (a new text, a text only partly
@@ -384,11 +396,11 @@ void Workbench::Compile()
     } else {
         source = joinTextLines(source_.first);
     }
-    if (CompileSource(console_, table_, compiler_, image_, displayName(), source) > 0)
-        EditAtError();
+    if (compileSource(console_, table_, compiler_, image_, displayName(), source) > 0)
+        editAtError();
 }
 
-void Workbench::WriteBinFile()
+void Workbench::saveBinFile()
 {
     // A run that failed, or none at all, leaves no program worth a file: a
     // .BIN from it would pass for a good one.
@@ -401,9 +413,9 @@ void Workbench::WriteBinFile()
         showMessage(nativeNameToCp437(name) + " kann nicht geschrieben werden.");
 }
 
-void Workbench::Download() { DownloadImage(console_, serial_, image_, compiler_, displayName()); }
+void Workbench::download() { downloadImage(console_, serial_, image_, compiler_, displayName()); }
 
-void Workbench::Terminal() { RunTerminal(console_, serial_); }
+void Workbench::terminal() { runTerminal(console_, serial_); }
 
 void Workbench::showMessage(const std::string& cp437)
 {

@@ -53,16 +53,16 @@ public:
     // The commands of the menus.
     void fileMenu();
     void compilerMenu();
-    void LoadSourceFile();
-    void NewSourceFile();
-    void SaveSourceFile();
-    void ConfirmQuit();
-    void EditSource();
-    void EditAtError();
-    void Compile();
-    void WriteBinFile();
-    void Download();
-    void Terminal();
+    void loadSourceFile();
+    void newSourceFile();
+    void saveSourceFile();
+    void confirmQuit();
+    void editSource();
+    void editAtError();
+    void compile();
+    void saveBinFile();
+    void download();
+    void terminal();
 
     // State, for tests.
     const std::string& fileName() const { return fileName_; }

@@ -46,7 +46,7 @@ protected:
     {
         Compiler compiler(table, state, image, listing);
         compiler.compile(source);
-        ReportCompileError(state, listing);
+        reportCompileError(state, listing);
         listing.finish();
         return state.errorCode;
     }
@@ -72,7 +72,7 @@ TEST_F(CompilerTest, EmptySourceLeavesOnlyTheHeaderCells)
     EXPECT_TRUE(listing.rows().empty());
 
     LineSink view;
-    WriteHexView(image, state.addressCounter, view);
+    writeHexView(image, state.addressCounter, view);
     view.finish();
     ASSERT_EQ(view.rows().size(), 4u);
     EXPECT_EQ(view.rows()[0], "");
@@ -279,7 +279,7 @@ TEST_F(CompilerTest, HexViewRowsOfSixteen)
     EXPECT_EQ(compile(source), 0);
     EXPECT_EQ(state.addressCounter, 40);
     LineSink view;
-    WriteHexView(image, state.addressCounter, view);
+    writeHexView(image, state.addressCounter, view);
     view.finish();
     ASSERT_EQ(view.rows().size(), 6u);
     EXPECT_EQ(view.rows()[3].substr(0, 8), "   00   ");

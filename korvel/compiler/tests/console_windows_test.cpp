@@ -1,6 +1,6 @@
 #include "korvel/compiler/console_windows.h"
 
-#include "korvel/shell/scripted_keys.h"
+#include "korvel/textui/scripted_keys.h"
 #include "serial/fake_serial_port.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ TEST(ConsoleTerminal, ReceivedByteShowsInItsWindowWhileTheCursorStaysInTheInput)
     kubel::serial::FakeSerialPort port(clock);
     int errorCode = 0;
     KubelSerial serial(port, clock, errorCode);
-    serial.InitSerialPort();
+    serial.initSerialPort();
     port.queueReply(200, 50);
 
     // Look at the screen just before the Enter arrives.
@@ -30,7 +30,7 @@ TEST(ConsoleTerminal, ReceivedByteShowsInItsWindowWhileTheCursorStaysInTheInput)
         cursorX = console.screen().cursorScreenX();
         cursorY = console.screen().cursorScreenY();
     });
-    RunTerminal(console, serial);
+    runTerminal(console, serial);
 
     EXPECT_EQ(port.written(), std::vector<std::uint8_t>{65});
     EXPECT_EQ(received, "200       ");
@@ -82,7 +82,7 @@ TEST(ConsoleDownload, WindowAndEchoAreShownWhileTheCellsGoOut)
             titleAtClose = display.shownTitleRow;
         }
     });
-    EXPECT_EQ(DownloadImage(console, serial, image, state, "AMPEL.KOR"), 0);
+    EXPECT_EQ(downloadImage(console, serial, image, state, "AMPEL.KOR"), 0);
     EXPECT_NE(titleAtClose.find("AMPEL.KOR"), std::string::npos);
     EXPECT_EQ(seenAtClose.substr(0, 12), "00 00 00 00 ");
 }
@@ -106,7 +106,7 @@ TEST(ConsoleCompile, ListsInTheFramedWindowAndEndsWithTheHexView)
                        clock.advance(ms);
                    },
                    [] {}};
-    EXPECT_EQ(CompileSource(run, "AMPEL.KOR", "aus 5\r\n"), 0);
+    EXPECT_EQ(compileSource(run, "AMPEL.KOR", "aus 5\r\n"), 0);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0].find("AMPEL.KOR"), std::string::npos);
     EXPECT_EQ(shown[0].substr(81), "aus 5" + std::string(34, ' ') + " 02     1005" + std::string(8, ' '));

@@ -94,7 +94,7 @@ TEST_F(DownloadTest, EmptyImageSendsOneSynchronisationOnly)
 {
     FakeKubel kubel(port, clock);
     state.addressCounter = 2;
-    EXPECT_EQ(DownloadImage(serial, image, state, window, "NEU.KOR"), 0);
+    EXPECT_EQ(downloadImage(serial, image, state, window, "NEU.KOR"), 0);
     EXPECT_EQ(bytes(kubel), zeros(10));
     for (int i = 0; i < 10; ++i) EXPECT_EQ(kubel.sent[i].at, std::uint32_t(i));
     EXPECT_EQ(clock.milliseconds(), 10u + 500u);
@@ -112,7 +112,7 @@ TEST_F(DownloadTest, SendsEveryCellWhenTheKubelAsksForIt)
 {
     FakeKubel kubel(port, clock);
     setImage({"84", "03", "AB"});
-    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 0);
+    EXPECT_EQ(downloadImage(serial, image, state, window, "AMPEL.KOR"), 0);
 
     std::vector<std::uint8_t> expected = zeros(20);
     for (std::uint8_t b : {5, 1, 0x84, 1, 0x03, 1, 0xAB, 0, 6}) expected.push_back(b);
@@ -135,7 +135,7 @@ TEST_F(DownloadTest, SilentKubelGetsTheFirstCellAndTheCloseThenTheMessage)
 {
     FakeKubel kubel(port, clock, /*silent=*/true);
     setImage({"84", "03", "AB"});
-    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
+    EXPECT_EQ(downloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
 
     std::vector<std::uint8_t> expected = zeros(20);
     for (std::uint8_t b : {5, 1, 0x84, 0, 6}) expected.push_back(b);
@@ -153,7 +153,7 @@ TEST_F(DownloadTest, KubelFallingSilentMidwayEndsTheEchoWithTheMessage)
 {
     FakeKubel kubel(port, clock, /*silent=*/false, /*answers=*/2);
     setImage({"84", "03", "AB", "CD"});
-    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
+    EXPECT_EQ(downloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
     std::vector<std::uint8_t> expected = zeros(20);
     for (std::uint8_t b : {5, 1, 0x84, 1, 0x03, 1, 0xAB, 0, 6}) expected.push_back(b);
     EXPECT_EQ(bytes(kubel), expected);
@@ -165,8 +165,8 @@ TEST_F(DownloadTest, ReceiveTimeOutCanBeSet)
 {
     FakeKubel kubel(port, clock, /*silent=*/true);
     serial.setReceiveTimeout(200);
-    serial.InitSerialPort();
-    EXPECT_EQ(serial.ReceiveSerialByte(), 0);
+    serial.initSerialPort();
+    EXPECT_EQ(serial.receiveSerialByte(), 0);
     EXPECT_EQ(state.errorCode, 99);
     EXPECT_EQ(clock.milliseconds(), 210u);
 }
@@ -176,7 +176,7 @@ TEST_F(DownloadTest, CompileErrorSendsAllCellsSilently)
     FakeKubel kubel(port, clock);
     setImage({"84", "03", "AB"});
     state.errorCode = 3;
-    EXPECT_EQ(DownloadImage(serial, image, state, window, "X.KOR"), 0);
+    EXPECT_EQ(downloadImage(serial, image, state, window, "X.KOR"), 0);
     EXPECT_EQ(bytes(kubel).size(), 20u + 1 + 6 + 2);
     EXPECT_EQ(windowText(), "");
     EXPECT_EQ(state.errorCode, 3);
@@ -186,7 +186,7 @@ TEST_F(DownloadTest, MalformedCellIsSentAsComputedAndStopsTheEcho)
 {
     FakeKubel kubel(port, clock);
     setImage({"84", "03", "0G", "11"});
-    EXPECT_EQ(DownloadImage(serial, image, state, window, "X.KOR"), 0);
+    EXPECT_EQ(downloadImage(serial, image, state, window, "X.KOR"), 0);
     const auto b = bytes(kubel);
     EXPECT_EQ(b[26], 0x10); // '0' 'G': 16 × 0 + ('G' - 55)
     EXPECT_EQ(b[28], 0x11);
@@ -198,8 +198,8 @@ TEST_F(DownloadTest, PortThatCannotBeOpenedBehavesLikeASilentKubel)
 {
     port.setOpenable(false);
     setImage({"84", "03", "AB"});
-    EXPECT_FALSE(serial.InitSerialPort());
-    EXPECT_EQ(DownloadImage(serial, image, state, window, "X.KOR"), 99);
+    EXPECT_FALSE(serial.initSerialPort());
+    EXPECT_EQ(downloadImage(serial, image, state, window, "X.KOR"), 99);
     EXPECT_TRUE(port.written().empty());
     EXPECT_NE(windowText().find("Kubel ist nicht bereit."), std::string::npos);
 }
@@ -210,9 +210,9 @@ TEST_F(DownloadTest, APortThatTakesNoBytesEndsTheDownloadAfterTheFirstTimeOut)
 {
     FakeKubel kubel(port, clock);
     setImage({"84", "03", "AB"});
-    serial.InitSerialPort();
+    serial.initSerialPort();
     port.setWritable(false);
-    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
+    EXPECT_EQ(downloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
     EXPECT_TRUE(port.written().empty());
     EXPECT_EQ(windowText(), "Kubel ist nicht bereit.");
     // One time-out, the ten 1 ms pauses of the synchronisation, the message, the end.
@@ -220,7 +220,7 @@ TEST_F(DownloadTest, APortThatTakesNoBytesEndsTheDownloadAfterTheFirstTimeOut)
     EXPECT_EQ(state.errorCode, 0);
 
     port.setWritable(true); // the next download tries again
-    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 0);
+    EXPECT_EQ(downloadImage(serial, image, state, window, "AMPEL.KOR"), 0);
 }
 
 TEST_F(DownloadTest, AnUnpluggedPortEndsTheDownloadAtOnce)
@@ -230,7 +230,7 @@ TEST_F(DownloadTest, AnUnpluggedPortEndsTheDownloadAtOnce)
         if (b == 0x03) port.unplug(); // pulled out after the second cell
     };
     setImage({"84", "03", "AB", "CD"});
-    EXPECT_EQ(DownloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
+    EXPECT_EQ(downloadImage(serial, image, state, window, "AMPEL.KOR"), 99);
     std::vector<std::uint8_t> expected = zeros(20);
     for (std::uint8_t b : {5, 1, 0x84, 1, 0x03}) expected.push_back(b);
     EXPECT_EQ(bytes(kubel), expected);
@@ -293,13 +293,13 @@ TEST(Terminal, SendsTypedNumbersAndShowsReceivedBytes)
     FakeSerialPort port(clock);
     int errorCode = 0;
     KubelSerial serial(port, clock, errorCode);
-    serial.InitSerialPort();
+    serial.initSerialPort();
     ScriptedKeyInput keys("65\r$41\rA\r300\r-1\r12\x1b");
     keys.onKey = [&](std::uint8_t k) {
         if (k == '$') port.queueReply(200);
     };
     RecordingTerminal screen;
-    RunTerminal(serial, keys, screen);
+    runTerminal(serial, keys, screen);
 
     EXPECT_EQ(port.written(), (std::vector<std::uint8_t>{65, 65, 44, 255}));
     EXPECT_EQ(screen.opened, 1);
@@ -314,7 +314,7 @@ TEST(Terminal, SendsTypedNumbersAndShowsReceivedBytes)
 // A terminal on the fake port, initialised as the workbench leaves it.
 class TerminalTest : public ::testing::Test {
 protected:
-    TerminalTest() { serial.InitSerialPort(); }
+    TerminalTest() { serial.initSerialPort(); }
 
     kubel::ManualClock clock;
     FakeSerialPort port{clock};
@@ -328,7 +328,7 @@ TEST_F(TerminalTest, PortThatTakesNothingLeavesTheErrorCodeAsItWas)
     errorCode = 3; // a compile error, kept for the next download
     port.setWritable(false);
     ScriptedKeyInput keys("65\r\x1b");
-    RunTerminal(serial, keys, screen);
+    runTerminal(serial, keys, screen);
     EXPECT_TRUE(port.written().empty());
     EXPECT_EQ(errorCode, 3);
 }
@@ -338,7 +338,7 @@ TEST_F(TerminalTest, APortThatTakesNothingStopsTheSendingAfterTheFirstTimeOut)
 {
     port.setWritable(false);
     ScriptedKeyInput keys("65\r66\r67\r\x1b");
-    EXPECT_EQ(RunTerminal(serial, keys, screen), 0);
+    EXPECT_EQ(runTerminal(serial, keys, screen), 0);
     EXPECT_EQ(clock.milliseconds(), KubelSerial::kSendTimeoutMs);
     int messages = 0;
     for (const auto& row : screen.send.rows()) messages += row == "Kubel ist nicht bereit.";
@@ -352,7 +352,7 @@ TEST_F(TerminalTest, APortPluggedInAgainIsOpenedAnew)
     port.unplug();
     port.plug();
     ScriptedKeyInput keys("65\r\x1b");
-    EXPECT_EQ(RunTerminal(serial, keys, screen), 0);
+    EXPECT_EQ(runTerminal(serial, keys, screen), 0);
     EXPECT_EQ(port.written(), std::vector<std::uint8_t>{65});
 }
 
@@ -362,7 +362,7 @@ TEST_F(TerminalTest, AnUnpluggedPortEndsTheTerminalAtOnce)
     keys.onKey = [&](std::uint8_t k) {
         if (k == '6') port.unplug();
     };
-    EXPECT_EQ(RunTerminal(serial, keys, screen), 99); // no Esc needed
+    EXPECT_EQ(runTerminal(serial, keys, screen), 99); // no Esc needed
     EXPECT_TRUE(port.written().empty());
     ASSERT_GE(screen.send.rows().size(), 1u);
     EXPECT_EQ(screen.send.rows().back() + " " + screen.send.openRow(), "Verbindung zum Kubel unterbrochen.");

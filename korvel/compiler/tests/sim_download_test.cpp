@@ -57,7 +57,7 @@ protected:
         KubelSerial serial(*port, clock, state.errorCode);
         serial.setDevicePath(sim.devicePath());
         serial.setReceiveTimeout(receiveTimeoutMs);
-        const int result = DownloadImage(serial, image, state, window, "TEST.KOR");
+        const int result = downloadImage(serial, image, state, window, "TEST.KOR");
         port->close();
         sim.stop();
         return result;

@@ -10,30 +10,30 @@ namespace {
 TEST(HexText, WritesTwoUpperCaseDigitsAndRejectsOtherValues)
 {
     int err = 0;
-    EXPECT_EQ(HexText(0, err), "00");
-    EXPECT_EQ(HexText(171, err), "AB");
-    EXPECT_EQ(HexText(255, err), "FF");
+    EXPECT_EQ(hexText(0, err), "00");
+    EXPECT_EQ(hexText(171, err), "AB");
+    EXPECT_EQ(hexText(255, err), "FF");
     EXPECT_EQ(err, 0);
-    EXPECT_EQ(HexText(256, err), "00");
+    EXPECT_EQ(hexText(256, err), "00");
     EXPECT_EQ(err, error::kBadValue);
     err = 0;
-    HexText(-1, err);
+    hexText(-1, err);
     EXPECT_EQ(err, error::kBadValue);
 }
 
 TEST(ParseHexText, ReadsDigitsAndFlagsOthersButStillComputes)
 {
     int err = 0;
-    EXPECT_EQ(ParseHexText("1F", err), 31);
-    EXPECT_EQ(ParseHexText("A0", err), 160);
+    EXPECT_EQ(parseHexText("1F", err), 31);
+    EXPECT_EQ(parseHexText("A0", err), 160);
     EXPECT_EQ(err, 0);
-    EXPECT_EQ(ParseHexText("0G", err), 16); // 'G' - 48 - 7
+    EXPECT_EQ(parseHexText("0G", err), 16); // 'G' - 48 - 7
     EXPECT_EQ(err, error::kBadValue);
     err = 0;
-    ParseHexText("a0", err); // lower case is not a digit here
+    parseHexText("a0", err); // lower case is not a digit here
     EXPECT_EQ(err, error::kBadValue);
     err = 0;
-    ParseHexText("F", err);
+    parseHexText("F", err);
     EXPECT_EQ(err, error::kBadValue);
 }
 
@@ -54,7 +54,7 @@ TEST(ParseValue, DecidesByTheLastCharacter)
     };
     for (const auto& c : cases) {
         int err = 0;
-        const int value = ParseValue(c.word, err);
+        const int value = parseValue(c.word, err);
         EXPECT_EQ(err, c.error) << c.word;
         if (c.error == 0) {
             EXPECT_EQ(value, c.value) << c.word;
@@ -64,17 +64,17 @@ TEST(ParseValue, DecidesByTheLastCharacter)
 
 TEST(ParseInteger16, ConvertsAsTheTerminalReadsItsLine)
 {
-    EXPECT_EQ(ParseInteger16("65"), 65);
-    EXPECT_EQ(ParseInteger16("  $41"), 65);
-    EXPECT_EQ(ParseInteger16("-1"), -1);
-    EXPECT_EQ(ParseInteger16("+7"), 7);
-    EXPECT_EQ(ParseInteger16("$FFFF"), -1);
-    EXPECT_EQ(ParseInteger16("-32768"), -32768);
-    EXPECT_EQ(ParseInteger16("32768"), std::nullopt);
-    EXPECT_EQ(ParseInteger16("A"), std::nullopt);
-    EXPECT_EQ(ParseInteger16(""), std::nullopt);
-    EXPECT_EQ(ParseInteger16("6 5"), std::nullopt);
-    EXPECT_EQ(ParseInteger16("65\b"), std::nullopt);
+    EXPECT_EQ(parseInteger16("65"), 65);
+    EXPECT_EQ(parseInteger16("  $41"), 65);
+    EXPECT_EQ(parseInteger16("-1"), -1);
+    EXPECT_EQ(parseInteger16("+7"), 7);
+    EXPECT_EQ(parseInteger16("$FFFF"), -1);
+    EXPECT_EQ(parseInteger16("-32768"), -32768);
+    EXPECT_EQ(parseInteger16("32768"), std::nullopt);
+    EXPECT_EQ(parseInteger16("A"), std::nullopt);
+    EXPECT_EQ(parseInteger16(""), std::nullopt);
+    EXPECT_EQ(parseInteger16("6 5"), std::nullopt);
+    EXPECT_EQ(parseInteger16("65\b"), std::nullopt);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "korvel/shell/key_event.h"
+#include "korvel/textui/key_event.h"
 
 namespace korvel::test {
 namespace {

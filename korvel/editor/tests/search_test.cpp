@@ -1,6 +1,6 @@
 #include "editor_fixture.h"
 
-#include "korvel/shell/key_event.h"
+#include "korvel/textui/key_event.h"
 
 namespace korvel::test {
 namespace {

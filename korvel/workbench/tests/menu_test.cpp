@@ -1,8 +1,8 @@
 #include "korvel/workbench/menu.h"
 
-#include "korvel/shell/console.h"
-#include "korvel/shell/key_event.h"
-#include "korvel/shell/scripted_keys.h"
+#include "korvel/textui/console.h"
+#include "korvel/textui/key_event.h"
+#include "korvel/textui/scripted_keys.h"
 
 #include "clock/clock.h"
 

@@ -1,10 +1,10 @@
 #include "korvel/workbench/workbench.h"
 
 #include "korvel/editor/text_file.h"
-#include "korvel/shell/console.h"
-#include "korvel/shell/display.h"
-#include "korvel/shell/key_event.h"
-#include "korvel/shell/scripted_keys.h"
+#include "korvel/textui/console.h"
+#include "korvel/textui/display.h"
+#include "korvel/textui/key_event.h"
+#include "korvel/textui/scripted_keys.h"
 
 #include "clock/clock.h"
 #include "serial/fake_serial_port.h"
