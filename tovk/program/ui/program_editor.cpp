@@ -15,6 +15,7 @@
 #include "tovk/device/device_link.h"
 #include "tovk/device/message_box.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/resources/dialog_ids.h"
 #include "tovk/shell/dialog_layer.h"
 #include "tovk/shell/key_state.h"
 #include "profile/profile.h"
@@ -163,7 +164,7 @@ QWidget* ProgramEditor::listing()
 void ProgramEditor::buildWindow(QWidget* owner)
 {
     window_ = new Window(*this, owner);
-    window_->setObjectName(QStringLiteral("NCTREE"));
+    window_->setObjectName(resources::templateName(resources::DialogTemplate::ProgramEditor));
     window_->setWindowTitle(QStringLiteral("Programm"));
     window_->setModal(false);
 
@@ -490,12 +491,12 @@ void ProgramEditor::insertCommand(int c)
             model.insertDecision(chooser.condition());
         return;
     }
-    const QString templateName = texts::commandTemplate(c);
-    if (templateName.isEmpty()) {
+    const auto dialogTemplate = texts::commandTemplate(c);
+    if (!dialogTemplate) {
         model.insertStatement(byteText(text));
         return;
     }
-    LineDialog dialog(templateName, text, {}, memory_, ctx_.messages, window_);
+    LineDialog dialog(*dialogTemplate, text, {}, memory_, ctx_.messages, window_);
     if (runDialog(dialog) != kIdOk)
         return;
     model.insertStatement(dialog.newText());
@@ -528,7 +529,8 @@ void ProgramEditor::changeCurrentLine()
         return;
     default: break;
     }
-    LineDialog dialog(texts::commandTemplate(c), texts::commandTexts()[c], t, memory_, ctx_.messages, window_);
+    // Only the five statements with a dialog come here.
+    LineDialog dialog(*texts::commandTemplate(c), texts::commandTexts()[c], t, memory_, ctx_.messages, window_);
     if (runDialog(dialog) == kIdOk)
         model.changeStatement(index, dialog.newText());
 }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+
+#include <type_traits>
+
+namespace tovk::resources {
+
+// Every dialog template of tovk. A dialog's objectName is its template's
+// name ("P_8"); tests find dialogs by it, so the names
+// stand in one table (dialog_ids.cpp) and nowhere else.
+enum class DialogTemplate {
+    // Statements of the program editor.
+    Output,            // "P_0"  Ausgang ... = ...
+    Outputs,           // "P_1"  Ausgänge = ...
+    Zahl,              // "P_2"  Zahl ...
+    Wait,              // "P_4"  Warte ... Sekunden
+    Write,             // "P_8"  Schreibe ...
+    ConditionChooser,  // "DIALOG_F"
+    // Conditions of "Wiederhole Bis" and "Wenn".
+    ZahlCondition,     // "F_1"
+    AInputCondition,   // "F_2"
+    BInputCondition,   // "F_3"
+    CInputCondition,   // "F_C"
+    DInputCondition,   // "F_D"
+    InputsCondition,   // "F_4"
+    InputCondition,    // "F_5"
+    StartButtonCondition, // "F_T"
+    TimeCondition,     // "F_6"
+    RunCountCondition, // "F_7"
+    // Windows and boxes.
+    ProgramEditor,     // "NCTREE"
+    ProgramInfo,       // "INFOTREE"
+    Run,               // "RUN"
+    RunWithResults,    // "DIALOG_NCRUN"
+    InputsOutputs,     // "TESTTREE"
+    TimeRecorder,      // "YTTREE"
+    XyRecorder,        // "XYTREE"
+    InputLogger,       // "DATATREE"
+    Settings,          // "COMTREE"
+    About,             // "OVERTREE"
+};
+
+// The template's name, the objectName of its dialog.
+QString templateName(DialogTemplate dialog);
+
+// The objectName of a control is its numeric id. Each family of dialogs
+// names its ids in an enum of its own; this turns any of them into the
+// objectName.
+template <typename Id>
+    requires std::is_enum_v<Id>
+QString controlName(Id id)
+{
+    return QString::number(static_cast<int>(id));
+}
+
+// Controls of the statement and condition dialogs. The same number means
+// different things in different templates, hence the aliases.
+enum class LineControl : int {
+    kWriteText = 101,      // P_8: the text to write
+    kSeconds = 101,        // P_4, F_6: the seconds
+    kRunCount = 101,       // F_7: the number of runs
+    kConditionList = 101,  // DIALOG_F: the list of conditions
+    kOperand = 102,        // P_1, P_2: the value assigned or computed with
+    kOutputNumber = 102,   // P_0: which output
+    kInputNumber = 102,    // F_5: which input
+    kComparison = 102,     // F_1 … F_4, F_C, F_D, F_6: "=", "<", ">"
+    kArithmetic = 103,     // P_2: "=", "+", "-", "*", "/"
+    kState = 103,          // P_0, F_5, F_T: "O", "I" (and "T" in P_0)
+    kComparedValue = 103,  // F_1 … F_4, F_C, F_D: the value compared with
+    kFormatStandard = 200, // P_8: the write formats
+    kFormatBinary = 201,
+    kFormatDecimal = 202,
+};
+
+} // namespace tovk::resources
