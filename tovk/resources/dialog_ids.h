@@ -53,6 +53,13 @@ QString controlName(Id id)
 {
     return QString::number(static_cast<int>(id));
 }
+// The objectName of the `offset`-th control of a row that begins with `first`.
+template <typename Id>
+    requires std::is_enum_v<Id>
+QString controlName(Id first, int offset)
+{
+    return QString::number(static_cast<int>(first) + offset);
+}
 
 // Controls of the statement and condition dialogs. The same number means
 // different things in different templates, hence the aliases.
@@ -71,6 +78,28 @@ enum class LineControl : int {
     kFormatStandard = 200, // P_8: the write formats
     kFormatBinary = 201,
     kFormatDecimal = 202,
+};
+
+// Controls of the program info dialog.
+enum class InfoControl : int {
+    kName = 101,
+    kDate = 102,
+    kType = 103,
+    kDescription = 104,
+    kCommandTime = 105, // in seconds
+};
+
+// Controls of the program editor's window.
+enum class EditorControl : int {
+    kFirstOutput = 100,    // the output buttons 100 … 103
+    kFirstInputLamp = 300, // the input lamps 300 … 303
+    kListing = 1101,
+    kCommandList = 1103,
+    kStatusLine = 1107,
+    kMeterA = 1110,
+    kMeterB = 1111,
+    kMeterC = 2110,
+    kMeterD = 2111,
 };
 
 } // namespace tovk::resources

@@ -52,7 +52,9 @@ const char* const kMeterCaptions[4] = {
     "C-Eingang;0;0,5;1,0;1,5;2,0;2,5",
     "D-Eingang;0;0,5;1,0;1,5;2,0;2,5",
 };
-const int kMeterIds[4] = {1110, 1111, 2110, 2111};
+using resources::EditorControl;
+constexpr EditorControl kMeterIds[4] = {EditorControl::kMeterA, EditorControl::kMeterB, EditorControl::kMeterC,
+                                        EditorControl::kMeterD};
 
 // The system clipboard as the program model sees it.
 class SystemClipboard final : public Clipboard {
@@ -174,7 +176,7 @@ void ProgramEditor::buildWindow(QWidget* owner)
     listing_->viewport()->installEventFilter(this);
 
     commands_ = new QListWidget(window_);
-    commands_->setObjectName(QStringLiteral("1103"));
+    commands_->setObjectName(resources::controlName(EditorControl::kCommandList));
     commands_->addItems(texts::commandTexts());
     commands_->setCurrentRow(0);
     commands_->setMinimumWidth(commands_->sizeHintForColumn(0) + 24);
@@ -184,7 +186,7 @@ void ProgramEditor::buildWindow(QWidget* owner)
     connect(listing_, &QListWidget::itemDoubleClicked, this, [this] { changeCurrentLine(); });
 
     status_ = new QLabel(QStringLiteral("Ok"), window_);
-    status_->setObjectName(QStringLiteral("1107"));
+    status_->setObjectName(resources::controlName(EditorControl::kStatusLine));
     status_->setFrameShape(QFrame::Panel);
     status_->setFrameShadow(QFrame::Sunken);
     status_->setAlignment(Qt::AlignCenter);
@@ -262,7 +264,7 @@ QWidget* ProgramEditor::buildLiveView()
     row->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 4; ++i) {
         meters_[i] = new AnalogMeter(view);
-        meters_[i]->setObjectName(QString::number(kMeterIds[i]));
+        meters_[i]->setObjectName(resources::controlName(kMeterIds[i]));
         meters_[i]->setScaleText(QString::fromLatin1(kMeterCaptions[i]));
         meters_[i]->setRange(0, 255);
         meters_[i]->setFixedSize(160, 112);
@@ -274,7 +276,7 @@ QWidget* ProgramEditor::buildLiveView()
     // Bit 3 on the left, as on the Kubel and in the inputs/outputs panel.
     for (int k = 3; k >= 0; --k) {
         lamps_[k] = new QRadioButton(QString::number(k), inputs);
-        lamps_[k]->setObjectName(QString::number(300 + k));
+        lamps_[k]->setObjectName(resources::controlName(EditorControl::kFirstInputLamp, k));
         lamps_[k]->setAutoExclusive(false);
         lamps_[k]->setFocusPolicy(Qt::NoFocus);
         lamps_[k]->setAccessibleName(QStringLiteral("Digital-Eingang %1").arg(k));
@@ -285,7 +287,7 @@ QWidget* ProgramEditor::buildLiveView()
     auto* outRow = new QHBoxLayout(outputs);
     for (int k = 3; k >= 0; --k) {
         outputs_[k] = new QCheckBox(QStringLiteral("&%1").arg(k), outputs);
-        outputs_[k]->setObjectName(QString::number(100 + k));
+        outputs_[k]->setObjectName(resources::controlName(EditorControl::kFirstOutput, k));
         outputs_[k]->setAccessibleName(QStringLiteral("Digital-Ausgang %1").arg(k));
         outputs_[k]->setChecked(true); // pattern 15
         connect(outputs_[k], &QCheckBox::clicked, this, &ProgramEditor::outputBoxClicked);
