@@ -102,4 +102,24 @@ enum class EditorControl : int {
     kMeterD = 2111,
 };
 
+// Controls of the run dialogs and their live values.
+enum class RunDialogControl : int {
+    kFocusHolder = 3, // an invisible button that takes Enter and Space
+    kLine = 101,      // the line being executed
+    kResults = 102,   // the result window of DIALOG_NCRUN
+    kDepth = 107,
+    kPasses = 108,
+    kCommandTime = 109,
+    kStep = 110,
+    kPause = 111,
+    kValuesToggle = 112,
+    kValuesGroup = 119,
+    kZahl = 120,
+    kFirstAnalog = 121, // 121 … 124: A to D
+    kClock = 125,
+    kFirstInput = 130, // 130 … 133: inputs 0 to 3
+    kStartButton = 134,
+    kFirstOutput = 140, // 140 … 143: outputs 0 to 3
+};
+
 } // namespace tovk::resources
