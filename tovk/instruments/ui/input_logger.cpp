@@ -22,8 +22,8 @@ const QColor kGridColour(127, 127, 127);
 } // namespace
 
 InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
-    : SweepRecorder(context, parent, "DATATREE", QStringLiteral("Eingangs-Schreiber"), 340,
-                    context.memory.logger.timeIndex)
+    : SweepRecorder(context, parent, resources::DialogTemplate::InputLogger, QStringLiteral("Eingangs-Schreiber"),
+                    340, context.memory.logger.timeIndex)
 {
     buildControls();
     const InputLoggerMemory& memory = ctx().memory.logger;

@@ -23,7 +23,8 @@ const char* const kMeterTexts[4] = {
 } // namespace
 
 InputsOutputsPanel::InputsOutputsPanel(InstrumentContext& ctx, QWidget* parent)
-    : InstrumentDialog(ctx, parent, "TESTTREE", QStringLiteral("Eingänge - Ausgänge"), 310)
+    : InstrumentDialog(ctx, parent, resources::DialogTemplate::InputsOutputs,
+                       QStringLiteral("Eingänge - Ausgänge"), 310)
 {
     buildControls();
 

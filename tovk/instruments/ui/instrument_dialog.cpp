@@ -9,11 +9,11 @@
 
 namespace tovk {
 
-InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent, const char* templateName,
-                                   const QString& caption, int helpTopic)
+InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent,
+                                   resources::DialogTemplate dialogTemplate, const QString& caption, int helpTopic)
     : QDialog(parent), ctx_(ctx), helpTopic_(helpTopic)
 {
-    setObjectName(QString::fromLatin1(templateName));
+    setObjectName(resources::templateName(dialogTemplate));
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     sampler_.setTimerType(Qt::PreciseTimer);

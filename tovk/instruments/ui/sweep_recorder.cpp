@@ -11,9 +11,9 @@
 
 namespace tovk {
 
-SweepRecorder::SweepRecorder(InstrumentContext& ctx, QWidget* parent, const char* templateName,
+SweepRecorder::SweepRecorder(InstrumentContext& ctx, QWidget* parent, resources::DialogTemplate dialogTemplate,
                              const QString& caption, int helpTopic, int& rememberedTimeIndex)
-    : RecorderDialog(ctx, parent, templateName, caption, helpTopic), rememberedTimeIndex_(rememberedTimeIndex)
+    : RecorderDialog(ctx, parent, dialogTemplate, caption, helpTopic), rememberedTimeIndex_(rememberedTimeIndex)
 {
 }
 

@@ -77,8 +77,8 @@ QColor TimeRecorder::channelColour(int channel)
 }
 
 TimeRecorder::TimeRecorder(InstrumentContext& context, QWidget* parent)
-    : SweepRecorder(context, parent, "YTTREE", QStringLiteral("Zeit-Schreiber"), 320,
-                    context.memory.timeRecorder.timeIndex)
+    : SweepRecorder(context, parent, resources::DialogTemplate::TimeRecorder, QStringLiteral("Zeit-Schreiber"),
+                    320, context.memory.timeRecorder.timeIndex)
 {
     buildControls();
     const TimeRecorderMemory& memory = ctx().memory.timeRecorder;

@@ -33,7 +33,8 @@ QRadioButton* radio(const QString& text, int id, QWidget* parent, QButtonGroup* 
 } // namespace
 
 XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
-    : RecorderDialog(context, parent, "XYTREE", QStringLiteral("Koordinatenschreiber"), 330)
+    : RecorderDialog(context, parent, resources::DialogTemplate::XyRecorder,
+                     QStringLiteral("Koordinatenschreiber"), 330)
 {
     buildControls();
     setFocus();
