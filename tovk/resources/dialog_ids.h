@@ -122,4 +122,41 @@ enum class RunDialogControl : int {
     kFirstOutput = 140, // 140 … 143: outputs 0 to 3
 };
 
+// Controls of the instruments. Numbers repeat across instruments.
+enum class InstrumentControl : int {
+    kExport = 3,
+    // Eingänge - Ausgänge
+    kFirstOutput = 100,    // the output boxes 100 … 103
+    kStartLamp = 108,
+    kBattery = 109,
+    kFirstInputLamp = 300, // the input lamps 300 … 303
+    kFirstMeter = 1000,    // the meters 1000 … 1003: A to D
+    // the run controls of the recorders
+    kStop = 102,
+    kStart = 103,
+    kSingleRun = 106,
+    kContinuousRun = 107,
+    kMeasuringTime = 600,
+    // time recorder and input logger
+    kPlot = 101,
+    kFirstChannel = 108, // the channel boxes 108 … 111: A to D
+    kLinear = 120,
+    kLogarithmic = 121,
+    kFirstLaneLabel = 150, // the lane labels 150 … 153
+    kTimeText = 500,
+    // XY recorder
+    kSheet = 101,
+    kEmptySheet = 103,
+    kSheetWithGrid = 104,
+    kPairAB = 109,
+    kPairCD = 110,
+    kCrossHairOn = 112,
+    kCrossHairOff = 113,
+    kPenUp = 114,
+    kPenDown = 115,
+    kPointCount = 130,
+    kXText = 190,
+    kYText = 195,
+};
+
 } // namespace tovk::resources

@@ -12,6 +12,8 @@
 
 namespace tovk {
 
+using resources::InstrumentControl;
+
 namespace {
 // The lanes' bottom line: the last lane's base line lies on it and the grid
 // line under a base line one pixel lower, so the plot is two pixels taller
@@ -40,7 +42,7 @@ void InputLogger::buildControls()
     lanes->setFixedSize(16, kPlotSize.height());
     for (int k = 0; k < 4; ++k) {
         auto* label = new QLabel(QString::number(k), lanes);
-        label->setObjectName(QString::number(150 + k));
+        label->setObjectName(resources::controlName(InstrumentControl::kFirstLaneLabel, k));
         label->setAlignment(Qt::AlignCenter);
         const int base = laneBase(k, kLaneBottom);
         label->setGeometry(0, base - 8 - label->fontMetrics().height() / 2, 16, label->fontMetrics().height());

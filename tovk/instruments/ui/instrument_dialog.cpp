@@ -98,7 +98,7 @@ QPushButton* InstrumentDialog::makeHelpButton()
 QPushButton* InstrumentDialog::makeExportButton(std::function<RecorderExport()> what)
 {
     auto* button = new QPushButton(QStringLiteral("E&xport"), this);
-    button->setObjectName(QStringLiteral("3"));
+    button->setObjectName(resources::controlName(resources::InstrumentControl::kExport));
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, what = std::move(what)] {
         ExportDialog dialog(what(), ctx_.messages, this);

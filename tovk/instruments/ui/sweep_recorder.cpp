@@ -11,6 +11,8 @@
 
 namespace tovk {
 
+using resources::InstrumentControl;
+
 SweepRecorder::SweepRecorder(InstrumentContext& ctx, QWidget* parent, resources::DialogTemplate dialogTemplate,
                              const QString& caption, int helpTopic, int& rememberedTimeIndex)
     : RecorderDialog(ctx, parent, dialogTemplate, caption, helpTopic), rememberedTimeIndex_(rememberedTimeIndex)
@@ -20,13 +22,13 @@ SweepRecorder::SweepRecorder(InstrumentContext& ctx, QWidget* parent, resources:
 void SweepRecorder::makePlot(QSize size)
 {
     plot_ = new PlotArea(this, size);
-    plot_->setObjectName(QStringLiteral("101"));
+    plot_->setObjectName(resources::controlName(InstrumentControl::kPlot));
 }
 
 QLabel* SweepRecorder::makeTimeText(const QString& text)
 {
     timeText_ = new QLabel(text, this);
-    timeText_->setObjectName(QStringLiteral("500"));
+    timeText_->setObjectName(resources::controlName(InstrumentControl::kTimeText));
     timeText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     return timeText_;
 }
