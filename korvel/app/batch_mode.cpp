@@ -5,16 +5,18 @@
 #include "korvel/compiler/compile_source.h"
 #include "korvel/compiler/compiler.h"
 #include "korvel/compiler/download.h"
-#include "korvel/compiler/file_bytes.h"
 #include "korvel/compiler/hex_view.h"
 #include "korvel/compiler/line_sink.h"
 
 #include "codepage/codepage.h"
+#include "file/file.h"
 
 namespace korvel::app {
 
 namespace {
 using kubel::codepage::cp437ToUtf8;
+using kubel::file::fileReadProblem;
+using kubel::file::readWholeFile;
 
 // Rows of the compile window, printed as they are finished.
 class StdoutWindow {

@@ -1,7 +1,8 @@
 #include "korvel/compiler/instruction_table.h"
 
 #include "korvel/compiler/cp437_text.h"
-#include "korvel/compiler/file_bytes.h"
+
+#include "file/file.h"
 
 #include <filesystem>
 
@@ -60,7 +61,7 @@ bool InstructionTable::append(std::string_view name, std::string_view templ)
 FileReadResult loadInstructionTableFile(const std::string& path, InstructionTable& table)
 {
     std::string bytes;
-    const FileReadResult result = readWholeFile(path, bytes);
+    const FileReadResult result = kubel::file::readWholeFile(path, bytes);
     table.load(bytes);
     return result;
 }
@@ -73,13 +74,13 @@ int tableExitCode(FileReadResult result)
 
 std::string tableLoadMessage(const std::string& path, FileReadResult result)
 {
-    return "Die Befehlstabelle " + path + " " + fileReadProblem(result);
+    return "Die Befehlstabelle " + path + " " + kubel::file::fileReadProblem(result);
 }
 
 std::string findTableFile(const std::string& folder)
 {
     const std::filesystem::path base = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
-    return findFileInAnyCase((base / "korvel.tab").string());
+    return kubel::file::findFileInAnyCase((base / "korvel.tab").string());
 }
 
 std::string tableOverflowMessage(const std::string& path, std::size_t dropped)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "korvel/compiler/file_bytes.h"
+#include "file/file.h"
 
 #include <cstddef>
 #include <string>
@@ -8,6 +8,8 @@
 #include <vector>
 
 namespace korvel {
+
+using kubel::file::FileReadResult;
 
 struct TableEntry {
     std::string name;     // upper case, at most 20 characters

@@ -283,7 +283,7 @@ void Editor::writeBlock()
     const std::string name = readFileName("Datei zum Schreiben: ");
     if (!name.empty() && isSameFile(name, state_.partlyLoadedFile))
         promptUntilEsc("Nur ein Teil dieser Datei ist geladen: anderen Namen w\x84hlen <ESC> ");
-    else if (!name.empty() && !writeFileSafely(name, joinTextLines(copyBlockLines(b, e, false))))
+    else if (!name.empty() && !kubel::file::writeFileReplacing(name, joinTextLines(copyBlockLines(b, e, false))))
         promptUntilEsc("Datei kann nicht geschrieben werden <ESC> ");
     restorePromptRow();
 }
@@ -306,7 +306,7 @@ void Editor::readBlockFile()
             lines.emplace_back(line->text.text());
         freeText(read);
         if (result == ReadResult::Refused) {
-            std::string why = kubel::codepage::utf8ToCp437(fileReadProblem(problem));
+            std::string why = kubel::codepage::utf8ToCp437(kubel::file::fileReadProblem(problem));
             why.pop_back(); // the full stop: the prompt goes on
             promptUntilEsc("Datei " + why + " <ESC> ");
         }

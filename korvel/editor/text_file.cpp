@@ -1,14 +1,9 @@
 #include "korvel/editor/text_file.h"
 
-#include "korvel/compiler/file_bytes.h"
-#include "profile/profile.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvel {
@@ -108,7 +103,7 @@ ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& line
 {
     lines = nullptr;
     std::string bytes;
-    const FileReadResult read = readWholeFile(path, bytes);
+    const FileReadResult read = kubel::file::readWholeFile(path, bytes);
     if (problem)
         *problem = read;
     if (read == FileReadResult::NotOpen)
@@ -122,56 +117,7 @@ ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& line
 
 bool writeTextFile(const std::string& path, const TextLine* first)
 {
-    return writeFileSafely(path, joinTextLines(first));
-}
-
-namespace {
-
-mode_t modeForNewFile(const std::string& path)
-{
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0)
-        return old.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
-
-bool writeFileSafely(const std::string& path, std::string_view bytes)
-{
-    // A file made read-only is not replaced behind its owner's back.
-    if (path.empty() || kubel::profile::isWriteProtected(path))
-        return false;
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = folder + "." + name + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, modeForNewFile(path)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    return kubel::file::writeFileReplacing(path, joinTextLines(first));
 }
 
 } // namespace korvel

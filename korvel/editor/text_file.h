@@ -2,13 +2,15 @@
 
 #include "korvel/editor/text_store.h"
 
-#include "korvel/compiler/file_bytes.h"
+#include "file/file.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace korvel {
+
+using kubel::file::FileReadResult;
 
 // The lines of a text file's bytes: lines end with CR, an LF right after the
 // CR belongs to the line end (any other LF is a character), a line longer
@@ -42,12 +44,9 @@ ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& line
 
 // WriteTextFile: writes the lines to `path`. The bytes go to a temporary
 // file beside it that then replaces the old file, so a full disk or a
-// failed write leaves the old file as it was. False on failure.
+// failed write leaves the old file as it was (kubel::file::writeFileReplacing).
+// False on failure.
 [[nodiscard]] bool writeTextFile(const std::string& path, const TextLine* first);
-
-// The same for any bytes; the new file gets the old file's permissions, or
-// the usual ones for a new file.
-[[nodiscard]] bool writeFileSafely(const std::string& path, std::string_view bytes);
 
 // True when both names lead to the same file (or are the same name).
 bool isSameFile(const std::string& a, const std::string& b);

@@ -4,7 +4,6 @@
 
 #include "korvel/compiler/bin_image.h"
 #include "korvel/compiler/console_windows.h"
-#include "korvel/compiler/file_bytes.h"
 #include "korvel/editor/text_file.h"
 #include "korvel/shell/console.h"
 #include "korvel/shell/dialogs.h"
@@ -13,6 +12,7 @@
 #include "korvel/shell/message_box.h"
 
 #include "codepage/codepage.h"
+#include "file/file.h"
 
 #include <filesystem>
 #include <system_error>
@@ -26,6 +26,9 @@ const std::vector<std::string> kFileEntries{"Laden", "Neu", "Speichern", "Ende"}
 const std::vector<std::string> kCompilerEntries{"Compiler", "Speichern"};
 
 using kubel::codepage::utf8ToCp437;
+using kubel::file::fileReadProblem;
+using kubel::file::findFileInAnyCase;
+using kubel::file::readWholeFile;
 
 std::string::size_type fileNameStart(const std::string& path)
 {

@@ -1,15 +1,10 @@
 #include "profile/profile.h"
 
 #include "codepage/codepage.h"
+#include "file/file.h"
 
-#include <cstdio>
 #include <optional>
-#include <random>
 #include <system_error>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace kubel::profile {
 
@@ -201,27 +196,11 @@ void completeLastLine(std::string& text, const std::string& newline)
     text += text.back() == '\r' ? "\n" : newline;
 }
 
+// A settings file is read like any whole file: a FIFO or a device under
+// its name is refused instead of waited for or read without end.
 bool readWholeFile(const std::filesystem::path& file, std::string& bytes)
 {
-    // stdio rather than streams: no exceptions, and a folder fails cleanly
-    std::FILE* in = std::fopen(file.string().c_str(), "rb");
-    if (!in)
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        bytes.append(buffer, got);
-    bool ok = !std::ferror(in);
-    std::fclose(in);
-    return ok;
-}
-
-std::filesystem::path temporaryBeside(const std::filesystem::path& file)
-{
-    std::random_device random;
-    std::string name = "." + file.filename().string() + ".tmp" + std::to_string(random());
-    return file.parent_path() / name;
+    return kubel::file::readWholeFile(file.string(), bytes) == kubel::file::FileReadResult::Ok;
 }
 
 // One pair of enclosing double quotes around a value is not part of it.
@@ -233,61 +212,6 @@ std::string_view unquoted(std::string_view value)
 }
 
 } // namespace
-
-bool isWriteProtected(const std::filesystem::path& file)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (ec || !fs::is_regular_file(status))
-        return false;
-    constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if ((status.permissions() & anyWrite) == fs::perms::none)
-        return true;
-#ifndef _WIN32
-    return ::access(file.c_str(), W_OK) != 0;
-#else
-    return false;
-#endif
-}
-
-bool writeFileReplacing(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::error_code ec;
-    std::filesystem::path target = file;
-    if (std::filesystem::is_symlink(file, ec)) {
-        target = std::filesystem::weakly_canonical(file, ec); // replace the link's target
-        if (ec)
-            return false;
-    }
-    if (isWriteProtected(target))
-        return false;
-    // "x": never write into a file that happens to carry the name already.
-    std::filesystem::path temp;
-    std::FILE* out = nullptr;
-    for (int attempt = 0; attempt < 5 && !out; ++attempt) {
-        temp = temporaryBeside(target);
-        out = std::fopen(temp.string().c_str(), "wbx");
-    }
-    if (!out)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = std::fflush(out) == 0 && ok;
-#ifndef _WIN32
-    ok = ::fsync(fileno(out)) == 0 && ok;
-#endif
-    ok = std::fclose(out) == 0 && ok;
-    if (ok) {
-        auto status = std::filesystem::status(target, ec);
-        if (!ec && std::filesystem::exists(status))
-            std::filesystem::permissions(temp, status.permissions(), ec);
-        std::filesystem::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok)
-        std::filesystem::remove(temp, ec);
-    return ok;
-}
 
 ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {}
 
@@ -429,7 +353,7 @@ bool writeString(const std::filesystem::path& file, std::string_view section,
     text.writeString(section, key, value);
     if (existed && text.bytes() == old)
         return true;
-    return writeFileReplacing(file, text.bytes());
+    return kubel::file::writeFileReplacing(file, text.bytes());
 }
 
 } // namespace kubel::profile

@@ -67,21 +67,10 @@ private:
     mutable std::optional<SectionIndex> index_;
 };
 
-// True when `file` exists and may not be written: it has no write permission
-// for anyone (the read-only flag of a file, which binds the administrator as
-// well), or none for this process. A rename would replace such a file
-// regardless, since only the folder's permission governs a rename.
-bool isWriteProtected(const std::filesystem::path& file);
-
-// Writes `bytes` into a new temporary file beside `file` and renames it over
-// `file` only when every byte is written, so the old file survives any
-// failure; the old file's permissions carry over, and a symbolic link keeps
-// pointing at the file it named. A write-protected file (see above) is never
-// replaced. False when anything failed or the file is write-protected.
-[[nodiscard]] bool writeFileReplacing(const std::filesystem::path& file, const std::string& bytes);
-
 // File forms of the above. writeString returns false when the file could not
-// be written; it then leaves the old file as it was (temporary file + rename).
+// be written; it then leaves the old file as it was (temporary file + rename,
+// see kubel::file::writeFileReplacing; a write-protected file is never
+// replaced).
 std::string readString(const std::filesystem::path& file, std::string_view section,
                        std::string_view key, std::string_view defaultValue,
                        std::size_t maxLength = kDefaultMaxLength);

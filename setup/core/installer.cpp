@@ -1,6 +1,6 @@
 #include "setup/core/installer.h"
 
-#include "profile/profile.h"
+#include "file/file.h"
 
 #include <filesystem>
 #include <system_error>
@@ -167,7 +167,7 @@ void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry,
             showTarget(shownText(targetName));
         // A file the user made read-only is never replaced, as in every
         // program of the kit; the rename below would go past its permission.
-        if (kubel::profile::isWriteProtected(targetName) || !copyWithExpansion(sourceFile, targetName))
+        if (kubel::file::isWriteProtected(targetName) || !copyWithExpansion(sourceFile, targetName))
             fail(formatMessage(message::kFileNotCopied, sourceFile.string()));
     }
 }

@@ -6,10 +6,10 @@
 #include "tovk/device/message_box.h"
 
 #include "codepage/codepage.h"
+#include "file/file.h"
 #include "profile/profile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <system_error>
 
@@ -101,25 +101,6 @@ std::string cutTo(std::string value, std::size_t maxLength)
     return value;
 }
 
-bool readFile(const std::filesystem::path& path, std::string& bytes)
-{
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxProgramFileBytes)
-        return false;
-    std::FILE* in = std::fopen(path.string().c_str(), "rb");
-    if (!in)
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && bytes.size() <= kMaxProgramFileBytes)
-        bytes.append(buffer, got);
-    const bool ok = !std::ferror(in) && bytes.size() <= kMaxProgramFileBytes;
-    std::fclose(in);
-    return ok;
-}
-
 } // namespace
 
 std::string programFileText(const ProgramDocument& document,
@@ -186,7 +167,7 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
     if (ec || path.empty())
         return false;
     // A read-only file cannot be overwritten: no question, only the failure.
-    if (kubel::profile::isWriteProtected(absolutePath))
+    if (kubel::file::isWriteProtected(absolutePath))
         return false;
     if (std::filesystem::exists(absolutePath, ec)) {
         const std::string text = "Datei " + kubel::codepage::windows1252UpperUtf8(absolutePath.filename().string())
@@ -195,7 +176,7 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
             != MessageAnswer::Ok)
             return false;
     }
-    if (!kubel::profile::writeFileReplacing(absolutePath, programFileText(document, absolutePath)))
+    if (!kubel::file::writeFileReplacing(absolutePath, programFileText(document, absolutePath)))
         return false;
     document.setFileName(absolutePath);
     document.setModified(false);
@@ -205,7 +186,8 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
 bool openProgram(ProgramDocument& document, const std::filesystem::path& path)
 {
     std::string bytes;
-    if (!readFile(path, bytes))
+    if (kubel::file::readWholeFile(path.string(), bytes, std::size_t(kMaxProgramFileBytes)) !=
+        kubel::file::FileReadResult::Ok)
         return false;
     auto content = parseProgramFile(bytes);
     std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include "codepage/codepage.h"
 #include "tovk/measurement/link_budget.h"
+#include "tovk/runner/option_arguments.h"
 #include "tovk/runner/run_options.h"
 
 #include <algorithm>
@@ -99,23 +100,12 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& arguments)
         chosen = true;
     };
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string arg = arguments[i];
-        std::optional<std::string> inlineValue;
-        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = arg.substr(eq + 1);
-            arg.resize(eq);
-        }
-        const auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < arguments.size())
-                return arguments[++i];
-            fail("Zu " + arg + " fehlt der Wert.");
-            return std::nullopt;
-        };
+    OptionArguments args(arguments, fail);
+    while (args.next()) {
+        const std::string& arg = args.name();
+        const auto value = [&args] { return args.value(); };
         const bool takesNoValue = arg == "--simulate" || arg == "--decimal-comma";
-        if (takesNoValue && inlineValue) {
+        if (takesNoValue && args.hasInlineValue()) {
             fail("Zu " + arg + " gehört kein Wert.");
         } else if (arg == "--simulate") {
             once(linkChosen, "--simulate und --port");

@@ -1,5 +1,7 @@
 #include "tovk/runner/run_options.h"
 
+#include "tovk/runner/option_arguments.h"
+
 #include "serial/serial_port.h"
 
 namespace tovk {
@@ -52,23 +54,10 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
         options.link = link;
     };
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string arg = arguments[i];
-        std::optional<std::string> inlineValue;
-        if (arg.rfind("--", 0) == 0) {
-            if (const auto eq = arg.find('='); eq != std::string::npos) {
-                inlineValue = arg.substr(eq + 1);
-                arg.resize(eq);
-            }
-        }
-        const auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < arguments.size())
-                return arguments[++i];
-            fail("Zu " + arg + " fehlt der Wert.");
-            return std::nullopt;
-        };
+    OptionArguments args(arguments, fail);
+    while (args.next()) {
+        const std::string& arg = args.name();
+        const auto value = [&args] { return args.value(); };
         const auto format = [&](std::optional<bool>& target) {
             if (const auto v = value()) {
                 target = formatValue(*v);
@@ -78,7 +67,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
         };
         const bool takesNoValue = arg == "--simulate" || arg == "--card" || arg == "--no-delay"
             || arg == "--trace" || arg == "--outputs-off" || arg == "--list-ports";
-        if (takesNoValue && inlineValue) {
+        if (takesNoValue && args.hasInlineValue()) {
             fail("Zu " + arg + " gehört kein Wert.");
         } else if (arg == "--simulate") {
             chooseLink(RunOptions::Link::Simulation);

@@ -59,29 +59,6 @@ TEST(TextFile, WritesThroughATemporaryFileAndReadsBack)
     EXPECT_EQ(joinTextLines(back.first), "HA 0\r\n\x94l\r\n");
 }
 
-TEST(TextFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
-{
-    TempFolder folder;
-    // A folder under the name: the new file cannot take its place.
-    std::filesystem::create_directory(folder.path("QUELLE.KOR"));
-    writeBytes(folder.path("QUELLE.KOR/inside"), "keep");
-    EXPECT_FALSE(writeFileSafely(folder.path("QUELLE.KOR"), "new"));
-    EXPECT_EQ(readBytes(folder.path("QUELLE.KOR/inside")), "keep");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.folder()), {}), 1);
-    EXPECT_FALSE(writeFileSafely(folder.path("missing/X.KOR"), "new"));
-}
-
-TEST(TextFile, AFileWithoutWritePermissionIsNotReplaced)
-{
-    TempFolder folder;
-    writeBytes(folder.path("QUELLE.KOR"), "keep");
-    namespace fs = std::filesystem;
-    fs::permissions(folder.path("QUELLE.KOR"), fs::perms::owner_read | fs::perms::group_read);
-    EXPECT_FALSE(writeFileSafely(folder.path("QUELLE.KOR"), "new"));
-    EXPECT_EQ(readBytes(folder.path("QUELLE.KOR")), "keep");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.folder()), {}), 1);
-}
-
 TEST(TextFile, ReadingStopsWhenMemoryRunsShortAndKeepsWhatWasRead)
 {
     TempFolder folder;

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using kubel::profile::ProfileText;
 namespace fs = std::filesystem;
@@ -223,6 +224,16 @@ TEST_F(ProfileFile, WritesThatCannotSucceedReportFailure)
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
 }
 
+TEST_F(ProfileFile, AFifoUnderTheNameReadsEmptyAtOnceAndIsNotReplaced)
+{
+    // Waiting for a writer would hang the program at its start.
+    const fs::path ini = dir_ / "TOVKUB.INI";
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    EXPECT_EQ(kubel::profile::readString(ini, "Tovik", "Com", "1"), "1");
+    EXPECT_FALSE(kubel::profile::writeString(ini, "Tovik", "Com", "2"));
+    EXPECT_EQ(fs::status(ini).type(), fs::file_type::fifo);
+}
+
 TEST_F(ProfileFile, AFileWithoutWritePermissionIsNeverReplaced)
 {
     // Through its own name and through a link; the folder stays writable,
@@ -232,7 +243,6 @@ TEST_F(ProfileFile, AFileWithoutWritePermissionIsNeverReplaced)
     fs::create_symlink("pinned.ini", dir_ / "link.ini");
     EXPECT_FALSE(kubel::profile::writeString(dir_ / "pinned.ini", "Tovik", "Com", "2"));
     EXPECT_FALSE(kubel::profile::writeString(dir_ / "link.ini", "Tovik", "Com", "2"));
-    EXPECT_FALSE(kubel::profile::writeFileReplacing(dir_ / "pinned.ini", "new"));
     EXPECT_EQ(contents(dir_ / "pinned.ini"), "[Tovik]\r\nCom=1\r\n");
     EXPECT_EQ(fs::status(dir_ / "pinned.ini").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

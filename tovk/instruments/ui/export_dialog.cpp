@@ -3,7 +3,7 @@
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/device/message_box.h"
 
-#include "profile/profile.h"
+#include "file/file.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -207,7 +207,7 @@ void ExportDialog::save(const QString& caption, const QString& suffix, const QSt
         name += suffix;
     const QByteArray content = bytes();
     const std::filesystem::path path(QFile::encodeName(name).toStdString());
-    if (content.isEmpty() || !kubel::profile::writeFileReplacing(path, content.toStdString())) {
+    if (content.isEmpty() || !kubel::file::writeFileReplacing(path, content.toStdString())) {
         const QString text = QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(name);
         messages_.show(kTovikCaption, text.toStdString(), MessageIcon::Stop, MessageButtons::Ok);
     }

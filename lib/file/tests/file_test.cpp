@@ -1,0 +1,182 @@
+#include "file/file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kubel::file {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lowers the largest file this process may write, while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*handler_)(int) = SIG_DFL;
+};
+
+class WholeFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::path(::testing::TempDir()) / "kubel_file_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string file(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    }
+    std::string contents(const std::string& name) const
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::size_t entries() const
+    {
+        return std::size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+    fs::path dir;
+};
+
+TEST_F(WholeFile, ReadsRegularFilesUpToTheLimitAndRefusesEverythingElse)
+{
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "ordner");
+    // Sparse: one byte over the real limit costs no disk space.
+    const std::string huge = file("huge.kor", "");
+    fs::resize_file(huge, kDefaultReadLimit + 1);
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        FileReadResult result;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {file("a.kor", "HA\r\n"), kDefaultReadLimit, FileReadResult::Ok, "HA\r\n"},
+        {file("b.kor", "1234"), 4, FileReadResult::Ok, "1234"},
+        {file("c.kor", "12345"), 4, FileReadResult::TooLarge, ""},
+        {huge, kDefaultReadLimit, FileReadResult::TooLarge, ""},
+        {(dir / "none.kor").string(), kDefaultReadLimit, FileReadResult::NotOpen, ""},
+        {(dir / "ordner").string(), kDefaultReadLimit, FileReadResult::NotAFile, ""},
+        // Without the check a FIFO would wait for a writer and /dev/zero
+        // would fill the memory.
+        {(dir / "fifo").string(), kDefaultReadLimit, FileReadResult::NotAFile, ""},
+        {"/dev/zero", kDefaultReadLimit, FileReadResult::NotAFile, ""},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "left over";
+        EXPECT_EQ(readWholeFile(c.path, bytes, c.limit), c.result) << c.path;
+        EXPECT_EQ(bytes, c.bytes) << c.path;
+    }
+    EXPECT_EQ(fileReadProblem(FileReadResult::TooLarge), "ist zu gro\xC3\x9F (mehr als 16 MiB).");
+}
+
+TEST_F(WholeFile, FindsAFileWhoseNameDiffersInCase)
+{
+    file("AMPEL.KOR", "x");
+    file("Edge.kor", "x");
+    file("edge.KOR", "x");
+    const std::string base = dir.string() + "/";
+    EXPECT_EQ(findFileInAnyCase(base + "ampel.KOR"), base + "AMPEL.KOR");
+    EXPECT_EQ(findFileInAnyCase(base + "AMPEL.KOR"), base + "AMPEL.KOR");
+    // Several candidates: the first in name order, so the choice is stable.
+    EXPECT_EQ(findFileInAnyCase(base + "EDGE.KOR"), base + "Edge.kor");
+    EXPECT_EQ(findFileInAnyCase(base + "neu.KOR"), base + "neu.KOR");
+    EXPECT_EQ(findFileInAnyCase(base + "missing/ampel.kor"), base + "missing/ampel.kor");
+}
+
+TEST_F(WholeFile, ReplacesAFileKeepingItsPermissionsAndLeavesNoTemporaryFile)
+{
+    const std::string kept = file("QUELLE.KOR", "old");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(writeFileReplacing(kept, "new\r\n"));
+    EXPECT_EQ(contents("QUELLE.KOR"), "new\r\n");
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(writeFileReplacing(dir / "NEU.KOR", ""));
+    EXPECT_EQ(contents("NEU.KOR"), "");
+    EXPECT_EQ(entries(), 2u) << "no temporary file left behind";
+}
+
+TEST_F(WholeFile, AFailedWriteLeavesTheOldFile)
+{
+    file("TOVKUB.INI", "[Tovik]\r\nCom=1\r\n");
+    {
+        // A file size limit makes the write fail half-way, for root as well.
+        const FileSizeLimit limit(64);
+        EXPECT_FALSE(writeFileReplacing(dir / "TOVKUB.INI", std::string(200, 'x')));
+    }
+    EXPECT_EQ(contents("TOVKUB.INI"), "[Tovik]\r\nCom=1\r\n");
+    EXPECT_EQ(entries(), 1u) << "the temporary file is removed";
+}
+
+TEST_F(WholeFile, WritesThatCannotSucceedReportFailure)
+{
+    // A folder under the name: the new file cannot take its place.
+    fs::create_directory(dir / "ordner");
+    file("ordner/inside", "keep");
+    EXPECT_FALSE(writeFileReplacing("", "new"));
+    EXPECT_FALSE(writeFileReplacing(dir / "missing" / "X.KOR", "new"));
+    EXPECT_FALSE(writeFileReplacing(dir / "ordner", "new"));
+    EXPECT_EQ(contents("ordner/inside"), "keep");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(WholeFile, AFileWithoutWritePermissionIsNeverReplaced)
+{
+    // Through its own name and through a link; the folder stays writable,
+    // so only the file's permission can stop the rename.
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const std::string pinned = file("pinned.ini", "[Tovik]\r\nCom=1\r\n");
+    fs::permissions(pinned, readOnly);
+    fs::create_symlink("pinned.ini", dir / "link.ini");
+    EXPECT_TRUE(isWriteProtected(pinned));
+    EXPECT_FALSE(isWriteProtected(dir / "none.ini"));
+    EXPECT_FALSE(writeFileReplacing(pinned, "new"));
+    EXPECT_FALSE(writeFileReplacing(dir / "link.ini", "new"));
+    EXPECT_EQ(contents("pinned.ini"), "[Tovik]\r\nCom=1\r\n");
+    EXPECT_EQ(fs::status(pinned).permissions() & fs::perms::all, readOnly);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(entries(), 2u) << "no temporary file left behind";
+}
+
+TEST_F(WholeFile, WritesThroughASymlinkToItsTarget)
+{
+    file("real.kor", "old");
+    fs::create_symlink("real.kor", dir / "link.kor");
+    ASSERT_TRUE(writeFileReplacing(dir / "link.kor", "new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.kor"));
+    EXPECT_EQ(contents("real.kor"), "new");
+}
+
+} // namespace
+} // namespace kubel::file
