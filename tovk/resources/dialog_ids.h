@@ -11,34 +11,34 @@ namespace tovk::resources {
 // stand in one table (dialog_ids.cpp) and nowhere else.
 enum class DialogTemplate {
     // Statements of the program editor.
-    Output,            // "P_0"  Ausgang ... = ...
-    Outputs,           // "P_1"  Ausgänge = ...
-    Zahl,              // "P_2"  Zahl ...
-    Wait,              // "P_4"  Warte ... Sekunden
-    Write,             // "P_8"  Schreibe ...
-    ConditionChooser,  // "DIALOG_F"
+    Output,                // "P_0"  Ausgang ... = ...
+    Outputs,               // "P_1"  Ausgänge = ...
+    Zahl,                  // "P_2"  Zahl ...
+    Wait,                  // "P_4"  Warte ... Sekunden
+    Write,                 // "P_8"  Schreibe ...
+    ConditionChooser,      // "DIALOG_F"
     // Conditions of "Wiederhole Bis" and "Wenn".
-    ZahlCondition,     // "F_1"
-    AInputCondition,   // "F_2"
-    BInputCondition,   // "F_3"
-    CInputCondition,   // "F_C"
-    DInputCondition,   // "F_D"
-    InputsCondition,   // "F_4"
-    InputCondition,    // "F_5"
-    StartButtonCondition, // "F_T"
-    TimeCondition,     // "F_6"
-    RunCountCondition, // "F_7"
+    ZahlCondition,         // "F_1"
+    AInputCondition,       // "F_2"
+    BInputCondition,       // "F_3"
+    CInputCondition,       // "F_C"
+    DInputCondition,       // "F_D"
+    InputsCondition,       // "F_4"
+    InputCondition,        // "F_5"
+    StartButtonCondition,  // "F_T"
+    TimeCondition,         // "F_6"
+    RunCountCondition,     // "F_7"
     // Windows and boxes.
-    ProgramEditor,     // "NCTREE"
-    ProgramInfo,       // "INFOTREE"
-    Run,               // "RUN"
-    RunWithResults,    // "DIALOG_NCRUN"
-    InputsOutputs,     // "TESTTREE"
-    TimeRecorder,      // "YTTREE"
-    XyRecorder,        // "XYTREE"
-    InputLogger,       // "DATATREE"
-    Settings,          // "COMTREE"
-    About,             // "OVERTREE"
+    ProgramEditor,         // "NCTREE"
+    ProgramInfo,           // "INFOTREE"
+    Run,                   // "RUN"
+    RunWithResults,        // "DIALOG_NCRUN"
+    InputsOutputs,         // "TESTTREE"
+    TimeRecorder,          // "YTTREE"
+    XyRecorder,            // "XYTREE"
+    InputLogger,           // "DATATREE"
+    Settings,              // "COMTREE"
+    About,                 // "OVERTREE"
 };
 
 // The template's name, the objectName of its dialog.

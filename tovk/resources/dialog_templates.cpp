@@ -57,7 +57,8 @@ QGroupBox* portGroup(QDialog& dialog, const std::array<QString, 4>& devices)
     address->setMaxLength(16);
     address->setMaximumWidth(90);
     grid->addWidget(address, 4, 1);
-    grid->addWidget(named(new QRadioButton(QStringLiteral("&Simulation"), group), comtree::kRadioSimulation), 5, 0);
+    auto* simulation = named(new QRadioButton(QStringLiteral("&Simulation"), group), comtree::kRadioSimulation);
+    grid->addWidget(simulation, 5, 0);
     grid->setColumnStretch(1, 1);
     return group;
 }
