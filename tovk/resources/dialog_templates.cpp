@@ -1,5 +1,7 @@
 #include "tovk/resources/dialog_templates.h"
 
+#include "tovk/device/settings_dialog_model.h"
+#include "tovk/resources/dialog_ids.h"
 #include "tovk/resources/pictures.h"
 
 #include <QButtonGroup>
@@ -46,16 +48,17 @@ QGroupBox* portGroup(QDialog& dialog, const std::array<QString, 4>& devices)
     auto* group = new QGroupBox(QStringLiteral(" Anschluß:"), &dialog);
     auto* grid = new QGridLayout(group);
     for (int i = 0; i < 4; ++i) {
-        grid->addWidget(named(new QRadioButton(QStringLiteral("COM&%1").arg(i + 1), group), 101 + i),
-                        i, 0);
+        grid->addWidget(
+            named(new QRadioButton(QStringLiteral("COM&%1").arg(i + 1), group), comtree::kRadioCom1 + i), i, 0);
         grid->addWidget(deviceLabel(devices[std::size_t(i)], group), i, 1);
     }
-    grid->addWidget(named(new QRadioButton(QStringLiteral("&Karte"), group), 100), 4, 0);
-    auto* address = named(new QLineEdit(QStringLiteral("$300"), group), 300);
+    grid->addWidget(named(new QRadioButton(QStringLiteral("&Karte"), group), comtree::kRadioCard), 4, 0);
+    auto* address = named(new QLineEdit(QStringLiteral("$300"), group), comtree::kEditAddress);
     address->setMaxLength(16);
     address->setMaximumWidth(90);
     grid->addWidget(address, 4, 1);
-    grid->addWidget(named(new QRadioButton(QStringLiteral("&Simulation"), group), 105), 5, 0);
+    auto* simulation = named(new QRadioButton(QStringLiteral("&Simulation"), group), comtree::kRadioSimulation);
+    grid->addWidget(simulation, 5, 0);
     grid->setColumnStretch(1, 1);
     return group;
 }
@@ -85,7 +88,7 @@ QGroupBox* formatGroup(QDialog& dialog)
         grid->addWidget(new QLabel(QString::fromUtf8(labels[row]), group), row, 0);
         auto* pair = new QButtonGroup(group);
         for (int column = 0; column < 2; ++column) {
-            const int number = 201 + row * 2 + column;
+            const int number = comtree::kRadioZahlDecimal + row * 2 + column;
             auto* radio = named(new QRadioButton(column == 0 ? QStringLiteral("dez.") : QStringLiteral("bin."),
                                                  group),
                                 number);
@@ -125,7 +128,7 @@ QString creditLine()
 
 void buildComTree(QDialog& dialog, const std::array<QString, 4>& devices)
 {
-    dialog.setObjectName(QStringLiteral("COMTREE"));
+    dialog.setObjectName(templateName(DialogTemplate::Settings));
     dialog.setWindowTitle(QStringLiteral("Einstellungen"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* top = new QHBoxLayout;
@@ -134,11 +137,13 @@ void buildComTree(QDialog& dialog, const std::array<QString, 4>& devices)
     layout->addLayout(top);
     layout->addWidget(formatGroup(dialog));
     layout->addWidget(
-        named(new QCheckBox(QStringLiteral("Hintere Analogeingänge (2,5 Volt) benutzen."), &dialog), 106));
-    layout->addWidget(named(new QCheckBox(QStringLiteral("10-Bit-Messung benutzen (Analog Ein)"), &dialog), 107));
+        named(new QCheckBox(QStringLiteral("Hintere Analogeingänge (2,5 Volt) benutzen."), &dialog),
+              comtree::kCheckRearInputs));
+    layout->addWidget(named(new QCheckBox(QStringLiteral("10-Bit-Messung benutzen (Analog Ein)"), &dialog),
+                            comtree::kCheckTenBit));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (int number : {1, 2, 998})
+    for (int number : {comtree::kOk, comtree::kCancel, comtree::kHelp})
         buttons->addWidget(makeStandardButton(number, &dialog));
     layout->addSpacing(6);
     layout->addLayout(buttons);
@@ -146,7 +151,7 @@ void buildComTree(QDialog& dialog, const std::array<QString, 4>& devices)
 
 void buildOverTree(QDialog& dialog)
 {
-    dialog.setObjectName(QStringLiteral("OVERTREE"));
+    dialog.setObjectName(templateName(DialogTemplate::About));
     dialog.setWindowTitle(QStringLiteral("Info über Tovik"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* head = new QHBoxLayout;

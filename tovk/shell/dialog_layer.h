@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class QAbstractButton;
@@ -43,6 +44,13 @@ public:
     T* control(int id) const
     {
         return findChild<T*>(QString::number(id));
+    }
+    // The same, by a named id (tovk/resources/dialog_ids.h).
+    template <typename T = QWidget, typename Id>
+        requires std::is_enum_v<Id>
+    T* control(Id id) const
+    {
+        return control<T>(static_cast<int>(id));
     }
 
     // Escape and the close box: command 2.

@@ -12,6 +12,8 @@
 
 namespace tovk {
 
+using resources::InstrumentControl;
+
 namespace {
 // The lanes' bottom line: the last lane's base line lies on it and the grid
 // line under a base line one pixel lower, so the plot is two pixels taller
@@ -22,8 +24,8 @@ const QColor kGridColour(127, 127, 127);
 } // namespace
 
 InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
-    : SweepRecorder(context, parent, "DATATREE", QStringLiteral("Eingangs-Schreiber"), 340,
-                    context.memory.logger.timeIndex)
+    : SweepRecorder(context, parent, resources::DialogTemplate::InputLogger, QStringLiteral("Eingangs-Schreiber"),
+                    340, context.memory.logger.timeIndex)
 {
     buildControls();
     const InputLoggerMemory& memory = ctx().memory.logger;
@@ -40,7 +42,7 @@ void InputLogger::buildControls()
     lanes->setFixedSize(16, kPlotSize.height());
     for (int k = 0; k < 4; ++k) {
         auto* label = new QLabel(QString::number(k), lanes);
-        label->setObjectName(QString::number(150 + k));
+        label->setObjectName(resources::controlName(InstrumentControl::kFirstLaneLabel, k));
         label->setAlignment(Qt::AlignCenter);
         const int base = laneBase(k, kLaneBottom);
         label->setGeometry(0, base - 8 - label->fontMetrics().height() / 2, 16, label->fontMetrics().height());

@@ -13,6 +13,8 @@
 
 namespace tovk {
 
+using resources::InstrumentControl;
+
 namespace {
 const char* const kMeterTexts[4] = {
     "A-Eingang;0;0.5;1;1.5;2;2.5",
@@ -23,7 +25,8 @@ const char* const kMeterTexts[4] = {
 } // namespace
 
 InputsOutputsPanel::InputsOutputsPanel(InstrumentContext& ctx, QWidget* parent)
-    : InstrumentDialog(ctx, parent, "TESTTREE", QStringLiteral("Eingänge - Ausgänge"), 310)
+    : InstrumentDialog(ctx, parent, resources::DialogTemplate::InputsOutputs,
+                       QStringLiteral("Eingänge - Ausgänge"), 310)
 {
     buildControls();
 
@@ -51,7 +54,7 @@ void InputsOutputsPanel::buildControls()
     auto* meterRow = new QHBoxLayout(analog);
     for (int i = 0; i < 4; ++i) {
         meters_[i] = new AnalogMeter(analog);
-        meters_[i]->setObjectName(QString::number(1000 + i));
+        meters_[i]->setObjectName(resources::controlName(InstrumentControl::kFirstMeter, i));
         meters_[i]->setFixedSize(170, 112);
         meterRow->addWidget(meters_[i]);
     }
@@ -60,14 +63,14 @@ void InputsOutputsPanel::buildControls()
     auto* inRow = new QHBoxLayout(digitalIn);
     for (int k = 3; k >= 0; --k) {
         lamps_[k] = new QRadioButton(QString::number(k), digitalIn);
-        lamps_[k]->setObjectName(QString::number(300 + k));
+        lamps_[k]->setObjectName(resources::controlName(InstrumentControl::kFirstInputLamp, k));
         lamps_[k]->setAutoExclusive(false);
         connect(lamps_[k], &QRadioButton::clicked, this, [this, k] { inputLampClicked(k); });
         inRow->addWidget(lamps_[k]);
     }
     inRow->addSpacing(24);
     startLamp_ = new QRadioButton(QStringLiteral("Start-Taster"), digitalIn);
-    startLamp_->setObjectName(QStringLiteral("108"));
+    startLamp_->setObjectName(resources::controlName(InstrumentControl::kStartLamp));
     startLamp_->setAutoExclusive(false);
     startLamp_->setAttribute(Qt::WA_TransparentForMouseEvents);
     startLamp_->setFocusPolicy(Qt::NoFocus);
@@ -75,7 +78,7 @@ void InputsOutputsPanel::buildControls()
     inRow->addStretch();
     inRow->addWidget(new QLabel(QStringLiteral("Batterie:"), digitalIn));
     battery_ = new QLabel(digitalIn);
-    battery_->setObjectName(QStringLiteral("109"));
+    battery_->setObjectName(resources::controlName(InstrumentControl::kBattery));
     battery_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     battery_->setMinimumWidth(80);
     inRow->addWidget(battery_);
@@ -84,7 +87,7 @@ void InputsOutputsPanel::buildControls()
     auto* outRow = new QHBoxLayout(digitalOut);
     for (int k = 3; k >= 0; --k) {
         outputs_[k] = new QCheckBox(QStringLiteral("&%1").arg(k), digitalOut);
-        outputs_[k]->setObjectName(QString::number(100 + k));
+        outputs_[k]->setObjectName(resources::controlName(InstrumentControl::kFirstOutput, k));
         connect(outputs_[k], &QCheckBox::clicked, this, &InputsOutputsPanel::outputBoxClicked);
         outRow->addWidget(outputs_[k]);
     }

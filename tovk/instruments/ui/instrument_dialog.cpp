@@ -9,11 +9,11 @@
 
 namespace tovk {
 
-InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent, const char* templateName,
-                                   const QString& caption, int helpTopic)
+InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent,
+                                   resources::DialogTemplate dialogTemplate, const QString& caption, int helpTopic)
     : QDialog(parent), ctx_(ctx), helpTopic_(helpTopic)
 {
-    setObjectName(QString::fromLatin1(templateName));
+    setObjectName(resources::templateName(dialogTemplate));
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     sampler_.setTimerType(Qt::PreciseTimer);
@@ -98,7 +98,7 @@ QPushButton* InstrumentDialog::makeHelpButton()
 QPushButton* InstrumentDialog::makeExportButton(std::function<RecorderExport()> what)
 {
     auto* button = new QPushButton(QStringLiteral("E&xport"), this);
-    button->setObjectName(QStringLiteral("3"));
+    button->setObjectName(resources::controlName(resources::InstrumentControl::kExport));
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, what = std::move(what)] {
         ExportDialog dialog(what(), ctx_.messages, this);

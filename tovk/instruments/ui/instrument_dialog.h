@@ -2,6 +2,7 @@
 
 #include "tovk/instruments/ui/export_dialog.h"
 #include "tovk/instruments/ui/instruments.h"
+#include "tovk/resources/dialog_ids.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -19,8 +20,8 @@ class InstrumentDialog : public QDialog {
     Q_OBJECT
 
 public:
-    InstrumentDialog(InstrumentContext& ctx, QWidget* parent, const char* templateName, const QString& caption,
-                     int helpTopic);
+    InstrumentDialog(InstrumentContext& ctx, QWidget* parent, resources::DialogTemplate dialogTemplate,
+                     const QString& caption, int helpTopic);
     ~InstrumentDialog() override;
 
     // The timer that samples the inputs. A period of 0 would spin a core,

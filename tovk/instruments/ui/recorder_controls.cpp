@@ -1,6 +1,7 @@
 #include "tovk/instruments/ui/recorder_controls.h"
 
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/resources/dialog_ids.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,11 +12,13 @@
 
 namespace tovk {
 
+using resources::InstrumentControl;
+
 namespace {
-QRadioButton* runButton(const QString& text, int id, QGroupBox* group)
+QRadioButton* runButton(const QString& text, InstrumentControl id, QGroupBox* group)
 {
     auto* button = new QRadioButton(text, group);
-    button->setObjectName(QString::number(id));
+    button->setObjectName(resources::controlName(id));
     return button;
 }
 
@@ -33,7 +36,7 @@ MeasuringTimeControls makeMeasuringTimeControls(QWidget* dialog)
     controls.group = new QGroupBox(QStringLiteral(" Meßdauer:"), dialog);
     auto* column = new QVBoxLayout(controls.group);
     controls.times = new QComboBox(controls.group);
-    controls.times->setObjectName(QStringLiteral("600"));
+    controls.times->setObjectName(resources::controlName(InstrumentControl::kMeasuringTime));
     for (const std::string& text : measuringTimeTexts())
         controls.times->addItem(QString::fromStdString(text));
     controls.times->setMaxVisibleItems(11);
@@ -46,10 +49,11 @@ RunControls makeRunControls(QWidget* dialog)
     RunControls controls;
     controls.group = new QGroupBox(QStringLiteral(" Messung"), dialog);
     auto* grid = new QGridLayout(controls.group);
-    controls.start = runButton(QStringLiteral("St&art"), 103, controls.group);
-    controls.stop = runButton(QStringLiteral("&Stop"), 102, controls.group);
-    controls.singleRun = runButton(QStringLiteral("&Einfachlauf"), 106, controls.group);
-    controls.continuousRun = runButton(QStringLiteral("&Dauerlauf"), 107, controls.group);
+    controls.start = runButton(QStringLiteral("St&art"), InstrumentControl::kStart, controls.group);
+    controls.stop = runButton(QStringLiteral("&Stop"), InstrumentControl::kStop, controls.group);
+    controls.singleRun = runButton(QStringLiteral("&Einfachlauf"), InstrumentControl::kSingleRun, controls.group);
+    controls.continuousRun =
+        runButton(QStringLiteral("&Dauerlauf"), InstrumentControl::kContinuousRun, controls.group);
     makeExclusive(dialog, controls.start, controls.stop);
     makeExclusive(dialog, controls.singleRun, controls.continuousRun);
     grid->addWidget(controls.start, 0, 0);

@@ -6,9 +6,9 @@
 
 namespace tovk {
 
-RecorderDialog::RecorderDialog(InstrumentContext& ctx, QWidget* parent, const char* templateName,
+RecorderDialog::RecorderDialog(InstrumentContext& ctx, QWidget* parent, resources::DialogTemplate dialogTemplate,
                                const QString& caption, int helpTopic)
-    : InstrumentDialog(ctx, parent, templateName, caption, helpTopic), recorderClock_(ctx.clock)
+    : InstrumentDialog(ctx, parent, dialogTemplate, caption, helpTopic), recorderClock_(ctx.clock)
 {
 }
 

@@ -22,8 +22,8 @@ public:
     virtual RecorderExport exportData() const = 0;
 
 protected:
-    RecorderDialog(InstrumentContext& ctx, QWidget* parent, const char* templateName, const QString& caption,
-                   int helpTopic);
+    RecorderDialog(InstrumentContext& ctx, QWidget* parent, resources::DialogTemplate dialogTemplate,
+                   const QString& caption, int helpTopic);
 
     // A sample stamped with the time since the clock's last restart.
     Sample timedSample() const;

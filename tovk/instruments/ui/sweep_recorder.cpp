@@ -11,22 +11,24 @@
 
 namespace tovk {
 
-SweepRecorder::SweepRecorder(InstrumentContext& ctx, QWidget* parent, const char* templateName,
+using resources::InstrumentControl;
+
+SweepRecorder::SweepRecorder(InstrumentContext& ctx, QWidget* parent, resources::DialogTemplate dialogTemplate,
                              const QString& caption, int helpTopic, int& rememberedTimeIndex)
-    : RecorderDialog(ctx, parent, templateName, caption, helpTopic), rememberedTimeIndex_(rememberedTimeIndex)
+    : RecorderDialog(ctx, parent, dialogTemplate, caption, helpTopic), rememberedTimeIndex_(rememberedTimeIndex)
 {
 }
 
 void SweepRecorder::makePlot(QSize size)
 {
     plot_ = new PlotArea(this, size);
-    plot_->setObjectName(QStringLiteral("101"));
+    plot_->setObjectName(resources::controlName(InstrumentControl::kPlot));
 }
 
 QLabel* SweepRecorder::makeTimeText(const QString& text)
 {
     timeText_ = new QLabel(text, this);
-    timeText_->setObjectName(QStringLiteral("500"));
+    timeText_->setObjectName(resources::controlName(InstrumentControl::kTimeText));
     timeText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     return timeText_;
 }

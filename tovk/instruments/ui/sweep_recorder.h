@@ -27,8 +27,8 @@ public:
 
 protected:
     // `rememberedTimeIndex` is the recorder's entry in the instrument memory.
-    SweepRecorder(InstrumentContext& ctx, QWidget* parent, const char* templateName, const QString& caption,
-                  int helpTopic, int& rememberedTimeIndex);
+    SweepRecorder(InstrumentContext& ctx, QWidget* parent, resources::DialogTemplate dialogTemplate,
+                  const QString& caption, int helpTopic, int& rememberedTimeIndex);
 
     // The shared controls, made where the recorder's layout wants them: the
     // order they are made in is the tab order.

@@ -17,6 +17,8 @@
 
 namespace tovk {
 
+using resources::InstrumentControl;
+
 namespace {
 const QSize kPlotSize(500, 300);
 const QColor kGridColour(128, 128, 128);
@@ -77,8 +79,8 @@ QColor TimeRecorder::channelColour(int channel)
 }
 
 TimeRecorder::TimeRecorder(InstrumentContext& context, QWidget* parent)
-    : SweepRecorder(context, parent, "YTTREE", QStringLiteral("Zeit-Schreiber"), 320,
-                    context.memory.timeRecorder.timeIndex)
+    : SweepRecorder(context, parent, resources::DialogTemplate::TimeRecorder, QStringLiteral("Zeit-Schreiber"),
+                    320, context.memory.timeRecorder.timeIndex)
 {
     buildControls();
     const TimeRecorderMemory& memory = ctx().memory.timeRecorder;
@@ -118,15 +120,15 @@ void TimeRecorder::buildControls()
     const char* const channelTexts[4] = {"A-Eingang (&1)", "B-Eingang (&2)", "C-Eingang (&3)", "D-Eingang (&4)"};
     for (int i = 0; i < 4; ++i) {
         channels_[i] = new QCheckBox(QString::fromLatin1(channelTexts[i]), view);
-        channels_[i]->setObjectName(QString::number(108 + i));
+        channels_[i]->setObjectName(resources::controlName(InstrumentControl::kFirstChannel, i));
         connect(channels_[i], &QCheckBox::clicked, this,
                 [this, i](bool on) { ctx().memory.timeRecorder.channelDrawn[i] = on; });
         viewColumn->addWidget(channels_[i]);
     }
     linear_ = new QRadioButton(QStringLiteral("Y-&Linear"), view);
-    linear_->setObjectName(QStringLiteral("120"));
+    linear_->setObjectName(resources::controlName(InstrumentControl::kLinear));
     logarithmic_ = new QRadioButton(QStringLiteral("Y-L&og"), view);
-    logarithmic_->setObjectName(QStringLiteral("121"));
+    logarithmic_->setObjectName(resources::controlName(InstrumentControl::kLogarithmic));
     auto* scales = new QButtonGroup(this);
     scales->addButton(linear_);
     scales->addButton(logarithmic_);

@@ -16,6 +16,8 @@
 
 namespace tovk {
 
+using resources::InstrumentControl;
+
 namespace {
 const QSize kSheetSize(420, 420);
 const QColor kRed(255, 0, 0);
@@ -23,17 +25,18 @@ const QColor kGreen(0, 255, 0);
 const QColor kGrid(128, 128, 128);
 const QColor kTrace(0, 255, 255);
 
-QRadioButton* radio(const QString& text, int id, QWidget* parent, QButtonGroup* group)
+QRadioButton* radio(const QString& text, InstrumentControl id, QWidget* parent, QButtonGroup* group)
 {
     auto* button = new QRadioButton(text, parent);
-    button->setObjectName(QString::number(id));
+    button->setObjectName(resources::controlName(id));
     group->addButton(button);
     return button;
 }
 } // namespace
 
 XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
-    : RecorderDialog(context, parent, "XYTREE", QStringLiteral("Koordinatenschreiber"), 330)
+    : RecorderDialog(context, parent, resources::DialogTemplate::XyRecorder,
+                     QStringLiteral("Koordinatenschreiber"), 330)
 {
     buildControls();
     setFocus();
@@ -48,13 +51,13 @@ void XyRecorder::buildControls()
 {
     const XyRecorderMemory& memory = ctx().memory.xyRecorder;
     sheet_ = new PlotArea(this, kSheetSize);
-    sheet_->setObjectName(QStringLiteral("101"));
+    sheet_->setObjectName(resources::controlName(InstrumentControl::kSheet));
     sheet_->setOverlay([this](QPainter& painter) { drawCrossHair(painter); });
 
     auto* pen = new QGroupBox(QStringLiteral(" Stift"), this);
     auto* penGroup = new QButtonGroup(this);
-    penDown_ = radio(QStringLiteral("&Unten"), 115, pen, penGroup);
-    QRadioButton* penUp = radio(QStringLiteral("&Oben"), 114, pen, penGroup);
+    penDown_ = radio(QStringLiteral("&Unten"), InstrumentControl::kPenDown, pen, penGroup);
+    QRadioButton* penUp = radio(QStringLiteral("&Oben"), InstrumentControl::kPenUp, pen, penGroup);
     (memory.penDown ? penDown_ : penUp)->setChecked(true);
     auto* penColumn = new QVBoxLayout(pen);
     penColumn->addWidget(penDown_);
@@ -67,12 +70,13 @@ void XyRecorder::buildControls()
     auto* sheetColumn = new QVBoxLayout(sheetGroup);
     const struct {
         const char* text;
-        int id;
+        InstrumentControl id;
         bool grid;
-    } sheets[] = {{"&mit Gitter", 104, true}, {"&leer", 103, false}};
+    } sheets[] = {{"&mit Gitter", InstrumentControl::kSheetWithGrid, true},
+                  {"&leer", InstrumentControl::kEmptySheet, false}};
     for (const auto& s : sheets) {
         auto* button = new QPushButton(QString::fromUtf8(s.text), sheetGroup);
-        button->setObjectName(QString::number(s.id));
+        button->setObjectName(resources::controlName(s.id));
         button->setAutoDefault(false);
         const bool grid = s.grid;
         connect(button, &QPushButton::clicked, this, [this, grid] {
@@ -84,17 +88,18 @@ void XyRecorder::buildControls()
 
     auto* display = new QGroupBox(QStringLiteral(" X/Y-Anzeige"), this);
     auto* displayGroup = new QButtonGroup(this);
-    crossHairOn_ = radio(QStringLiteral("&An"), 112, display, displayGroup);
-    QRadioButton* crossHairOff = radio(QStringLiteral("Au&s"), 113, display, displayGroup);
+    crossHairOn_ = radio(QStringLiteral("&An"), InstrumentControl::kCrossHairOn, display, displayGroup);
+    QRadioButton* crossHairOff =
+        radio(QStringLiteral("Au&s"), InstrumentControl::kCrossHairOff, display, displayGroup);
     (memory.crossHair ? crossHairOn_ : crossHairOff)->setChecked(true);
     connect(displayGroup, &QButtonGroup::buttonClicked, this, [this] {
         ctx().memory.xyRecorder.crossHair = crossHairOn_->isChecked();
         redrawSheet();
     });
     xText_ = new QLabel(QStringLiteral("000"), display);
-    xText_->setObjectName(QStringLiteral("190"));
+    xText_->setObjectName(resources::controlName(InstrumentControl::kXText));
     yText_ = new QLabel(QStringLiteral("000"), display);
-    yText_->setObjectName(QStringLiteral("195"));
+    yText_->setObjectName(resources::controlName(InstrumentControl::kYText));
     auto* displayGrid = new QGridLayout(display);
     displayGrid->addWidget(crossHairOn_, 0, 0);
     displayGrid->addWidget(crossHairOff, 1, 0);
@@ -105,8 +110,8 @@ void XyRecorder::buildControls()
 
     auto* inputs = new QGroupBox(this);
     auto* pairGroup = new QButtonGroup(this);
-    QRadioButton* pairAB = radio(QStringLiteral("A/B-Eingang"), 109, inputs, pairGroup);
-    pairCD_ = radio(QStringLiteral("C/D-Eingang"), 110, inputs, pairGroup);
+    QRadioButton* pairAB = radio(QStringLiteral("A/B-Eingang"), InstrumentControl::kPairAB, inputs, pairGroup);
+    pairCD_ = radio(QStringLiteral("C/D-Eingang"), InstrumentControl::kPairCD, inputs, pairGroup);
     (memory.pairCD ? pairCD_ : pairAB)->setChecked(true);
     auto* inputColumn = new QVBoxLayout(inputs);
     inputColumn->addWidget(pairAB);
@@ -118,7 +123,7 @@ void XyRecorder::buildControls()
 
     // Kept from the template without function: the point counter.
     pointCount_ = new QLabel(QStringLiteral("000"), this);
-    pointCount_->setObjectName(QStringLiteral("130"));
+    pointCount_->setObjectName(resources::controlName(InstrumentControl::kPointCount));
     pointCount_->hide();
 
     QPushButton* ok = makeOkButton();

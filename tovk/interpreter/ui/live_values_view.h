@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tovk/resources/dialog_ids.h"
+
 #include <QGroupBox>
 
 #include <array>
@@ -26,13 +28,14 @@ public:
     // "1,23 V (125)" for a raw reading, "–" for none.
     static QString analogText(int raw);
 
-    static constexpr int kIdGroup = 119;
-    static constexpr int kIdZahl = 120;
-    static constexpr int kIdAnalogA = 121; // 121 … 124: A to D
-    static constexpr int kIdClock = 125;
-    static constexpr int kIdInput0 = 130;  // 130 … 133: inputs 0 to 3
-    static constexpr int kIdStartButton = 134;
-    static constexpr int kIdOutput0 = 140; // 140 … 143: outputs 0 to 3
+    using Id = resources::RunDialogControl;
+    static constexpr int kIdGroup = int(Id::kValuesGroup);
+    static constexpr int kIdZahl = int(Id::kZahl);
+    static constexpr int kIdAnalogA = int(Id::kFirstAnalog); // A to D
+    static constexpr int kIdClock = int(Id::kClock);
+    static constexpr int kIdInput0 = int(Id::kFirstInput); // inputs 0 to 3
+    static constexpr int kIdStartButton = int(Id::kStartButton);
+    static constexpr int kIdOutput0 = int(Id::kFirstOutput); // outputs 0 to 3
 
 private:
     QRadioButton* lamp(const QString& text, int id);

@@ -18,7 +18,10 @@ namespace tovk {
 
 namespace {
 
-constexpr int kIdFocusButton = 3;
+using resources::DialogTemplate;
+using resources::RunDialogControl;
+
+constexpr int kIdFocusButton = int(RunDialogControl::kFocusHolder);
 // A command time of 0 runs the lines as fast as the timer allows; a Qt
 // timer of period 0 would spin a core instead.
 constexpr int kShortestPeriodMs = 10;
@@ -28,10 +31,10 @@ QString qt(std::string_view bytes)
     return QString::fromStdString(kubel::codepage::windows1252ToUtf8(bytes));
 }
 
-QLabel* valueLabel(int id, QWidget* parent)
+QLabel* valueLabel(RunDialogControl id, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setObjectName(QString::number(id));
+    label->setObjectName(resources::controlName(id));
     return label;
 }
 
@@ -47,7 +50,7 @@ RunDialog::RunDialog(Interpreter& interpreter, std::vector<ProgramLine> lines, s
     : CommandDialog(parent), interpreter_(interpreter), lines_(std::move(lines)), commandTime_(commandTimeMs),
       messages_(messages), hooks_(std::move(hooks)), control_(interpreter)
 {
-    setObjectName(withResults ? QStringLiteral("DIALOG_NCRUN") : QStringLiteral("RUN"));
+    setObjectName(resources::templateName(withResults ? DialogTemplate::RunWithResults : DialogTemplate::Run));
     setWindowTitle(QStringLiteral("Programm-Ausführung"));
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &RunDialog::tick);
@@ -56,7 +59,8 @@ RunDialog::RunDialog(Interpreter& interpreter, std::vector<ProgramLine> lines, s
     ok_->hide();
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g s", commandTime_ / 1000.0);
-    control<QLabel>(109)->setText(QString::fromLatin1(seconds).replace(QLatin1Char(','), QLatin1Char('.')));
+    control<QLabel>(RunDialogControl::kCommandTime)
+        ->setText(QString::fromLatin1(seconds).replace(QLatin1Char(','), QLatin1Char('.')));
     interpreter_.startRun(*this, lines_);
     if (!lines_.empty())
         showLine(numberedLineText(0, lines_[0]), 0, 0);
@@ -74,20 +78,20 @@ void RunDialog::build(bool withResults)
 {
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral(" Zeile/Anweisung:"), this), 0, 0, 1, 4);
-    line_ = valueLabel(101, this);
+    line_ = valueLabel(RunDialogControl::kLine, this);
     line_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     line_->setMinimumWidth(360);
     line_->setFrameShape(QFrame::Panel);
     line_->setFrameShadow(QFrame::Sunken);
     grid->addWidget(line_, 1, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Tiefe :"), this), 2, 0);
-    depth_ = valueLabel(107, this);
+    depth_ = valueLabel(RunDialogControl::kDepth, this);
     grid->addWidget(depth_, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Durchlauf :"), this), 2, 2);
-    passes_ = valueLabel(108, this);
+    passes_ = valueLabel(RunDialogControl::kPasses, this);
     grid->addWidget(passes_, 2, 3);
     grid->addWidget(new QLabel(QStringLiteral("Befehlszeit:"), this), 3, 0);
-    grid->addWidget(valueLabel(109, this), 3, 1);
+    grid->addWidget(valueLabel(RunDialogControl::kCommandTime, this), 3, 1);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
@@ -98,7 +102,7 @@ void RunDialog::build(bool withResults)
     if (withResults) {
         column->addWidget(new QLabel(QStringLiteral("Ergebnisfenster:"), this));
         results_ = new QListWidget(this);
-        results_->setObjectName(QStringLiteral("102"));
+        results_->setObjectName(resources::controlName(RunDialogControl::kResults));
         results_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         results_->setMinimumSize(360, 200);

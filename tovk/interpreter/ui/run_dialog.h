@@ -3,6 +3,7 @@
 #include "tovk/interpreter/interpreter_host.h"
 #include "tovk/interpreter/run_control.h"
 #include "tovk/program/program_line.h"
+#include "tovk/resources/dialog_ids.h"
 #include "tovk/shell/dialog_layer.h"
 
 #include <QTimer>
@@ -70,9 +71,10 @@ public:
     // device): all outputs off when the setting asks for it; once per run.
     void switchOutputsOffOnStop();
 
-    static constexpr int kIdStepButton = 110;
-    static constexpr int kIdPauseButton = 111;
-    static constexpr int kIdValuesToggle = 112;
+    // Command ids of the step row.
+    static constexpr int kIdStepButton = int(resources::RunDialogControl::kStep);
+    static constexpr int kIdPauseButton = int(resources::RunDialogControl::kPause);
+    static constexpr int kIdValuesToggle = int(resources::RunDialogControl::kValuesToggle);
 
     QTimer& timer() { return timer_; }
     int currentLine() const { return current_; }

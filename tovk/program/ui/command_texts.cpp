@@ -41,25 +41,33 @@ QString writeExample()
     return QStringLiteral("'A = ' A-Eingang '  Zeit = ' Zeit");
 }
 
-QString commandTemplate(int c)
+std::optional<resources::DialogTemplate> commandTemplate(int c)
 {
+    using enum resources::DialogTemplate;
     switch (c) {
-    case kOutput: return QStringLiteral("P_0");
-    case kOutputs: return QStringLiteral("P_1");
-    case kZahl: return QStringLiteral("P_2");
-    case kWait: return QStringLiteral("P_4");
-    case kWrite: return QStringLiteral("P_8");
+    case kOutput: return Output;
+    case kOutputs: return Outputs;
+    case kZahl: return Zahl;
+    case kWait: return Wait;
+    case kWrite: return Write;
     case kLoop:
-    case kDecision: return QStringLiteral("DIALOG_F");
-    default: return {};
+    case kDecision: return ConditionChooser;
+    default: return std::nullopt;
     }
 }
 
-QString conditionTemplate(int n)
+std::optional<resources::DialogTemplate> conditionTemplate(int n)
 {
-    static const char* const names[] = {"", "F_1", "F_2", "F_3", "F_C", "F_D", "F_4", "F_5", "F_T", "F_6", "F_7"};
+    using enum resources::DialogTemplate;
+    // Entry 50, "Tastendruck", opens none.
+    static constexpr resources::DialogTemplate templates[] = {
+        ZahlCondition,   AInputCondition, BInputCondition,      CInputCondition, DInputCondition,
+        InputsCondition, InputCondition,  StartButtonCondition, TimeCondition,   RunCountCondition,
+    };
     const int i = n - kFirstCondition;
-    return i >= 1 && i <= 10 ? QString::fromLatin1(names[i]) : QString();
+    if (i < 1 || i > 10)
+        return std::nullopt;
+    return templates[i - 1];
 }
 
 } // namespace tovk::texts

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "tovk/resources/dialog_ids.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace tovk::texts {
 
@@ -21,8 +25,8 @@ QStringList conditionTexts();
 QString writeExample();
 
 // The dialog template of command `c` (0 to 10) or of condition list entry
-// `n` (50 to 60); empty when it opens none.
-QString commandTemplate(int c);
-QString conditionTemplate(int n);
+// `n` (50 to 60); none when it opens none.
+std::optional<resources::DialogTemplate> commandTemplate(int c);
+std::optional<resources::DialogTemplate> conditionTemplate(int n);
 
 } // namespace tovk::texts

@@ -4,34 +4,33 @@
 
 namespace tovk {
 
+using resources::DialogTemplate;
+
 namespace {
 
-std::string firstUse(const std::string& templateName)
+std::string firstUse(DialogTemplate dialog)
 {
-    if (templateName == "P_1")
-        return "OIOI";
-    if (templateName == "P_2")
-        return "255";
-    if (templateName == "P_4")
-        return "2.5";
-    if (templateName == "F_6")
-        return "5.0";
-    if (templateName == "F_7")
-        return "10";
-    return "127"; // the comparisons F_1 … F_4, F_C, F_D
+    switch (dialog) {
+    case DialogTemplate::Outputs: return "OIOI";
+    case DialogTemplate::Zahl: return "255";
+    case DialogTemplate::Wait: return "2.5";
+    case DialogTemplate::TimeCondition: return "5.0";
+    case DialogTemplate::RunCountCondition: return "10";
+    default: return "127"; // the comparisons F_1 … F_4, F_C, F_D
+    }
 }
 
 } // namespace
 
-std::string DialogMemory::operand(const std::string& templateName) const
+std::string DialogMemory::operand(DialogTemplate dialog) const
 {
-    const auto found = operands.find(templateName);
-    return found != operands.end() ? found->second : firstUse(templateName);
+    const auto found = operands.find(dialog);
+    return found != operands.end() ? found->second : firstUse(dialog);
 }
 
-void DialogMemory::remember(const std::string& templateName, const std::string& operand)
+void DialogMemory::remember(DialogTemplate dialog, const std::string& operand)
 {
-    operands[templateName] = rememberedForm(operand);
+    operands[dialog] = rememberedForm(operand);
 }
 
 } // namespace tovk

@@ -7,6 +7,7 @@
 #include "tovk/program/ui/dialog_memory.h"
 #include "tovk/program/ui/dialog_rules.h"
 #include "tovk/device/message_box.h"
+#include "tovk/resources/dialog_ids.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -23,18 +24,28 @@
 
 namespace tovk {
 
+using resources::controlName;
+using resources::DialogTemplate;
+using resources::LineControl;
+
 namespace {
 
 constexpr const char* kWrongInput = "Falsche Eingabe";
 
-// What a field takes, on a line of its own under "Falsche Eingabe".
-std::string allowedInput(const std::string& t)
+bool isStatement(DialogTemplate t)
 {
-    if (t == "P_4" || t == "F_6")
+    return t == DialogTemplate::Output || t == DialogTemplate::Outputs || t == DialogTemplate::Zahl ||
+           t == DialogTemplate::Wait || t == DialogTemplate::Write;
+}
+
+// What a field takes, on a line of its own under "Falsche Eingabe".
+std::string allowedInput(DialogTemplate t)
+{
+    if (t == DialogTemplate::Wait || t == DialogTemplate::TimeCondition)
         return "Erlaubt: 0 bis 60 Sekunden.";
-    if (t == "F_7")
+    if (t == DialogTemplate::RunCountCondition)
         return "Erlaubt: 1 bis 1000.";
-    const char* letters = t[0] == 'P' ? "I, O, T, X" : "I, O, X";
+    const char* letters = isStatement(t) ? "I, O, T, X" : "I, O, X";
     return std::string("Erlaubt: 0 bis 255, ein Muster aus ") + letters +
            " oder Zahl, Zufallswert, Eing\xE4nge, A- bis D-Eingang.";
 }
@@ -69,9 +80,11 @@ QStringList numbers(int first, int last)
     return list;
 }
 
-bool isComparison(const std::string& t)
+bool isComparison(DialogTemplate t)
 {
-    return t == "F_1" || t == "F_2" || t == "F_3" || t == "F_4" || t == "F_C" || t == "F_D";
+    return t == DialogTemplate::ZahlCondition || t == DialogTemplate::AInputCondition ||
+           t == DialogTemplate::BInputCondition || t == DialogTemplate::InputsCondition ||
+           t == DialogTemplate::CInputCondition || t == DialogTemplate::DInputCondition;
 }
 
 // Selects the first entry that begins with `start`; keeps the current one
@@ -129,27 +142,27 @@ void installMouseShortcuts(QDialog& dialog, QObject* filter)
 
 // ---------------------------------------------------------------------------
 
-LineDialog::LineDialog(const QString& templateName, const QString& templateText, std::string lineToEdit,
+LineDialog::LineDialog(DialogTemplate dialogTemplate, const QString& templateText, std::string lineToEdit,
                        DialogMemory& memory, MessageBoxes& messages, QWidget* parent)
-    : CommandDialog(parent), templateName_(templateName.toStdString()), templateText_(byteText(templateText)),
+    : CommandDialog(parent), template_(dialogTemplate), templateText_(byteText(templateText)),
       line_(std::move(lineToEdit)), memory_(memory), messages_(messages)
 {
-    setObjectName(templateName);
+    setObjectName(resources::templateName(dialogTemplate));
     setWindowTitle(templateText);
     build();
     preselect();
     installMouseShortcuts(*this, this);
 }
 
-QComboBox* LineDialog::combo(int id) const
+QComboBox* LineDialog::combo(LineControl id) const
 {
     return control<QComboBox>(id);
 }
 
-QComboBox* LineDialog::addCombo(int id, const QStringList& items, bool editable)
+QComboBox* LineDialog::addCombo(LineControl id, const QStringList& items, bool editable)
 {
     auto* box = new QComboBox(this);
-    box->setObjectName(QString::number(id));
+    box->setObjectName(controlName(id));
     box->setEditable(editable);
     box->addItems(items);
     box->setMinimumContentsLength(editable ? 14 : 3);
@@ -160,14 +173,15 @@ QComboBox* LineDialog::addCombo(int id, const QStringList& items, bool editable)
         // the first entry "127" and Enter would take that.
         if (QCompleter* completer = box->completer())
             completer->setCompletionMode(QCompleter::PopupCompletion);
-        box->lineEdit()->setMaxLength(id == 101 && templateName_ == "P_8" ? 240 : 80);
+        const bool isWriteText = template_ == DialogTemplate::Write && id == LineControl::kWriteText;
+        box->lineEdit()->setMaxLength(isWriteText ? 240 : 80);
     }
     return box;
 }
 
 void LineDialog::build()
 {
-    const std::string& t = templateName_;
+    const DialogTemplate t = template_;
     auto* row = new QHBoxLayout;
     const QString prefix = qtText(templatePrefix(templateText_)).trimmed();
     const QString suffix = qtText(templateSuffix(templateText_)).trimmed();
@@ -175,39 +189,42 @@ void LineDialog::build()
         row->addWidget(new QLabel(prefix, this));
     auto equals = [this, row] { row->addWidget(new QLabel(QStringLiteral("="), this)); };
 
-    if (t == "P_0") {
-        row->addWidget(addCombo(102, {"0", "1", "2", "3", "Zufallswert"}, false));
+    if (t == DialogTemplate::Output) {
+        row->addWidget(addCombo(LineControl::kOutputNumber, {"0", "1", "2", "3", "Zufallswert"}, false));
         equals();
-        row->addWidget(addCombo(103, {"O", "I", "T"}, false));
-    } else if (t == "P_1") {
-        row->addWidget(addCombo(102,
+        row->addWidget(addCombo(LineControl::kState, {"O", "I", "T"}, false));
+    } else if (t == DialogTemplate::Outputs) {
+        row->addWidget(addCombo(LineControl::kOperand,
                                 QStringList{qtText(memory_.operand(t)), "Zahl", "Zufallswert", "Eingänge",
                                             "A-Eingang", "B-Eingang", "C-Eingang", "D-Eingang"},
                                 true));
-    } else if (t == "P_2") {
-        row->addWidget(addCombo(103, kZahlOperators, false));
-        row->addWidget(addCombo(102, QStringList{qtText(memory_.operand(t))} + keywordOperands(false), true));
-    } else if (t == "P_4") {
-        row->addWidget(addCombo(101, waitSteps(), true));
-    } else if (t == "P_8") {
-        row->addWidget(addCombo(101, QStringList{qtText(memory_.writeText)} + keywordOperands(false) +
-                                         QStringList{texts::writeExample()},
+    } else if (t == DialogTemplate::Zahl) {
+        row->addWidget(addCombo(LineControl::kArithmetic, kZahlOperators, false));
+        row->addWidget(addCombo(LineControl::kOperand,
+                                QStringList{qtText(memory_.operand(t))} + keywordOperands(false), true));
+    } else if (t == DialogTemplate::Wait) {
+        row->addWidget(addCombo(LineControl::kSeconds, waitSteps(), true));
+    } else if (t == DialogTemplate::Write) {
+        row->addWidget(addCombo(LineControl::kWriteText,
+                                QStringList{qtText(memory_.writeText)} + keywordOperands(false) +
+                                    QStringList{texts::writeExample()},
                                 true));
     } else if (isComparison(t)) {
-        row->addWidget(addCombo(102, kCompareOperators, false));
-        row->addWidget(addCombo(103, QStringList{qtText(memory_.operand(t))} + keywordOperands(true), true));
-    } else if (t == "F_5") {
-        row->addWidget(addCombo(102, numbers(0, 3), false));
+        row->addWidget(addCombo(LineControl::kComparison, kCompareOperators, false));
+        row->addWidget(addCombo(LineControl::kComparedValue,
+                                QStringList{qtText(memory_.operand(t))} + keywordOperands(true), true));
+    } else if (t == DialogTemplate::InputCondition) {
+        row->addWidget(addCombo(LineControl::kInputNumber, numbers(0, 3), false));
         equals();
-        row->addWidget(addCombo(103, kLetters, false));
-    } else if (t == "F_T") {
+        row->addWidget(addCombo(LineControl::kState, kLetters, false));
+    } else if (t == DialogTemplate::StartButtonCondition) {
         equals();
-        row->addWidget(addCombo(103, kLetters, false));
-    } else if (t == "F_6") {
-        row->addWidget(addCombo(102, kCompareOperators, false));
-        row->addWidget(addCombo(101, {"0.5"}, true));
-    } else if (t == "F_7") {
-        row->addWidget(addCombo(101, numbers(1, 10), true));
+        row->addWidget(addCombo(LineControl::kState, kLetters, false));
+    } else if (t == DialogTemplate::TimeCondition) {
+        row->addWidget(addCombo(LineControl::kComparison, kCompareOperators, false));
+        row->addWidget(addCombo(LineControl::kSeconds, {"0.5"}, true));
+    } else if (t == DialogTemplate::RunCountCondition) {
+        row->addWidget(addCombo(LineControl::kRunCount, numbers(1, 10), true));
     }
     if (!suffix.isEmpty())
         row->addWidget(new QLabel(suffix, this));
@@ -216,7 +233,7 @@ void LineDialog::build()
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
-    if (t == "P_8") {
+    if (t == DialogTemplate::Write) {
         // Says why OK is greyed.
         hint_ = new QLabel(this);
         hint_->setObjectName(QStringLiteral("hint"));
@@ -225,9 +242,11 @@ void LineDialog::build()
         auto* group = new QGroupBox(QStringLiteral(" Format"), this);
         auto* radios = new QHBoxLayout(group);
         const char* names[] = {"Standard", "Binär", "Dezimal"};
+        const LineControl ids[] = {LineControl::kFormatStandard, LineControl::kFormatBinary,
+                                   LineControl::kFormatDecimal};
         for (int i = 0; i < 3; ++i) {
             formats_[i] = new QRadioButton(QString::fromUtf8(names[i]), group);
-            formats_[i]->setObjectName(QString::number(200 + i));
+            formats_[i]->setObjectName(controlName(ids[i]));
             radios->addWidget(formats_[i]);
             connect(formats_[i], &QRadioButton::toggled, this, &LineDialog::updateWriteOk);
         }
@@ -237,8 +256,8 @@ void LineDialog::build()
     ok_ = addOkCancelRow(column);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    if (t == "P_8") {
-        QComboBox* text = combo(101);
+    if (t == DialogTemplate::Write) {
+        QComboBox* text = combo(LineControl::kWriteText);
         connect(text, &QComboBox::editTextChanged, this, &LineDialog::updateWriteOk);
         connect(text, &QComboBox::currentIndexChanged, this, &LineDialog::updateWriteOk);
     }
@@ -251,10 +270,13 @@ void LineDialog::nameCombos(const QString& prefix, const QString& suffix)
     const QList<QComboBox*> combos = findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
     const QString frame = suffix.isEmpty() ? prefix : (prefix + QLatin1Char(' ') + suffix).trimmed();
     for (QComboBox* box : combos) {
-        const int id = box->objectName().toInt();
-        const bool isArithmetic = templateName_ == "P_2" && id == 103;
-        const bool isComparing = (isComparison(templateName_) || templateName_ == "F_6") && id == 102;
-        const bool isLetter = id == 103 && (templateName_ == "P_0" || templateName_ == "F_5" || templateName_ == "F_T");
+        const auto id = LineControl(box->objectName().toInt());
+        const bool isArithmetic = template_ == DialogTemplate::Zahl && id == LineControl::kArithmetic;
+        const bool isComparing = (isComparison(template_) || template_ == DialogTemplate::TimeCondition) &&
+                                 id == LineControl::kComparison;
+        const bool isLetter = id == LineControl::kState && (template_ == DialogTemplate::Output ||
+                                                            template_ == DialogTemplate::InputCondition ||
+                                                            template_ == DialogTemplate::StartButtonCondition);
         QString name = frame;
         if (isArithmetic)
             name += QStringLiteral(" Rechenzeichen");
@@ -268,28 +290,28 @@ void LineDialog::nameCombos(const QString& prefix, const QString& suffix)
 
 void LineDialog::preselect()
 {
-    const std::string& t = templateName_;
+    const DialogTemplate t = template_;
     const std::string_view line = line_;
     const bool editing = !line.empty();
-    if (t == "P_0") {
+    if (t == DialogTemplate::Output) {
         if (editing) {
             const std::size_t blank = line.find(' ');
             if (blank != std::string_view::npos && blank + 1 < line.size())
-                selectStartingWith(combo(102), firstChar(line.substr(blank + 1)));
-            selectStartingWith(combo(103), firstChar(behindLastBlank(line)));
+                selectStartingWith(combo(LineControl::kOutputNumber), firstChar(line.substr(blank + 1)));
+            selectStartingWith(combo(LineControl::kState), firstChar(behindLastBlank(line)));
         }
-    } else if (t == "P_1" || t == "P_2") {
+    } else if (t == DialogTemplate::Outputs || t == DialogTemplate::Zahl) {
         if (editing) {
             memory_.remember(t, std::string(behindLastBlank(line)));
-            combo(102)->setItemText(0, qtText(memory_.operand(t)));
-            combo(102)->setCurrentIndex(0);
-            if (t == "P_2") {
+            combo(LineControl::kOperand)->setItemText(0, qtText(memory_.operand(t)));
+            combo(LineControl::kOperand)->setCurrentIndex(0);
+            if (t == DialogTemplate::Zahl) {
                 const std::size_t blank = line.find_last_of(" \t");
                 if (blank != std::string_view::npos && blank > 0)
-                    selectStartingWith(combo(103), firstChar(line.substr(blank - 1, 1)));
+                    selectStartingWith(combo(LineControl::kArithmetic), firstChar(line.substr(blank - 1, 1)));
             }
         }
-    } else if (t == "P_4") {
+    } else if (t == DialogTemplate::Wait) {
         std::string seconds = memory_.operand(t);
         if (editing) {
             const std::size_t first = line.find(' ');
@@ -297,36 +319,38 @@ void LineDialog::preselect()
             if (first != std::string_view::npos && last > first)
                 seconds = std::string(line.substr(first + 1, last - first - 1));
         }
-        combo(101)->setEditText(qtText(seconds));
-    } else if (t == "P_8") {
+        combo(LineControl::kSeconds)->setEditText(qtText(seconds));
+    } else if (t == DialogTemplate::Write) {
         preselectWrite();
     } else if (isComparison(t)) {
         if (editing) {
             const std::string_view operand = wordOf(line, 4);
             if (validateOperand(operand, PatternLetters::Condition)) {
                 memory_.remember(t, std::string(operand));
-                combo(103)->setItemText(0, qtText(memory_.operand(t)));
-                combo(103)->setCurrentIndex(0);
+                combo(LineControl::kComparedValue)->setItemText(0, qtText(memory_.operand(t)));
+                combo(LineControl::kComparedValue)->setCurrentIndex(0);
             }
-            selectStartingWith(combo(102), firstChar(wordOf(line, 3)));
+            selectStartingWith(combo(LineControl::kComparison), firstChar(wordOf(line, 3)));
         }
-    } else if (t == "F_5") {
-        selectStartingWith(combo(102), editing ? firstChar(wordOf(line, 3)) : QStringLiteral("1"));
+    } else if (t == DialogTemplate::InputCondition) {
+        selectStartingWith(combo(LineControl::kInputNumber),
+                           editing ? firstChar(wordOf(line, 3)) : QStringLiteral("1"));
         if (editing)
-            selectStartingWith(combo(103), firstChar(wordOf(line, 5)));
-    } else if (t == "F_T") {
+            selectStartingWith(combo(LineControl::kState), firstChar(wordOf(line, 5)));
+    } else if (t == DialogTemplate::StartButtonCondition) {
         if (editing)
-            selectStartingWith(combo(103), firstChar(wordOf(line, 4)));
-    } else if (t == "F_6") {
-        combo(102)->setCurrentIndex(2); // ">"
+            selectStartingWith(combo(LineControl::kState), firstChar(wordOf(line, 4)));
+    } else if (t == DialogTemplate::TimeCondition) {
+        combo(LineControl::kComparison)->setCurrentIndex(2); // ">"
         std::string seconds = memory_.operand(t);
         if (editing) {
-            selectStartingWith(combo(102), firstChar(wordOf(line, 3)));
+            selectStartingWith(combo(LineControl::kComparison), firstChar(wordOf(line, 3)));
             seconds = std::string(wordOf(line, 4));
         }
-        combo(101)->setEditText(qtText(seconds));
-    } else if (t == "F_7") {
-        combo(101)->setEditText(qtText(editing ? std::string(wordOf(line, 4)) : memory_.operand(t)));
+        combo(LineControl::kSeconds)->setEditText(qtText(seconds));
+    } else if (t == DialogTemplate::RunCountCondition) {
+        combo(LineControl::kRunCount)
+            ->setEditText(qtText(editing ? std::string(wordOf(line, 4)) : memory_.operand(t)));
     }
 }
 
@@ -342,16 +366,17 @@ void LineDialog::preselectWrite()
     formats_[format]->setChecked(true);
     if (!line.empty()) {
         const std::size_t blank = line.find(' ');
-        combo(101)->setEditText(qtText(blank == std::string::npos ? std::string() : line.substr(blank + 1)));
+        combo(LineControl::kWriteText)
+            ->setEditText(qtText(blank == std::string::npos ? std::string() : line.substr(blank + 1)));
     }
     updateWriteOk();
 }
 
 void LineDialog::updateWriteOk()
 {
-    if (templateName_ != "P_8" || !ok_)
+    if (template_ != DialogTemplate::Write || !ok_)
         return;
-    const std::string text = byteText(combo(101)->currentText());
+    const std::string text = byteText(combo(LineControl::kWriteText)->currentText());
     const bool valid = isValidWriteText(text);
     ok_->setEnabled(valid);
     hint_->setVisible(!valid);
@@ -361,46 +386,49 @@ void LineDialog::updateWriteOk()
 
 std::optional<std::string> LineDialog::assemble()
 {
-    const std::string& t = templateName_;
+    const DialogTemplate t = template_;
     const std::string prefix = templatePrefix(templateText_);
     const std::string suffix = templateSuffix(templateText_);
-    auto text = [this](int id) { return byteText(combo(id)->currentText()); };
+    auto text = [this](LineControl id) { return byteText(combo(id)->currentText()); };
 
-    if (t == "P_0" || t == "F_5")
-        return prefix + text(102) + " = " + text(103);
-    if (t == "F_T")
-        return prefix + " = " + text(103);
-    if (t == "P_1" || t == "P_2" || isComparison(t)) {
-        const int operandId = t == "P_1" || t == "P_2" ? 102 : 103;
-        const auto operand = validateOperand(text(operandId), t[0] == 'P' ? PatternLetters::Command
+    if (t == DialogTemplate::Output || t == DialogTemplate::InputCondition)
+        return prefix + text(LineControl::kOutputNumber) + " = " + text(LineControl::kState);
+    if (t == DialogTemplate::StartButtonCondition)
+        return prefix + " = " + text(LineControl::kState);
+    if (t == DialogTemplate::Outputs || t == DialogTemplate::Zahl || isComparison(t)) {
+        const LineControl operandId = t == DialogTemplate::Outputs || t == DialogTemplate::Zahl
+                                          ? LineControl::kOperand
+                                          : LineControl::kComparedValue;
+        const auto operand = validateOperand(text(operandId), isStatement(t) ? PatternLetters::Command
                                                                           : PatternLetters::Condition);
         if (!operand)
             return std::nullopt;
         memory_.remember(t, *operand);
-        if (t == "P_1")
+        if (t == DialogTemplate::Outputs)
             return prefix + *operand;
-        const int operatorId = t == "P_2" ? 103 : 102;
+        const LineControl operatorId =
+            t == DialogTemplate::Zahl ? LineControl::kArithmetic : LineControl::kComparison;
         return prefix + text(operatorId) + " " + *operand;
     }
-    if (t == "P_4" || t == "F_6") {
-        const auto seconds = readSeconds(text(101));
+    if (t == DialogTemplate::Wait || t == DialogTemplate::TimeCondition) {
+        const auto seconds = readSeconds(text(LineControl::kSeconds));
         if (!seconds)
             return std::nullopt;
         const std::string shortest = shortestDecimal(*seconds);
         memory_.remember(t, shortest);
-        if (t == "P_4")
+        if (t == DialogTemplate::Wait)
             return prefix + shortest + suffix;
-        return prefix + text(102) + " " + shortest + suffix;
+        return prefix + text(LineControl::kComparison) + " " + shortest + suffix;
     }
-    if (t == "F_7") {
-        const auto count = readInteger(text(101));
+    if (t == DialogTemplate::RunCountCondition) {
+        const auto count = readInteger(text(LineControl::kRunCount));
         if (!count || *count < 1 || *count > 1000)
             return std::nullopt;
         memory_.remember(t, std::to_string(*count));
         return prefix + std::to_string(*count);
     }
-    if (t == "P_8") {
-        const std::string written = text(101);
+    if (t == DialogTemplate::Write) {
+        const std::string written = text(LineControl::kWriteText);
         if (!isValidWriteText(written))
             return std::nullopt;
         // Kept whole: a write text cut short could end inside a quote.
@@ -425,7 +453,7 @@ void LineDialog::onCommand(int id)
         return;
     }
     // Texts are Windows-1252 inside; the message box speaks UTF-8.
-    const std::string text = std::string(kWrongInput) + "\n" + allowedInput(templateName_);
+    const std::string text = std::string(kWrongInput) + "\n" + allowedInput(template_);
     messages_.show(kTovikCaption, qtText(text).toStdString(), MessageIcon::Stop, MessageButtons::Ok);
 }
 
@@ -447,9 +475,9 @@ ConditionChooser::ConditionChooser(const QString& caption, std::string lineToEdi
     : CommandDialog(parent), line_(std::move(lineToEdit)), memory_(memory), messages_(messages),
       runner_(std::move(runner)), list_(new QListWidget(this))
 {
-    setObjectName(QStringLiteral("DIALOG_F"));
+    setObjectName(resources::templateName(DialogTemplate::ConditionChooser));
     setWindowTitle(caption);
-    list_->setObjectName(QStringLiteral("101"));
+    list_->setObjectName(controlName(LineControl::kConditionList));
     list_->addItems(texts::conditionTexts());
     list_->setMinimumHeight(list_->sizeHintForRow(0) * 12);
     lineEntry_ = line_.empty() ? -1 : entryOfLine();
@@ -495,7 +523,7 @@ void ConditionChooser::onCommand(int id)
         return;
     }
     // The changed line is taken apart only by the dialog of its own kind.
-    LineDialog dialog(texts::conditionTemplate(texts::kFirstCondition + entry), text,
+    LineDialog dialog(*texts::conditionTemplate(texts::kFirstCondition + entry), text,
                       entry == lineEntry_ ? line_ : std::string(), memory_, messages_, this);
     if (runner_(dialog) == kIdOk) {
         condition_ = dialog.newText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tovk/resources/dialog_ids.h"
 #include "tovk/shell/dialog_layer.h"
 
 #include <functional>
@@ -28,15 +29,13 @@ using DialogRunner = std::function<int(QDialog&)>;
 class LineDialog : public CommandDialog {
     Q_OBJECT
 public:
-    LineDialog(const QString& templateName, const QString& templateText, std::string lineToEdit,
+    LineDialog(resources::DialogTemplate dialogTemplate, const QString& templateText, std::string lineToEdit,
                DialogMemory& memory, MessageBoxes& messages, QWidget* parent = nullptr);
 
     // The new statement or condition (Windows-1252), valid after OK.
     const std::string& newText() const { return newText_; }
-    QString templateName() const { return objectName(); }
 
-    // Combo box 101, 102 or 103.
-    QComboBox* combo(int id) const;
+    QComboBox* combo(resources::LineControl id) const;
 
 protected:
     void onCommand(int id) override;
@@ -49,9 +48,9 @@ private:
     void preselectWrite();
     void updateWriteOk();
     std::optional<std::string> assemble();
-    QComboBox* addCombo(int id, const QStringList& items, bool editable);
+    QComboBox* addCombo(resources::LineControl id, const QStringList& items, bool editable);
 
-    std::string templateName_;
+    resources::DialogTemplate template_;
     std::string templateText_;
     std::string line_;
     DialogMemory& memory_;

@@ -4,6 +4,7 @@
 #include "tovk/program/program_model.h"
 #include "tovk/program/ui/byte_text.h"
 #include "tovk/program/ui/listing_marks.h"
+#include "tovk/resources/dialog_ids.h"
 
 #include <QFontDatabase>
 
@@ -11,7 +12,7 @@ namespace tovk {
 
 ListingView::ListingView(ProgramModel& model, QWidget* parent) : QListWidget(parent), model_(model)
 {
-    setObjectName(QStringLiteral("1101"));
+    setObjectName(resources::controlName(resources::EditorControl::kListing));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setUniformItemSizes(true);

@@ -15,6 +15,7 @@
 #include "tovk/device/device_link.h"
 #include "tovk/device/message_box.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/resources/dialog_ids.h"
 #include "tovk/shell/dialog_layer.h"
 #include "tovk/shell/key_state.h"
 #include "profile/profile.h"
@@ -51,7 +52,9 @@ const char* const kMeterCaptions[4] = {
     "C-Eingang;0;0,5;1,0;1,5;2,0;2,5",
     "D-Eingang;0;0,5;1,0;1,5;2,0;2,5",
 };
-const int kMeterIds[4] = {1110, 1111, 2110, 2111};
+using resources::EditorControl;
+constexpr EditorControl kMeterIds[4] = {EditorControl::kMeterA, EditorControl::kMeterB, EditorControl::kMeterC,
+                                        EditorControl::kMeterD};
 
 // The system clipboard as the program model sees it.
 class SystemClipboard final : public Clipboard {
@@ -163,7 +166,7 @@ QWidget* ProgramEditor::listing()
 void ProgramEditor::buildWindow(QWidget* owner)
 {
     window_ = new Window(*this, owner);
-    window_->setObjectName(QStringLiteral("NCTREE"));
+    window_->setObjectName(resources::templateName(resources::DialogTemplate::ProgramEditor));
     window_->setWindowTitle(QStringLiteral("Programm"));
     window_->setModal(false);
 
@@ -173,7 +176,7 @@ void ProgramEditor::buildWindow(QWidget* owner)
     listing_->viewport()->installEventFilter(this);
 
     commands_ = new QListWidget(window_);
-    commands_->setObjectName(QStringLiteral("1103"));
+    commands_->setObjectName(resources::controlName(EditorControl::kCommandList));
     commands_->addItems(texts::commandTexts());
     commands_->setCurrentRow(0);
     commands_->setMinimumWidth(commands_->sizeHintForColumn(0) + 24);
@@ -183,7 +186,7 @@ void ProgramEditor::buildWindow(QWidget* owner)
     connect(listing_, &QListWidget::itemDoubleClicked, this, [this] { changeCurrentLine(); });
 
     status_ = new QLabel(QStringLiteral("Ok"), window_);
-    status_->setObjectName(QStringLiteral("1107"));
+    status_->setObjectName(resources::controlName(EditorControl::kStatusLine));
     status_->setFrameShape(QFrame::Panel);
     status_->setFrameShadow(QFrame::Sunken);
     status_->setAlignment(Qt::AlignCenter);
@@ -261,7 +264,7 @@ QWidget* ProgramEditor::buildLiveView()
     row->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 4; ++i) {
         meters_[i] = new AnalogMeter(view);
-        meters_[i]->setObjectName(QString::number(kMeterIds[i]));
+        meters_[i]->setObjectName(resources::controlName(kMeterIds[i]));
         meters_[i]->setScaleText(QString::fromLatin1(kMeterCaptions[i]));
         meters_[i]->setRange(0, 255);
         meters_[i]->setFixedSize(160, 112);
@@ -273,7 +276,7 @@ QWidget* ProgramEditor::buildLiveView()
     // Bit 3 on the left, as on the Kubel and in the inputs/outputs panel.
     for (int k = 3; k >= 0; --k) {
         lamps_[k] = new QRadioButton(QString::number(k), inputs);
-        lamps_[k]->setObjectName(QString::number(300 + k));
+        lamps_[k]->setObjectName(resources::controlName(EditorControl::kFirstInputLamp, k));
         lamps_[k]->setAutoExclusive(false);
         lamps_[k]->setFocusPolicy(Qt::NoFocus);
         lamps_[k]->setAccessibleName(QStringLiteral("Digital-Eingang %1").arg(k));
@@ -284,7 +287,7 @@ QWidget* ProgramEditor::buildLiveView()
     auto* outRow = new QHBoxLayout(outputs);
     for (int k = 3; k >= 0; --k) {
         outputs_[k] = new QCheckBox(QStringLiteral("&%1").arg(k), outputs);
-        outputs_[k]->setObjectName(QString::number(100 + k));
+        outputs_[k]->setObjectName(resources::controlName(EditorControl::kFirstOutput, k));
         outputs_[k]->setAccessibleName(QStringLiteral("Digital-Ausgang %1").arg(k));
         outputs_[k]->setChecked(true); // pattern 15
         connect(outputs_[k], &QCheckBox::clicked, this, &ProgramEditor::outputBoxClicked);
@@ -490,12 +493,12 @@ void ProgramEditor::insertCommand(int c)
             model.insertDecision(chooser.condition());
         return;
     }
-    const QString templateName = texts::commandTemplate(c);
-    if (templateName.isEmpty()) {
+    const auto dialogTemplate = texts::commandTemplate(c);
+    if (!dialogTemplate) {
         model.insertStatement(byteText(text));
         return;
     }
-    LineDialog dialog(templateName, text, {}, memory_, ctx_.messages, window_);
+    LineDialog dialog(*dialogTemplate, text, {}, memory_, ctx_.messages, window_);
     if (runDialog(dialog) != kIdOk)
         return;
     model.insertStatement(dialog.newText());
@@ -528,7 +531,8 @@ void ProgramEditor::changeCurrentLine()
         return;
     default: break;
     }
-    LineDialog dialog(texts::commandTemplate(c), texts::commandTexts()[c], t, memory_, ctx_.messages, window_);
+    // Only the five statements with a dialog come here.
+    LineDialog dialog(*texts::commandTemplate(c), texts::commandTexts()[c], t, memory_, ctx_.messages, window_);
     if (runDialog(dialog) == kIdOk)
         model.changeStatement(index, dialog.newText());
 }

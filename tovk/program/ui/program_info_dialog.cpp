@@ -13,6 +13,9 @@
 
 namespace tovk {
 
+using resources::controlName;
+using resources::InfoControl;
+
 namespace {
 
 constexpr int kHelpTopic = 524;
@@ -32,26 +35,27 @@ ProgramInfoDialog::ProgramInfoDialog(ProgramDocument& document, std::function<vo
                                      QWidget* parent)
     : CommandDialog(parent), document_(document), copy_(document.info()), showHelp_(std::move(showHelp))
 {
-    setObjectName(QStringLiteral("INFOTREE"));
+    setObjectName(resources::templateName(resources::DialogTemplate::ProgramInfo));
     setWindowTitle(QStringLiteral("Programm Info"));
     auto* grid = new QGridLayout;
-    addField(101, kMaxInfoFieldLength)->setText(qtText(copy_.name));
-    addField(102, kMaxInfoFieldLength)->setText(qtText(copy_.date));
-    addField(103, kMaxInfoFieldLength)->setText(qtText(copy_.type));
+    addField(InfoControl::kName, kMaxInfoFieldLength)->setText(qtText(copy_.name));
+    addField(InfoControl::kDate, kMaxInfoFieldLength)->setText(qtText(copy_.date));
+    addField(InfoControl::kType, kMaxInfoFieldLength)->setText(qtText(copy_.type));
     auto* description = new QPlainTextEdit(this);
-    description->setObjectName(QStringLiteral("104"));
+    description->setObjectName(controlName(InfoControl::kDescription));
     description->setPlainText(qtText(copy_.description));
     description->setTabChangesFocus(true);
     auto* time = new QLineEdit(this);
-    time->setObjectName(QStringLiteral("105"));
+    time->setObjectName(controlName(InfoControl::kCommandTime));
     time->setMaxLength(19);
     time->setText(QString::fromStdString(shortestDecimal(copy_.commandTime / 1000.0)));
 
     auto* layout = new QVBoxLayout(this);
     const QString labels[3] = {QStringLiteral("Name:"), QStringLiteral("Datum:"), QStringLiteral("Typ:")};
+    const InfoControl fields[3] = {InfoControl::kName, InfoControl::kDate, InfoControl::kType};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(labels[i], this);
-        auto* field = control<QLineEdit>(101 + i);
+        auto* field = control<QLineEdit>(fields[i]);
         label->setBuddy(field);
         grid->addWidget(label, i, 0);
         grid->addWidget(field, i, 1);
@@ -89,10 +93,10 @@ ProgramInfoDialog::ProgramInfoDialog(ProgramDocument& document, std::function<vo
         child->installEventFilter(this);
 }
 
-QLineEdit* ProgramInfoDialog::addField(int id, std::size_t limit)
+QLineEdit* ProgramInfoDialog::addField(InfoControl id, std::size_t limit)
 {
     auto* field = new QLineEdit(this);
-    field->setObjectName(QString::number(id));
+    field->setObjectName(controlName(id));
     field->setMaxLength(static_cast<int>(limit));
     return field;
 }
@@ -110,13 +114,13 @@ void ProgramInfoDialog::onCommand(int id)
     }
     if (id != kIdOk)
         return;
-    copy_.name = limited(control<QLineEdit>(101)->text(), kMaxInfoFieldLength);
-    copy_.date = limited(control<QLineEdit>(102)->text(), kMaxInfoFieldLength);
-    copy_.type = limited(control<QLineEdit>(103)->text(), kMaxInfoFieldLength);
-    QString description = control<QPlainTextEdit>(104)->toPlainText();
+    copy_.name = limited(control<QLineEdit>(InfoControl::kName)->text(), kMaxInfoFieldLength);
+    copy_.date = limited(control<QLineEdit>(InfoControl::kDate)->text(), kMaxInfoFieldLength);
+    copy_.type = limited(control<QLineEdit>(InfoControl::kType)->text(), kMaxInfoFieldLength);
+    QString description = control<QPlainTextEdit>(InfoControl::kDescription)->toPlainText();
     description.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     copy_.description = limited(description, kMaxDescriptionLength);
-    copy_.commandTime = commandTimeFromText(byteText(control<QLineEdit>(105)->text()));
+    copy_.commandTime = commandTimeFromText(byteText(control<QLineEdit>(InfoControl::kCommandTime)->text()));
     document_.setInfo(copy_);
     document_.setModified(true);
     done(kIdOk);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tovk/files/program_document.h"
+#include "tovk/resources/dialog_ids.h"
 #include "tovk/shell/dialog_layer.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* addField(int id, std::size_t limit);
+    QLineEdit* addField(resources::InfoControl id, std::size_t limit);
 
     ProgramDocument& document_;
     ProgramInfo copy_;

@@ -1,3 +1,4 @@
+#include "tovk/resources/dialog_ids.h"
 #include "tovk/resources/dialog_templates.h"
 #include "tovk/resources/pictures.h"
 #include "tovk/shell/dialog_layer.h"
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUuid>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,31 @@ TEST(MessageBoxes, AnswererAnswersWithoutABoxAndEveryBoxIsRecorded)
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "Sichern?");
     EXPECT_EQ(boxes.shown()[1].icon, MessageIcon::Information);
+}
+
+// Every template has a name of its own.
+TEST(DialogTemplates, EachHasANameOfItsOwn)
+{
+    using resources::DialogTemplate;
+    std::set<QString> names;
+    for (int i = 0; i <= int(DialogTemplate::About); ++i) {
+        const QString name = resources::templateName(DialogTemplate(i));
+        EXPECT_FALSE(name.isEmpty()) << i;
+        EXPECT_TRUE(names.insert(name).second) << name.toStdString();
+    }
+    EXPECT_EQ(resources::templateName(DialogTemplate::Write), "P_8");
+    EXPECT_EQ(resources::templateName(DialogTemplate::StartButtonCondition), "F_T");
+    EXPECT_EQ(resources::templateName(DialogTemplate::Settings), "COMTREE");
+}
+
+TEST(DialogLayer, ControlsAreFoundByNamedIds)
+{
+    CommandDialog dialog;
+    auto* text = new QLabel(&dialog);
+    text->setObjectName(resources::controlName(resources::LineControl::kWriteText));
+    EXPECT_EQ(text->objectName(), "101");
+    EXPECT_EQ(dialog.control<QLabel>(resources::LineControl::kWriteText), text);
+    EXPECT_EQ(dialog.control<QLabel>(resources::LineControl::kOperand), nullptr);
 }
 
 TEST(DialogLayer, CommandDialogEndsWithOneOrTwoAndEscapeIsCancel)

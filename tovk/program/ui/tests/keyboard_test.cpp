@@ -142,7 +142,7 @@ TEST_F(EditorKeyboard, TypingIntoAPresetFieldReplacesIt)
         {texts::kWrite, "Zahl", "Schreibe Zahl"},
     };
     for (const Case& c : cases) {
-        LineDialog dialog(texts::commandTemplate(c.command), texts::commandTexts()[c.command], {},
+        LineDialog dialog(*texts::commandTemplate(c.command), texts::commandTexts()[c.command], {},
                           editor->dialogMemory(), messages);
         dialog.show();
         dialog.activateWindow();
@@ -156,7 +156,7 @@ TEST_F(EditorKeyboard, TypingIntoAPresetFieldReplacesIt)
     }
     // Tab to the operand of a comparison; a typed "1" stays 1, it does not
     // grow into the first entry "127".
-    LineDialog dialog(texts::conditionTemplate(52), texts::conditionTexts()[52 - texts::kFirstCondition], {},
+    LineDialog dialog(*texts::conditionTemplate(52), texts::conditionTexts()[52 - texts::kFirstCondition], {},
                       editor->dialogMemory(), messages);
     dialog.show();
     dialog.activateWindow();
@@ -220,7 +220,7 @@ TEST_F(EditorKeyboard, ControlsAreNamedAsTheyShow)
         {texts::kOutput, 103, "Ausgang Zustand"},
     };
     for (const Case& c : fields) {
-        LineDialog dialog(texts::commandTemplate(c.command), texts::commandTexts()[c.command], {},
+        LineDialog dialog(*texts::commandTemplate(c.command), texts::commandTexts()[c.command], {},
                           editor->dialogMemory(), messages);
         EXPECT_EQ(comboOf(dialog, c.combo)->accessibleName(), QString::fromLatin1(c.name));
     }

@@ -26,12 +26,12 @@ protected:
 
     std::unique_ptr<LineDialog> command(int c, std::string line = {})
     {
-        return std::make_unique<LineDialog>(texts::commandTemplate(c), texts::commandTexts()[c], std::move(line),
+        return std::make_unique<LineDialog>(*texts::commandTemplate(c), texts::commandTexts()[c], std::move(line),
                                             memory, messages);
     }
     std::unique_ptr<LineDialog> condition(int n, std::string line = {})
     {
-        return std::make_unique<LineDialog>(texts::conditionTemplate(n),
+        return std::make_unique<LineDialog>(*texts::conditionTemplate(n),
                                             texts::conditionTexts()[n - texts::kFirstCondition], std::move(line),
                                             memory, messages);
     }
@@ -69,7 +69,7 @@ TEST_F(LineDialogs, AcceptedTextsAreAssembledFromTheTemplate)
         EXPECT_EQ(setAndOk(c.combo, QString::fromLatin1(c.typed))(*dialog), kIdOk) << c.typed;
         EXPECT_EQ(dialog->newText(), c.text);
     }
-    EXPECT_EQ(memory.operand("P_4"), "60");
+    EXPECT_EQ(memory.operand(resources::DialogTemplate::Wait), "60");
     EXPECT_EQ(wrongInputBoxes(), 0);
 }
 
