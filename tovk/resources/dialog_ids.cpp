@@ -9,7 +9,7 @@ namespace {
 
 using enum DialogTemplate;
 
-constexpr std::array<std::pair<DialogTemplate, const char*>, 26> kTemplateNames{{
+constexpr std::array<std::pair<DialogTemplate, const char*>, 29> kTemplateNames{{
     {Output, "P_0"},
     {Outputs, "P_1"},
     {Zahl, "P_2"},
@@ -36,6 +36,9 @@ constexpr std::array<std::pair<DialogTemplate, const char*>, 26> kTemplateNames{
     {InputLogger, "DATATREE"},
     {Settings, "COMTREE"},
     {About, "OVERTREE"},
+    {FileSelection, "SELECTOR"},
+    {SaveQuestion, "SICHDAT"},
+    {Export, "EXPORT"},
 }};
 
 } // namespace

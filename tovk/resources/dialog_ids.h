@@ -39,6 +39,9 @@ enum class DialogTemplate {
     InputLogger,           // "DATATREE"
     Settings,              // "COMTREE"
     About,                 // "OVERTREE"
+    FileSelection,         // "SELECTOR"
+    SaveQuestion,          // "SICHDAT"
+    Export,                // "EXPORT" (the last: the table test counts up to it)
 };
 
 // The template's name, the objectName of its dialog.
@@ -157,6 +160,11 @@ enum class InstrumentControl : int {
     kPointCount = 130,
     kXText = 190,
     kYText = 195,
+};
+
+// The save question SICHDAT: its text.
+enum class SaveQuestionControl {
+    kText = 101,
 };
 
 } // namespace tovk::resources

@@ -208,11 +208,6 @@ int runModalDialog(QDialog& dialog, QWidget* parent)
     return result;
 }
 
-QPushButton* makeStandardButton(int id, QWidget* parent)
-{
-    return resources::makeStandardButton(id, parent);
-}
-
 PictureButton::PictureButton(int id, const QString& accessibleText, QWidget* parent)
     : QPushButton(parent), id_(id)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tovk/device/message_box.h"
+#include "tovk/resources/dialog_templates.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -82,9 +83,8 @@ void fitWindowIntoScreen(QWidget& window, int top = std::numeric_limits<int>::mi
 // manager has put its frame around it; `top` is asked each time.
 void keepInsideScreen(QWidget& window, std::function<int()> top = {});
 
-// A push button with id 1 ("OK"), 2 ("Abbrechen") or 998 ("&Hilfe");
-// objectName is the id.
-QPushButton* makeStandardButton(int id, QWidget* parent);
+// The standard push buttons OK, Abbrechen and Hilfe of the templates.
+using resources::makeStandardButton;
 
 // A picture button: shows bitmaps id + 1000 (normal), id + 3000 (pressed)
 // and id + 5000 (focused). The program has pictures for 514 (close) and

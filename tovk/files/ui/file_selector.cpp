@@ -1,4 +1,5 @@
-#include "tovk/files/ui/file_selector.h"
+#include "tovk/resources/dialog_ids.h"
+#include "tovk//files/ui/file_selector.h"
 
 #include "codepage/codepage.h"
 
@@ -75,7 +76,7 @@ FileSelector::FileSelector(const QString& title, const FileSelectorMemory& memor
     : CommandDialog(parent), startDirectory_(QDir::currentPath()), path_(new QLabel(this)),
       name_(new QLineEdit(this)), list_(new QListWidget(this))
 {
-    setObjectName(QStringLiteral("SELECTOR"));
+    setObjectName(resources::templateName(resources::DialogTemplate::FileSelection));
     setWindowTitle(QStringLiteral("DATEIAUSWAHL"));
     auto* titleText = new QLabel(title, this);
     titleText->setObjectName(QString::number(kIdTitle));

@@ -1,4 +1,5 @@
-#include "tovk/files/ui/save_prompt.h"
+#include "tovk/resources/dialog_ids.h"
+#include "tovk//files/ui/save_prompt.h"
 
 #include "codepage/codepage.h"
 
@@ -23,14 +24,14 @@ std::string savePromptText(const std::string& fileNamePart)
 
 SavePrompt::SavePrompt(const std::string& fileNamePart, QWidget* parent) : CommandDialog(parent)
 {
-    setObjectName(QStringLiteral("SICHDAT"));
+    setObjectName(resources::templateName(resources::DialogTemplate::SaveQuestion));
     setWindowTitle(QStringLiteral("Tovik"));
     auto* row = new QHBoxLayout;
     auto* picture = new QLabel(this);
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(48, 48));
     row->addWidget(picture, 0, Qt::AlignTop);
     auto* text = new QLabel(QString::fromStdString(savePromptText(fileNamePart)), this);
-    text->setObjectName(QStringLiteral("101"));
+    text->setObjectName(resources::controlName(resources::SaveQuestionControl::kText));
     row->addWidget(text, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -1,4 +1,5 @@
-#include "tovk/instruments/ui/export_dialog.h"
+#include "tovk/resources/dialog_ids.h"
+#include "tovk//instruments/ui/export_dialog.h"
 
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/device/message_box.h"
@@ -47,7 +48,7 @@ QString defaultChooser(QWidget* parent, const QString& caption, const QString& s
 ExportDialog::ExportDialog(const RecorderExport& what, MessageBoxes& messages, QWidget* parent)
     : QDialog(parent), what_(what), messages_(messages), chooseFile_(defaultChooser)
 {
-    setObjectName(QStringLiteral("EXPORT"));
+    setObjectName(resources::templateName(resources::DialogTemplate::Export));
     setWindowTitle(QStringLiteral("Export"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildControls();

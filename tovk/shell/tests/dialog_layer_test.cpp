@@ -110,7 +110,7 @@ TEST(DialogTemplates, EachHasANameOfItsOwn)
 {
     using resources::DialogTemplate;
     std::set<QString> names;
-    for (int i = 0; i <= int(DialogTemplate::About); ++i) {
+    for (int i = 0; i <= int(DialogTemplate::Export); ++i) {
         const QString name = resources::templateName(DialogTemplate(i));
         EXPECT_FALSE(name.isEmpty()) << i;
         EXPECT_TRUE(names.insert(name).second) << name.toStdString();
