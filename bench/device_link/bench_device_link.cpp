@@ -13,24 +13,24 @@
 // inherited): with the default 50 µs its paced replies come out late by that
 // much, which a real Kubel's would not, and which is none of the link's time.
 
-#include "tovk/device/device_link.h"
-
 #include "clock/clock.h"
 #include "kubel_sim_client.h"
 #include "serial/serial_port.h"
+#include "tovk/device/device_link.h"
 
 #include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -38,8 +38,8 @@ constexpr double kWireSeconds = 3 * 11 / 9600.0;
 
 class PrintedMessages final : public tovk::MessageBoxes {
 public:
-    tovk::MessageAnswer show(std::string_view, std::string_view text, tovk::MessageIcon,
-                             tovk::MessageButtons) override {
+    tovk::MessageAnswer show(std::string_view, std::string_view text, tovk::MessageIcon, tovk::MessageButtons) override
+    {
         std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
         return tovk::MessageAnswer::Ok;
     }
@@ -51,7 +51,8 @@ public:
     void discardPendingKeys() override {}
 };
 
-void analogReading(benchmark::State& state, std::vector<std::string> simArguments, bool loaded) {
+void analogReading(benchmark::State& state, std::vector<std::string> simArguments, bool loaded)
+{
     ::prctl(PR_SET_TIMERSLACK, 1UL);
     kubel::sim::SimProcess sim;
     if (!sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", simArguments)) {
@@ -126,7 +127,8 @@ BENCHMARK_CAPTURE(analogReading, under_load, std::vector<std::string>{"--baud-pa
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10000);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

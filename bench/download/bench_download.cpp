@@ -5,14 +5,14 @@
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/hex_text.h"
 #include "kubel_sim_client.h"
-
 #include "serial/serial_port.h"
 
 #include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
+#include <sys/prctl.h>
 
 #include <chrono>
-#include <sys/prctl.h>
 
 namespace {
 

@@ -12,22 +12,20 @@
 // update also costs a few fixed sequences (cursor positioning), which a
 // single keystroke cannot spread over many cells.
 
+#include "clock/clock.h"
+#include "codepage/codepage.h"
 #include "korvel/editor/edit_text.h"
 #include "korvel/editor/text_file.h"
-
 #include "korvel/textui/console.h"
 #include "korvel/textui/ncurses_terminal.h"
 #include "korvel/textui/scripted_keys.h"
 
-#include "clock/clock.h"
-#include "codepage/codepage.h"
-
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -50,11 +48,10 @@ public:
         long cells = 0;
         for (int i = 0; i < kScreenCells; ++i) {
             const Cell cell = screen.cells()[static_cast<std::size_t>(i)];
-            if (valid_ && last_[static_cast<std::size_t>(i)] == cell)
-                continue;
+            if (valid_ && last_[static_cast<std::size_t>(i)] == cell) continue;
             ++cells;
-            changed += static_cast<long>(
-                kubel::codepage::cp437ToUtf8(std::string(1, static_cast<char>(cell.ch))).size());
+            changed +=
+                static_cast<long>(kubel::codepage::cp437ToUtf8(std::string(1, static_cast<char>(cell.ch))).size());
         }
         last_ = screen.cells();
         valid_ = true;
@@ -86,8 +83,7 @@ std::vector<std::string> fullLines(int count)
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
         std::string line = "Zeile " + std::to_string(i + 1) + ": ";
-        while (line.size() < 75)
-            line += static_cast<char>('a' + (line.size() + static_cast<std::size_t>(i)) % 26);
+        while (line.size() < 75) line += static_cast<char>('a' + (line.size() + static_cast<std::size_t>(i)) % 26);
         lines.push_back(line);
     }
     return lines;

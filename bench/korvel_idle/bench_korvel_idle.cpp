@@ -10,6 +10,11 @@
 
 #include "kubel_sim_client.h"
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -18,12 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
-#include <pty.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -53,8 +54,7 @@ Usage usageOf(pid_t pid)
     for (int n = 3; n <= 15; ++n) {
         const std::size_t end = all.find(' ', pos);
         field = all.substr(pos, end - pos);
-        if (n == 14 || n == 15)
-            u.ticks += std::stoll(field);
+        if (n == 14 || n == 15) u.ticks += std::stoll(field);
         pos = end + 1;
     }
     return u;
@@ -66,11 +66,9 @@ public:
     {
         winsize size{25, 80, 0, 0};
         pid_ = forkpty(&fd_, nullptr, nullptr, &size);
-        if (pid_ < 0)
-            return false;
+        if (pid_ < 0) return false;
         if (pid_ == 0) {
-            if (chdir(folder.c_str()) != 0)
-                _exit(127);
+            if (chdir(folder.c_str()) != 0) _exit(127);
             setenv("TERM", "xterm-256color", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
             unsetenv("ESCDELAY");
@@ -122,7 +120,11 @@ public:
         }
         return total;
     }
-    void settle() { while (read(300) > 0) {} output_.clear(); }
+    void settle()
+    {
+        while (read(300) > 0) {}
+        output_.clear();
+    }
 
 private:
     pid_t pid_ = -1;
@@ -137,8 +139,8 @@ void measure(Korvel& korvel, const char* place, int seconds)
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const Usage after = usageOf(korvel.pid());
     const double wakeups = static_cast<double>(after.switches - before.switches) / seconds;
-    const double cpu = 100.0 * static_cast<double>(after.ticks - before.ticks) /
-                       (static_cast<double>(sysconf(_SC_CLK_TCK)) * seconds);
+    const double cpu =
+        100.0 * static_cast<double>(after.ticks - before.ticks) / (static_cast<double>(sysconf(_SC_CLK_TCK)) * seconds);
     std::printf("%-22s %8.1f wake-ups/s %6.2f %% CPU\n", place, wakeups, cpu);
 }
 
@@ -171,8 +173,7 @@ int main(int argc, char* argv[])
         measure(korvel, "editor", seconds);
         const auto escAt = SteadyClock::now();
         korvel.send("\033");
-        while (korvel.read(1000) == 0 && SteadyClock::now() - escAt < std::chrono::seconds(2)) {
-        }
+        while (korvel.read(1000) == 0 && SteadyClock::now() - escAt < std::chrono::seconds(2)) {}
         const auto escMs = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - escAt).count();
         std::printf("%-22s %8lld ms from Esc to the redraw\n", "lone Esc", static_cast<long long>(escMs));
 
@@ -188,8 +189,7 @@ int main(int argc, char* argv[])
         korvel.settle();
 
         korvel.send("t");
-        if (!korvel.waitFor("Empfangen"))
-            result = 1;
+        if (!korvel.waitFor("Empfangen")) result = 1;
         measure(korvel, "Terminal screen", seconds);
         korvel.send("\033");
         korvel.settle();

@@ -12,6 +12,12 @@
 // file of its own in a temporary folder. Without a display the program runs
 // on Qt's offscreen platform.
 
+#include "kubel_sim_client.h"
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,12 +30,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
-#include "kubel_sim_client.h"
 
 namespace {
 
@@ -44,11 +44,9 @@ Child spawn(const std::vector<std::string>& args, const std::vector<std::string>
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        for (const std::string& e : env)
-            putenv(const_cast<char*>(e.c_str()));
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         std::fprintf(stderr, "bench_panel: cannot start %s: %s\n", args[0].c_str(), std::strerror(errno));
@@ -59,8 +57,7 @@ Child spawn(const std::vector<std::string>& args, const std::vector<std::string>
 
 void stop(Child& child)
 {
-    if (child.pid <= 0)
-        return;
+    if (child.pid <= 0) return;
     kill(child.pid, SIGTERM);
     waitpid(child.pid, nullptr, 0);
     child.pid = -1;
@@ -77,16 +74,13 @@ std::optional<double> cpuSeconds(pid_t pid)
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return std::nullopt;
+    if (close == std::string::npos) return std::nullopt;
     std::istringstream fields(text.substr(close + 2));
     std::string field;
     // Fields after the name: state is field 3; utime and stime are 14 and 15.
     std::vector<std::string> values;
-    while (fields >> field)
-        values.push_back(field);
-    if (values.size() < 13)
-        return std::nullopt;
+    while (fields >> field) values.push_back(field);
+    if (values.size() < 13) return std::nullopt;
     const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
     return (std::stod(values[11]) + std::stod(values[12])) / ticks;
 }
@@ -102,15 +96,13 @@ double wallSeconds()
 std::optional<double> measure(Child& program, int seconds)
 {
     std::this_thread::sleep_for(std::chrono::seconds(kWarmUpSeconds));
-    if (!running(program.pid))
-        return std::nullopt;
+    if (!running(program.pid)) return std::nullopt;
     const auto cpu0 = cpuSeconds(program.pid);
     const double wall0 = wallSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const auto cpu1 = cpuSeconds(program.pid);
     const double wall1 = wallSeconds();
-    if (!cpu0 || !cpu1 || !running(program.pid))
-        return std::nullopt;
+    if (!cpu0 || !cpu1 || !running(program.pid)) return std::nullopt;
     return (*cpu1 - *cpu0) / (wall1 - wall0);
 }
 
@@ -122,10 +114,8 @@ bool report(const char* what, std::optional<double> ratio, std::optional<double>
                     what);
         return false;
     }
-    std::printf("%-28s CPU / wall = %.4f  (goal <= %.2f) %s", what, *ratio, kGoal,
-                *ratio <= kGoal ? "ok" : "TOO HIGH");
-    if (simRatio)
-        std::printf("   kubel-sim itself: %.4f", *simRatio);
+    std::printf("%-28s CPU / wall = %.4f  (goal <= %.2f) %s", what, *ratio, kGoal, *ratio <= kGoal ? "ok" : "TOO HIGH");
+    if (simRatio) std::printf("   kubel-sim itself: %.4f", *simRatio);
     std::printf("\n");
     return *ratio <= kGoal;
 }
@@ -136,13 +126,11 @@ int main(int argc, char** argv)
 {
     const std::string binDir = KUBEL_BIN_DIR;
     std::string program = argc > 1 ? argv[1] : binDir + "/tovk";
-    if (argc <= 1 && access(program.c_str(), X_OK) != 0)
-        program = binDir + "/instrument-gallery";
+    if (argc <= 1 && access(program.c_str(), X_OK) != 0) program = binDir + "/instrument-gallery";
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const std::string simulator = binDir + "/kubel-sim";
     std::vector<std::string> env;
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        env.push_back("QT_QPA_PLATFORM=offscreen");
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) env.push_back("QT_QPA_PLATFORM=offscreen");
 
     std::vector<std::string> common = {program, "--open", "panel"};
     char folder[] = "/tmp/bench_panel-XXXXXX";
@@ -178,8 +166,7 @@ int main(int argc, char** argv)
     const auto ratio = measure(device, seconds);
     const auto simCpu1 = cpuSeconds(sim.pid());
     std::optional<double> simRatio;
-    if (simCpu0 && simCpu1)
-        simRatio = (*simCpu1 - *simCpu0) / (wallSeconds() - wall0);
+    if (simCpu0 && simCpu1) simRatio = (*simCpu1 - *simCpu0) / (wallSeconds() - wall0);
     ok = report("kubel-sim on a pty", ratio, simRatio) && ok;
     stop(device);
     sim.stop();

@@ -5,16 +5,16 @@
 // character 11 bits): 1.0 would mean the program adds no time of its own.
 
 #include "bench/paced_kubel.h"
+#include "clock/clock.h"
+#include "serial/serial_port.h"
+#include "tovk/device/device_link.h"
 #include "tovk/measurement/link_budget.h"
 #include "tovk/record/port_watch.h"
 #include "tovk/record/record_run.h"
 #include "tovk/runner/console_host.h"
-#include "tovk/device/device_link.h"
-
-#include "clock/clock.h"
-#include "serial/serial_port.h"
 
 #include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,8 +26,7 @@ namespace {
 void recordAtTheLimit(benchmark::State& state, std::vector<int> inputs)
 {
     kubel::sim::SimProcess sim;
-    if (!bench::startPacedKubel(sim, state))
-        return;
+    if (!bench::startPacedKubel(sim, state)) return;
     kubel::SteadyClock clock;
     auto systemPort = kubel::serial::makeSystemSerialPort();
     tovk::PortWatch port(*systemPort);
@@ -50,7 +49,8 @@ void recordAtTheLimit(benchmark::State& state, std::vector<int> inputs)
     std::uint32_t elapsedMs = 0;
     std::size_t failed = 0;
     for (auto _ : state) {
-        tovk::RecordRun run(clock, link, &port, writer, {{}, [] { return std::string("2026-12-25T04:00:00.000+01:00"); }, {}});
+        tovk::RecordRun run(clock, link, &port, writer,
+                            {{}, [] { return std::string("2026-12-25T04:00:00.000+01:00"); }, {}});
         tovk::RecordPlan plan;
         plan.inputs = inputs;
         plan.durationMs = 3000;

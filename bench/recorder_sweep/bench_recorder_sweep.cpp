@@ -5,19 +5,19 @@
 // analog readings. Run it with QT_QPA_PLATFORM=offscreen on a machine
 // without a display.
 
-#include "tovk/instruments/ui/time_recorder.h"
 #include "bench/paced_kubel.h"
-#include "tovk/measurement/link_budget.h"
-#include "tovk/runner/console_host.h"
-#include "tovk/device/device_link.h"
-#include "tovk/device/program_settings.h"
-
 #include "clock/clock.h"
 #include "serial/serial_port.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
+#include "tovk/instruments/ui/time_recorder.h"
+#include "tovk/measurement/link_budget.h"
+#include "tovk/runner/console_host.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,8 +29,7 @@ namespace {
 void timeRecorderSweep(benchmark::State& state)
 {
     kubel::sim::SimProcess sim;
-    if (!bench::startPacedKubel(sim, state))
-        return;
+    if (!bench::startPacedKubel(sim, state)) return;
     kubel::SteadyClock clock;
     auto port = kubel::serial::makeSystemSerialPort();
     tovk::ConsoleMessages messages(stderr);

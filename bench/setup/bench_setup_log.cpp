@@ -23,10 +23,8 @@ fs::path writeList(int entries)
     std::string pattern = (fs::temp_directory_path() / "bench-setup-log-XXXXXX").string();
     const fs::path folder = mkdtemp(pattern.data());
     std::string text = "[SETUP]\r\n";
-    for (int i = 1; i <= entries; ++i)
-        text += std::to_string(i) + "=BEISPIEL\\DATEI" + std::to_string(i) + ".TV_\r\n";
-    for (int i = 1; i <= entries / 10; ++i)
-        text += "GROUP" + std::to_string(i) + "=PROG" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= entries; ++i) text += std::to_string(i) + "=BEISPIEL\\DATEI" + std::to_string(i) + ".TV_\r\n";
+    for (int i = 1; i <= entries / 10; ++i) text += "GROUP" + std::to_string(i) + "=PROG" + std::to_string(i) + "\r\n";
     const fs::path file = folder / "SETUP.LOG";
     std::FILE* out = std::fopen(file.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), out);
@@ -44,8 +42,7 @@ void BM_ReadSetupLog(benchmark::State& state)
         read = list.fileSpecifications().size() + list.groupItems().size();
         benchmark::DoNotOptimize(read);
     }
-    if (read != static_cast<std::size_t>(entries + entries / 10))
-        state.SkipWithError("the list did not read whole");
+    if (read != static_cast<std::size_t>(entries + entries / 10)) state.SkipWithError("the list did not read whole");
     state.counters["entries"] = entries;
     std::error_code error;
     fs::remove_all(file.parent_path(), error);

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (entry.name.size() > 20 || entry.templ.size() > 20) __builtin_trap();
         if (table.findCommand(entry.name) > i || table.findProcedure(entry.name) < i) __builtin_trap();
     }
-    while (table.append(bytes.substr(0, 25), bytes.substr(0, 25))) {
-    }
+    while (table.append(bytes.substr(0, 25), bytes.substr(0, 25))) {}
     if (table.currentCount() != korvel::InstructionTable::kCapacity) __builtin_trap();
     table.resetToLoaded();
     return 0;

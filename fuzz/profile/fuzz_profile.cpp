@@ -28,18 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.writeString(section, key, value);
     // A key with a plain name must read back after writing, with its value.
     auto plain = [](std::string_view s) {
-        if (s.empty())
-            return false;
+        if (s.empty()) return false;
         for (unsigned char c : s)
-            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-                return false;
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
         return true;
     };
     if (plain(section) && plain(key)) {
-        if (!text.hasKey(section, key))
-            __builtin_trap();
-        if (plain(value) && value.size() <= 255 && text.readString(section, key, "") != value)
-            __builtin_trap();
+        if (!text.hasKey(section, key)) __builtin_trap();
+        if (plain(value) && value.size() <= 255 && text.readString(section, key, "") != value) __builtin_trap();
     }
     return 0;
 }

@@ -2,6 +2,12 @@
 // group: whatever the list says, nothing may be written outside the target
 // folder, and the command string must stay a row of the commands the
 // installer means (one CreateGroup, then AddItems).
+#include "setup/core/command_string.h"
+#include "setup/core/installer.h"
+#include "setup/core/list_entry.h"
+
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -9,12 +15,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-#include "setup/core/command_string.h"
-#include "setup/core/installer.h"
-#include "setup/core/list_entry.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +49,9 @@ const fs::path& root()
                               "/fuzz-setup-log-XXXXXX";
         fs::path made = mkdtemp(pattern.data());
         write(made / "disk" / "tovk", "program");
-        write(made / "disk" / "KORVE_", std::string("SZDD\x88\xF0\x27\x33" "Al\x01\0\0\0\x01x", 16));
+        write(made / "disk" / "KORVE_", std::string("SZDD\x88\xF0\x27\x33"
+                                                    "Al\x01\0\0\0\x01x",
+                                                    16));
         write(made / "disk" / "BEISPIEL" / "A.TVK", "a");
         write(made / "disk" / "BEISPIEL" / "b.tvk", "b");
         write(made / "secret", "outside");
@@ -71,8 +73,7 @@ std::set<fs::path> treeOutsideTarget()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > 4096)
-        return 0;
+    if (size > 4096) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::error_code error;
     fs::remove_all(root() / "ziel", error);
@@ -83,21 +84,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Recorder manager;
     setup::Installer installer(messages, manager);
     installer.connectProgramManager();
-    if (installer.createTargetFolders((root() / "ziel").string()) &&
-        installer.copyFiles((root() / "disk").string()) && installer.takeGroupName("Varnat"))
+    if (installer.createTargetFolders((root() / "ziel").string()) && installer.copyFiles((root() / "disk").string()) &&
+        installer.takeGroupName("Varnat"))
         installer.createProgramGroup();
     installer.finish();
 
-    if (treeOutsideTarget() != before)
-        std::abort();
+    if (treeOutsideTarget() != before) std::abort();
     if (!manager.last.empty()) {
         std::vector<setup::Command> commands;
         if (!setup::parseCommandString(manager.last, commands) || commands.empty() ||
             commands[0].name != "CreateGroup" || commands[0].argument != "Varnat")
             std::abort();
         for (std::size_t i = 1; i < commands.size(); ++i)
-            if (commands[i].name != "AddItem" ||
-                !commands[i].argument.starts_with(installer.targetFolder()) ||
+            if (commands[i].name != "AddItem" || !commands[i].argument.starts_with(installer.targetFolder()) ||
                 commands[i].argument.find("/../") != std::string::npos)
                 std::abort();
     }

@@ -20,13 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options.error.empty()) {
         // A line taken as good names inputs A..E once each, in order, and a
         // positive pace.
-        if (options.inputs.empty() || options.inputs.size() > 5)
-            std::abort();
+        if (options.inputs.empty() || options.inputs.size() > 5) std::abort();
         for (std::size_t i = 0; i < options.inputs.size(); ++i)
             if (options.inputs[i] < 0 || options.inputs[i] > 4 || (i > 0 && options.inputs[i] <= options.inputs[i - 1]))
                 std::abort();
-        if (options.intervalMs && !(*options.intervalMs > 0))
-            std::abort();
+        if (options.intervalMs && !(*options.intervalMs > 0)) std::abort();
     }
     return 0;
 }

@@ -12,48 +12,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     auto content = tovk::parseProgramFile(bytes);
-    if (content.info.name.size() > tovk::kMaxInfoFieldLength
-        || content.info.description.size() > tovk::kMaxDescriptionLength)
+    if (content.info.name.size() > tovk::kMaxInfoFieldLength ||
+        content.info.description.size() > tovk::kMaxDescriptionLength)
         std::abort();
     // A head value never holds a line break once written.
     const auto written = tovk::headLineValue(bytes);
-    if (written.find_first_of("\r\n") != std::string::npos)
-        std::abort();
+    if (written.find_first_of("\r\n") != std::string::npos) std::abort();
 
     tovk::ProgramDocument document;
     document.program().replaceAll(content.lines);
     document.replaceInfo(content.info);
     const auto file = tovk::programFileText(document, "/tmp/X.TVK");
     // Text that reads as UTF-8 would be converted once more.
-    if (tovk::looksLikeUtf8(file))
-        return 0;
+    if (tovk::looksLikeUtf8(file)) return 0;
     const auto again = tovk::parseProgramFile(file);
-    if (again.lines.size() != content.lines.size())
-        std::abort();
+    if (again.lines.size() != content.lines.size()) std::abort();
     // Values read back as they were, except that blanks at their ends go
     // and a lone CR (possible inside a head line) is written as a line
     // break and so comes back as CR LF.
     const auto keepsItsForm = [](const std::string& value) {
         const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-        if (!value.empty() && (blank(value.front()) || blank(value.back())))
-            return false;
+        if (!value.empty() && (blank(value.front()) || blank(value.back()))) return false;
         for (std::size_t i = 0; i < value.size(); ++i)
-            if (value[i] == '\r' && (i + 1 == value.size() || value[i + 1] != '\n'))
-                return false;
+            if (value[i] == '\r' && (i + 1 == value.size() || value[i + 1] != '\n')) return false;
         return true;
     };
     const auto& was = content.info;
     const auto& now = again.info;
-    if (now.commandTime != was.commandTime || (keepsItsForm(was.name) && now.name != was.name)
-        || (keepsItsForm(was.date) && now.date != was.date)
-        || (keepsItsForm(was.type) && now.type != was.type)
-        || (keepsItsForm(was.description) && now.description != was.description))
+    if (now.commandTime != was.commandTime || (keepsItsForm(was.name) && now.name != was.name) ||
+        (keepsItsForm(was.date) && now.date != was.date) || (keepsItsForm(was.type) && now.type != was.type) ||
+        (keepsItsForm(was.description) && now.description != was.description))
         std::abort();
     for (std::size_t i = 0; i < content.lines.size(); ++i) {
         const auto& line = content.lines[i];
         // A last line ending in CR loses it to the line end written behind it.
-        if (again.lines[i] != line && !(line.size() && line.back() == '\r'))
-            std::abort();
+        if (again.lines[i] != line && !(line.size() && line.back() == '\r')) std::abort();
     }
     return 0;
 }

@@ -1,15 +1,14 @@
 #include "korvel/app/batch_mode.h"
-#include "korvel/app/start_table.h"
 
+#include "codepage/codepage.h"
+#include "file/file.h"
+#include "korvel/app/start_table.h"
 #include "korvel/compiler/bin_image.h"
 #include "korvel/compiler/compile_source.h"
 #include "korvel/compiler/compiler.h"
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/hex_view.h"
 #include "korvel/compiler/line_sink.h"
-
-#include "codepage/codepage.h"
-#include "file/file.h"
 
 namespace korvel::app {
 
@@ -21,10 +20,8 @@ using kubel::file::readWholeFile;
 // Rows of the compile window, printed as they are finished.
 class StdoutWindow {
 public:
-    explicit StdoutWindow(std::ostream& out)
-        : sink([&out](const std::string& row) { out << cp437ToUtf8(row) << '\n'; })
-    {
-    }
+    explicit StdoutWindow(std::ostream& out) : sink([&out](const std::string& row) { out << cp437ToUtf8(row) << '\n'; })
+    {}
     ~StdoutWindow() { sink.finish(); }
     LineSink sink;
 };
@@ -35,8 +32,7 @@ int loadTable(const CommandLine& line, InstructionTable& table, std::ostream& er
     if (path.empty()) {
         const StartTable chosen = chooseStartTable(installedTablePath());
         path = chosen.path;
-        if (!chosen.notice.empty())
-            err << "korvel: " << chosen.notice << '\n';
+        if (!chosen.notice.empty()) err << "korvel: " << chosen.notice << '\n';
     }
     const FileReadResult result = loadInstructionTableFile(path, table);
     if (result != FileReadResult::Ok) {
@@ -47,9 +43,8 @@ int loadTable(const CommandLine& line, InstructionTable& table, std::ostream& er
     return 0;
 }
 
-int download(const CommandLine& line, const CodeImage& image, CompilerState& state,
-             std::ostream& out, std::ostream& err, kubel::serial::SerialPort& port,
-             kubel::Clock& clock)
+int download(const CommandLine& line, const CodeImage& image, CompilerState& state, std::ostream& out,
+             std::ostream& err, kubel::serial::SerialPort& port, kubel::Clock& clock)
 {
     KubelSerial serial(port, clock, state.errorCode);
     serial.setDevicePath(serialDevicePath(line));
@@ -66,8 +61,8 @@ int download(const CommandLine& line, const CodeImage& image, CompilerState& sta
 }
 } // namespace
 
-int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err,
-             kubel::serial::SerialPort& port, kubel::Clock& clock)
+int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err, kubel::serial::SerialPort& port,
+             kubel::Clock& clock)
 {
     InstructionTable table;
     if (const int code = loadTable(line, table, err)) return code;

@@ -6,8 +6,7 @@
 namespace korvel::app {
 
 namespace {
-bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& value,
-               std::string& error)
+bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& value, std::string& error)
 {
     if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = "Nach " + args[i] + " fehlt ein Name.";
@@ -48,8 +47,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.error = "Unbekannte Angabe: " + a;
         }
     }
-    if (line.error.empty() && line.compile && !strayWord.empty())
-        line.error = "Unbekannte Angabe: " + strayWord;
+    if (line.error.empty() && line.compile && !strayWord.empty()) line.error = "Unbekannte Angabe: " + strayWord;
     if (line.error.empty() && !line.compile &&
         (!line.table.empty() || !line.binFile.empty() || line.download || !line.port.empty()))
         line.error = "--table, --bin, --download und --port gehen nur mit --compile.";
@@ -75,7 +73,8 @@ const char* usageText()
            "      die Werkbank; 2, 3 oder 4 w\xC3\xA4hlt COM2 bis COM4 (sonst COM1)\n"
            "  korvel [2|3|4] --compile QUELLE [--table DATEI] [--bin DATEI]\n"
            "                 [--download] [--port GER\xC3\x84T]\n"
-           "      \xC3\xBC" "bersetzt QUELLE ohne Vollbild und schreibt die Liste und die\n"
+           "      \xC3\xBC"
+           "bersetzt QUELLE ohne Vollbild und schreibt die Liste und die\n"
            "      Hex-Ansicht (oder die Fehlermeldung) auf die Standardausgabe.\n"
            "      --table DATEI   Befehlstabelle (sonst korvel.tab im aktuellen Ordner,\n"
            "                      ohne sie die installierte)\n"

@@ -12,12 +12,12 @@ struct CommandLine {
     std::vector<std::string> arguments; // without the program name
     bool compile = false;
     std::string source;
-    std::string table;                  // empty: korvel.tab in the current folder
+    std::string table; // empty: korvel.tab in the current folder
     std::string binFile;
     bool download = false;
-    std::string port;                   // device path; empty: the selected COM port
+    std::string port; // device path; empty: the selected COM port
     bool help = false;
-    std::string error;                  // not empty: the command line is wrong
+    std::string error; // not empty: the command line is wrong
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

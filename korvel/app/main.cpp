@@ -1,8 +1,7 @@
+#include "clock/clock.h"
 #include "korvel/app/batch_mode.h"
 #include "korvel/app/batch_options.h"
 #include "korvel/workbench/run_workbench.h"
-
-#include "clock/clock.h"
 #include "serial/serial_port.h"
 #include "version/kubel_version.h"
 
@@ -15,8 +14,7 @@
 
 int main(int argc, char* argv[])
 {
-    if (kubel::printVersionIfAsked(argc, argv, "korvel"))
-        return 0;
+    if (kubel::printVersionIfAsked(argc, argv, "korvel")) return 0;
     // Qt's serial code expects an application object; no event loop runs.
     QCoreApplication application(argc, argv);
 

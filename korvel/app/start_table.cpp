@@ -15,16 +15,15 @@ StartTable chooseStartTable(const std::string& installedTable)
     std::error_code error;
     if (fs::exists(local, error) || installedTable.empty() || !fs::is_regular_file(installedTable, error))
         return {local, {}};
-    return {installedTable, "Keine korvel.tab im aktuellen Ordner: die Befehlstabelle " + installedTable +
-                                " wird benutzt."};
+    return {installedTable,
+            "Keine korvel.tab im aktuellen Ordner: die Befehlstabelle " + installedTable + " wird benutzt."};
 }
 
 std::string installedTablePath()
 {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
+    if (error) return {};
     return (program.parent_path().parent_path() / "share" / "kubel" / "korvel.tab").string();
 }
 

@@ -1,7 +1,7 @@
 #include "korvel/compiler/bin_image.h"
 
-#include "korvel/compiler/hex_text.h"
 #include "file/file.h"
+#include "korvel/compiler/hex_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,8 +23,7 @@ std::string binImageBytes(const CodeImage& image, int addressCounter)
 
 bool writeBinFile(const std::string& path, const CodeImage& image, int addressCounter)
 {
-    if (kubel::file::isWriteProtected(path))
-        return false; // a read-only file is not replaced
+    if (kubel::file::isWriteProtected(path)) return false; // a read-only file is not replaced
     const std::string temporary = path + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);

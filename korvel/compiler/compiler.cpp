@@ -59,11 +59,15 @@ std::string errorText(int code)
     case error::kCommandMismatch: return "Befehl pa\xE1t nicht ";
     case error::kUnknownProcedure: return "Prozedur unbekannt ";
     case error::kTooManyLoops: return "zu viele Schleifen ";
-    case error::kNoLoopOpen: return "keine Schleife ge\x94" "ffnet ";
+    case error::kNoLoopOpen:
+        return "keine Schleife ge\x94"
+               "ffnet ";
     case error::kUnknownPseudoOp: return "Befehl unbekannt ";
     case error::kBadValue: return "Unerlaubter Wert ";
     case error::kValueMissing: return "Wert fehlt ";
-    case error::kLoopStillOpen: return "Schleife noch ge\x94" "ffnet ";
+    case error::kLoopStillOpen:
+        return "Schleife noch ge\x94"
+               "ffnet ";
     case error::kNameExists: return "Name existiert bereits ";
     case error::kProgramTooLong: return "Programm zu lang ";
     case error::kTooManyProcedures: return "zu viele Prozeduren ";
@@ -81,7 +85,10 @@ void reportCompileError(CompilerState& state, TextSink& listing)
     listing.write(message);
 }
 
-std::string Compiler::hexText(int value) { return korvel::hexText(value, state_.errorCode); }
+std::string Compiler::hexText(int value)
+{
+    return korvel::hexText(value, state_.errorCode);
+}
 
 void Compiler::resetState()
 {
@@ -162,8 +169,10 @@ void Compiler::compileLine()
     const std::string& command = state_.commandWord;
     if (!command.empty() && command[0] != ';') {
         const std::size_t number = table_.findCommand(command);
-        if (number == 0) state_.errorCode = error::kUnknownCommand;
-        else walkTemplate(std::string(table_.entry(number).templ));
+        if (number == 0)
+            state_.errorCode = error::kUnknownCommand;
+        else
+            walkTemplate(std::string(table_.entry(number).templ));
     }
     state_.commandWord.clear();
     state_.argumentWord.clear();
@@ -259,8 +268,8 @@ std::string Compiler::expandPA()
     const std::string& arg = state_.argumentWord;
     if (arg.empty()) return kNoStore;
     const char c = arg[0];
-    const bool startsValue = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') ||
-                             (c >= 'a' && c <= 'f') || c == 'o' || c == 'O' || c == 'i' || c == 'I';
+    const bool startsValue = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'o' ||
+                             c == 'O' || c == 'i' || c == 'I';
     if (!startsValue) return kNoStore;
     const int value = parseValue(arg, state_.errorCode);
     storeByte("23");

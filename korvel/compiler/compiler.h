@@ -17,8 +17,7 @@ class Compiler {
 public:
     Compiler(InstructionTable& table, CompilerState& state, CodeImage& image, TextSink& listing)
         : table_(table), state_(state), image_(image), listing_(listing)
-    {
-    }
+    {}
 
     // Called at every line end, after the line is compiled: the workbench
     // pauses the listing here when a key has been pressed.

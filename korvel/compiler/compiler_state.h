@@ -46,7 +46,7 @@ struct CodeImage {
 struct CompilerState {
     static constexpr int kStackDepth = 10;
 
-    std::int16_t addressCounter = 0;   // 0 until the first compile run
+    std::int16_t addressCounter = 0; // 0 until the first compile run
     int lineNumber = 1;
     int errorCode = error::kNone;
     std::uint8_t blockDepth = 0;
@@ -57,7 +57,7 @@ struct CompilerState {
     std::int16_t savedAddress = 0;
     std::string commandWord;
     std::string argumentWord;
-    std::string errorMessage;          // at most 45 characters
+    std::string errorMessage; // at most 45 characters
 };
 
 } // namespace korvel

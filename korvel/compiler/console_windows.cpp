@@ -8,8 +8,14 @@ void ConsoleWorkWindow::open(std::string_view title)
     if (live_) console_.refresh();
 }
 
-void ConsoleWorkWindow::clear() { console_.screen().clear(); }
-void ConsoleWorkWindow::close() { console_.windows().closeWindow(); }
+void ConsoleWorkWindow::clear()
+{
+    console_.screen().clear();
+}
+void ConsoleWorkWindow::close()
+{
+    console_.windows().closeWindow();
+}
 
 void ConsoleWorkWindow::write(std::string_view text)
 {
@@ -69,7 +75,10 @@ TextSink& ConsoleTerminalScreen::receiveWindow()
     return received_;
 }
 
-void ConsoleTerminalScreen::pause(std::uint32_t ms) { console_.delay(ms); }
+void ConsoleTerminalScreen::pause(std::uint32_t ms)
+{
+    console_.delay(ms);
+}
 
 void pauseOnKeyPress(Console& console)
 {
@@ -83,17 +92,20 @@ int compileSource(Console& console, InstructionTable& table, CompilerState& stat
                   const std::string& title, std::string_view source)
 {
     ConsoleWorkWindow window(console);
-    CompileRun run{table, state, image, window, [&console](std::uint32_t ms) { console.delay(ms); },
+    CompileRun run{table,
+                   state,
+                   image,
+                   window,
+                   [&console](std::uint32_t ms) { console.delay(ms); },
                    [&console] { pauseOnKeyPress(console); }};
     return compileSource(run, title, source);
 }
 
-int downloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
-                  CompilerState& state, const std::string& title)
+int downloadImage(Console& console, KubelSerial& serial, const CodeImage& image, CompilerState& state,
+                  const std::string& title)
 {
     ConsoleWorkWindow window(console, ConsoleWorkWindow::Showing::Live);
-    return downloadImage(serial, image, state, window, title,
-                         [&console](std::uint32_t ms) { console.delay(ms); });
+    return downloadImage(serial, image, state, window, title, [&console](std::uint32_t ms) { console.delay(ms); });
 }
 
 int runTerminal(Console& console, KubelSerial& serial)

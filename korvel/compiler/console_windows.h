@@ -3,7 +3,6 @@
 #include "korvel/compiler/compile_source.h"
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/terminal.h"
-
 #include "korvel/textui/console.h"
 
 namespace korvel {
@@ -18,8 +17,7 @@ public:
     enum class Showing { WhenPolled, Live };
     explicit ConsoleWorkWindow(Console& console, Showing showing = Showing::WhenPolled)
         : console_(console), live_(showing == Showing::Live)
-    {
-    }
+    {}
     void open(std::string_view title) override;
     void clear() override;
     void close() override;
@@ -89,8 +87,8 @@ void pauseOnKeyPress(Console& console);
 // The workbench's forms of the compile run, the download and the terminal.
 int compileSource(Console& console, InstructionTable& table, CompilerState& state, CodeImage& image,
                   const std::string& title, std::string_view source);
-int downloadImage(Console& console, KubelSerial& serial, const CodeImage& image,
-                  CompilerState& state, const std::string& title);
+int downloadImage(Console& console, KubelSerial& serial, const CodeImage& image, CompilerState& state,
+                  const std::string& title);
 int runTerminal(Console& console, KubelSerial& serial);
 
 } // namespace korvel

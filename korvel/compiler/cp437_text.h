@@ -8,7 +8,10 @@
 namespace korvel {
 
 // A byte that starts or continues a word: anything above the blank.
-inline bool isVisible(char c) { return static_cast<unsigned char>(c) > 32; }
+inline bool isVisible(char c)
+{
+    return static_cast<unsigned char>(c) > 32;
+}
 
 // Appends `c` in upper case (a to z only) while the field is shorter than
 // `limit`.

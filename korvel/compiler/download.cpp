@@ -24,8 +24,8 @@ bool lineLost(KubelSerial& serial, WorkWindow& window, const Delay& delay, bool&
 }
 
 // False when the line was lost on the way.
-bool sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state,
-               WorkWindow& window, const Delay& delay, bool& answered)
+bool sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state, WorkWindow& window,
+               const Delay& delay, bool& answered)
 {
     const int count = std::min<int>(state.addressCounter, CodeImage::kCells);
     for (int i = 0; i < count; ++i) {
@@ -52,8 +52,8 @@ bool sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state
 }
 } // namespace
 
-int downloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& state,
-                  WorkWindow& window, std::string_view title, const Delay& userDelay)
+int downloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& state, WorkWindow& window,
+                  std::string_view title, const Delay& userDelay)
 {
     kubel::Clock& clock = serial.clock();
     const Delay delay = userDelay ? userDelay : Delay([&clock](std::uint32_t ms) { clock.sleepMilliseconds(ms); });
@@ -68,8 +68,7 @@ int downloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& st
         clock.sleepMilliseconds(2);
         serial.sendSerialByte(kOpenTransfer);
         clock.sleepMilliseconds(5);
-        if (!lineLost(serial, window, delay, answered) &&
-            sendCells(serial, image, state, window, delay, answered)) {
+        if (!lineLost(serial, window, delay, answered) && sendCells(serial, image, state, window, delay, answered)) {
             serial.receiveSerialByte(); // the answer to the last byte
             serial.sendSerialByte(kEndOfImage);
             clock.sleepMilliseconds(2);

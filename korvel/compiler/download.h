@@ -24,7 +24,7 @@ inline constexpr std::string_view kLinkLost = "Verbindung zum Kubel unterbrochen
 // message, 500 ms at the end) go through `delay`, which the workbench uses
 // to show the window meanwhile; without it they sleep on the port's clock.
 using Delay = std::function<void(std::uint32_t ms)>;
-int downloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& state,
-                  WorkWindow& window, std::string_view title, const Delay& delay = {});
+int downloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& state, WorkWindow& window,
+                  std::string_view title, const Delay& delay = {});
 
 } // namespace korvel

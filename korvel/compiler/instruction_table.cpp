@@ -1,8 +1,7 @@
 #include "korvel/compiler/instruction_table.h"
 
-#include "korvel/compiler/cp437_text.h"
-
 #include "file/file.h"
+#include "korvel/compiler/cp437_text.h"
 
 #include <filesystem>
 
@@ -26,8 +25,10 @@ void InstructionTable::load(std::string_view fileBytes)
             inTemplate = true;
             appendLimited(current.templ, c, kFieldLength);
         } else if (c == '\r' && inTemplate) {
-            if (entries_.size() < kCapacity) entries_.push_back(std::move(current));
-            else ++droppedCount_;
+            if (entries_.size() < kCapacity)
+                entries_.push_back(std::move(current));
+            else
+                ++droppedCount_;
             current = TableEntry{};
             inName = true;
             inTemplate = false;
@@ -53,8 +54,8 @@ std::size_t InstructionTable::findProcedure(std::string_view name) const
 bool InstructionTable::append(std::string_view name, std::string_view templ)
 {
     if (entries_.size() >= kCapacity) return false;
-    entries_.push_back(TableEntry{std::string(name.substr(0, kFieldLength)),
-                                  std::string(templ.substr(0, kFieldLength))});
+    entries_.push_back(
+        TableEntry{std::string(name.substr(0, kFieldLength)), std::string(templ.substr(0, kFieldLength))});
     return true;
 }
 

@@ -12,8 +12,8 @@ namespace korvel {
 using kubel::file::FileReadResult;
 
 struct TableEntry {
-    std::string name;     // upper case, at most 20 characters
-    std::string templ;    // upper case, no blanks, at most 20 characters
+    std::string name;  // upper case, at most 20 characters
+    std::string templ; // upper case, no blanks, at most 20 characters
 };
 
 // The command words of the Korvel language and their code templates, read

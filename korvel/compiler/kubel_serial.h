@@ -30,8 +30,7 @@ public:
 
     KubelSerial(kubel::serial::SerialPort& port, kubel::Clock& clock, int& errorCode)
         : port_(port), clock_(clock), errorCode_(errorCode)
-    {
-    }
+    {}
 
     void setDevicePath(std::string path) { devicePath_ = std::move(path); }
     const std::string& devicePath() const { return devicePath_; }

@@ -4,8 +4,10 @@ namespace korvel {
 
 void LineSink::lineBreak()
 {
-    if (handler_) handler_(row_);
-    else rows_.push_back(row_);
+    if (handler_)
+        handler_(row_);
+    else
+        rows_.push_back(row_);
     row_.clear();
 }
 

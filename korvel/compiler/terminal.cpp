@@ -26,8 +26,7 @@ void showReceivedByte(KubelSerial& serial, TerminalScreen& screen)
 
 // One input line; returns the key that ended it, or 0 when the port's
 // device went away meanwhile.
-std::uint8_t readInputLine(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen,
-                           std::string& line)
+std::uint8_t readInputLine(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen, std::string& line)
 {
     std::uint8_t lastKey = 0;
     while (lastKey != kEnter && lastKey != kEsc) {
@@ -45,8 +44,7 @@ std::uint8_t readInputLine(KubelSerial& serial, KeyInput& keys, TerminalScreen& 
             showReceivedByte(serial, screen);
         }
         // Idle: one blocking wait on the keyboard and the port together.
-        if (idle && !keys.waitForInput(serial.inputDescriptor()))
-            serial.clock().sleepMilliseconds(kPollSliceMs);
+        if (idle && !keys.waitForInput(serial.inputDescriptor())) serial.clock().sleepMilliseconds(kPollSliceMs);
     }
     return lastKey;
 }

@@ -32,8 +32,8 @@ public:
     virtual ~TerminalScreen() = default;
     virtual void open() = 0;
     virtual void close() = 0;
-    virtual TextSink& sendWindow() = 0;     // selects the input window
-    virtual TextSink& receiveWindow() = 0;  // selects the window of received bytes
+    virtual TextSink& sendWindow() = 0;    // selects the input window
+    virtual TextSink& receiveWindow() = 0; // selects the window of received bytes
     // A pause the user watches a message in, with the screen up to date.
     virtual void pause([[maybe_unused]] std::uint32_t ms) {}
 };

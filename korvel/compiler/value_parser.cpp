@@ -17,9 +17,12 @@ constexpr std::int64_t kSaturation = std::int64_t(1) << 40;
 int digitValue(char c, int base)
 {
     int v = -1;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+        v = c - 'a' + 10;
     return v < base ? v : -1;
 }
 
@@ -96,8 +99,10 @@ int parseBinaryWord(std::string_view word, int& errorCode)
     std::int64_t weight = 1;
     for (std::size_t i = word.size() - 1; i > 0; --i) {
         const char c = word[i - 1];
-        if (c == '1' || c == 'I') value += weight;
-        else if (c != '0' && c != 'O') errorCode = error::kBadValue;
+        if (c == '1' || c == 'I')
+            value += weight;
+        else if (c != '0' && c != 'O')
+            errorCode = error::kBadValue;
         weight = std::min(kSaturation, weight * 2);
         value = std::min(kSaturation, value);
     }

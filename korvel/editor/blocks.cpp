@@ -1,9 +1,7 @@
+#include "codepage/codepage.h"
 #include "korvel/editor/editor.h"
-
 #include "korvel/editor/text_file.h"
 #include "korvel/textui/key_codes.h"
-
-#include "codepage/codepage.h"
 
 #include <algorithm>
 
@@ -15,14 +13,14 @@ constexpr std::size_t kFileNameLength = 40;
 
 std::string cut(std::string text)
 {
-    if (text.size() > static_cast<std::size_t>(kMaxLine))
-        text.resize(kMaxLine);
+    if (text.size() > static_cast<std::size_t>(kMaxLine)) text.resize(kMaxLine);
     return text;
 }
 
 std::string head(std::string_view text, int columns) // the first columns characters
 {
-    return std::string(text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(columns, 0)))));
+    return std::string(
+        text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(columns, 0)))));
 }
 
 std::string from(std::string_view text, int column) // from column (from 1) to the end
@@ -34,12 +32,18 @@ std::string from(std::string_view text, int column) // from column (from 1) to t
 bool isMarkingMove(std::uint8_t code)
 {
     switch (code) {
-    case code::kCtrlS: case code::kCtrlD: case code::kCtrlE: case code::kCtrlX: case code::kCtrlR:
-    case code::kCtrlC: case code::kCtrlF: case code::kCtrlA: case code::kCtrlW: case code::kCtrlZ:
-    case code::kCtrlQ:
-        return true;
-    default:
-        return false;
+    case code::kCtrlS:
+    case code::kCtrlD:
+    case code::kCtrlE:
+    case code::kCtrlX:
+    case code::kCtrlR:
+    case code::kCtrlC:
+    case code::kCtrlF:
+    case code::kCtrlA:
+    case code::kCtrlW:
+    case code::kCtrlZ:
+    case code::kCtrlQ: return true;
+    default: return false;
     }
 }
 } // namespace
@@ -58,8 +62,7 @@ bool Editor::markPosition(std::string_view promptText, TextPosition& position)
         scrollIntoView(true);
         placeCursor();
         code = readKey();
-        if (isMarkingMove(code))
-            dispatch(code);
+        if (isMarkingMove(code)) dispatch(code);
     } while (code != code::kEnter && code != code::kCtrlU && code != code::kEsc);
     position = cursorPosition();
     // Esc gives up the block as ^U does.
@@ -71,10 +74,8 @@ bool Editor::markBlock(bool withTarget, TextPosition& begin, TextPosition& end, 
     storeLine();
     state_.editingAllowed = false;
     bool aborted = markPosition("Blockanfang", begin);
-    if (!aborted)
-        aborted = markPosition("Blockende", end);
-    if (!aborted && withTarget)
-        aborted = markPosition("Neue Position", target);
+    if (!aborted) aborted = markPosition("Blockende", end);
+    if (!aborted && withTarget) aborted = markPosition("Neue Position", target);
     state_.editingAllowed = true;
     return aborted;
 }
@@ -135,8 +136,7 @@ std::vector<std::string> Editor::copyBlockLines(const TextPosition& begin, const
     for (TextLine* line = begin.line->next; line && line != end.line; line = line->next) {
         // Copies count against the heap they are going to; when it runs
         // short the remaining middle lines are left out.
-        if (toHeap && state_.heap.largestFreeBlock() - static_cast<int>(taken) <= 1000)
-            continue;
+        if (toHeap && state_.heap.largestFreeBlock() - static_cast<int>(taken) <= 1000) continue;
         lines.emplace_back(line->text.text());
         taken += line->text.text().size() + 1;
     }
@@ -146,8 +146,7 @@ std::vector<std::string> Editor::copyBlockLines(const TextPosition& begin, const
 
 void Editor::insertLines(const std::vector<std::string>& lines)
 {
-    if (lines.empty())
-        return;
+    if (lines.empty()) return;
     const std::size_t grown = std::max<std::size_t>(buffer_.size(), static_cast<std::size_t>(col_ - 1)) +
                               (lines.size() == 1 ? lines.front().size() : 0);
     if (!roomForLine(std::min<std::size_t>(grown, kMaxLine))) {
@@ -170,13 +169,11 @@ void Editor::insertLines(const std::vector<std::string>& lines)
         std::string text = i + 1 == lines.size() ? cut(lines[i] + tail) : lines[i];
         TextLine* added = linkNewLineAfter(last, text);
         ok = added != nullptr;
-        if (ok)
-            last = added;
+        if (ok) last = added;
     }
     if (!ok) {
         // No room for the whole insertion: nothing of it stays.
-        if (last != current_)
-            removeLinesAfter(current_, last);
+        if (last != current_) removeLinesAfter(current_, last);
         buffer_ = before;
         bell();
         return;
@@ -190,8 +187,7 @@ void Editor::insertLines(const std::vector<std::string>& lines)
 void Editor::copyBlock()
 {
     TextPosition b, e, t;
-    if (!markBlock(true, b, e, t) && validBlock(b, e))
-        insertLines(copyBlockLines(b, e));
+    if (!markBlock(true, b, e, t) && validBlock(b, e)) insertLines(copyBlockLines(b, e));
     restorePromptRow();
 }
 
@@ -209,19 +205,16 @@ void Editor::moveBlock()
     std::vector<std::string> moved;
     if (multi) {
         moved.push_back(from(b.line->text.text(), b.col));
-        for (TextLine* line = b.line->next; line != e.line; line = line->next)
-            moved.emplace_back(line->text.text());
+        for (TextLine* line = b.line->next; line != e.line; line = line->next) moved.emplace_back(line->text.text());
         moved.push_back(head(e.line->text.text(), e.col - 1));
     } else {
         moved = copyBlockLines(b, e);
-        if (t.line == b.line && col_ > e.col)
-            col_ -= e.col - b.col;
+        if (t.line == b.line && col_ > e.col) col_ -= e.col - b.col;
     }
     // The block leaves the text before it is put back: refuse at once when
     // the heap could not take it back, so that it is never lost half-way.
     std::size_t needed = joined.size() + 2 * static_cast<std::size_t>(kMaxLine + 1);
-    for (const std::string& line : moved)
-        needed += line.size() + 1;
+    for (const std::string& line : moved) needed += line.size() + 1;
     const TextHeap& heap = state_.heap;
     const std::size_t free = heap.used() < heap.budget() ? heap.budget() - heap.used() : 0;
     if (free < needed || !setLineText(b.line, joined)) {
@@ -229,8 +222,7 @@ void Editor::moveBlock()
         restorePromptRow();
         return;
     }
-    if (multi)
-        removeLinesAfter(b.line, e.line);
+    if (multi) removeLinesAfter(b.line, e.line);
     current_ = t.line;
     loadBuffer();
     state_.redrawAfterInsert = false;
@@ -252,8 +244,7 @@ std::string Editor::readFileName(std::string_view label)
     std::string name;
     for (;;) {
         std::uint8_t code = readKey();
-        if (code == code::kEnter)
-            break;
+        if (code == code::kEnter) break;
         if (code == code::kEsc) {
             name.clear();
             break;
@@ -296,16 +287,14 @@ void Editor::readBlockFile()
     std::string name;
     for (;;) {
         name = readFileName("Datei zum Lesen: ");
-        if (name.empty() || fileOpensForReading(name))
-            break;
+        if (name.empty() || fileOpensForReading(name)) break;
     }
     if (!name.empty()) {
         TextLine* read = nullptr;
         FileReadResult problem = FileReadResult::Ok;
         const ReadResult result = readTextFile(name, state_.heap, read, &problem);
         std::vector<std::string> lines;
-        for (TextLine* line = read; line; line = line->next)
-            lines.emplace_back(line->text.text());
+        for (TextLine* line = read; line; line = line->next) lines.emplace_back(line->text.text());
         freeText(read);
         if (result == ReadResult::Refused) {
             std::string why = kubel::codepage::utf8ToCp437(kubel::file::fileReadProblem(problem));

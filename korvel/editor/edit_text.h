@@ -21,8 +21,8 @@ struct EditPosition {
 // `lines` may be none (an empty line is made). Returns on Esc or ^K D with
 // the cursor line stored and the position updated. The main program passes
 // width 75, height 18 and the status row on.
-void editText(Console& console, EditorState& state, TextLine*& lines, EditPosition& position,
-              int width, int height, bool showStatus);
+void editText(Console& console, EditorState& state, TextLine*& lines, EditPosition& position, int width, int height,
+              bool showStatus);
 
 // The characters words are made of for word movement, ^T and whole-word
 // search: digits, ASCII letters and the German letters of code page 437.

@@ -13,25 +13,27 @@ constexpr int kMaxLine = 255;
 
 bool isWordChar(std::uint8_t ch)
 {
-    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == 129 ||
-           ch == 132 || ch == 142 || ch == 148 || ch == 153 || ch == 154 || ch == 225;
+    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == 129 || ch == 132 ||
+           ch == 142 || ch == 148 || ch == 153 || ch == 154 || ch == 225;
 }
 
-bool memoryFull(const TextHeap& heap) { return heap.largestFreeBlock() < 1000; }
+bool memoryFull(const TextHeap& heap)
+{
+    return heap.largestFreeBlock() < 1000;
+}
 
-void editText(Console& console, EditorState& state, TextLine*& lines, EditPosition& position, int width,
-              int height, bool showStatus)
+void editText(Console& console, EditorState& state, TextLine*& lines, EditPosition& position, int width, int height,
+              bool showStatus)
 {
     Editor editor(console, state, lines, position, width, height, showStatus);
     editor.run();
 }
 
-Editor::Editor(Console& console, EditorState& state, TextLine*& lines, EditPosition& position, int width,
-               int height, bool showStatus)
+Editor::Editor(Console& console, EditorState& state, TextLine*& lines, EditPosition& position, int width, int height,
+               bool showStatus)
     : console_(console), screen_(console.screen()), state_(state), lines_(lines), position_(position),
       width_(std::max(width, 1)), height_(std::max(height, showStatus ? 3 : 2)), showStatus_(showStatus)
-{
-}
+{}
 
 // ---------------------------------------------------------------- entry, cycle
 
@@ -47,10 +49,8 @@ void Editor::enter()
     if (!lines_) {
         auto empty = state_.heap.newHeapString("");
         TextLine* line = nullptr;
-        if (empty)
-            insertLineAfter(std::move(*empty), line);
-        if (!line)
-            insertLineAfter(HeapText{}, line); // an empty text needs no heap bytes
+        if (empty) insertLineAfter(std::move(*empty), line);
+        if (!line) insertLineAfter(HeapText{}, line); // an empty text needs no heap bytes
         lines_ = line;
         current_ = line;
         col_ = row_ = lineNo_ = 1;
@@ -59,8 +59,7 @@ void Editor::enter()
     } else {
         positionAndDraw();
     }
-    if (showStatus_)
-        drawStatusRow();
+    if (showStatus_) drawStatusRow();
 }
 
 void Editor::positionAndDraw()
@@ -73,8 +72,7 @@ void Editor::positionAndDraw()
         ++n;
     }
     lineNo_ = n;
-    if (row_ > lineNo_)
-        row_ = lineNo_;
+    if (row_ > lineNo_) row_ = lineNo_;
     drawAll();
     loadBuffer();
 }
@@ -86,8 +84,7 @@ void Editor::run()
     SaveOnEnd save(console_, [this] { storeLine(); });
     enter();
     do {
-        if (showStatus_)
-            drawNumbers();
+        if (showStatus_) drawNumbers();
         if (memoryFull(state_.heap)) {
             screen_.gotoXY(1, 1);
             bell();
@@ -114,10 +111,8 @@ std::uint8_t Editor::readKey()
 
 std::uint8_t Editor::secondKeyCode(std::uint8_t code)
 {
-    if (code >= 'a' && code <= 'z')
-        return static_cast<std::uint8_t>(code - 'a' + 1);
-    if (code >= 'A' && code <= 'Z')
-        return static_cast<std::uint8_t>(code - 'A' + 1);
+    if (code >= 'a' && code <= 'z') return static_cast<std::uint8_t>(code - 'a' + 1);
+    if (code >= 'A' && code <= 'Z') return static_cast<std::uint8_t>(code - 'A' + 1);
     return code;
 }
 
@@ -126,7 +121,9 @@ void Editor::dispatch(std::uint8_t code)
     switch (code) {
     case code::kCtrlA: wordLeft(); break;
     case code::kCtrlC: pageDown(); break;
-    case code::kCtrlD: if (col_ < kMaxLine) ++col_; break;
+    case code::kCtrlD:
+        if (col_ < kMaxLine) ++col_;
+        break;
     case code::kCtrlE: lineUp(); break;
     case code::kCtrlF: wordRight(); break;
     case code::kCtrlG: deleteCharacter(); break;
@@ -144,7 +141,9 @@ void Editor::dispatch(std::uint8_t code)
     case code::kCtrlP: controlCharacter(); break;
     case code::kCtrlQ: quickPrefix(); break;
     case code::kCtrlR: pageUp(); break;
-    case code::kCtrlS: if (col_ > 1) --col_; break;
+    case code::kCtrlS:
+        if (col_ > 1) --col_;
+        break;
     case code::kCtrlT: deleteWordRight(); break;
     case code::kCtrlV: toggleMode(); break;
     case code::kCtrlW: scrollTowardsStart(); break;
@@ -153,8 +152,7 @@ void Editor::dispatch(std::uint8_t code)
     case code::kCtrlZ: scrollTowardsEnd(); break;
     case code::kEsc: break;
     default:
-        if (code >= 32)
-            typeCharacter(code);
+        if (code >= 32) typeCharacter(code);
         break;
     }
 }
@@ -170,10 +168,18 @@ void Editor::quickPrefix()
     case code::kCtrlX: bottomOfWindow(); break;
     case code::kCtrlR: topOfText(); break;
     case code::kCtrlC: endOfText(); break;
-    case code::kCtrlL: if (state_.editingAllowed) restoreLine(); break;
-    case code::kCtrlY: if (state_.editingAllowed) deleteToLineEnd(); break;
-    case code::kCtrlF: if (state_.editingAllowed) find(true); break;
-    case code::kCtrlA: if (state_.editingAllowed) replace(true); break;
+    case code::kCtrlL:
+        if (state_.editingAllowed) restoreLine();
+        break;
+    case code::kCtrlY:
+        if (state_.editingAllowed) deleteToLineEnd();
+        break;
+    case code::kCtrlF:
+        if (state_.editingAllowed) find(true);
+        break;
+    case code::kCtrlA:
+        if (state_.editingAllowed) replace(true);
+        break;
     default: break;
     }
     showPrefixMarker("  ");
@@ -193,8 +199,7 @@ void Editor::blockPrefix()
     default: break;
     }
     showPrefixMarker("  ");
-    if (second == code::kCtrlD)
-        key_ = code::kEsc;
+    if (second == code::kCtrlD) key_ = code::kEsc;
 }
 
 void Editor::controlCharacter()
@@ -214,25 +219,25 @@ void Editor::controlCharacter()
 void Editor::put(int x, int y, std::uint8_t ch)
 {
     const Rect region = screen_.region();
-    if (x < 1 || y < 1 || x > region.width() || y > region.height())
-        return;
+    if (x < 1 || y < 1 || x > region.width() || y > region.height()) return;
     screen_.putCell(region.x1 + x - 1, region.y1 + y - 1, Cell{ch, screen_.textAttr()});
 }
 
 void Editor::writeAt(int x, int y, std::string_view text)
 {
-    for (char c : text)
-        put(x++, y, static_cast<std::uint8_t>(c));
+    for (char c : text) put(x++, y, static_cast<std::uint8_t>(c));
 }
 
 void Editor::clearRowFrom(int x, int y)
 {
     const int right = screen_.region().width();
-    for (; x <= right; ++x)
-        put(x, y, ' ');
+    for (; x <= right; ++x) put(x, y, ' ');
 }
 
-void Editor::placeCursor() { screen_.gotoXY(col_ - columnOffset_, row_ + rowOffset_); }
+void Editor::placeCursor()
+{
+    screen_.gotoXY(col_ - columnOffset_, row_ + rowOffset_);
+}
 
 void Editor::drawStatusRow()
 {
@@ -262,8 +267,7 @@ void Editor::drawNumbers()
 
 void Editor::showPrefixMarker(std::string_view marker)
 {
-    if (!showStatus_)
-        return;
+    if (!showStatus_) return;
     screen_.lowVideo();
     writeAt(1, 1, marker);
     screen_.highVideo();
@@ -279,8 +283,7 @@ void Editor::drawLineFrom(std::string_view text, int fromCol, int row)
     const int y = row + rowOffset_;
     int x = fromCol - columnOffset_;
     const int last = std::min(columnOffset_ + width_, static_cast<int>(text.size()));
-    for (int c = fromCol; c <= last; ++c)
-        put(x++, y, static_cast<std::uint8_t>(text[static_cast<std::size_t>(c - 1)]));
+    for (int c = fromCol; c <= last; ++c) put(x++, y, static_cast<std::uint8_t>(text[static_cast<std::size_t>(c - 1)]));
     clearRowFrom(x, y);
 }
 
@@ -312,13 +315,11 @@ bool Editor::drawRows(TextLine* fromLine, int fromRow)
 void Editor::scrollIntoView(bool store)
 {
     if (col_ > columnOffset_ + width_) {
-        if (store)
-            storeLine();
+        if (store) storeLine();
         columnOffset_ = col_ - width_;
         drawAll();
     } else if (col_ <= columnOffset_) {
-        if (store)
-            storeLine();
+        if (store) storeLine();
         columnOffset_ = col_ - 1;
         drawAll();
     }
@@ -340,8 +341,7 @@ void Editor::restorePromptRow()
 bool Editor::storeLine()
 {
     trimBuffer();
-    if (current_->text.text() == buffer_)
-        return true;
+    if (current_->text.text() == buffer_) return true;
     auto copy = state_.heap.newHeapString(buffer_);
     if (!copy) {
         bell();
@@ -351,44 +351,40 @@ bool Editor::storeLine()
     return true;
 }
 
-void Editor::loadBuffer() { buffer_ = std::string(current_->text.text()); }
+void Editor::loadBuffer()
+{
+    buffer_ = std::string(current_->text.text());
+}
 
 TextLine* Editor::topLine() const
 {
     TextLine* line = current_;
-    for (int i = 1; i < row_ && line->previous; ++i)
-        line = line->previous;
+    for (int i = 1; i < row_ && line->previous; ++i) line = line->previous;
     return line;
 }
 
 std::uint8_t Editor::charAt(int column) const
 {
-    if (column < 1 || column > length())
-        return 0;
+    if (column < 1 || column > length()) return 0;
     return static_cast<std::uint8_t>(buffer_[static_cast<std::size_t>(column - 1)]);
 }
 
 void Editor::padTo(int columns)
 {
-    if (length() < columns)
-        buffer_.resize(static_cast<std::size_t>(std::min(columns, kMaxLine)), ' ');
+    if (length() < columns) buffer_.resize(static_cast<std::size_t>(std::min(columns, kMaxLine)), ' ');
 }
 
 void Editor::trimBuffer()
 {
-    while (!buffer_.empty() && buffer_.back() == ' ')
-        buffer_.pop_back();
+    while (!buffer_.empty() && buffer_.back() == ' ') buffer_.pop_back();
 }
 
 bool Editor::setLineText(TextLine* line, std::string_view text)
 {
-    if (text.size() > static_cast<std::size_t>(kMaxLine))
-        text = text.substr(0, kMaxLine);
-    if (line->text.text() == text)
-        return true;
+    if (text.size() > static_cast<std::size_t>(kMaxLine)) text = text.substr(0, kMaxLine);
+    if (line->text.text() == text) return true;
     auto copy = state_.heap.newHeapString(text);
-    if (!copy)
-        return false;
+    if (!copy) return false;
     line->text = std::move(*copy);
     return true;
 }
@@ -402,11 +398,9 @@ bool Editor::roomForLine(std::size_t length) const
 TextLine* Editor::linkNewLineAfter(TextLine* line, std::string_view text)
 {
     auto copy = state_.heap.newHeapString(text.substr(0, std::min<std::size_t>(text.size(), kMaxLine)));
-    if (!copy)
-        return nullptr;
+    if (!copy) return nullptr;
     TextLine* at = line;
-    if (!insertLineAfter(std::move(*copy), at))
-        return nullptr;
+    if (!insertLineAfter(std::move(*copy), at)) return nullptr;
     return at;
 }
 

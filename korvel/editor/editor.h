@@ -4,7 +4,6 @@
 // (motion, editing, find and replace, blocks), all on this one object.
 
 #include "korvel/editor/edit_text.h"
-
 #include "korvel/textui/console.h"
 
 #include <cstdint>
@@ -25,8 +24,8 @@ struct TextPosition {
 
 class Editor {
 public:
-    Editor(Console& console, EditorState& state, TextLine*& lines, EditPosition& position, int width,
-           int height, bool showStatus);
+    Editor(Console& console, EditorState& state, TextLine*& lines, EditPosition& position, int width, int height,
+           bool showStatus);
     void run();
 
 private:

@@ -1,5 +1,4 @@
 #include "korvel/editor/editor.h"
-
 #include "korvel/textui/key_codes.h"
 
 #include <algorithm>
@@ -13,8 +12,7 @@ constexpr std::uint8_t kDeleteLineCode = code::kCtrlY, kSplitLineCode = code::kC
 
 void Editor::typeCharacter(std::uint8_t ch)
 {
-    if (length() == kMaxLine && buffer_.back() == ' ')
-        buffer_.pop_back();
+    if (length() == kMaxLine && buffer_.back() == ' ') buffer_.pop_back();
     if (length() >= kMaxLine || col_ > kMaxLine ||
         !roomForLine(static_cast<std::size_t>(std::max(length(), col_ - 1) + 1))) {
         bell();
@@ -49,8 +47,7 @@ void Editor::deleteCharacter()
 void Editor::joinNextLine()
 {
     TextLine* next = current_->next;
-    if (!next)
-        return;
+    if (!next) return;
     if (length() + next->text.length() > kMaxLine) {
         bell();
         return;
@@ -78,10 +75,8 @@ void Editor::backspace()
         }
         return;
     }
-    if (lineNo_ == 1)
-        return;
-    if (!storeLine())
-        return;
+    if (lineNo_ == 1) return;
+    if (!storeLine()) return;
     current_ = current_->previous;
     --lineNo_;
     loadBuffer();
@@ -102,13 +97,11 @@ void Editor::deleteWordRight()
     }
     int e = col_;
     if (isWordChar(charAt(col_))) {
-        while (e <= length() && isWordChar(charAt(e)))
-            ++e;
+        while (e <= length() && isWordChar(charAt(e))) ++e;
     } else {
         ++e;
     }
-    while (e <= length() && charAt(e) == ' ')
-        ++e;
+    while (e <= length() && charAt(e) == ' ') ++e;
     buffer_.erase(static_cast<std::size_t>(col_ - 1), static_cast<std::size_t>(e - col_));
     drawLineFrom(buffer_, col_, row_);
 }
@@ -134,8 +127,7 @@ void Editor::deleteLine()
         kDeleteLineCode, [this] { return current_->next != nullptr; },
         [this] {
             TextLine* next = current_->next;
-            if (current_ == lines_)
-                lines_ = next;
+            if (current_ == lines_) lines_ = next;
             removeLine(current_);
             current_ = next;
             loadBuffer();
@@ -152,26 +144,21 @@ void Editor::splitLine(bool repeat)
     buffer_.resize(at);
     TextLine* added = linkNewLineAfter(current_, tail);
     if (!added || !storeLine()) {
-        if (added)
-            removeLine(added);
+        if (added) removeLine(added);
         buffer_ = whole;
         bell();
         return;
     }
-    if (repeat)
-        state_.repeatKey = kSplitLineCode;
+    if (repeat) state_.repeatKey = kSplitLineCode;
     bool cutShort = drawRows(current_, row_);
-    while (repeat && cutShort && linkNewLineAfter(current_, ""))
-        cutShort = drawRows(current_, row_);
+    while (repeat && cutShort && linkNewLineAfter(current_, "")) cutShort = drawRows(current_, row_);
     state_.repeatKey = 0;
-    if (cutShort)
-        drawAll();
+    if (cutShort) drawAll();
 }
 
 void Editor::newLine()
 {
-    if (state_.insertMode)
-        splitLine(false);
+    if (state_.insertMode) splitLine(false);
     col_ = 1;
     stepDown();
 }
@@ -181,15 +168,13 @@ void Editor::restoreLine()
     loadBuffer();
     trimBuffer();
     drawLineFrom(buffer_, columnOffset_ + 1, row_);
-    if (col_ > length() + 1)
-        col_ = length() + 1;
+    if (col_ > length() + 1) col_ = length() + 1;
 }
 
 void Editor::toggleMode()
 {
     state_.insertMode = !state_.insertMode;
-    if (showStatus_)
-        drawModeWord();
+    if (showStatus_) drawModeWord();
 }
 
 } // namespace korvel

@@ -1,13 +1,11 @@
 #include "korvel/editor/editor.h"
-
 #include "korvel/textui/key_codes.h"
 
 namespace korvel {
 
 namespace {
 constexpr std::uint8_t kUpCode = code::kCtrlE, kDownCode = code::kCtrlX, kPageUpCode = code::kCtrlR,
-                       kPageDownCode = code::kCtrlC, kScrollStartCode = code::kCtrlW,
-                       kScrollEndCode = code::kCtrlZ;
+                       kPageDownCode = code::kCtrlC, kScrollStartCode = code::kCtrlW, kScrollEndCode = code::kCtrlZ;
 } // namespace
 
 // A movement that repeats while its own key is typed ahead: each step
@@ -15,8 +13,7 @@ constexpr std::uint8_t kUpCode = code::kCtrlE, kDownCode = code::kCtrlX, kPageUp
 // step at once, and the window is drawn in full once the steps end.
 void Editor::repeating(std::uint8_t code, const std::function<bool()>& canStep, const std::function<bool()>& step)
 {
-    if (!canStep())
-        return;
+    if (!canStep()) return;
     state_.repeatKey = code;
     bool cutShort = false;
     do {
@@ -24,15 +21,13 @@ void Editor::repeating(std::uint8_t code, const std::function<bool()>& canStep, 
     } while (cutShort && canStep());
     state_.repeatKey = 0;
     loadBuffer();
-    if (cutShort)
-        drawAll();
+    if (cutShort) drawAll();
 }
 
 // One line down without repetition; true when the redraw was cut short.
 bool Editor::stepDown()
 {
-    if (!current_->next || !storeLine())
-        return false;
+    if (!current_->next || !storeLine()) return false;
     current_ = current_->next;
     ++lineNo_;
     loadBuffer();
@@ -45,8 +40,7 @@ bool Editor::stepDown()
 
 bool Editor::stepUp()
 {
-    if (!current_->previous || !storeLine())
-        return false;
+    if (!current_->previous || !storeLine()) return false;
     current_ = current_->previous;
     --lineNo_;
     loadBuffer();
@@ -59,12 +53,14 @@ bool Editor::stepUp()
 
 void Editor::lineDown()
 {
-    repeating(kDownCode, [this] { return current_->next != nullptr; }, [this] { return stepDown(); });
+    repeating(
+        kDownCode, [this] { return current_->next != nullptr; }, [this] { return stepDown(); });
 }
 
 void Editor::lineUp()
 {
-    repeating(kUpCode, [this] { return current_->previous != nullptr; }, [this] { return stepUp(); });
+    repeating(
+        kUpCode, [this] { return current_->previous != nullptr; }, [this] { return stepUp(); });
 }
 
 void Editor::scrollTowardsEnd()
@@ -72,8 +68,7 @@ void Editor::scrollTowardsEnd()
     repeating(
         kScrollEndCode, [this] { return current_->next != nullptr; },
         [this] {
-            if (!storeLine())
-                return false;
+            if (!storeLine()) return false;
             TextLine* top = topLine()->next;
             if (row_ > 1) {
                 --row_;
@@ -91,8 +86,7 @@ void Editor::scrollTowardsStart()
     repeating(
         kScrollStartCode, [this] { return topLine()->previous != nullptr; },
         [this] {
-            if (!storeLine())
-                return false;
+            if (!storeLine()) return false;
             TextLine* top = topLine()->previous;
             if (row_ < cursorRows_) {
                 ++row_;
@@ -110,14 +104,12 @@ void Editor::pageDown()
     repeating(
         kPageDownCode, [this] { return current_->next != nullptr; },
         [this] {
-            if (!storeLine())
-                return false;
+            if (!storeLine()) return false;
             for (int moved = 0; moved < cursorRows_ - 1 && current_->next; ++moved) {
                 current_ = current_->next;
                 ++lineNo_;
             }
-            if (!current_->next)
-                row_ = 1;
+            if (!current_->next) row_ = 1;
             loadBuffer();
             return drawRows(topLine(), 1);
         });
@@ -128,15 +120,13 @@ void Editor::pageUp()
     repeating(
         kPageUpCode, [this] { return current_->previous != nullptr; },
         [this] {
-            if (!storeLine())
-                return false;
+            if (!storeLine()) return false;
             const int m = std::min(lineNo_, cursorRows_);
             for (int i = 0; i < std::max(m - 1, 1) && current_->previous; ++i) {
                 current_ = current_->previous;
                 --lineNo_;
             }
-            if (lineNo_ < row_)
-                row_ = lineNo_;
+            if (lineNo_ < row_) row_ = lineNo_;
             loadBuffer();
             return drawRows(topLine(), 1);
         });
@@ -145,26 +135,20 @@ void Editor::pageUp()
 void Editor::wordRight()
 {
     if (col_ > length()) {
-        if (!current_->next)
-            return;
+        if (!current_->next) return;
         stepDown();
         col_ = 1;
-        if (length() == 0 || isWordChar(charAt(1)))
-            return;
+        if (length() == 0 || isWordChar(charAt(1))) return;
     }
-    while (col_ <= length() && isWordChar(charAt(col_)))
-        ++col_;
-    while (col_ <= length() && !isWordChar(charAt(col_)))
-        ++col_;
+    while (col_ <= length() && isWordChar(charAt(col_))) ++col_;
+    while (col_ <= length() && !isWordChar(charAt(col_))) ++col_;
 }
 
 void Editor::wordLeft()
 {
-    if (col_ > length() + 1)
-        col_ = length() + 1;
+    if (col_ > length() + 1) col_ = length() + 1;
     --col_;
-    while (col_ > 0 && !isWordChar(charAt(col_)))
-        --col_;
+    while (col_ > 0 && !isWordChar(charAt(col_))) --col_;
     if (col_ == 0) {
         if (current_->previous) {
             stepUp();
@@ -174,15 +158,13 @@ void Editor::wordLeft()
         }
         return;
     }
-    while (col_ > 0 && isWordChar(charAt(col_)))
-        --col_;
+    while (col_ > 0 && isWordChar(charAt(col_))) --col_;
     ++col_;
 }
 
 void Editor::tab()
 {
-    if (col_ < 246)
-        col_ = (col_ / 8 + 1) * 8;
+    if (col_ < 246) col_ = (col_ / 8 + 1) * 8;
 }
 
 void Editor::lineEnd()
@@ -193,8 +175,7 @@ void Editor::lineEnd()
 
 void Editor::topOfWindow()
 {
-    if (!storeLine())
-        return;
+    if (!storeLine()) return;
     current_ = topLine();
     lineNo_ = lineNo_ - row_ + 1;
     row_ = 1;
@@ -203,8 +184,7 @@ void Editor::topOfWindow()
 
 void Editor::bottomOfWindow()
 {
-    if (!storeLine())
-        return;
+    if (!storeLine()) return;
     while (current_->next && row_ < cursorRows_) {
         current_ = current_->next;
         ++row_;
@@ -215,8 +195,7 @@ void Editor::bottomOfWindow()
 
 void Editor::topOfText()
 {
-    if (!storeLine())
-        return;
+    if (!storeLine()) return;
     current_ = lines_;
     col_ = row_ = lineNo_ = 1;
     columnOffset_ = 0;
@@ -226,19 +205,16 @@ void Editor::topOfText()
 
 void Editor::endOfText()
 {
-    if (!storeLine())
-        return;
+    if (!storeLine()) return;
     while (current_->next) {
         current_ = current_->next;
         ++lineNo_;
-        if (row_ < cursorRows_)
-            ++row_;
+        if (row_ < cursorRows_) ++row_;
     }
     loadBuffer();
     trimBuffer();
     col_ = length() + 1;
-    if (col_ > columnOffset_ + width_)
-        columnOffset_ = col_ - width_;
+    if (col_ > columnOffset_ + width_) columnOffset_ = col_ - width_;
     drawAll();
 }
 

@@ -9,11 +9,11 @@ namespace korvel {
 
 // Option letters of find and replace.
 struct SearchOptions {
-    std::string letters;     // as typed, up to 32 characters
-    bool ignoreCase = false; // U
-    bool wholeWords = false; // W
-    bool backwards = false;  // B
-    bool global = false;     // G
+    std::string letters;      // as typed, up to 32 characters
+    bool ignoreCase = false;  // U
+    bool wholeWords = false;  // W
+    bool backwards = false;   // B
+    bool global = false;      // G
     bool noQuestions = false; // N
 
     // Rebuilds the set from the letters; other characters are ignored.
@@ -31,8 +31,8 @@ struct EditorState {
     bool insertMode = true;
     std::uint8_t repeatKey = 0;
 
-    std::string searchText;   // up to 32 characters
-    std::string replaceText;  // up to 32 characters
+    std::string searchText;  // up to 32 characters
+    std::string replaceText; // up to 32 characters
     SearchOptions options;
     SearchKind lastSearchKind = SearchKind::Find;
     bool redrawAfterFind = true;

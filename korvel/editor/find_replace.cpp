@@ -1,5 +1,4 @@
 #include "korvel/editor/editor.h"
-
 #include "korvel/textui/key_codes.h"
 
 #include <algorithm>
@@ -30,8 +29,7 @@ void SearchOptions::parse()
 
 int lastMatchBefore(std::string_view pattern, std::string_view text, int column, bool ignoreCase)
 {
-    if (column <= 0)
-        return 0;
+    if (column <= 0) return 0;
     const int length = static_cast<int>(pattern.size());
     int result = 0;
     for (int c = findText(pattern, text, 1, ignoreCase); c != 0 && c + length - 1 <= column;
@@ -58,15 +56,12 @@ void Editor::readPromptText(std::string& text)
         text.clear();
         return;
     }
-    if (code != code::kCtrlR)
-        text.assign(1, static_cast<char>(code));
-    if (text.size() > kPromptLength)
-        text.resize(kPromptLength);
+    if (code != code::kCtrlR) text.assign(1, static_cast<char>(code));
+    if (text.size() > kPromptLength) text.resize(kPromptLength);
     screen_.write(text);
     while (text.size() < kPromptLength) {
         code = readKey();
-        if (code == code::kEnter || code == code::kEsc)
-            break;
+        if (code == code::kEnter || code == code::kEsc) break;
         if (code >= 32) {
             text.push_back(static_cast<char>(code));
             screen_.write(code);
@@ -91,26 +86,22 @@ void Editor::optionsPrompt()
 bool Editor::wholeWordAt(std::string_view text, int pos) const
 {
     auto at = [&](int column) { return static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - 1)]); };
-    if (pos > 1 && isWordChar(at(pos - 1)))
-        return false;
+    if (pos > 1 && isWordChar(at(pos - 1))) return false;
     const int after = pos + static_cast<int>(state_.searchText.size());
-    if (after <= static_cast<int>(text.size()) && isWordChar(at(after)))
-        return false;
+    if (after <= static_cast<int>(text.size()) && isWordChar(at(after))) return false;
     return true;
 }
 
 bool Editor::findNext()
 {
-    if (!storeLine())
-        return false;
+    if (!storeLine()) return false;
     const SearchOptions& o = state_.options;
     const std::string& pattern = state_.searchText;
     TextLine* line = current_;
     int pos = col_;
     int row = row_;
     int no = lineNo_;
-    if (o.backwards)
-        --pos;
+    if (o.backwards) --pos;
     while (line) {
         std::string_view text = line->text.text();
         if (!o.backwards) {
@@ -132,8 +123,7 @@ bool Editor::findNext()
                 line = line->previous;
                 pos = kMaxLine;
                 --no;
-                if (row > 1)
-                    --row;
+                if (row > 1) --row;
                 continue;
             }
             if (o.wholeWords && !wholeWordAt(text, pos)) {
@@ -152,8 +142,7 @@ bool Editor::findNext()
             columnOffset_ = col_ - width_;
         else if (col_ <= columnOffset_)
             columnOffset_ = col_ - 1;
-        if (state_.redrawAfterFind || offset != columnOffset_)
-            drawAll();
+        if (state_.redrawAfterFind || offset != columnOffset_) drawAll();
         return true;
     }
     return false;
@@ -163,11 +152,13 @@ bool Editor::findNext()
 void Editor::promptUntilEsc(std::string_view message)
 {
     prompt(message);
-    while (readKey() != code::kEsc) {
-    }
+    while (readKey() != code::kEsc) {}
 }
 
-void Editor::notFound() { promptUntilEsc("Searchstring Not Found <ESC> "); }
+void Editor::notFound()
+{
+    promptUntilEsc("Searchstring Not Found <ESC> ");
+}
 
 void Editor::find(bool withPrompts)
 {
@@ -182,8 +173,7 @@ void Editor::find(bool withPrompts)
         optionsPrompt();
     }
     if (findNext()) {
-        if (!state_.options.backwards)
-            col_ += static_cast<int>(state_.searchText.size());
+        if (!state_.options.backwards) col_ += static_cast<int>(state_.searchText.size());
     } else {
         notFound();
     }
@@ -199,10 +189,8 @@ std::uint8_t Editor::askReplace()
     for (;;) {
         if (console_.pendingKey != 0 || !typedAhead_.empty() || keyboard.keyPressed()) {
             std::uint8_t code = readKey();
-            if (code >= 'a' && code <= 'z')
-                code = static_cast<std::uint8_t>(code - 32);
-            if (code == 'J' || code == 'N' || code == code::kCtrlU)
-                return code;
+            if (code >= 'a' && code <= 'z') code = static_cast<std::uint8_t>(code - 32);
+            if (code == 'J' || code == 'N' || code == code::kCtrlU) return code;
             if (code == code::kEsc) // stops like ^U
                 return code::kCtrlU;
             continue;
@@ -220,13 +208,11 @@ std::uint8_t Editor::askReplace()
 
 void Editor::replace(bool withPrompts)
 {
-    if (!withPrompts || readReplacePrompts())
-        replaceMatches();
+    if (!withPrompts || readReplacePrompts()) replaceMatches();
     state_.redrawAfterFind = true;
     storeLine();
     drawAll();
-    if (showStatus_)
-        drawStatusRow();
+    if (showStatus_) drawStatusRow();
 }
 
 // The search text, the replacement and the options; false when the search
@@ -236,8 +222,7 @@ bool Editor::readReplacePrompts()
     state_.lastSearchKind = SearchKind::Replace;
     prompt("Suchen: ");
     readPromptText(state_.searchText);
-    if (state_.searchText.empty())
-        return false;
+    if (state_.searchText.empty()) return false;
     prompt("Ersetzen durch: ");
     readPromptText(state_.replaceText);
     optionsPrompt();
@@ -268,8 +253,7 @@ void Editor::replaceMatches()
             readKey();
             state_.redrawAfterFind = false;
         }
-        if (answer == code::kCtrlU)
-            return;
+        if (answer == code::kCtrlU) return;
         if (answer == 'J' && !roomForLine(buffer_.size() + state_.replaceText.size())) {
             bell();
             answer = 'N';
@@ -277,17 +261,13 @@ void Editor::replaceMatches()
         if (answer == 'J') {
             buffer_.erase(static_cast<std::size_t>(col_ - 1), state_.searchText.size());
             buffer_.insert(static_cast<std::size_t>(col_ - 1), state_.replaceText);
-            if (buffer_.size() > static_cast<std::size_t>(kMaxLine))
-                buffer_.resize(kMaxLine);
-            if (!o.backwards)
-                col_ += static_cast<int>(state_.replaceText.size());
-            if (state_.redrawAfterFind)
-                drawLineFrom(buffer_, columnOffset_ + 1, row_);
+            if (buffer_.size() > static_cast<std::size_t>(kMaxLine)) buffer_.resize(kMaxLine);
+            if (!o.backwards) col_ += static_cast<int>(state_.replaceText.size());
+            if (state_.redrawAfterFind) drawLineFrom(buffer_, columnOffset_ + 1, row_);
         } else if (!o.backwards) {
             ++col_;
         }
-        if (!o.global)
-            break;
+        if (!o.global) break;
         found = findNext();
     }
     if (o.global) {

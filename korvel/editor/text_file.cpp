@@ -1,10 +1,10 @@
 #include "korvel/editor/text_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -22,12 +22,10 @@ std::vector<std::string> splitTextBytes(std::string_view bytes)
     std::size_t pos = 0;
     bool first = true;
     for (;;) {
-        if (pos >= bytes.size() || bytes[pos] == kCtrlZ)
-            break;
+        if (pos >= bytes.size() || bytes[pos] == kCtrlZ) break;
         if (!first && bytes[pos] == kCr) {
             ++pos;
-            if (pos < bytes.size() && bytes[pos] == kLf)
-                ++pos;
+            if (pos < bytes.size() && bytes[pos] == kLf) ++pos;
         }
         std::string line;
         while (pos < bytes.size() && bytes[pos] != kCr && bytes[pos] != kCtrlZ && line.size() < kMaxLine)
@@ -43,8 +41,7 @@ std::string joinTextLines(const TextLine* first)
     std::string bytes;
     for (const TextLine* line = first; line; line = line->next) {
         bytes.append(line->text.text());
-        if (line->next)
-            bytes.append("\r\n");
+        if (line->next) bytes.append("\r\n");
     }
     return bytes;
 }
@@ -53,8 +50,7 @@ std::string joinTextLines(const std::vector<std::string>& lines)
 {
     std::string bytes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            bytes.append("\r\n");
+        if (i > 0) bytes.append("\r\n");
         bytes.append(lines[i]);
     }
     return bytes;
@@ -66,26 +62,20 @@ TextLine* buildTextList(TextHeap& heap, const std::vector<std::string>& lines, b
     TextLine* last = nullptr;
     std::size_t made = 0;
     for (const std::string& text : lines) {
-        if (heap.largestFreeBlock() < kMemoryLow)
-            break;
+        if (heap.largestFreeBlock() < kMemoryLow) break;
         auto heapText = heap.newHeapString(text);
-        if (!heapText || !insertLineAfter(std::move(*heapText), last))
-            break;
-        if (!first)
-            first = last;
+        if (!heapText || !insertLineAfter(std::move(*heapText), last)) break;
+        if (!first) first = last;
         ++made;
     }
-    if (complete)
-        *complete = made == lines.size();
+    if (complete) *complete = made == lines.size();
     return first;
 }
 
 bool isSameFile(const std::string& a, const std::string& b)
 {
-    if (a.empty() || b.empty())
-        return false;
-    if (a == b)
-        return true;
+    if (a.empty() || b.empty()) return false;
+    if (a == b) return true;
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
 }
@@ -93,8 +83,7 @@ bool isSameFile(const std::string& a, const std::string& b)
 bool fileOpensForReading(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     ::close(fd);
     return true;
 }
@@ -104,12 +93,9 @@ ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& line
     lines = nullptr;
     std::string bytes;
     const FileReadResult read = kubel::file::readWholeFile(path, bytes);
-    if (problem)
-        *problem = read;
-    if (read == FileReadResult::NotOpen)
-        return ReadResult::NotOpen;
-    if (read != FileReadResult::Ok)
-        return ReadResult::Refused;
+    if (problem) *problem = read;
+    if (read == FileReadResult::NotOpen) return ReadResult::NotOpen;
+    if (read != FileReadResult::Ok) return ReadResult::Refused;
     bool complete = true;
     lines = buildTextList(heap, splitTextBytes(bytes), &complete);
     return complete ? ReadResult::Ok : ReadResult::Incomplete;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "korvel/editor/text_store.h"
-
 #include "file/file.h"
+#include "korvel/editor/text_store.h"
 
 #include <string>
 #include <string_view>
@@ -32,15 +31,14 @@ TextLine* buildTextList(TextHeap& heap, const std::vector<std::string>& lines, b
 enum class ReadResult {
     Ok,
     NotOpen,
-    Refused,     // not read at all (see the file problem); nothing was made
-    Incomplete,  // memory ran short: the lines read so far are in the list
+    Refused,    // not read at all (see the file problem); nothing was made
+    Incomplete, // memory ran short: the lines read so far are in the list
 };
 
 // ReadTextFile: reads a text file into a new list (none for an empty file).
 // `problem`, when given, says why a file was refused: a read error, not a
 // regular file, larger than the read limit.
-ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& lines,
-                        FileReadResult* problem = nullptr);
+ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& lines, FileReadResult* problem = nullptr);
 
 // WriteTextFile: writes the lines to `path`. The bytes go to a temporary
 // file beside it that then replaces the old file, so a full disk or a

@@ -8,14 +8,12 @@ namespace korvel {
 bool insertLineAfter(HeapText text, TextLine*& line)
 {
     auto* node = new (std::nothrow) TextLine;
-    if (!node)
-        return false;
+    if (!node) return false;
     node->text = std::move(text);
     if (line) {
         node->previous = line;
         node->next = line->next;
-        if (line->next)
-            line->next->previous = node;
+        if (line->next) line->next->previous = node;
         line->next = node;
     }
     line = node;
@@ -24,12 +22,9 @@ bool insertLineAfter(HeapText text, TextLine*& line)
 
 void removeLine(TextLine*& line)
 {
-    if (!line)
-        return;
-    if (line->previous)
-        line->previous->next = line->next;
-    if (line->next)
-        line->next->previous = line->previous;
+    if (!line) return;
+    if (line->previous) line->previous->next = line->next;
+    if (line->next) line->next->previous = line->previous;
     delete line;
     line = nullptr;
 }
@@ -46,8 +41,7 @@ void freeText(TextLine*& first)
 int countLines(const TextLine* first)
 {
     int n = 0;
-    for (; first; first = first->next)
-        ++n;
+    for (; first; first = first->next) ++n;
     return n;
 }
 

@@ -12,12 +12,10 @@ Console::Console(kubel::Clock& clock, KeySource& keys, Display* display)
 
 void Console::endNow(int reason)
 {
-    if (!endHandler_)
-        return;
+    if (!endHandler_) return;
     // A hook that reads keys must not start the end a second time.
     keyboard_.setEndHandler({});
-    for (auto hook = saveHooks_.rbegin(); hook != saveHooks_.rend(); ++hook)
-        (*hook)();
+    for (auto hook = saveHooks_.rbegin(); hook != saveHooks_.rend(); ++hook) (*hook)();
     endHandler_(reason);
 }
 
@@ -25,11 +23,9 @@ bool Console::refresh()
 {
     pendingShow_ = false;
     polledRevision_ = screen_.revision();
-    if (screen_.revision() == shownRevision_)
-        return false;
+    if (screen_.revision() == shownRevision_) return false;
     shownRevision_ = screen_.revision();
-    if (display_)
-        display_->show(screen_);
+    if (display_) display_->show(screen_);
     return true;
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "clock/clock.h"
 #include "korvel/textui/display.h"
 #include "korvel/textui/edit_field.h"
 #include "korvel/textui/key_event.h"
 #include "korvel/textui/keyboard.h"
 #include "korvel/textui/screen.h"
 #include "korvel/textui/window_stack.h"
-
-#include "clock/clock.h"
 
 #include <cstdint>
 #include <functional>

@@ -24,9 +24,8 @@ void drawSingleLineBox(Screen& screen, const Rect& box, std::string_view title);
 // the user choose with the arrow keys, PgUp and PgDn. Returns the entry
 // chosen with Enter, or nullopt after Esc or for an empty list; `key` is the
 // last key read. With saveArea the box restores the cells under it itself.
-std::optional<FileEntry> listChooser(Console& console, std::string_view title,
-                                     const std::vector<FileEntry>& list, bool saveArea,
-                                     KeyEvent& key);
+std::optional<FileEntry> listChooser(Console& console, std::string_view title, const std::vector<FileEntry>& list,
+                                     bool saveArea, KeyEvent& key);
 
 // How an entry stands on the chooser's page: directories with a trailing
 // separator, files with the base name padded to 8 before the extension.
@@ -41,8 +40,7 @@ std::string fileSelectionBox(Console& console, std::string_view mask);
 // The chooser's list for one directory: its subdirectories (with ".."
 // unless it is the root), then the files matching the pattern (case-
 // insensitive), each group sorted by name. nullopt when it cannot be read.
-std::optional<std::vector<FileEntry>> listDirectory(const std::string& directory,
-                                                    std::string_view pattern);
+std::optional<std::vector<FileEntry>> listDirectory(const std::string& directory, std::string_view pattern);
 
 // DOS wildcard match, '*' and '?', ASCII letters compared without case;
 // "*.*" matches every name.

@@ -27,12 +27,9 @@ public:
         // the field never wraps or scrolls.
         const int columns = std::min(kScreenColumns, screen_.region().width());
         maxLen_ = maxLen;
-        if (start_ + maxLen_ > columns)
-            maxLen_ = columns - start_;
-        if (maxLen_ < 0)
-            maxLen_ = 0;
-        if (static_cast<int>(text.size()) > maxLen_)
-            text.resize(static_cast<std::size_t>(maxLen_));
+        if (start_ + maxLen_ > columns) maxLen_ = columns - start_;
+        if (maxLen_ < 0) maxLen_ = 0;
+        if (static_cast<int>(text.size()) > maxLen_) text.resize(static_cast<std::size_t>(maxLen_));
         entry_ = text;
         work_ = text;
         showWhole(work_);
@@ -45,8 +42,7 @@ public:
             std::uint8_t code = readKeyCode(console_);
             act(code, firstKey);
             firstKey = false;
-            if (console_.field.terminators.test(code))
-                return code;
+            if (console_.field.terminators.test(code)) return code;
         }
     }
 
@@ -59,8 +55,7 @@ private:
 
     void bell()
     {
-        if (console_.field.beepOn)
-            screen_.write(7);
+        if (console_.field.beepOn) screen_.write(7);
     }
     void place() { screen_.gotoXY(x_, row_); }
 
@@ -111,17 +106,13 @@ private:
             }
             break;
         case kCtrlA:
-            while (x_ > start_ && !isFieldWordChar(at(pos() - 1)))
-                --x_;
-            while (x_ > start_ && isFieldWordChar(at(pos() - 1)))
-                --x_;
+            while (x_ > start_ && !isFieldWordChar(at(pos() - 1))) --x_;
+            while (x_ > start_ && isFieldWordChar(at(pos() - 1))) --x_;
             place();
             break;
         case kCtrlF:
-            while (pos() < length() && isFieldWordChar(at(pos())))
-                ++x_;
-            while (pos() < length() && !isFieldWordChar(at(pos())))
-                ++x_;
+            while (pos() < length() && isFieldWordChar(at(pos()))) ++x_;
+            while (pos() < length() && !isFieldWordChar(at(pos()))) ++x_;
             place();
             break;
         case kCtrlH:
@@ -143,18 +134,14 @@ private:
             break;
         case kCtrlT: {
             int end = pos();
-            while (end < length() && isFieldWordChar(at(end)))
-                ++end;
-            while (end < length() && !isFieldWordChar(at(end)))
-                ++end;
+            while (end < length() && isFieldWordChar(at(end))) ++end;
+            while (end < length() && !isFieldWordChar(at(end))) ++end;
             int removed = end - pos();
             work_.erase(static_cast<std::size_t>(pos()), static_cast<std::size_t>(removed));
             rewriteRest(removed);
             break;
         }
-        case kCtrlY:
-            clearField();
-            break;
+        case kCtrlY: clearField(); break;
         case kCtrlQ: {
             std::uint8_t second = readKeyCode(console_);
             if (second == 'S' || second == 's' || second == kCtrlS)
@@ -169,8 +156,7 @@ private:
             showWhole(work_);
             break;
         default:
-            if (code == kCtrlU || code >= 32)
-                insert(code, firstKey);
+            if (code == kCtrlU || code >= 32) insert(code, firstKey);
             break;
         }
     }
@@ -181,8 +167,7 @@ private:
             bell();
             return;
         }
-        if (firstKey)
-            clearField();
+        if (firstKey) clearField();
         work_.insert(static_cast<std::size_t>(pos()), 1, static_cast<char>(ch));
         rewriteRest(0);
         ++x_;

@@ -2,11 +2,12 @@
 
 #include "codepage/codepage.h"
 
+#include <langinfo.h>
+
 #include <climits>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
-#include <langinfo.h>
 
 namespace korvel {
 
@@ -20,8 +21,7 @@ bool namesAreUtf8()
 
 std::string nativeNameToCp437(std::string_view native)
 {
-    if (namesAreUtf8())
-        return kubel::codepage::utf8ToCp437(native);
+    if (namesAreUtf8()) return kubel::codepage::utf8ToCp437(native);
     std::string out;
     std::mbstate_t state{};
     while (!native.empty()) {
@@ -42,8 +42,7 @@ std::string nativeNameToCp437(std::string_view native)
 
 std::string cp437ToNativeName(std::string_view cp437)
 {
-    if (namesAreUtf8())
-        return kubel::codepage::cp437ToUtf8(cp437);
+    if (namesAreUtf8()) return kubel::codepage::cp437ToUtf8(cp437);
     std::string out;
     std::mbstate_t state{};
     char buffer[MB_LEN_MAX];

@@ -1,8 +1,7 @@
+#include "codepage/codepage.h"
 #include "korvel/textui/console.h"
 #include "korvel/textui/dialogs.h"
 #include "korvel/textui/file_names.h"
-
-#include "codepage/codepage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,8 +21,7 @@ bool globMatch(std::string_view name, std::string_view pattern)
     std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
         if (p < pattern.size() &&
-            (pattern[p] == '?' ||
-             kubel::codepage::asciiUpper(pattern[p]) == kubel::codepage::asciiUpper(name[n]))) {
+            (pattern[p] == '?' || kubel::codepage::asciiUpper(pattern[p]) == kubel::codepage::asciiUpper(name[n]))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -36,8 +34,7 @@ bool globMatch(std::string_view name, std::string_view pattern)
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
+    while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
 }
 
@@ -45,19 +42,22 @@ std::uint32_t dosTime(const fs::directory_entry& entry)
 {
     std::error_code ec;
     auto written = entry.last_write_time(ec);
-    if (ec)
-        return 0;
+    if (ec) return 0;
     auto sys = std::chrono::file_clock::to_sys(written);
-    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+    std::time_t t =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
     std::tm local{};
-    if (!localtime_r(&t, &local) || local.tm_year < 80)
-        return 0;
-    std::uint32_t date = static_cast<std::uint32_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    if (!localtime_r(&t, &local) || local.tm_year < 80) return 0;
+    std::uint32_t date =
+        static_cast<std::uint32_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
     std::uint32_t time = static_cast<std::uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
     return (date << 16) | time;
 }
 
-bool isRoot(const fs::path& dir) { return dir == dir.root_path(); }
+bool isRoot(const fs::path& dir)
+{
+    return dir == dir.root_path();
+}
 
 void sortByName(std::vector<FileEntry>& group)
 {
@@ -70,14 +70,12 @@ void sortByName(std::vector<FileEntry>& group)
 std::string titleFor(const fs::path& dir, std::string_view pattern)
 {
     std::string title = dir.string();
-    if (!isRoot(dir))
-        title += fs::path::preferred_separator;
+    if (!isRoot(dir)) title += fs::path::preferred_separator;
     title += pattern;
     title = nativeNameToCp437(title);
     // The box shows " title " when its length + 4 stays below its width.
     const std::size_t room = static_cast<std::size_t>(kDialogBox.x2 - kDialogBox.x1 - 4 - 1 - 2);
-    if (title.size() > room)
-        title = "..." + title.substr(title.size() - (room - 3));
+    if (title.size() > room) title = "..." + title.substr(title.size() - (room - 3));
     return title;
 }
 
@@ -96,14 +94,12 @@ MaskParts splitMask(std::string_view mask)
         parts.directory = std::string(mask.substr(0, cut + 1));
         parts.pattern = std::string(mask.substr(cut + 1));
     }
-    if (parts.pattern.empty())
-        parts.pattern = "*.*";
+    if (parts.pattern.empty()) parts.pattern = "*.*";
     // A trailing separator goes, unless it is the root or follows a drive.
     if (parts.directory.size() > 1) {
         char last = parts.directory.back();
         char before = parts.directory[parts.directory.size() - 2];
-        if ((last == '/' || last == '\\') && before != ':')
-            parts.directory.pop_back();
+        if ((last == '/' || last == '\\') && before != ':') parts.directory.pop_back();
     }
     return parts;
 }
@@ -112,8 +108,7 @@ MaskParts splitMask(std::string_view mask)
 
 bool matchesPattern(std::string_view name, std::string_view pattern)
 {
-    if (pattern == "*.*" || pattern == "*")
-        return true;
+    if (pattern == "*.*" || pattern == "*") return true;
     return globMatch(name, pattern);
 }
 
@@ -122,20 +117,16 @@ std::optional<std::vector<FileEntry>> listDirectory(const std::string& directory
     const fs::path dir(directory);
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
-    if (ec)
-        return std::nullopt;
+    if (ec) return std::nullopt;
     std::vector<FileEntry> dirs;
     std::vector<FileEntry> files;
-    if (!isRoot(dir))
-        dirs.push_back(FileEntry{"..", kDirectoryAttribute, 0, 0});
+    if (!isRoot(dir)) dirs.push_back(FileEntry{"..", kDirectoryAttribute, 0, 0});
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            return std::nullopt;
+        if (ec) return std::nullopt;
         const fs::directory_entry& entry = *it;
         std::string name = entry.path().filename().string();
         // Dot names are hidden on this platform.
-        if (name.empty() || name[0] == '.')
-            continue;
+        if (name.empty() || name[0] == '.') continue;
         std::error_code statEc;
         if (entry.is_directory(statEc)) {
             dirs.push_back(FileEntry{name, kDirectoryAttribute, dosTime(entry), 0});
@@ -160,16 +151,14 @@ std::string fileSelectionBox(Console& console, std::string_view mask)
     const MaskParts parts = splitMask(mask);
     std::error_code ec;
     fs::path dir = parts.directory.empty() ? fs::current_path(ec) : fs::absolute(parts.directory, ec);
-    if (!ec)
-        dir = fs::weakly_canonical(dir, ec);
+    if (!ec) dir = fs::weakly_canonical(dir, ec);
 
     std::string result;
     std::optional<std::vector<FileEntry>> list = ec ? std::nullopt : listDirectory(dir.string(), parts.pattern);
     while (list && !list->empty()) {
         KeyEvent key;
         std::optional<FileEntry> chosen = listChooser(console, titleFor(dir, parts.pattern), *list, false, key);
-        if (!chosen)
-            break;
+        if (!chosen) break;
         if (!chosen->isDirectory()) {
             result = (dir / chosen->name).string();
             break;

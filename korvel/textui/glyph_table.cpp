@@ -12,10 +12,9 @@ namespace {
 
 // The ASCII stand-ins of code page 437, from 0x80 on; below it the glyphs
 // of the control codes (0x00 to 0x1F) and the house (0x7F).
-constexpr char kHighStandIns[129] =
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>"          // 80..AF
-    "###|++++++|+++++++++-++++++++=+++++++++++++#####"          // B0..DF
-    "asGpSsutFOOd8fen=+><()/~o..vn2# ";                         // E0..FF
+constexpr char kHighStandIns[129] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>" // 80..AF
+                                    "###|++++++|+++++++++-++++++++=+++++++++++++#####" // B0..DF
+                                    "asGpSsutFOOd8fen=+><()/~o..vn2# ";                // E0..FF
 constexpr char kLowStandIns[33] = " oo****.#o#mfdd*><|!PS_|^v><L-^v";
 
 // Frames, shades and blocks, and the few symbols of the VT100 line-drawing
@@ -23,32 +22,71 @@ constexpr char kLowStandIns[33] = " oo****.#o#mfdd*><|!PS_|^v><L-^v";
 char lineDrawingLetter(char32_t ch)
 {
     switch (ch) {
-    case U'─': case U'═': return 'q';
-    case U'│': case U'║': return 'x';
-    case U'┌': case U'╔': case U'╒': case U'╓': return 'l';
-    case U'┐': case U'╗': case U'╕': case U'╖': return 'k';
-    case U'└': case U'╚': case U'╘': case U'╙': return 'm';
-    case U'┘': case U'╝': case U'╛': case U'╜': return 'j';
-    case U'├': case U'╠': case U'╞': case U'╟': return 't';
-    case U'┤': case U'╣': case U'╡': case U'╢': return 'u';
-    case U'┬': case U'╦': case U'╤': case U'╥': return 'w';
-    case U'┴': case U'╩': case U'╧': case U'╨': return 'v';
-    case U'┼': case U'╬': case U'╪': case U'╫': return 'n';
+    case U'─':
+    case U'═': return 'q';
+    case U'│':
+    case U'║': return 'x';
+    case U'┌':
+    case U'╔':
+    case U'╒':
+    case U'╓': return 'l';
+    case U'┐':
+    case U'╗':
+    case U'╕':
+    case U'╖': return 'k';
+    case U'└':
+    case U'╚':
+    case U'╘':
+    case U'╙': return 'm';
+    case U'┘':
+    case U'╝':
+    case U'╛':
+    case U'╜': return 'j';
+    case U'├':
+    case U'╠':
+    case U'╞':
+    case U'╟': return 't';
+    case U'┤':
+    case U'╣':
+    case U'╡':
+    case U'╢': return 'u';
+    case U'┬':
+    case U'╦':
+    case U'╤':
+    case U'╥': return 'w';
+    case U'┴':
+    case U'╩':
+    case U'╧':
+    case U'╨': return 'v';
+    case U'┼':
+    case U'╬':
+    case U'╪':
+    case U'╫': return 'n';
     case U'░': return 'h';
-    case U'▒': case U'▓': return 'a';
-    case U'█': case U'▄': case U'▀': case U'▌': case U'▐': return '0';
+    case U'▒':
+    case U'▓': return 'a';
+    case U'█':
+    case U'▄':
+    case U'▀':
+    case U'▌':
+    case U'▐': return '0';
     case U'°': return 'f';
     case U'±': return 'g';
-    case U'·': case U'∙': return '~';
+    case U'·':
+    case U'∙': return '~';
     case U'≤': return 'y';
     case U'≥': return 'z';
     case U'π': return '{';
     case U'£': return '}';
     case U'♦': return '`';
-    case U'←': case U'◄': return ',';
-    case U'→': case U'►': return '+';
-    case U'↑': case U'▲': return '-';
-    case U'↓': case U'▼': return '.';
+    case U'←':
+    case U'◄': return ',';
+    case U'→':
+    case U'►': return '+';
+    case U'↑':
+    case U'▲': return '-';
+    case U'↓':
+    case U'▼': return '.';
     default: return 0;
     }
 }
@@ -64,12 +102,9 @@ bool localeEncodes(char32_t ch)
 
 char GlyphTable::asciiStandIn(std::uint8_t cp437)
 {
-    if (cp437 < 0x20)
-        return kLowStandIns[cp437];
-    if (cp437 == 0x7F)
-        return '^';
-    if (cp437 < 0x80)
-        return static_cast<char>(cp437);
+    if (cp437 < 0x20) return kLowStandIns[cp437];
+    if (cp437 == 0x7F) return '^';
+    if (cp437 < 0x80) return static_cast<char>(cp437);
     return kHighStandIns[cp437 - 0x80];
 }
 

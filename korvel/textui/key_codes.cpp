@@ -37,10 +37,8 @@ std::uint8_t readKeyCode(Console& console)
     }
     Keyboard& keyboard = console.keyboard();
     std::uint8_t ch = keyboard.readKey();
-    if (ch != 0)
-        return ch;
-    if (!keyboard.keyPressed())
-        return 0;
+    if (ch != 0) return ch;
+    if (!keyboard.keyPressed()) return 0;
     TranslatedKey t = translateScanCode(keyboard.readKey());
     console.pendingKey = t.pending;
     return t.code;

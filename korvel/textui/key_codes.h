@@ -8,12 +8,10 @@ class Console;
 
 // Control codes of the WordStar key map. ^I and ^M are kTab and kEnter.
 namespace code {
-inline constexpr std::uint8_t kCtrlA = 1, kCtrlB = 2, kCtrlC = 3, kCtrlD = 4, kCtrlE = 5,
-                              kCtrlF = 6, kCtrlG = 7, kCtrlH = 8, kTab = 9, kCtrlJ = 10,
-                              kCtrlK = 11, kCtrlL = 12, kEnter = 13, kCtrlN = 14, kCtrlO = 15,
-                              kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20,
-                              kCtrlU = 21, kCtrlV = 22, kCtrlW = 23, kCtrlX = 24, kCtrlY = 25,
-                              kCtrlZ = 26, kEsc = 27;
+inline constexpr std::uint8_t kCtrlA = 1, kCtrlB = 2, kCtrlC = 3, kCtrlD = 4, kCtrlE = 5, kCtrlF = 6, kCtrlG = 7,
+                              kCtrlH = 8, kTab = 9, kCtrlJ = 10, kCtrlK = 11, kCtrlL = 12, kEnter = 13, kCtrlN = 14,
+                              kCtrlO = 15, kCtrlP = 16, kCtrlQ = 17, kCtrlR = 18, kCtrlS = 19, kCtrlT = 20, kCtrlU = 21,
+                              kCtrlV = 22, kCtrlW = 23, kCtrlX = 24, kCtrlY = 25, kCtrlZ = 26, kEsc = 27;
 } // namespace code
 
 // readKeyCode: waits for a key and returns its code; the PC's extended keys

@@ -15,9 +15,8 @@ constexpr std::size_t kMaxSequence = 32;
 constexpr int kNoParameter = -1;
 
 // Scan codes of the letter keys, a to z.
-constexpr std::uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                          0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                          0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr std::uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                          0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 std::optional<KeyEvent> characterKey(char32_t ch)
 {
@@ -30,17 +29,12 @@ std::optional<KeyEvent> characterKey(char32_t ch)
     case 27: return escKey();
     default: break;
     }
-    if (ch >= 1 && ch <= 26)
-        return KeyEvent{static_cast<std::uint8_t>(ch), kLetterScan[ch - 1]};
-    if (ch >= 'a' && ch <= 'z')
-        return KeyEvent{static_cast<std::uint8_t>(ch), kLetterScan[ch - 'a']};
-    if (ch >= 'A' && ch <= 'Z')
-        return KeyEvent{static_cast<std::uint8_t>(ch), kLetterScan[ch - 'A']};
-    if (ch < 128)
-        return charKey(static_cast<std::uint8_t>(ch));
+    if (ch >= 1 && ch <= 26) return KeyEvent{static_cast<std::uint8_t>(ch), kLetterScan[ch - 1]};
+    if (ch >= 'a' && ch <= 'z') return KeyEvent{static_cast<std::uint8_t>(ch), kLetterScan[ch - 'a']};
+    if (ch >= 'A' && ch <= 'Z') return KeyEvent{static_cast<std::uint8_t>(ch), kLetterScan[ch - 'A']};
+    if (ch < 128) return charKey(static_cast<std::uint8_t>(ch));
     auto byte = kubel::codepage::unicodeToCp437(ch);
-    if (!byte)
-        return std::nullopt;
+    if (!byte) return std::nullopt;
     return charKey(*byte);
 }
 
@@ -74,10 +68,16 @@ std::uint8_t tildeKey(int n)
     case 6: return scan::kPageDown;
     case 7: return scan::kHome;
     case 8: return scan::kEnd;
-    case 11: case 12: case 13: case 14: case 15:
-        return static_cast<std::uint8_t>(scan::kF1 + n - 11);
-    case 17: case 18: case 19: case 20: case 21:
-        return static_cast<std::uint8_t>(scan::kF1 + 5 + n - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return static_cast<std::uint8_t>(scan::kF1 + n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return static_cast<std::uint8_t>(scan::kF1 + 5 + n - 17);
     case 23: return scan::kF11;
     case 24: return scan::kF12;
     default: return 0;
@@ -109,8 +109,7 @@ std::vector<int> parameters(std::string_view text, bool& privateForm)
     for (char c : text) {
         if (c >= '0' && c <= '9') {
             value = (value == kNoParameter ? 0 : value) * 10 + (c - '0');
-            if (value > 9999)
-                value = 9999;
+            if (value > 9999) value = 9999;
         } else if (c == ';') {
             values.push_back(value);
             value = kNoParameter;
@@ -129,16 +128,14 @@ struct Modifiers {
 };
 Modifiers modifiersOf(int parameter)
 {
-    if (parameter == kNoParameter || parameter < 2)
-        return {};
+    if (parameter == kNoParameter || parameter < 2) return {};
     const int bits = parameter - 1;
     return {(bits & 4) != 0, (bits & 10) != 0};
 }
 
 std::optional<char> applicationKeypadChar(char32_t final)
 {
-    if (final >= 'p' && final <= 'y')
-        return static_cast<char>('0' + (final - 'p'));
+    if (final >= 'p' && final <= 'y') return static_cast<char>('0' + (final - 'p'));
     switch (final) {
     case 'j': return '*';
     case 'k': return '+';
@@ -182,14 +179,12 @@ const std::map<std::string_view, KeyEvent>& KeyDecoder::terminfoKeys()
 
 void KeyDecoder::addSequence(std::string_view sequence, KeyEvent key)
 {
-    if (sequence.size() >= 2 && sequence[0] == '\033')
-        sequences_[std::string(sequence)] = key;
+    if (sequence.size() >= 2 && sequence[0] == '\033') sequences_[std::string(sequence)] = key;
 }
 
 std::optional<KeyEvent> KeyDecoder::next()
 {
-    if (keys_.empty())
-        return std::nullopt;
+    if (keys_.empty()) return std::nullopt;
     KeyEvent key = keys_.front();
     keys_.pop_front();
     return key;
@@ -197,10 +192,8 @@ std::optional<KeyEvent> KeyDecoder::next()
 
 void KeyDecoder::emit(KeyEvent key)
 {
-    if (meta_)
-        return; // Alt with a key: no meaning
-    if (inPaste_)
-        key.paste = pasteNumber_;
+    if (meta_) return; // Alt with a key: no meaning
+    if (inPaste_) key.paste = pasteNumber_;
     keys_.push_back(key);
 }
 
@@ -215,23 +208,17 @@ void KeyDecoder::emitCharacter(char32_t ch)
             emit(enterKey());
             return;
         }
-        if (ch == 10)
-            return;
-        if (ch != 9 && (ch < 32 || ch == 127))
-            return;
+        if (ch == 10) return;
+        if (ch != 9 && (ch < 32 || ch == 127)) return;
     }
-    if (auto key = characterKey(ch))
-        emit(*key);
+    if (auto key = characterKey(ch)) emit(*key);
 }
 
 void KeyDecoder::feed(char32_t ch)
 {
-    if (state_ != State::Ground)
-        sequence_.push_back(ch < 128 ? static_cast<char>(ch) : '?');
+    if (state_ != State::Ground) sequence_.push_back(ch < 128 ? static_cast<char>(ch) : '?');
     switch (state_) {
-    case State::Ground:
-        ground(ch);
-        return;
+    case State::Ground: ground(ch); return;
     case State::Esc:
         if (ch == '[') {
             state_ = State::Csi;
@@ -262,10 +249,8 @@ void KeyDecoder::feed(char32_t ch)
             state_ = State::LinuxFunction;
             return;
         }
-        if (ch >= 0x30 && ch <= 0x3F)
-            break; // parameter bytes
-        if (ch >= 0x20 && ch <= 0x2F && ch != '$')
-            break; // intermediate bytes; rxvt ends its Shift forms with '$'
+        if (ch >= 0x30 && ch <= 0x3F) break;              // parameter bytes
+        if (ch >= 0x20 && ch <= 0x2F && ch != '$') break; // intermediate bytes; rxvt ends its Shift forms with '$'
         if (ch < 0x20 || ch > 0x7E) {
             // A control character breaks the sequence off; it counts itself.
             state_ = State::Ground;
@@ -277,14 +262,12 @@ void KeyDecoder::feed(char32_t ch)
         finishCsi(ch);
         return;
     case State::Ss3:
-        if ((ch >= '0' && ch <= '9') || ch == ';')
-            break;
+        if ((ch >= '0' && ch <= '9') || ch == ';') break;
         finishSs3(ch);
         return;
     case State::LinuxFunction:
         // The Linux console's F1 ... F5: ESC [ [ A ... ESC [ [ E.
-        if (ch >= 'A' && ch <= 'E')
-            emit(extendedKey(static_cast<std::uint8_t>(scan::kF1 + (ch - 'A'))));
+        if (ch >= 'A' && ch <= 'E') emit(extendedKey(static_cast<std::uint8_t>(scan::kF1 + (ch - 'A'))));
         state_ = State::Ground;
         sequence_.clear();
         meta_ = false;
@@ -317,8 +300,7 @@ void KeyDecoder::ground(char32_t ch)
 bool KeyDecoder::takeTerminfo()
 {
     auto it = sequences_.find(meta_ ? sequence_.substr(1) : sequence_);
-    if (it == sequences_.end())
-        return false;
+    if (it == sequences_.end()) return false;
     emit(it->second);
     return true;
 }
@@ -337,8 +319,7 @@ void KeyDecoder::finishCsi(char32_t final)
         // Paste markers; a new paste gets the next number.
         inPaste_ = first == 200;
         pasteAfterCr_ = false;
-        if (inPaste_ && ++pasteNumber_ == 0)
-            pasteNumber_ = 1;
+        if (inPaste_ && ++pasteNumber_ == 0) pasteNumber_ = 1;
     } else if (takeTerminfo() || privateForm) {
         // A terminfo key, or a private sequence (a report, SGR mouse): done.
     } else if (final == 'M' && body.empty()) {
@@ -358,19 +339,14 @@ void KeyDecoder::finishCsi(char32_t final)
             key = letterKey(final - 'a' + 'A'); // rxvt's Shift-arrows
         } else {
             key = letterKey(final);
-            if (final == 'Z')
-                emit(KeyEvent{9, scan::kTab}); // Shift-Tab
+            if (final == 'Z') emit(KeyEvent{9, scan::kTab}); // Shift-Tab
         }
-        const bool functionKey =
-            (key >= scan::kF1 && key <= scan::kF10) || key == scan::kF11 || key == scan::kF12;
+        const bool functionKey = (key >= scan::kF1 && key <= scan::kF10) || key == scan::kF11 || key == scan::kF12;
         // A modified function key means nothing (rxvt's ESC [ 23 $).
-        if (functionKey && (ctrl || final == '$' || (params.size() > 1 && params[1] != kNoParameter)))
-            key = 0;
+        if (functionKey && (ctrl || final == '$' || (params.size() > 1 && params[1] != kNoParameter))) key = 0;
         if (key != 0 && !meta) {
-            if (ctrl)
-                key = ctrlForm(key);
-            if (key != 0)
-                emit(extendedKey(key));
+            if (ctrl) key = ctrlForm(key);
+            if (key != 0) emit(extendedKey(key));
         }
     }
     sequence_.clear();
@@ -386,14 +362,12 @@ void KeyDecoder::finishSs3(char32_t final)
     const Modifiers mods = modifiersOf(params.back());
     if (!takeTerminfo() && !mods.meta) {
         if (std::uint8_t key = letterKey(final)) {
-            if (mods.ctrl)
-                key = ctrlForm(key);
+            if (mods.ctrl) key = ctrlForm(key);
             emit(extendedKey(key));
         } else if (final >= 'a' && final <= 'd') {
             emit(extendedKey(ctrlForm(letterKey(final - 'a' + 'A')))); // rxvt's Ctrl-arrows
         } else if (final >= 'P' && final <= 'S') {
-            if (!mods.ctrl)
-                emit(extendedKey(static_cast<std::uint8_t>(scan::kF1 + (final - 'P'))));
+            if (!mods.ctrl) emit(extendedKey(static_cast<std::uint8_t>(scan::kF1 + (final - 'P'))));
         } else if (final == 'M') {
             emit(enterKey());
         } else if (auto c = applicationKeypadChar(final)) {
@@ -407,15 +381,12 @@ void KeyDecoder::finishSs3(char32_t final)
 void KeyDecoder::flush()
 {
     switch (state_) {
-    case State::Esc:
-        emit(escKey());
-        break;
+    case State::Esc: emit(escKey()); break;
     case State::EscEsc:
         emit(escKey());
         emit(escKey());
         break;
-    default:
-        break; // an unfinished sequence means nothing
+    default: break; // an unfinished sequence means nothing
     }
     state_ = State::Ground;
     sequence_.clear();

@@ -51,11 +51,26 @@ inline constexpr std::uint8_t kCtrlInsert = 0x92;
 inline constexpr std::uint8_t kCtrlDelete = 0x93;
 } // namespace scan
 
-inline constexpr KeyEvent extendedKey(std::uint8_t scanCode) { return {0, scanCode}; }
-inline constexpr KeyEvent enterKey() { return {13, scan::kEnter}; }
-inline constexpr KeyEvent escKey() { return {27, scan::kEsc}; }
-inline constexpr KeyEvent backspaceKey() { return {8, scan::kBackspace}; }
-inline constexpr KeyEvent charKey(std::uint8_t ch) { return {ch, 0}; }
+inline constexpr KeyEvent extendedKey(std::uint8_t scanCode)
+{
+    return {0, scanCode};
+}
+inline constexpr KeyEvent enterKey()
+{
+    return {13, scan::kEnter};
+}
+inline constexpr KeyEvent escKey()
+{
+    return {27, scan::kEsc};
+}
+inline constexpr KeyEvent backspaceKey()
+{
+    return {8, scan::kBackspace};
+}
+inline constexpr KeyEvent charKey(std::uint8_t ch)
+{
+    return {ch, 0};
+}
 
 // Where keys come from: the terminal, or a script in tests.
 class KeySource {

@@ -6,15 +6,12 @@ namespace korvel {
 
 Keyboard::Keyboard(KeySource& source, kubel::Clock& clock, std::function<bool(bool waiting)> refresh)
     : source_(source), clock_(clock), refresh_(std::move(refresh))
-{
-}
+{}
 
 void Keyboard::collect()
 {
-    while (auto key = source_.poll())
-        queue_.push_back(*key);
-    if (const int reason = source_.endRequest(); reason != 0 && endHandler_)
-        endHandler_(reason);
+    while (auto key = source_.poll()) queue_.push_back(*key);
+    if (const int reason = source_.endRequest(); reason != 0 && endHandler_) endHandler_(reason);
 }
 
 void Keyboard::dropRefusedPaste()
@@ -28,22 +25,18 @@ KeyEvent Keyboard::take()
 {
     KeyEvent key = queue_.front();
     queue_.pop_front();
-    if (key.paste != 0 && pasteTarget_ == PasteTarget::Field && key.ch == 13)
-        endedPaste_ = key.paste;
+    if (key.paste != 0 && pasteTarget_ == PasteTarget::Field && key.ch == 13) endedPaste_ = key.paste;
     return key;
 }
 
 bool Keyboard::keyPressed()
 {
-    if (secondCode_)
-        return true;
+    if (secondCode_) return true;
     collect();
     dropRefusedPaste();
-    if (!queue_.empty())
-        return true;
+    if (!queue_.empty()) return true;
     bool changed = refresh_ ? refresh_(false) : false;
-    if (!changed)
-        clock_.sleepMilliseconds(kIdlePollSliceMs);
+    if (!changed) clock_.sleepMilliseconds(kIdlePollSliceMs);
     return false;
 }
 
@@ -51,8 +44,7 @@ bool Keyboard::waitForInput(int timeoutMs, int descriptor)
 {
     collect();
     dropRefusedPaste();
-    if (secondCode_ || !queue_.empty())
-        return true;
+    if (secondCode_ || !queue_.empty()) return true;
     return source_.waitForInput(timeoutMs, descriptor);
 }
 
@@ -61,14 +53,10 @@ KeyEvent Keyboard::waitForKey()
     for (;;) {
         collect();
         dropRefusedPaste();
-        if (!queue_.empty())
-            return take();
-        if (source_.exhausted())
-            return escKey();
-        if (refresh_)
-            refresh_(true);
-        if (!source_.waitForInput(-1, -1))
-            clock_.sleepMilliseconds(kWaitSliceMs);
+        if (!queue_.empty()) return take();
+        if (source_.exhausted()) return escKey();
+        if (refresh_) refresh_(true);
+        if (!source_.waitForInput(-1, -1)) clock_.sleepMilliseconds(kWaitSliceMs);
     }
 }
 
@@ -80,8 +68,7 @@ std::uint8_t Keyboard::readKey()
         return code;
     }
     KeyEvent key = waitForKey();
-    if (key.ch == 0)
-        secondCode_ = key.scan;
+    if (key.ch == 0) secondCode_ = key.scan;
     return key.ch;
 }
 

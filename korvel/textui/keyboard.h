@@ -1,8 +1,7 @@
 #pragma once
 
-#include "korvel/textui/key_event.h"
-
 #include "clock/clock.h"
+#include "korvel/textui/key_event.h"
 
 #include <cstdint>
 #include <deque>
@@ -85,8 +84,7 @@ private:
 // Sets where pasted text goes while a screen runs, and back afterwards.
 class PasteScope {
 public:
-    PasteScope(Keyboard& keyboard, Keyboard::PasteTarget target)
-        : keyboard_(keyboard), before_(keyboard.pasteTarget())
+    PasteScope(Keyboard& keyboard, Keyboard::PasteTarget target) : keyboard_(keyboard), before_(keyboard.pasteTarget())
     {
         keyboard_.setPasteTarget(target);
     }

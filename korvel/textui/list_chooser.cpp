@@ -21,8 +21,7 @@ constexpr std::uint8_t kAttrHighlight = kAttrFrame;
 // stay apart.
 std::string shortened(const std::string& text)
 {
-    if (text.size() <= static_cast<std::size_t>(kEntryWidth))
-        return text;
+    if (text.size() <= static_cast<std::size_t>(kEntryWidth)) return text;
     constexpr std::size_t kHead = 6;
     constexpr std::size_t kTail = kEntryWidth - kHead - 1;
     return text.substr(0, kHead) + "~" + text.substr(text.size() - kTail);
@@ -42,8 +41,7 @@ public:
     {
         const int count = static_cast<int>(list_.size());
         maxScroll_ = count <= kPageEntries ? 0 : (count - kPageEntries + 3) / 4;
-        for (const FileEntry& e : list_)
-            texts_.push_back(chooserText(e));
+        for (const FileEntry& e : list_) texts_.push_back(chooserText(e));
     }
 
     int index(int column, int row) const { return kColumns * scroll_ + (row - 1) * kColumns + column; }
@@ -71,8 +69,7 @@ public:
 
     void leftOntoEntry()
     {
-        while (column_ > 0 && !exists(column_, row_))
-            --column_;
+        while (column_ > 0 && !exists(column_, row_)) --column_;
     }
 
     void move(std::uint8_t scanCode)
@@ -88,8 +85,7 @@ public:
             break;
         case scan::kDown:
             if (row_ < kRows) {
-                if (exists(column_, row_ + 1))
-                    ++row_;
+                if (exists(column_, row_ + 1)) ++row_;
             } else if (scroll_ < maxScroll_) {
                 ++scroll_;
                 drawPage();
@@ -97,12 +93,10 @@ public:
             }
             break;
         case scan::kLeft:
-            if (column_ > 0)
-                --column_;
+            if (column_ > 0) --column_;
             break;
         case scan::kRight:
-            if (column_ < kColumns - 1 && exists(column_ + 1, row_))
-                ++column_;
+            if (column_ < kColumns - 1 && exists(column_ + 1, row_)) ++column_;
             break;
         case scan::kPageUp:
             if (scroll_ > 0) {
@@ -117,8 +111,7 @@ public:
                 leftOntoEntry();
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -137,33 +130,28 @@ private:
 std::string chooserText(const FileEntry& entry)
 {
     std::string name = nativeNameToCp437(entry.name);
-    if (entry.isDirectory())
-        return name + "/";
+    if (entry.isDirectory()) return name + "/";
     std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0 || name[0] == '.')
-        return name;
+    if (dot == std::string::npos || dot == 0 || name[0] == '.') return name;
     std::string base = name.substr(0, dot);
-    if (base.size() < 8)
-        base.resize(8, ' ');
+    if (base.size() < 8) base.resize(8, ' ');
     return base + name.substr(dot);
 }
 
-std::optional<FileEntry> listChooser(Console& console, std::string_view title,
-                                     const std::vector<FileEntry>& list, bool saveArea, KeyEvent& key)
+std::optional<FileEntry> listChooser(Console& console, std::string_view title, const std::vector<FileEntry>& list,
+                                     bool saveArea, KeyEvent& key)
 {
     Screen& screen = console.screen();
     Keyboard& keyboard = console.keyboard();
     screen.setCursorShape(0xFF, 12);
-    if (list.empty())
-        return std::nullopt;
+    if (list.empty()) return std::nullopt;
 
     const std::uint8_t attr = screen.textAttr();
     const Rect region = screen.region();
     const int cursorX = screen.whereX();
     const int cursorY = screen.whereY();
     std::vector<Cell> under;
-    if (saveArea)
-        under = screen.copyArea(kDialogBox);
+    if (saveArea) under = screen.copyArea(kDialogBox);
 
     screen.setTextAttr(kAttrBox);
     drawSingleLineBox(screen, kDialogBox, " " + std::string(title) + " ");
@@ -174,21 +162,17 @@ std::optional<FileEntry> listChooser(Console& console, std::string_view title,
     for (;;) {
         chooser.drawSelected(kAttrHighlight);
         key = keyboard.readKeyEvent();
-        if (key.ch == 27)
-            break;
+        if (key.ch == 27) break;
         if (key.ch == 13) {
             result = list[static_cast<std::size_t>(chooser.selected())];
             break;
         }
-        if (key.ch != 0)
-            continue;
-        if (key.scan != scan::kPageUp && key.scan != scan::kPageDown)
-            chooser.drawSelected(kAttrBox);
+        if (key.ch != 0) continue;
+        if (key.scan != scan::kPageUp && key.scan != scan::kPageDown) chooser.drawSelected(kAttrBox);
         chooser.move(key.scan);
     }
 
-    if (saveArea)
-        screen.restoreArea(kDialogBox, under);
+    if (saveArea) screen.restoreArea(kDialogBox, under);
     screen.setRegion(region);
     screen.gotoXY(cursorX, cursorY);
     screen.setTextAttr(attr);

@@ -1,7 +1,9 @@
 #include "korvel/textui/ncurses_terminal.h"
 
 #include <ncurses.h>
+#include <poll.h>
 #include <term.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -78,12 +78,14 @@ extern "C" void onSuspend(int)
     gResumed = 1;
 }
 
-extern "C" void onContinue(int) { gResumed = 1; }
+extern "C" void onContinue(int)
+{
+    gResumed = 1;
+}
 
 extern "C" void restoreAtExit()
 {
-    if (gActive)
-        gActive->stop();
+    if (gActive) gActive->stop();
 }
 
 // The handlers that were there before ours, put back on stop.
@@ -92,8 +94,7 @@ struct sigaction gPrevious[std::size(kEndSignals) + std::size(kFatalSignals) + 2
 void setHandler(std::size_t slot, int sig, void (*handler)(int))
 {
     sigaction(sig, nullptr, &gPrevious[slot]);
-    if (gPrevious[slot].sa_handler == SIG_IGN)
-        return; // started ignoring it (nohup): keep it so
+    if (gPrevious[slot].sa_handler == SIG_IGN) return; // started ignoring it (nohup): keep it so
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -103,10 +104,8 @@ void setHandler(std::size_t slot, int sig, void (*handler)(int))
 void installHandlers()
 {
     std::size_t slot = 0;
-    for (int sig : kEndSignals)
-        setHandler(slot++, sig, onEndSignal);
-    for (int sig : kFatalSignals)
-        setHandler(slot++, sig, onFatalSignal);
+    for (int sig : kEndSignals) setHandler(slot++, sig, onEndSignal);
+    for (int sig : kFatalSignals) setHandler(slot++, sig, onFatalSignal);
     setHandler(slot++, SIGTSTP, onSuspend);
     setHandler(slot, SIGCONT, onContinue);
     static bool atExitRegistered = false;
@@ -119,10 +118,8 @@ void installHandlers()
 void removeHandlers()
 {
     std::size_t slot = 0;
-    for (int sig : kEndSignals)
-        sigaction(sig, &gPrevious[slot++], nullptr);
-    for (int sig : kFatalSignals)
-        sigaction(sig, &gPrevious[slot++], nullptr);
+    for (int sig : kEndSignals) sigaction(sig, &gPrevious[slot++], nullptr);
+    for (int sig : kFatalSignals) sigaction(sig, &gPrevious[slot++], nullptr);
     sigaction(SIGTSTP, &gPrevious[slot++], nullptr);
     sigaction(SIGCONT, &gPrevious[slot], nullptr);
 }
@@ -134,25 +131,26 @@ long long steadyMilliseconds()
 }
 
 // PC colour numbers (blue is 1, red is 4) to curses colours.
-constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 } // namespace
 
 NcursesTerminal::NcursesTerminal() = default;
 
-NcursesTerminal::~NcursesTerminal() { stop(); }
+NcursesTerminal::~NcursesTerminal()
+{
+    stop();
+}
 
 int NcursesTerminal::escapeDelayFromEnvironment()
 {
     constexpr int kDefault = 25;
     const char* text = std::getenv("ESCDELAY");
-    if (!text || !*text || std::strlen(text) > 5)
-        return kDefault;
+    if (!text || !*text || std::strlen(text) > 5) return kDefault;
     int value = 0;
     for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9')
-            return kDefault;
+        if (*c < '0' || *c > '9') return kDefault;
         value = value * 10 + (*c - '0');
     }
     return value;
@@ -160,17 +158,14 @@ int NcursesTerminal::escapeDelayFromEnvironment()
 
 bool NcursesTerminal::start(std::FILE* out, std::FILE* in, const char* termType)
 {
-    if (running_)
-        return true;
+    if (running_) return true;
     // The characters follow the environment, as curses' do: a plain C
     // locale is ASCII. Numbers keep the point.
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
-    if (!out && !in && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
-        return false;
+    if (!out && !in && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))) return false;
     SCREEN* screen = newterm(termType, out ? out : stdout, in ? in : stdin);
-    if (!screen)
-        return false;
+    if (!screen) return false;
     set_term(screen);
     // Without cursor addressing (dumb, a printing terminal) the screen
     // cannot be drawn: refuse it as an unknown terminal is refused.
@@ -221,11 +216,9 @@ bool NcursesTerminal::start(std::FILE* out, std::FILE* in, const char* termType)
 
 void NcursesTerminal::stop()
 {
-    if (!running_)
-        return;
+    if (!running_) return;
     running_ = false;
-    if (gActive == this)
-        gActive = nullptr;
+    if (gActive == this) gActive = nullptr;
     removeHandlers();
     setBracketedPaste(false);
     curs_set(1);
@@ -248,8 +241,7 @@ void NcursesTerminal::setBracketedPaste(bool on)
 
 int NcursesTerminal::endRequest() const
 {
-    if (gEndSignal != 0)
-        return gEndSignal;
+    if (gEndSignal != 0) return gEndSignal;
     return userEnd_;
 }
 
@@ -258,12 +250,14 @@ void NcursesTerminal::registerTerminfoKeys()
     for (const auto& [name, key] : KeyDecoder::terminfoKeys()) {
         std::string capName(name);
         char* sequence = tigetstr(capName.c_str());
-        if (sequence && sequence != reinterpret_cast<char*>(-1) && *sequence)
-            decoder_.addSequence(sequence, key);
+        if (sequence && sequence != reinterpret_cast<char*>(-1) && *sequence) decoder_.addSequence(sequence, key);
     }
 }
 
-bool NcursesTerminal::fits() const { return COLS >= kScreenColumns && LINES >= kScreenRows; }
+bool NcursesTerminal::fits() const
+{
+    return COLS >= kScreenColumns && LINES >= kScreenRows;
+}
 
 void NcursesTerminal::handleResize()
 {
@@ -296,12 +290,10 @@ void NcursesTerminal::showNotice()
         std::size_t space = notice.find(U' ', pos);
         std::u32string word = notice.substr(pos, space == std::u32string::npos ? std::u32string::npos : space - pos);
         pos = space == std::u32string::npos ? notice.size() : space + 1;
-        if (!line.empty() && line.size() + 1 + word.size() > width)
-            flush();
+        if (!line.empty() && line.size() + 1 + word.size() > width) flush();
         line += line.empty() ? word : U" " + word;
     }
-    if (!line.empty())
-        flush();
+    if (!line.empty()) flush();
     shownValid_ = false;
     refresh();
 }
@@ -339,8 +331,7 @@ std::uint32_t NcursesTerminal::attributesFor(std::uint8_t attr, short& pair)
         number = 1 + fg + 16 * bg;
     } else {
         // Eight colours: bright foreground as bold, bright background dropped.
-        if (fg & 8)
-            extra = A_BOLD;
+        if (fg & 8) extra = A_BOLD;
         number = 1 + (fg & 7) + 8 * (bg & 7);
     }
     if (!pairReady_[static_cast<std::size_t>(number)]) {
@@ -351,7 +342,10 @@ std::uint32_t NcursesTerminal::attributesFor(std::uint8_t attr, short& pair)
     return extra;
 }
 
-bool NcursesTerminal::sixteenColours() const { return colours_ >= 16 && COLOR_PAIRS > 256; }
+bool NcursesTerminal::sixteenColours() const
+{
+    return colours_ >= 16 && COLOR_PAIRS > 256;
+}
 
 // ncurses leaves the terminal in pair 0 after every update and sets colours
 // again for any other pair, so the attribute that covers most of the screen
@@ -360,21 +354,16 @@ bool NcursesTerminal::sixteenColours() const { return colours_ >= 16 && COLOR_PA
 // Only with sixteen colours, where every attribute is a pure colour pair.
 void NcursesTerminal::followCommonestAttr(const Screen& screen)
 {
-    if (!sixteenColours())
-        return;
+    if (!sixteenColours()) return;
     std::array<int, 256> count{};
-    for (const Cell& c : screen.cells())
-        ++count[c.attr];
+    for (const Cell& c : screen.cells()) ++count[c.attr];
     int commonest = 0;
     for (int a = 1; a < 256; ++a)
-        if (count[static_cast<std::size_t>(a)] > count[static_cast<std::size_t>(commonest)])
-            commonest = a;
-    if (commonest == normalAttr_ || count[static_cast<std::size_t>(commonest)] <= kScreenCells / 2)
-        return;
+        if (count[static_cast<std::size_t>(a)] > count[static_cast<std::size_t>(commonest)]) commonest = a;
+    if (commonest == normalAttr_ || count[static_cast<std::size_t>(commonest)] <= kScreenCells / 2) return;
     const short fg = static_cast<short>(kPcToCurses[commonest & 7] + ((commonest & 0x08) ? 8 : 0));
     const short bg = static_cast<short>(kPcToCurses[(commonest >> 4) & 7] + ((commonest & 0x80) ? 8 : 0));
-    if (assume_default_colors(fg, bg) != OK)
-        return;
+    if (assume_default_colors(fg, bg) != OK) return;
     // ncurses repaints what it drew in the old pair 0; the cells of the old
     // and the new normal attribute change pairs, so every cell goes again.
     normalAttr_ = static_cast<std::uint8_t>(commonest);
@@ -385,12 +374,10 @@ void NcursesTerminal::drawCell(int x, int y, Cell c)
 {
     const Glyph& glyph = glyphs_[c.ch];
     wchar_t text[2] = {static_cast<wchar_t>(glyph.ch), 0};
-    if (text[0] == 0)
-        text[0] = L' ';
+    if (text[0] == 0) text[0] = L' ';
     short pair = 0;
     attr_t a = attributesFor(c.attr, pair);
-    if (glyph.kind == Glyph::Kind::LineDrawing)
-        a |= A_ALTCHARSET;
+    if (glyph.kind == Glyph::Kind::LineDrawing) a |= A_ALTCHARSET;
     cchar_t cc;
     setcchar(&cc, text, a, pair, nullptr);
     mvadd_wch(y - 1, x - 1, &cc);
@@ -407,18 +394,14 @@ void NcursesTerminal::takeResume()
 
 void NcursesTerminal::show(const Screen& screen)
 {
-    if (!running_)
-        return;
-    if (&screen != &lastScreen_)
-        lastScreen_ = screen;
+    if (!running_) return;
+    if (&screen != &lastScreen_) lastScreen_ = screen;
     takeResume();
-    if (tooSmall_)
-        return;
+    if (tooSmall_) return;
     followCommonestAttr(screen);
     const auto& cells = screen.cells();
     for (int i = 0; i < kScreenCells; ++i) {
-        if (shownValid_ && shown_[static_cast<std::size_t>(i)] == cells[static_cast<std::size_t>(i)])
-            continue;
+        if (shownValid_ && shown_[static_cast<std::size_t>(i)] == cells[static_cast<std::size_t>(i)]) continue;
         drawCell(i % kScreenColumns + 1, i / kScreenColumns + 1, cells[static_cast<std::size_t>(i)]);
     }
     shown_ = cells;
@@ -440,15 +423,13 @@ void NcursesTerminal::show(const Screen& screen)
 
 std::optional<KeyEvent> NcursesTerminal::poll()
 {
-    if (!running_)
-        return std::nullopt;
+    if (!running_) return std::nullopt;
     takeResume();
     for (;;) {
         while (auto key = decoder_.next()) {
             // Keys typed while the notice shows are dropped: the user cannot
             // see what they would do.
-            if (!tooSmall_)
-                return key;
+            if (!tooSmall_) return key;
             takeKeyWhileTooSmall(*key);
         }
         wint_t wch = 0;
@@ -461,8 +442,7 @@ std::optional<KeyEvent> NcursesTerminal::poll()
             return std::nullopt;
         }
         if (r == KEY_CODE_YES) {
-            if (wch == KEY_RESIZE)
-                handleResize();
+            if (wch == KEY_RESIZE) handleResize();
             continue;
         }
         decoder_.feed(static_cast<char32_t>(wch));
@@ -475,8 +455,7 @@ void NcursesTerminal::takeKeyWhileTooSmall(const KeyEvent& key)
     if (key.ch == 3 && key.paste == 0) {
         userEnd_ = kEndByUser;
     } else if (key == escKey()) {
-        if (escOnceWhileTooSmall_)
-            userEnd_ = kEndByUser;
+        if (escOnceWhileTooSmall_) userEnd_ = kEndByUser;
         escOnceWhileTooSmall_ = true;
         return;
     }
@@ -485,12 +464,9 @@ void NcursesTerminal::takeKeyWhileTooSmall(const KeyEvent& key)
 
 bool NcursesTerminal::waitForInput(int timeoutMs, int otherDescriptor)
 {
-    if (!running_ || inputFd_ < 0)
-        return false;
-    if (decoder_.hasKey() || gResumed)
-        return true;
-    if (endRequest() != 0)
-        return false; // no key is waited for any more: the caller sleeps its slice
+    if (!running_ || inputFd_ < 0) return false;
+    if (decoder_.hasKey() || gResumed) return true;
+    if (endRequest() != 0) return false; // no key is waited for any more: the caller sleeps its slice
     int timeout = timeoutMs;
     if (decoder_.pending()) {
         const long long left = std::max(0LL, escapeDeadline_ - steadyMilliseconds());
@@ -500,8 +476,7 @@ bool NcursesTerminal::waitForInput(int timeoutMs, int otherDescriptor)
     const int n = ::poll(fds, otherDescriptor >= 0 ? 2 : 1, timeout);
     // A terminal that has gone (its window closed) reads as an end of
     // file for ever: that ends the program as the hang-up signal does.
-    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
-        gEndSignal = SIGHUP;
+    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) gEndSignal = SIGHUP;
     // A line that has hung up stays "readable" for ever; its owner finds
     // out when it reads, and meanwhile waits in slices.
     if (n > 0 && otherDescriptor >= 0 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) &&

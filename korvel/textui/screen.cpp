@@ -5,7 +5,10 @@
 namespace korvel {
 
 namespace {
-bool onScreen(int x, int y) { return x >= 1 && x <= kScreenColumns && y >= 1 && y <= kScreenRows; }
+bool onScreen(int x, int y)
+{
+    return x >= 1 && x <= kScreenColumns && y >= 1 && y <= kScreenRows;
+}
 } // namespace
 
 Screen::Screen(std::uint8_t normalAttr) : normalAttr_(normalAttr), textAttr_(normalAttr)
@@ -15,15 +18,13 @@ Screen::Screen(std::uint8_t normalAttr) : normalAttr_(normalAttr), textAttr_(nor
 
 Cell Screen::cell(int x, int y) const
 {
-    if (!onScreen(x, y))
-        return Cell{' ', normalAttr_};
+    if (!onScreen(x, y)) return Cell{' ', normalAttr_};
     return cells_[(y - 1) * kScreenColumns + (x - 1)];
 }
 
 void Screen::putCell(int x, int y, Cell c)
 {
-    if (!onScreen(x, y))
-        return;
+    if (!onScreen(x, y)) return;
     at(x, y) = c;
     ++revision_;
 }
@@ -33,8 +34,7 @@ std::vector<Cell> Screen::copyArea(const Rect& area) const
     std::vector<Cell> copy;
     copy.reserve(static_cast<std::size_t>((area.x2 - area.x1 + 1) * (area.y2 - area.y1 + 1)));
     for (int y = area.y1; y <= area.y2; ++y)
-        for (int x = area.x1; x <= area.x2; ++x)
-            copy.push_back(cell(x, y));
+        for (int x = area.x1; x <= area.x2; ++x) copy.push_back(cell(x, y));
     return copy;
 }
 
@@ -42,8 +42,7 @@ void Screen::restoreArea(const Rect& area, const std::vector<Cell>& saved)
 {
     std::size_t i = 0;
     for (int y = area.y1; y <= area.y2; ++y)
-        for (int x = area.x1; x <= area.x2; ++x)
-            putCell(x, y, saved[i++]);
+        for (int x = area.x1; x <= area.x2; ++x) putCell(x, y, saved[i++]);
 }
 
 void Screen::setCells(const std::array<Cell, kScreenCells>& cells)
@@ -62,8 +61,7 @@ std::string Screen::rowText(int y, int x1, int x2) const
 
 void Screen::setRegion(int x1, int y1, int x2, int y2)
 {
-    if (!onScreen(x1, y1) || !onScreen(x2, y2) || x1 > x2 || y1 > y2)
-        return;
+    if (!onScreen(x1, y1) || !onScreen(x2, y2) || x1 > x2 || y1 > y2) return;
     region_ = {x1, y1, x2, y2};
     cursorX_ = 1;
     cursorY_ = 1;
@@ -72,8 +70,7 @@ void Screen::setRegion(int x1, int y1, int x2, int y2)
 
 void Screen::gotoXY(int x, int y)
 {
-    if (x < 1 || y < 1 || x > region_.width() || y > region_.height())
-        return;
+    if (x < 1 || y < 1 || x > region_.width() || y > region_.height()) return;
     cursorX_ = x;
     cursorY_ = y;
     ++revision_;
@@ -82,19 +79,12 @@ void Screen::gotoXY(int x, int y)
 void Screen::write(std::uint8_t ch)
 {
     switch (ch) {
-    case 7:
-        ringBell();
-        return;
+    case 7: ringBell(); return;
     case 8:
-        if (cursorX_ > 1)
-            --cursorX_;
+        if (cursorX_ > 1) --cursorX_;
         break;
-    case 10:
-        lineFeed();
-        break;
-    case 13:
-        cursorX_ = 1;
-        break;
+    case 10: lineFeed(); break;
+    case 13: cursorX_ = 1; break;
     default:
         at(cursorScreenX(), cursorScreenY()) = Cell{ch, textAttr_};
         if (++cursorX_ > region_.width()) {
@@ -108,8 +98,7 @@ void Screen::write(std::uint8_t ch)
 
 void Screen::write(std::string_view bytes)
 {
-    for (char c : bytes)
-        write(static_cast<std::uint8_t>(c));
+    for (char c : bytes) write(static_cast<std::uint8_t>(c));
 }
 
 void Screen::writeLine(std::string_view bytes)
@@ -135,17 +124,14 @@ void Screen::lineFeed()
 void Screen::scrollRegionUp()
 {
     for (int y = region_.y1; y < region_.y2; ++y)
-        for (int x = region_.x1; x <= region_.x2; ++x)
-            at(x, y) = at(x, y + 1);
-    for (int x = region_.x1; x <= region_.x2; ++x)
-        at(x, region_.y2) = Cell{' ', textAttr_};
+        for (int x = region_.x1; x <= region_.x2; ++x) at(x, y) = at(x, y + 1);
+    for (int x = region_.x1; x <= region_.x2; ++x) at(x, region_.y2) = Cell{' ', textAttr_};
 }
 
 void Screen::clear()
 {
     for (int y = region_.y1; y <= region_.y2; ++y)
-        for (int x = region_.x1; x <= region_.x2; ++x)
-            at(x, y) = Cell{' ', textAttr_};
+        for (int x = region_.x1; x <= region_.x2; ++x) at(x, y) = Cell{' ', textAttr_};
     cursorX_ = 1;
     cursorY_ = 1;
     ++revision_;
@@ -153,11 +139,9 @@ void Screen::clear()
 
 void Screen::putText(int x, int y, std::string_view bytes)
 {
-    if (y < 1 || y > region_.height() || x < 1)
-        return;
+    if (y < 1 || y > region_.height() || x < 1) return;
     for (char c : bytes) {
-        if (x > region_.width())
-            break;
+        if (x > region_.width()) break;
         at(region_.x1 + x - 1, region_.y1 + y - 1) = Cell{static_cast<std::uint8_t>(c), textAttr_};
         ++x;
     }
@@ -166,8 +150,7 @@ void Screen::putText(int x, int y, std::string_view bytes)
 
 void Screen::clearToEndOfLine()
 {
-    for (int x = cursorScreenX(); x <= region_.x2; ++x)
-        at(x, cursorScreenY()) = Cell{' ', textAttr_};
+    for (int x = cursorScreenX(); x <= region_.x2; ++x) at(x, cursorScreenY()) = Cell{' ', textAttr_};
     ++revision_;
 }
 

@@ -14,12 +14,12 @@ inline constexpr int kScreenCells = kScreenColumns * kScreenRows;
 
 // Colour attributes of the PC text screen: low nibble foreground, high nibble
 // background, bit 3 the bright foreground.
-inline constexpr std::uint8_t kAttrNormal = 0x07;    // light grey on black
-inline constexpr std::uint8_t kAttrFrame = 0x0F;     // white on black
-inline constexpr std::uint8_t kAttrInverse = 0x70;   // black on light grey
+inline constexpr std::uint8_t kAttrNormal = 0x07;  // light grey on black
+inline constexpr std::uint8_t kAttrFrame = 0x0F;   // white on black
+inline constexpr std::uint8_t kAttrInverse = 0x70; // black on light grey
 
 struct Cell {
-    std::uint8_t ch = ' ';   // code page 437
+    std::uint8_t ch = ' '; // code page 437
     std::uint8_t attr = kAttrNormal;
     bool operator==(const Cell&) const = default;
 };
@@ -101,18 +101,26 @@ public:
     // without moving the cursor: for fixed layouts, where text output could
     // wrap at the region's last cell and scroll it.
     void putText(int x, int y, std::string_view bytes);
-    void clearToEndOfLine();                     // from cursor to region edge
+    void clearToEndOfLine(); // from cursor to region edge
 
     // Cursor shape. hideCursorForMenu saves the shape and sets lines 15..15;
     // restoreCursorAfterMenu sets the saved shape again.
-    void setCursorShape(std::uint8_t start, std::uint8_t end) { cursorShape_ = {start, end}; ++revision_; }
+    void setCursorShape(std::uint8_t start, std::uint8_t end)
+    {
+        cursorShape_ = {start, end};
+        ++revision_;
+    }
     CursorShape cursorShape() const { return cursorShape_; }
     void hideCursorForMenu();
     void restoreCursorAfterMenu();
 
     // How often the bell was rung; the display sounds it for each new ring.
     unsigned bellCount() const { return bellCount_; }
-    void ringBell() { ++bellCount_; ++revision_; }
+    void ringBell()
+    {
+        ++bellCount_;
+        ++revision_;
+    }
 
     // Counts every change of cells, cursor, region or shape.
     std::uint64_t revision() const { return revision_; }

@@ -19,10 +19,8 @@ ScriptedKeys& ScriptedKeys::text(std::string_view cp437)
 
 std::optional<KeyEvent> ScriptedKeys::poll()
 {
-    if (script_.empty())
-        return std::nullopt;
-    if (clock_ && clock_->milliseconds() < script_.front().atMs)
-        return std::nullopt;
+    if (script_.empty()) return std::nullopt;
+    if (clock_ && clock_->milliseconds() < script_.front().atMs) return std::nullopt;
     KeyEvent k = script_.front().key;
     script_.pop_front();
     return k;

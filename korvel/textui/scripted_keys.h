@@ -1,8 +1,7 @@
 #pragma once
 
-#include "korvel/textui/key_event.h"
-
 #include "clock/clock.h"
+#include "korvel/textui/key_event.h"
 
 #include <cstdint>
 #include <deque>

@@ -18,7 +18,10 @@ TextWindow wholeScreen()
     return w;
 }
 
-std::uint8_t u8(int v) { return static_cast<std::uint8_t>(v); }
+std::uint8_t u8(int v)
+{
+    return static_cast<std::uint8_t>(v);
+}
 
 } // namespace
 
@@ -42,13 +45,10 @@ void WindowStack::enterWindow(int n)
 
 void WindowStack::openFramedWindow(int x1, int y1, int x2, int y2, std::string_view title)
 {
-    if (x2 - x1 < 2 || y2 - y1 < 2 || x1 < 1 || y1 < 1 || x2 > kScreenColumns || y2 > kScreenRows)
-        return;
-    if (top() >= kMaxWindows)
-        return;
+    if (x2 - x1 < 2 || y2 - y1 < 2 || x1 < 1 || y1 < 1 || x2 > kScreenColumns || y2 > kScreenRows) return;
+    if (top() >= kMaxWindows) return;
     screen_.normVideo();
-    if (current_ != top() || raised_ >= 0)
-        activateWindow(top());
+    if (current_ != top() || raised_ >= 0) activateWindow(top());
     saveCursor();
 
     TextWindow w;
@@ -93,10 +93,8 @@ void WindowStack::openPlainWindow(int x1, int y1, int x2, int y2)
 
 void WindowStack::closeWindow()
 {
-    if (top() == 0)
-        return;
-    if (current_ != top() || raised_ >= 0)
-        activateWindow(top());
+    if (top() == 0) return;
+    if (current_ != top() || raised_ >= 0) activateWindow(top());
     const TextWindow& w = windows_.back();
     screen_.restoreArea(w.frame(), w.saved);
     windows_.pop_back();
@@ -107,14 +105,12 @@ void WindowStack::closeWindow()
 
 void WindowStack::closeAll()
 {
-    while (top() > 0)
-        closeWindow();
+    while (top() > 0) closeWindow();
 }
 
 void WindowStack::selectWindow(int n)
 {
-    if (n < 0 || n > top())
-        return;
+    if (n < 0 || n > top()) return;
     screen_.normVideo();
     saveCursor();
     current_ = n;
@@ -133,8 +129,7 @@ void WindowStack::exchange(int n, std::vector<Cell>& work)
 
 void WindowStack::activateWindow(int n)
 {
-    if (n < 0 || n > top())
-        return;
+    if (n < 0 || n > top()) return;
     saveCursor();
     screen_.normVideo();
     std::vector<Cell> work(screen_.cells().begin(), screen_.cells().end());
@@ -144,25 +139,19 @@ void WindowStack::activateWindow(int n)
     // window is tracked apart from the current one, so that a window chosen
     // with selectWindow in between does not get "undone" into the picture.
     if (raised_ == 0) {
-        for (int k = 1; k <= t; ++k)
-            exchange(k, work);
+        for (int k = 1; k <= t; ++k) exchange(k, work);
     } else if (raised_ > 0) {
         exchange(raised_, work);
-        for (int k = t; k > raised_; --k)
-            exchange(k, work);
-        for (int k = raised_; k <= t; ++k)
-            exchange(k, work);
+        for (int k = t; k > raised_; --k) exchange(k, work);
+        for (int k = raised_; k <= t; ++k) exchange(k, work);
     }
 
     // Raise window n.
     if (n == 0) {
-        for (int k = t; k >= 1; --k)
-            exchange(k, work);
+        for (int k = t; k >= 1; --k) exchange(k, work);
     } else if (n != t) {
-        for (int k = t; k >= n; --k)
-            exchange(k, work);
-        for (int k = n + 1; k <= t; ++k)
-            exchange(k, work);
+        for (int k = t; k >= n; --k) exchange(k, work);
+        for (int k = n + 1; k <= t; ++k) exchange(k, work);
         exchange(n, work);
     }
 

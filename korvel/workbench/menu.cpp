@@ -17,8 +17,7 @@ public:
         : screen_(console.screen()), x0_(x0), y0_(y0), width_(columnWidth), columns_(std::max(columns, 1)),
           entries_(entries), count_(std::clamp(count, 0, static_cast<int>(entries.size()))),
           rows_((count_ + columns_ - 1) / columns_)
-    {
-    }
+    {}
 
     int rows() const { return rows_; }
     int count() const { return count_; }
@@ -47,8 +46,7 @@ public:
         const int upper = std::toupper(key);
         for (int k = 1; k <= count_; ++k) {
             const std::string& entry = entries_[static_cast<std::size_t>(k - 1)];
-            if (!entry.empty() && std::toupper(static_cast<unsigned char>(entry[0])) == upper)
-                found = k;
+            if (!entry.empty() && std::toupper(static_cast<unsigned char>(entry[0])) == upper) found = k;
         }
         return found;
     }
@@ -68,16 +66,13 @@ void chooseMenuItem(Console& console, int x0, int y0, int columnWidth, int colum
 {
     Menu menu(console, x0, y0, columnWidth, columns, entries, count);
     count = menu.count();
-    if (count == 0)
-        return;
+    if (count == 0) return;
     const int rows = menu.rows();
     Screen& screen = console.screen();
     screen.hideCursorForMenu();
     selection &= 0xFF;
-    if (selection < 1 || selection > count)
-        selection = 1;
-    for (int k = 1; k <= count; ++k)
-        menu.draw(k, k == selection);
+    if (selection < 1 || selection > count) selection = 1;
+    for (int k = 1; k <= count; ++k) menu.draw(k, k == selection);
     const bool singleColumn = columns == 1;
     const bool singleRow = columns == count;
     while (!noWait) {
@@ -131,9 +126,7 @@ void chooseMenuItem(Console& console, int x0, int y0, int columnWidth, int colum
                 done = true;
             }
             break;
-        case code::kEnter:
-            done = true;
-            break;
+        case code::kEnter: done = true; break;
         default:
             if (int k = menu.entryForLetter(key); k != 0) {
                 selection = k;
@@ -146,8 +139,7 @@ void chooseMenuItem(Console& console, int x0, int y0, int columnWidth, int colum
             menu.draw(old, false);
             menu.draw(now, true);
         }
-        if (done)
-            break;
+        if (done) break;
     }
     screen.restoreCursorAfterMenu();
 }

@@ -13,8 +13,14 @@ namespace menu_exit {
 inline constexpr int kLeftOrUp = 1;
 inline constexpr int kRightOrDown = 2;
 inline constexpr int kHelp = 128;
-inline int of(int selection) { return (selection >> 8) & 0xFF; }
-inline int entry(int selection) { return selection & 0xFF; }
+inline int of(int selection)
+{
+    return (selection >> 8) & 0xFF;
+}
+inline int entry(int selection)
+{
+    return selection & 0xFF;
+}
 } // namespace menu_exit
 
 // chooseMenuItem: shows `count` entries in `columns` columns of

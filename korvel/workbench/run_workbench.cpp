@@ -1,14 +1,11 @@
 #include "korvel/workbench/run_workbench.h"
 
+#include "clock/clock.h"
 #include "korvel/app/start_table.h"
-
-#include "korvel/workbench/workbench.h"
-
 #include "korvel/compiler/instruction_table.h"
 #include "korvel/textui/console.h"
 #include "korvel/textui/ncurses_terminal.h"
-
-#include "clock/clock.h"
+#include "korvel/workbench/workbench.h"
 #include "serial/serial_port.h"
 
 #include <csignal>
@@ -22,7 +19,8 @@ int runWorkbench(const CommandLine& line)
 {
     NcursesTerminal terminal;
     if (!terminal.start()) {
-        std::cerr << "korvel: kein nutzbares Terminal. \xC3\x9C" "bersetzen ohne Vollbild: korvel --compile QUELLE\n";
+        std::cerr << "korvel: kein nutzbares Terminal. \xC3\x9C"
+                     "bersetzen ohne Vollbild: korvel --compile QUELLE\n";
         return 1;
     }
     kubel::SteadyClock clock;
@@ -68,8 +66,7 @@ int runWorkbench(const CommandLine& line)
     console.windows().closeAll();
     console.refresh();
     terminal.stop();
-    if (!workbench.exitMessage().empty())
-        std::cerr << "korvel: " << workbench.exitMessage() << '\n';
+    if (!workbench.exitMessage().empty()) std::cerr << "korvel: " << workbench.exitMessage() << '\n';
     return code;
 }
 

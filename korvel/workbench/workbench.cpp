@@ -1,7 +1,7 @@
 #include "korvel/workbench/workbench.h"
 
-#include "korvel/workbench/menu.h"
-
+#include "codepage/codepage.h"
+#include "file/file.h"
 #include "korvel/compiler/bin_image.h"
 #include "korvel/compiler/console_windows.h"
 #include "korvel/editor/text_file.h"
@@ -10,9 +10,7 @@
 #include "korvel/textui/edit_field.h"
 #include "korvel/textui/file_names.h"
 #include "korvel/textui/message_box.h"
-
-#include "codepage/codepage.h"
-#include "file/file.h"
+#include "korvel/workbench/menu.h"
 
 #include <filesystem>
 #include <system_error>
@@ -58,20 +56,17 @@ std::string binFileName(const std::string& sourceName)
 
 std::string withSourceExtension(const std::string& name)
 {
-    if (name.find('.', fileNameStart(name)) == std::string::npos)
-        return name + ".KOR";
+    if (name.find('.', fileNameStart(name)) == std::string::npos) return name + ".KOR";
     return name;
 }
 
 Workbench::Workbench(Console& console, KeySource& keys, kubel::serial::SerialPort& port, kubel::Clock& clock)
     : console_(console), keys_(keys), clock_(clock), serial_(port, clock, compiler_.errorCode)
-{
-}
+{}
 
 int Workbench::run(const WorkbenchSetup& setup)
 {
-    if (int code = startUp(setup); code != 0)
-        return code;
+    if (int code = startUp(setup); code != 0) return code;
     mainLoop();
     console_.windows().closeWindow();
     return 0;
@@ -93,8 +88,7 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     serial_.setDevicePath(setup.portDevice);
     if (!serial_.initSerialPort()) {
         screen.writeLine(utf8ToCp437(setup.portMessage));
-        if (const std::string why = serial_.openFailureText(); !why.empty())
-            screen.writeLine(utf8ToCp437(why));
+        if (const std::string why = serial_.openFailureText(); !why.empty()) screen.writeLine(utf8ToCp437(why));
         // The menu clears the screen at once: leave the message long enough
         // to be read. Keys typed meanwhile are kept.
         console_.delay(kPortMessageMs);
@@ -104,8 +98,7 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     source_.replace(nullptr);
     sourceOnDisk_ = false;
 
-    if (const FileReadResult result = loadInstructionTableFile(setup.tablePath, table_);
-        result != FileReadResult::Ok) {
+    if (const FileReadResult result = loadInstructionTableFile(setup.tablePath, table_); result != FileReadResult::Ok) {
         exitMessage_ = tableLoadMessage(setup.tablePath, result);
         screen.writeLine(utf8ToCp437(exitMessage_));
         console_.delay(2000);
@@ -135,16 +128,17 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     return 0;
 }
 
-bool Workbench::keysGone() { return keys_.exhausted() && !console_.keyboard().keyPressed() && console_.pendingKey == 0; }
+bool Workbench::keysGone()
+{
+    return keys_.exhausted() && !console_.keyboard().keyPressed() && console_.pendingKey == 0;
+}
 
 void Workbench::mainLoop()
 {
     while (!quit_) {
-        if (keysGone())
-            break;
+        if (keysGone()) break;
         chooseMenuItem(console_, 1, 1, 15, 5, kBarEntries, 5, mainSelection_, false);
-        if (menu_exit::of(mainSelection_) == menu_exit::kRightOrDown)
-            mainSelection_ = menu_exit::entry(mainSelection_);
+        if (menu_exit::of(mainSelection_) == menu_exit::kRightOrDown) mainSelection_ = menu_exit::entry(mainSelection_);
         switch (mainSelection_) {
         case bar::kFile: fileMenu(); break;
         case bar::kEditor: editSource(); break;
@@ -174,10 +168,8 @@ void Workbench::fileMenu()
         default: break;
         }
     } while (fileSelection_ != 0 && !quit_ && menu_exit::of(fileSelection_) == 0);
-    if (menu_exit::of(fileSelection_) == menu_exit::kRightOrDown)
-        mainSelection_ = bar::kEditor;
-    if (fileSelection_ == 0)
-        mainSelection_ = bar::kFile;
+    if (menu_exit::of(fileSelection_) == menu_exit::kRightOrDown) mainSelection_ = bar::kEditor;
+    if (fileSelection_ == 0) mainSelection_ = bar::kFile;
     console_.windows().closeWindow();
 }
 
@@ -224,11 +216,8 @@ bool Workbench::takeSource(const std::string& name, bool readExisting)
     if (readExisting && fileOpensForReading(name)) {
         FileReadResult problem = FileReadResult::Ok;
         switch (readTextFile(name, editor_.heap, lines, &problem)) {
-        case ReadResult::Ok:
-            onDisk = true;
-            break;
-        case ReadResult::NotOpen:
-            break;
+        case ReadResult::Ok: onDisk = true; break;
+        case ReadResult::NotOpen: break;
         case ReadResult::Incomplete:
             // Not the file's text: it is compiled from memory, and saving it
             // over the file would cut the file short.
@@ -255,8 +244,7 @@ void Workbench::loadSourceFile()
     std::string name = fileSelectionBox(console_, "*.kor");
     if (name.empty()) {
         name = askNewName();
-        if (name.empty())
-            name = kNewFileName;
+        if (name.empty()) name = kNewFileName;
     }
     takeSource(findFileInAnyCase(withSourceExtension(name)), true);
 }
@@ -287,8 +275,7 @@ void Workbench::confirmQuit()
     console_.windows().openPlainWindow(15, 20, 42, 22);
     console_.screen().write("Programm beenden j/n ? ");
     const KeyEvent key = console_.keyboard().readKeyEvent();
-    if (key.ch == 'J' || key.ch == 'j')
-        quit_ = true;
+    if (key.ch == 'J' || key.ch == 'j') quit_ = true;
     console_.windows().closeWindow();
 }
 
@@ -305,9 +292,15 @@ void Workbench::editIn(const std::string& titleCp437, int lineNo)
     writeWorkFile();
 }
 
-void Workbench::editSource() { editIn(displayName(), position_.lineNo); }
+void Workbench::editSource()
+{
+    editIn(displayName(), position_.lineNo);
+}
 
-void Workbench::editAtError() { editIn(compiler_.errorMessage, compiler_.lineNumber); }
+void Workbench::editAtError()
+{
+    editIn(compiler_.errorMessage, compiler_.lineNumber);
+}
 
 void Workbench::writeWorkFile()
 {
@@ -323,7 +316,10 @@ void Workbench::writeWorkFile()
 }
 
 namespace {
-bool hasText(const TextLine* first) { return first && (first->next || !first->text.text().empty()); }
+bool hasText(const TextLine* first)
+{
+    return first && (first->next || !first->text.text().empty());
+}
 
 bool hasBytes(const std::string& path)
 {
@@ -337,27 +333,20 @@ bool Workbench::rescueText() const
     // Nothing to rescue while a file holds the text. A rescue never puts an
     // empty text, nor one the work file holds more of, over the work file:
     // it may be the only copy of the last session's work.
-    if (sourceOnDisk_ || workFileCurrent_)
-        return true;
-    if (keepWorkFile_)
-        return false;
-    if (!hasText(source_.first) && hasBytes(kWorkFile))
-        return false;
+    if (sourceOnDisk_ || workFileCurrent_) return true;
+    if (keepWorkFile_) return false;
+    if (!hasText(source_.first) && hasBytes(kWorkFile)) return false;
     return writeTextFile(kWorkFile, source_.first);
 }
 
 void Workbench::recoverWorkFile()
 {
-    if (!hasBytes(kWorkFile))
-        return;
+    if (!hasBytes(kWorkFile)) return;
     TextLine* lines = nullptr;
     FileReadResult problem = FileReadResult::Ok;
     switch (readTextFile(kWorkFile, editor_.heap, lines, &problem)) {
-    case ReadResult::NotOpen:
-        return;
-    case ReadResult::Ok:
-        workFileCurrent_ = true;
-        break;
+    case ReadResult::NotOpen: return;
+    case ReadResult::Ok: workFileCurrent_ = true; break;
     case ReadResult::Incomplete:
         keepWorkFile_ = true;
         editor_.partlyLoadedFile = kWorkFile;
@@ -366,8 +355,7 @@ void Workbench::recoverWorkFile()
         // Nothing of it is in the editor, so nothing may replace it.
         keepWorkFile_ = true;
         editor_.partlyLoadedFile = kWorkFile;
-        showMessage(utf8ToCp437(std::string(kWorkFile) + " " + fileReadProblem(problem)) +
-                    " Sie bleibt, wie sie ist.");
+        showMessage(utf8ToCp437(std::string(kWorkFile) + " " + fileReadProblem(problem)) + " Sie bleibt, wie sie ist.");
         return;
     }
     source_.replace(lines);
@@ -396,8 +384,7 @@ void Workbench::compile()
     } else {
         source = joinTextLines(source_.first);
     }
-    if (compileSource(console_, table_, compiler_, image_, displayName(), source) > 0)
-        editAtError();
+    if (compileSource(console_, table_, compiler_, image_, displayName(), source) > 0) editAtError();
 }
 
 void Workbench::saveBinFile()
@@ -413,15 +400,24 @@ void Workbench::saveBinFile()
         showMessage(nativeNameToCp437(name) + " kann nicht geschrieben werden.");
 }
 
-void Workbench::download() { downloadImage(console_, serial_, image_, compiler_, displayName()); }
+void Workbench::download()
+{
+    downloadImage(console_, serial_, image_, compiler_, displayName());
+}
 
-void Workbench::terminal() { runTerminal(console_, serial_); }
+void Workbench::terminal()
+{
+    runTerminal(console_, serial_);
+}
 
 void Workbench::showMessage(const std::string& cp437)
 {
     showMessageBox(console_, cp437);
 }
 
-std::string Workbench::displayName() const { return nativeNameToCp437(fileName_); }
+std::string Workbench::displayName() const
+{
+    return nativeNameToCp437(fileName_);
+}
 
 } // namespace korvel

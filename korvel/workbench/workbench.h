@@ -1,13 +1,12 @@
 #pragma once
 
+#include "clock/clock.h"
 #include "korvel/compiler/compiler_state.h"
 #include "korvel/compiler/instruction_table.h"
 #include "korvel/compiler/kubel_serial.h"
 #include "korvel/editor/edit_text.h"
 #include "korvel/editor/editor_state.h"
 #include "korvel/editor/text_store.h"
-
-#include "clock/clock.h"
 #include "serial/serial_port.h"
 
 #include <string>
@@ -23,10 +22,10 @@ inline constexpr const char* kNewFileName = "NEU.KOR";
 
 // What start-up needs from the command line.
 struct WorkbenchSetup {
-    std::string portDevice;     // device of the selected COM port
-    std::string portMessage;    // shown below the banner when it cannot be opened
+    std::string portDevice;  // device of the selected COM port
+    std::string portMessage; // shown below the banner when it cannot be opened
     std::string tablePath = "korvel.tab";
-    std::string tableNotice;    // shown below the banner when the installed table stands in
+    std::string tableNotice; // shown below the banner when the installed table stands in
 };
 
 // The main program of the workbench: start-up, the menu bar with its

@@ -68,8 +68,7 @@ void appendUtf8(std::string& out, char32_t ch)
 std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos)
 {
     unsigned char lead = static_cast<unsigned char>(s[pos++]);
-    if (lead < 0x80)
-        return lead;
+    if (lead < 0x80) return lead;
     int extra;
     char32_t ch;
     char32_t minimum;
@@ -84,12 +83,10 @@ std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos)
     }
     std::size_t start = pos;
     for (int i = 0; i < extra; ++i) {
-        if (start + i >= s.size() || (static_cast<unsigned char>(s[start + i]) & 0xC0) != 0x80)
-            return std::nullopt;
+        if (start + i >= s.size() || (static_cast<unsigned char>(s[start + i]) & 0xC0) != 0x80) return std::nullopt;
         ch = (ch << 6) | (static_cast<unsigned char>(s[start + i]) & 0x3F);
     }
-    if (ch < minimum || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
-        return std::nullopt;
+    if (ch < minimum || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
     pos = start + extra;
     return ch;
 }
@@ -99,8 +96,7 @@ std::string bytesToUtf8(std::string_view bytes, ToUnicode toUnicode)
 {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
-    for (char c : bytes)
-        appendUtf8(out, toUnicode(static_cast<unsigned char>(c)));
+    for (char c : bytes) appendUtf8(out, toUnicode(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -111,8 +107,7 @@ std::string utf8ToBytes(std::string_view utf8, char replacement, FromUnicode fro
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         std::optional<unsigned char> byte;
-        if (auto ch = nextUtf8(utf8, pos))
-            byte = fromUnicode(*ch);
+        if (auto ch = nextUtf8(utf8, pos)) byte = fromUnicode(*ch);
         out += byte ? char(*byte) : replacement;
     }
     return out;
@@ -123,8 +118,7 @@ template <typename Map>
 std::string eachByte(std::string_view text, Map map)
 {
     std::string out(text);
-    for (char& c : out)
-        c = map(c);
+    for (char& c : out) c = map(c);
     return out;
 }
 
@@ -132,29 +126,23 @@ std::string eachByte(std::string_view text, Map map)
 
 char32_t windows1252ToUnicode(unsigned char byte)
 {
-    if (byte >= 0x80 && byte <= 0x9F)
-        return kWindows1252High[byte - 0x80];
+    if (byte >= 0x80 && byte <= 0x9F) return kWindows1252High[byte - 0x80];
     return byte;
 }
 
 std::optional<unsigned char> unicodeToWindows1252(char32_t ch)
 {
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
-        return static_cast<unsigned char>(ch);
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<unsigned char>(ch);
     for (std::size_t i = 0; i < kWindows1252High.size(); ++i)
-        if (kWindows1252High[i] == ch)
-            return static_cast<unsigned char>(0x80 + i);
+        if (kWindows1252High[i] == ch) return static_cast<unsigned char>(0x80 + i);
     return std::nullopt;
 }
 
 char32_t cp437ToUnicode(unsigned char byte)
 {
-    if (byte < 0x20)
-        return kCp437Low[byte];
-    if (byte == 0x7F)
-        return kCp437House;
-    if (byte >= 0x80)
-        return kCp437High[byte - 0x80];
+    if (byte < 0x20) return kCp437Low[byte];
+    if (byte == 0x7F) return kCp437House;
+    if (byte >= 0x80) return kCp437High[byte - 0x80];
     return byte;
 }
 
@@ -162,16 +150,12 @@ std::optional<unsigned char> unicodeToCp437(char32_t ch)
 {
     // The control characters themselves also map to their bytes, so that tab
     // and line ends from outside keep their meaning.
-    if (ch < 0x80)
-        return static_cast<unsigned char>(ch);
-    if (ch == kCp437House)
-        return 0x7F;
+    if (ch < 0x80) return static_cast<unsigned char>(ch);
+    if (ch == kCp437House) return 0x7F;
     for (std::size_t i = 1; i < kCp437Low.size(); ++i)
-        if (kCp437Low[i] == ch)
-            return static_cast<unsigned char>(i);
+        if (kCp437Low[i] == ch) return static_cast<unsigned char>(i);
     for (std::size_t i = 0; i < kCp437High.size(); ++i)
-        if (kCp437High[i] == ch)
-            return static_cast<unsigned char>(0x80 + i);
+        if (kCp437High[i] == ch) return static_cast<unsigned char>(0x80 + i);
     return std::nullopt;
 }
 

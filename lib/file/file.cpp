@@ -1,12 +1,13 @@
 #include "file/file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <random>
 #include <system_error>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kubel::file {
 
@@ -73,7 +74,9 @@ std::string fileReadProblem(FileReadResult result)
     static_assert(kDefaultReadLimit == std::size_t(16) * 1024 * 1024, "the message names the limit");
     switch (result) {
     case FileReadResult::Ok: return {};
-    case FileReadResult::NotOpen: return "kann nicht ge\xC3\xB6" "ffnet werden.";
+    case FileReadResult::NotOpen:
+        return "kann nicht ge\xC3\xB6"
+               "ffnet werden.";
     case FileReadResult::ReadError: return "kann nicht gelesen werden.";
     case FileReadResult::NotAFile: return "ist keine Datei.";
     case FileReadResult::TooLarge: return "ist zu gro\xC3\x9F (mehr als 16 MiB).";
@@ -112,11 +115,9 @@ bool isWriteProtected(const std::filesystem::path& file)
     namespace fs = std::filesystem;
     std::error_code ec;
     const auto status = fs::status(file, ec);
-    if (ec || !fs::is_regular_file(status))
-        return false;
+    if (ec || !fs::is_regular_file(status)) return false;
     constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if ((status.permissions() & anyWrite) == fs::perms::none)
-        return true;
+    if ((status.permissions() & anyWrite) == fs::perms::none) return true;
     return ::access(file.c_str(), W_OK) != 0;
 }
 
@@ -132,17 +133,14 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file)
 bool writeFileReplacing(const std::filesystem::path& file, std::string_view bytes)
 {
     namespace fs = std::filesystem;
-    if (file.empty())
-        return false;
+    if (file.empty()) return false;
     std::error_code ec;
     fs::path target = file;
     if (fs::is_symlink(file, ec)) {
         target = fs::weakly_canonical(file, ec); // replace the link's target
-        if (ec)
-            return false;
+        if (ec) return false;
     }
-    if (isWriteProtected(target))
-        return false;
+    if (isWriteProtected(target)) return false;
     // "x": never write into a file that happens to carry the name already.
     fs::path temp;
     std::FILE* out = nullptr;
@@ -150,8 +148,7 @@ bool writeFileReplacing(const std::filesystem::path& file, std::string_view byte
         temp = temporaryBeside(target);
         out = std::fopen(temp.string().c_str(), "wbx");
     }
-    if (!out)
-        return false;
+    if (!out) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     ok = std::fflush(out) == 0 && ok;
     ok = ::fsync(fileno(out)) == 0 && ok;
@@ -160,13 +157,11 @@ bool writeFileReplacing(const std::filesystem::path& file, std::string_view byte
         // Best effort: a stick's file system may know no permissions, and
         // that must not stop the save.
         const auto status = fs::status(target, ec);
-        if (!ec && fs::exists(status))
-            fs::permissions(temp, status.permissions(), ec);
+        if (!ec && fs::exists(status)) fs::permissions(temp, status.permissions(), ec);
         fs::rename(temp, target, ec);
         ok = !ec;
     }
-    if (!ok)
-        fs::remove(temp, ec);
+    if (!ok) fs::remove(temp, ec);
     return ok;
 }
 

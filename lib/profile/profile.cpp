@@ -10,14 +10,15 @@ namespace kubel::profile {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s)
 {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -25,11 +26,9 @@ using kubel::codepage::asciiLower;
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
     return true;
 }
 
@@ -43,8 +42,7 @@ struct Line {
 
 std::optional<Line> lineAt(const std::string& text, std::size_t begin)
 {
-    if (begin >= text.size())
-        return std::nullopt;
+    if (begin >= text.size()) return std::nullopt;
     std::size_t newline = text.find('\n', begin);
     if (newline == std::string::npos) {
         // A last line cut after its CR still ends there.
@@ -52,8 +50,7 @@ std::optional<Line> lineAt(const std::string& text, std::size_t begin)
         return Line{begin, text.size() - (cr ? 1 : 0), text.size()};
     }
     std::size_t contentEnd = newline;
-    if (contentEnd > begin && text[contentEnd - 1] == '\r')
-        --contentEnd;
+    if (contentEnd > begin && text[contentEnd - 1] == '\r') --contentEnd;
     return Line{begin, contentEnd, newline + 1};
 }
 
@@ -62,8 +59,7 @@ std::optional<Line> lineAt(const std::string& text, std::size_t begin)
 std::size_t contentBegin(const std::string& text, const Line& line)
 {
     constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-    if (line.begin == 0 && std::string_view(text).starts_with(kUtf8Bom))
-        return kUtf8Bom.size();
+    if (line.begin == 0 && std::string_view(text).starts_with(kUtf8Bom)) return kUtf8Bom.size();
     return line.begin;
 }
 
@@ -78,12 +74,10 @@ std::string_view contentOf(const std::string& text, const Line& line)
 std::optional<std::string_view> sectionName(std::string_view content)
 {
     std::string_view s = trim(content);
-    if (s.empty() || s.front() != '[')
-        return std::nullopt;
+    if (s.empty() || s.front() != '[') return std::nullopt;
     s.remove_prefix(1);
     std::size_t close = s.find(']');
-    if (close != std::string_view::npos)
-        s = s.substr(0, close);
+    if (close != std::string_view::npos) s = s.substr(0, close);
     return trim(s);
 }
 
@@ -104,11 +98,9 @@ std::optional<KeyValue> splitKeyLine(const std::string& text, const Line& line)
 {
     std::string_view content = contentOf(text, line);
     std::size_t equals = content.find('=');
-    if (equals == std::string_view::npos)
-        return std::nullopt;
+    if (equals == std::string_view::npos) return std::nullopt;
     std::size_t valueBegin = equals + 1;
-    while (valueBegin < content.size() && isBlank(content[valueBegin]))
-        ++valueBegin;
+    while (valueBegin < content.size() && isBlank(content[valueBegin])) ++valueBegin;
     return KeyValue{trim(content.substr(0, equals)), contentBegin(text, line) + valueBegin,
                     trim(content.substr(valueBegin))};
 }
@@ -116,8 +108,7 @@ std::optional<KeyValue> splitKeyLine(const std::string& text, const Line& line)
 std::optional<KeyLine> keyLine(const std::string& text, const Line& line, std::string_view key)
 {
     auto found = splitKeyLine(text, line);
-    if (!found || !sameName(found->key, key))
-        return std::nullopt;
+    if (!found || !sameName(found->key, key)) return std::nullopt;
     return KeyLine{line, found->valueBegin, found->value};
 }
 
@@ -145,8 +136,7 @@ std::optional<SectionSpan> findSection(const std::string& text, std::string_view
                 found->end = line->begin;
                 return found;
             }
-            if (isKeyLine(content))
-                found->lastKey = *line;
+            if (isKeyLine(content)) found->lastKey = *line;
         } else if (name && sameName(*name, section)) {
             found = SectionSpan{*line, *line, text.size()};
         }
@@ -154,16 +144,12 @@ std::optional<SectionSpan> findSection(const std::string& text, std::string_view
     return found;
 }
 
-std::optional<KeyLine> findKey(const std::string& text, std::string_view section,
-                               std::string_view key)
+std::optional<KeyLine> findKey(const std::string& text, std::string_view section, std::string_view key)
 {
     auto span = findSection(text, section);
-    if (!span)
-        return std::nullopt;
-    for (auto line = lineAt(text, span->header.end); line && line->begin < span->end;
-         line = lineAt(text, line->end)) {
-        if (auto found = keyLine(text, *line, key))
-            return found;
+    if (!span) return std::nullopt;
+    for (auto line = lineAt(text, span->header.end); line && line->begin < span->end; line = lineAt(text, line->end)) {
+        if (auto found = keyLine(text, *line, key)) return found;
     }
     return std::nullopt;
 }
@@ -171,8 +157,7 @@ std::optional<KeyLine> findKey(const std::string& text, std::string_view section
 std::string lineEndStyle(const std::string& text)
 {
     std::size_t newline = text.find('\n');
-    if (newline != std::string::npos && (newline == 0 || text[newline - 1] != '\r'))
-        return "\n";
+    if (newline != std::string::npos && (newline == 0 || text[newline - 1] != '\r')) return "\n";
     return "\r\n";
 }
 
@@ -182,8 +167,7 @@ std::string singleLine(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
-        if (c == '\r' || c == '\n')
-            c = ' ';
+        if (c == '\r' || c == '\n') c = ' ';
     return out;
 }
 
@@ -191,8 +175,7 @@ std::string singleLine(std::string_view s)
 // a last line cut after its CR only lacks the LF.
 void completeLastLine(std::string& text, const std::string& newline)
 {
-    if (text.empty() || text.back() == '\n')
-        return;
+    if (text.empty() || text.back() == '\n') return;
     text += text.back() == '\r' ? "\n" : newline;
 }
 
@@ -206,8 +189,7 @@ bool readWholeFile(const std::filesystem::path& file, std::string& bytes)
 // One pair of enclosing double quotes around a value is not part of it.
 std::string_view unquoted(std::string_view value)
 {
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-        return value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
     return value;
 }
 
@@ -236,27 +218,23 @@ ProfileText::SectionIndex ProfileText::buildIndex() const
 
 std::optional<std::string_view> ProfileText::findValue(std::string_view section, std::string_view key) const
 {
-    if (!index_)
-        index_ = buildIndex();
+    if (!index_) index_ = buildIndex();
     auto keys = index_->find(asciiLower(section));
-    if (keys == index_->end())
-        return std::nullopt;
+    if (keys == index_->end()) return std::nullopt;
     auto value = keys->second.find(asciiLower(key));
-    if (value == keys->second.end())
-        return std::nullopt;
+    if (value == keys->second.end()) return std::nullopt;
     return std::string_view(bytes_).substr(value->second.begin, value->second.length);
 }
 
 ProfileText ProfileText::load(const std::filesystem::path& file)
 {
     std::string bytes;
-    if (!readWholeFile(file, bytes))
-        bytes.clear();
+    if (!readWholeFile(file, bytes)) bytes.clear();
     return ProfileText(std::move(bytes));
 }
 
-std::string ProfileText::readString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue, std::size_t maxLength) const
+std::string ProfileText::readString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    std::size_t maxLength) const
 {
     auto found = findValue(section, key);
     std::string_view value = found ? unquoted(*found) : defaultValue;
@@ -266,29 +244,22 @@ std::string ProfileText::readString(std::string_view section, std::string_view k
 int ProfileText::readInt(std::string_view section, std::string_view key, int defaultValue) const
 {
     auto found = findValue(section, key);
-    if (!found)
-        return defaultValue;
+    if (!found) return defaultValue;
     // Read as the string reader would with its default length.
     const std::string_view value = unquoted(*found).substr(0, kDefaultMaxLength);
-    if (value.empty())
-        return defaultValue; // an empty value reads as absent, as on Windows
+    if (value.empty()) return defaultValue; // an empty value reads as absent, as on Windows
     std::size_t i = 0;
-    while (i < value.size() && isBlank(value[i]))
-        ++i;
+    while (i < value.size() && isBlank(value[i])) ++i;
     bool negative = i < value.size() && value[i] == '-';
-    if (negative)
-        ++i;
+    if (negative) ++i;
     long long number = 0;
     for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
         if (number < 100000000000LL) // beyond int already; stop growing
             number = number * 10 + (value[i] - '0');
     }
-    if (negative)
-        number = -number;
-    if (number > INT32_MAX)
-        return INT32_MAX;
-    if (number < INT32_MIN)
-        return INT32_MIN;
+    if (negative) number = -number;
+    if (number > INT32_MAX) return INT32_MAX;
+    if (number < INT32_MIN) return INT32_MIN;
     return int(number);
 }
 
@@ -297,8 +268,7 @@ bool ProfileText::hasKey(std::string_view section, std::string_view key) const
     return findValue(section, key).has_value();
 }
 
-void ProfileText::writeString(std::string_view section, std::string_view key,
-                              std::string_view value)
+void ProfileText::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
     index_.reset(); // the lines are about to move
     const std::string cleanKey = singleLine(trim(key));
@@ -325,34 +295,30 @@ void ProfileText::writeString(std::string_view section, std::string_view key,
     bytes_ += "[" + singleLine(trim(section)) + "]" + newline + keyText;
 }
 
-std::string readString(const std::filesystem::path& file, std::string_view section,
-                       std::string_view key, std::string_view defaultValue,
-                       std::size_t maxLength)
+std::string readString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                       std::string_view defaultValue, std::size_t maxLength)
 {
     return ProfileText::load(file).readString(section, key, defaultValue, maxLength);
 }
 
-int readInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
-            int defaultValue)
+int readInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue)
 {
     return ProfileText::load(file).readInt(section, key, defaultValue);
 }
 
-bool writeString(const std::filesystem::path& file, std::string_view section,
-                 std::string_view key, std::string_view value)
+bool writeString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                 std::string_view value)
 {
     std::string old;
     bool existed = readWholeFile(file, old);
     if (!existed) {
         std::error_code ec;
-        if (std::filesystem::exists(file, ec))
-            return false; // there but unreadable: writing would lose its content
+        if (std::filesystem::exists(file, ec)) return false; // there but unreadable: writing would lose its content
         old.clear();
     }
     ProfileText text(old);
     text.writeString(section, key, value);
-    if (existed && text.bytes() == old)
-        return true;
+    if (existed && text.bytes() == old) return true;
     return kubel::file::writeFileReplacing(file, text.bytes());
 }
 

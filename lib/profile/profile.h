@@ -36,8 +36,8 @@ public:
     // The value, cut to at most maxLength bytes (GetPrivateProfileString with
     // a buffer of maxLength + 1); `defaultValue` when section or key is absent.
     // One pair of enclosing double quotes around a value is removed.
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue, std::size_t maxLength = kDefaultMaxLength) const;
+    std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                           std::size_t maxLength = kDefaultMaxLength) const;
 
     // Like GetPrivateProfileInt: leading blanks skipped, an optional '-',
     // then decimal digits up to the first other character; no digits give 0;
@@ -58,8 +58,8 @@ private:
         std::size_t begin;
         std::size_t length;
     };
-    using KeyIndex = std::unordered_map<std::string, ValueSpan>;       // lower-case key
-    using SectionIndex = std::unordered_map<std::string, KeyIndex>;    // lower-case section
+    using KeyIndex = std::unordered_map<std::string, ValueSpan>;    // lower-case key
+    using SectionIndex = std::unordered_map<std::string, KeyIndex>; // lower-case section
     SectionIndex buildIndex() const;
     std::optional<std::string_view> findValue(std::string_view section, std::string_view key) const;
 
@@ -71,12 +71,10 @@ private:
 // be written; it then leaves the old file as it was (temporary file + rename,
 // see kubel::file::writeFileReplacing; a write-protected file is never
 // replaced).
-std::string readString(const std::filesystem::path& file, std::string_view section,
-                       std::string_view key, std::string_view defaultValue,
-                       std::size_t maxLength = kDefaultMaxLength);
-int readInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
-            int defaultValue);
-[[nodiscard]] bool writeString(const std::filesystem::path& file, std::string_view section,
-                 std::string_view key, std::string_view value);
+std::string readString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                       std::string_view defaultValue, std::size_t maxLength = kDefaultMaxLength);
+int readInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue);
+[[nodiscard]] bool writeString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                               std::string_view value);
 
 } // namespace kubel::profile

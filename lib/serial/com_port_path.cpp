@@ -1,6 +1,5 @@
-#include "serial/serial_port.h"
-
 #include "codepage/codepage.h"
+#include "serial/serial_port.h"
 
 #include <cstdlib>
 
@@ -8,8 +7,7 @@ namespace kubel::serial {
 
 std::string platformDefaultComPath(int number)
 {
-    if (number < 1)
-        return {};
+    if (number < 1) return {};
 #ifdef _WIN32
     return "COM" + std::to_string(number);
 #else
@@ -25,16 +23,14 @@ std::string comPortDevicePath(int number, const std::function<std::string(int)>&
             return fromEnvironment;
     }
     if (configured) {
-        if (std::string path = configured(number); !path.empty())
-            return path;
+        if (std::string path = configured(number); !path.empty()) return path;
     }
     return platformDefaultComPath(number);
 }
 
 int comPortNumber(std::string_view name)
 {
-    if (name.size() != 4 || kubel::codepage::asciiUpper(name.substr(0, 3)) != "COM")
-        return 0;
+    if (name.size() != 4 || kubel::codepage::asciiUpper(name.substr(0, 3)) != "COM") return 0;
     return name[3] >= '1' && name[3] <= '4' ? name[3] - '0' : 0;
 }
 

@@ -47,26 +47,26 @@ void FakeSerialPort::flushInput()
     std::erase_if(replies_, [now](const Reply& r) { return hasArrived(r.arrivesAt, now); });
 }
 
-void FakeSerialPort::flushOutput() { ++outputFlushes_; }
+void FakeSerialPort::flushOutput()
+{
+    ++outputFlushes_;
+}
 
 bool FakeSerialPort::writeByte(std::uint8_t byte, std::uint32_t timeoutMs)
 {
-    if (!open_ || broken_)
-        return false;
+    if (!open_ || broken_) return false;
     if (!writable_) {
         clock_.sleepMilliseconds(timeoutMs);
         return false;
     }
     written_.push_back(byte);
-    if (responder_)
-        responder_(byte, *this);
+    if (responder_) responder_(byte, *this);
     return true;
 }
 
 std::optional<std::uint8_t> FakeSerialPort::readByte(std::uint32_t timeoutMs)
 {
-    if (!open_ || broken_)
-        return std::nullopt;
+    if (!open_ || broken_) return std::nullopt;
     const std::uint32_t now = clock_.milliseconds();
     if (!replies_.empty()) {
         const Reply next = replies_.front();

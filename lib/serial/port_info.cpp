@@ -41,23 +41,19 @@ const PortInfo* findPortAt(const std::vector<PortInfo>& ports, const std::string
 {
     const std::string wanted = canonicalOrSame(path);
     for (const PortInfo& port : ports) {
-        if (port.path == path || canonicalOrSame(port.path) == wanted)
-            return &port;
+        if (port.path == path || canonicalOrSame(port.path) == wanted) return &port;
     }
     return nullptr;
 }
 
-std::string formatPortList(const std::vector<PortInfo>& ports,
-                           const std::function<std::string(int)>& comPath)
+std::string formatPortList(const std::vector<PortInfo>& ports, const std::function<std::string(int)>& comPath)
 {
     std::string text;
-    if (ports.empty())
-        text += "Keine seriellen Schnittstellen gefunden.\n";
+    if (ports.empty()) text += "Keine seriellen Schnittstellen gefunden.\n";
     for (const PortInfo& port : ports) {
         std::string details;
         for (const std::string& part : {port.description, port.manufacturer})
-            if (!part.empty())
-                details += (details.empty() ? "" : ", ") + part;
+            if (!part.empty()) details += (details.empty() ? "" : ", ") + part;
         if (!port.serialNumber.empty())
             details += (details.empty() ? "" : ", ") + std::string("Seriennummer ") + port.serialNumber;
         text += port.path + (details.empty() ? "" : ": " + details) + "\n";
@@ -75,10 +71,8 @@ std::string deviceGroupName([[maybe_unused]] const std::string& path)
 {
 #ifndef _WIN32
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return {};
-    if (const group* owner = ::getgrgid(info.st_gid))
-        return owner->gr_name;
+    if (::stat(path.c_str(), &info) != 0) return {};
+    if (const group* owner = ::getgrgid(info.st_gid)) return owner->gr_name;
 #endif
     return {};
 }
@@ -89,13 +83,11 @@ std::string explainOpenFailure(OpenFailure failure, const std::string& path)
     case OpenFailure::PermissionDenied: {
         const std::string group = deviceGroupName(path);
         if (group.empty())
-            return "Keine Berechtigung für " + path +
-                   ". Der Benutzer braucht Lese- und Schreibrecht auf das Gerät.";
+            return "Keine Berechtigung für " + path + ". Der Benutzer braucht Lese- und Schreibrecht auf das Gerät.";
         return "Keine Berechtigung für " + path + ". Abhilfe: den Benutzer in die Gruppe " + group +
                " aufnehmen (sudo usermod -aG " + group + " BENUTZER) und sich neu anmelden.";
     }
-    case OpenFailure::Busy:
-        return path + " ist belegt: ein anderes Programm benutzt die Schnittstelle gerade.";
+    case OpenFailure::Busy: return path + " ist belegt: ein anderes Programm benutzt die Schnittstelle gerade.";
     default: return {};
     }
 }

@@ -99,8 +99,7 @@ std::string explainOpenFailure(OpenFailure failure, const std::string& path);
 // What --list-ports prints, one line each: every port present
 // ("/dev/ttyUSB0: FT232R USB UART, FTDI, Seriennummer A10K1234"), then COM1 …
 // COM4 with the device each maps to ("COM2 = /dev/ttyS1 (nicht vorhanden)").
-std::string formatPortList(const std::vector<PortInfo>& ports,
-                           const std::function<std::string(int)>& comPath);
+std::string formatPortList(const std::vector<PortInfo>& ports, const std::function<std::string(int)>& comPath);
 
 // The group that owns the device file at `path` ("dialout"); empty if unknown.
 std::string deviceGroupName(const std::string& path);
@@ -117,8 +116,7 @@ std::unique_ptr<SerialPort> makeSystemSerialPort();
 // KUBEL_COMn first, then `configured(number)` when it returns a non-empty
 // path (tovk looks in its settings file), then the platform default
 // (/dev/ttyS0 … /dev/ttyS3 on Linux, "COM1" … on Windows).
-std::string comPortDevicePath(int number,
-                              const std::function<std::string(int)>& configured = {});
+std::string comPortDevicePath(int number, const std::function<std::string(int)>& configured = {});
 
 // The part of comPortDevicePath that does not depend on the environment.
 std::string platformDefaultComPath(int number);

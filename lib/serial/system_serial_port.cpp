@@ -8,9 +8,10 @@
 #include <sys/ioctl.h>
 #endif
 #ifndef _WIN32
-#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace kubel::serial {
@@ -56,8 +57,7 @@ OpenFailure openFailureOf(QSerialPort::SerialPortError error, [[maybe_unused]] c
     case QSerialPort::DeviceNotFoundError: return OpenFailure::Missing;
     case QSerialPort::PermissionError:
 #ifndef _WIN32
-        if (::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES)
-            return OpenFailure::PermissionDenied;
+        if (::access(path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) return OpenFailure::PermissionDenied;
 #endif
         return OpenFailure::Busy;
     default: return OpenFailure::Other;
@@ -76,11 +76,9 @@ public:
             openFailure_ = openFailureOf(port_.error(), devicePath);
             return false;
         }
-        const bool lineSet = port_.setBaudRate(settings.baudRate) &&
-                             port_.setDataBits(dataBitsOf(settings.dataBits)) &&
+        const bool lineSet = port_.setBaudRate(settings.baudRate) && port_.setDataBits(dataBitsOf(settings.dataBits)) &&
                              port_.setParity(QSerialPort::NoParity) &&
-                             port_.setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop
-                                                                      : QSerialPort::OneStop) &&
+                             port_.setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
                              port_.setFlowControl(QSerialPort::NoFlowControl);
         if (!lineSet) {
             openFailure_ = OpenFailure::Other;
@@ -103,30 +101,26 @@ public:
 
     void close() override
     {
-        if (port_.isOpen())
-            port_.close();
+        if (port_.isOpen()) port_.close();
     }
 
     bool isOpen() const override { return port_.isOpen(); }
 
     void flushInput() override
     {
-        if (!port_.isOpen())
-            return;
+        if (!port_.isOpen()) return;
         port_.clear(QSerialPort::Input);
         port_.skip(port_.bytesAvailable()); // whatever Qt had buffered already
     }
 
     void flushOutput() override
     {
-        if (port_.isOpen())
-            port_.clear(QSerialPort::Output);
+        if (port_.isOpen()) port_.clear(QSerialPort::Output);
     }
 
     bool writeByte(std::uint8_t byte, std::uint32_t timeoutMs) override
     {
-        if (!port_.isOpen())
-            return false;
+        if (!port_.isOpen()) return false;
         const char c = static_cast<char>(byte);
         if (port_.write(&c, 1) != 1) {
             noteBrokenLine();
@@ -136,10 +130,8 @@ public:
         timer.start();
         while (port_.bytesToWrite() > 0) {
             const qint64 left = qint64(timeoutMs) - timer.elapsed();
-            if (left < 0)
-                break;
-            if (!port_.waitForBytesWritten(int(left)) && port_.bytesToWrite() > 0 && failed())
-                break;
+            if (left < 0) break;
+            if (!port_.waitForBytesWritten(int(left)) && port_.bytesToWrite() > 0 && failed()) break;
         }
         noteBrokenLine();
         if (port_.bytesToWrite() > 0) {
@@ -153,31 +145,26 @@ public:
 
     std::optional<std::uint8_t> readByte(std::uint32_t timeoutMs) override
     {
-        if (!port_.isOpen())
-            return std::nullopt;
+        if (!port_.isOpen()) return std::nullopt;
         QElapsedTimer timer;
         timer.start();
         while (port_.bytesAvailable() == 0) {
             const qint64 left = qint64(timeoutMs) - timer.elapsed();
-            if (left < 0)
-                return std::nullopt;
+            if (left < 0) return std::nullopt;
             if (!port_.waitForReadyRead(int(left)) && port_.bytesAvailable() == 0 && failed()) {
                 noteBrokenLine();
                 return std::nullopt;
             }
         }
         char c = 0;
-        if (!port_.getChar(&c))
-            return std::nullopt;
+        if (!port_.getChar(&c)) return std::nullopt;
         return static_cast<std::uint8_t>(c);
     }
 
     bool byteAvailable() override
     {
-        if (!port_.isOpen())
-            return false;
-        if (port_.bytesAvailable() == 0 && !port_.waitForReadyRead(0))
-            noteBrokenLine();
+        if (!port_.isOpen()) return false;
+        if (port_.bytesAvailable() == 0 && !port_.waitForReadyRead(0)) noteBrokenLine();
         return port_.bytesAvailable() > 0;
     }
 
@@ -187,8 +174,7 @@ public:
 
     std::string errorText() const override
     {
-        if (!lastError_.empty())
-            return lastError_;
+        if (!lastError_.empty()) return lastError_;
         return port_.error() == QSerialPort::NoError ? std::string() : port_.errorString().toStdString();
     }
 
@@ -197,10 +183,7 @@ public:
 
 private:
     // An error other than a time-out: waiting on would only spin.
-    bool failed() const
-    {
-        return port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError;
-    }
+    bool failed() const { return port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError; }
 
     // After a failed call: a device that is gone shows as a resource error,
     // or, on a pseudo-terminal whose other end closed, as a hang-up of the
@@ -208,8 +191,7 @@ private:
     // does to Qt's error state.
     void noteBrokenLine()
     {
-        if (broken_ || !failed())
-            return;
+        if (broken_ || !failed()) return;
         broken_ = port_.error() == QSerialPort::ResourceError || descriptorHungUp();
     }
 
@@ -217,8 +199,7 @@ private:
     {
 #ifndef _WIN32
         pollfd fd{static_cast<int>(port_.handle()), POLLIN, 0};
-        if (fd.fd < 0)
-            return true;
+        if (fd.fd < 0) return true;
         return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 #else
         return false;
@@ -233,6 +214,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<SerialPort> makeSystemSerialPort() { return std::make_unique<SystemSerialPort>(); }
+std::unique_ptr<SerialPort> makeSystemSerialPort()
+{
+    return std::make_unique<SystemSerialPort>();
+}
 
 } // namespace kubel::serial

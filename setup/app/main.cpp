@@ -1,14 +1,3 @@
-#include <clocale>
-#include <algorithm>
-#include <filesystem>
-#include <iostream>
-#include <map>
-#include <string>
-#include <system_error>
-#include <vector>
-
-#include <QApplication>
-
 #include "command_line.h"
 #include "setup/core/folders.h"
 #include "setup/core/freedesktop_menu.h"
@@ -18,6 +7,17 @@
 #include "setup/ui/message_box_sink.h"
 #include "setup/ui/setup_flow.h"
 #include "version/kubel_version.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <clocale>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -64,12 +64,9 @@ Defaults defaultsFor(const setup::CommandLine& line)
 {
     Defaults defaults{setup::defaultTargetFolder(setup::homeFolder()),
                       setup::defaultSourceFolder(currentFolder(), programFolder()), "Varnat"};
-    if (line.hasTarget)
-        defaults.target = line.target;
-    if (line.hasSource)
-        defaults.source = line.source;
-    if (line.hasGroup)
-        defaults.group = line.group;
+    if (line.hasTarget) defaults.target = line.target;
+    if (line.hasSource) defaults.source = line.source;
+    if (line.hasGroup) defaults.group = line.group;
     return defaults;
 }
 
@@ -102,9 +99,9 @@ int runDialogs(int argc, char** argv)
     setup::ui::MessageBoxSink messages;
     setup::FreedesktopMenu menu = programManager();
     setup::Installer installer(messages, menu);
-    setup::ui::SetupFlow flow(installer, {QString::fromStdString(defaults.target),
-                                          QString::fromStdString(defaults.source),
-                                          QString::fromStdString(defaults.group)});
+    setup::ui::SetupFlow flow(installer,
+                              {QString::fromStdString(defaults.target), QString::fromStdString(defaults.source),
+                               QString::fromStdString(defaults.group)});
     QObject::connect(&flow, &setup::ui::SetupFlow::finished, &app, &QApplication::quit);
     flow.start();
     return app.exec();
@@ -115,8 +112,7 @@ int runDialogs(int argc, char** argv)
 int main(int argc, char** argv)
 {
     // Installed from the package it is called kubel-setup: it names itself as called.
-    if (kubel::printVersionIfAsked(argc, argv, std::filesystem::path(argv[0]).filename().c_str()))
-        return 0;
+    if (kubel::printVersionIfAsked(argc, argv, std::filesystem::path(argv[0]).filename().c_str())) return 0;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     auto has = [&](const char* option) {
         return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
@@ -126,8 +122,7 @@ int main(int argc, char** argv)
         std::cout << setup::kUsage;
         return 0;
     }
-    if (!has("--silent"))
-        return runDialogs(argc, argv);
+    if (!has("--silent")) return runDialogs(argc, argv);
     setup::CommandLine line = setup::parseCommandLine(arguments);
     if (!line.error.empty()) {
         std::cerr << line.error << '\n' << setup::kUsage;

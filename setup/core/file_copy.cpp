@@ -1,12 +1,12 @@
 #include "setup/core/file_copy.h"
 
-#include <algorithm>
-#include <system_error>
-
 #include "codepage/codepage.h"
 #include "setup/core/szdd.h"
 #include "setup/core/temporary_file.h"
 #include "setup/core/wildcard.h"
+
+#include <algorithm>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -16,8 +16,7 @@ namespace {
 
 bool copyData(const fs::path& source, const fs::path& temporary)
 {
-    if (readSzddHeader(source).compressed)
-        return expandSzddFile(source, temporary);
+    if (readSzddHeader(source).compressed) return expandSzddFile(source, temporary);
     std::error_code error;
     fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
     return !error;
@@ -27,8 +26,7 @@ void takeOverPermissions(const fs::path& source, const fs::path& temporary)
 {
     std::error_code error;
     fs::perms mode = fs::status(source, error).permissions();
-    if (error)
-        return;
+    if (error) return;
     mode = (mode & fs::perms::all) | fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(temporary, mode, error);
 }
@@ -38,11 +36,9 @@ void takeOverPermissions(const fs::path& source, const fs::path& temporary)
 bool copyWithExpansion(const fs::path& source, const fs::path& target)
 {
     std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(source, error)))
-        return false;
+    if (!fs::is_regular_file(fs::symlink_status(source, error))) return false;
     TemporaryFile temporary(target);
-    if (temporary.path().empty() || !copyData(source, temporary.path()))
-        return false;
+    if (temporary.path().empty() || !copyData(source, temporary.path())) return false;
     takeOverPermissions(source, temporary.path());
     return temporary.replace(target);
 }
@@ -76,14 +72,12 @@ fs::path resolvePart(const fs::path& folder, std::string_view name, bool wantFol
 {
     std::error_code error;
     fs::path exact = folder / std::string(name);
-    if (fs::exists(exact, error))
-        return exact;
+    if (fs::exists(exact, error)) return exact;
     std::string wanted = kubel::codepage::asciiLower(name);
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code statError;
         bool kindFits = wantFolder ? it->is_directory(statError) : it->is_regular_file(statError);
-        if (kindFits && kubel::codepage::asciiLower(it->path().filename().string()) == wanted)
-            return it->path();
+        if (kindFits && kubel::codepage::asciiLower(it->path().filename().string()) == wanted) return it->path();
     }
     return exact;
 }
@@ -93,11 +87,13 @@ fs::path resolvePart(const fs::path& folder, std::string_view name, bool wantFol
 fs::path resolveFolder(const fs::path& base, const std::vector<std::string>& folders)
 {
     fs::path path = base;
-    for (const auto& folder : folders)
-        path = resolvePart(path, folder, true);
+    for (const auto& folder : folders) path = resolvePart(path, folder, true);
     return path;
 }
 
-fs::path resolveFile(const fs::path& folder, std::string_view name) { return resolvePart(folder, name, false); }
+fs::path resolveFile(const fs::path& folder, std::string_view name)
+{
+    return resolvePart(folder, name, false);
+}
 
 } // namespace setup

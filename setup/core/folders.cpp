@@ -1,10 +1,10 @@
 #include "setup/core/folders.h"
 
+#include "setup/core/file_copy.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-
-#include "setup/core/file_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -24,14 +24,11 @@ std::optional<std::string> confirmedTargetFolder(std::string_view text, std::str
     std::string folder(text);
     if (text == "~" || (text.size() >= 2 && text[0] == '~' && isFolderSeparator(text[1]))) {
         folder = std::string(home);
-        if (!folder.empty() && isFolderSeparator(folder.back()))
-            folder.pop_back();
+        if (!folder.empty() && isFolderSeparator(folder.back())) folder.pop_back();
         folder += text.substr(1);
     }
-    if (folder.empty() || !fs::path(folder).is_absolute())
-        return std::nullopt;
-    if (!isFolderSeparator(folder.back()))
-        folder += kFolderSeparator;
+    if (folder.empty() || !fs::path(folder).is_absolute()) return std::nullopt;
+    if (!isFolderSeparator(folder.back())) folder += kFolderSeparator;
     return folder;
 }
 
@@ -44,25 +41,20 @@ std::string homeFolder()
 std::string confirmedSourceFolder(std::string_view text)
 {
     std::string folder(text);
-    if (!folder.empty() && isFolderSeparator(folder.back()))
-        folder.pop_back();
+    if (!folder.empty() && isFolderSeparator(folder.back())) folder.pop_back();
     return folder;
 }
 
 FolderResult createFolderPath(std::string_view target)
 {
     for (std::size_t at = 0; at < target.size(); ++at) {
-        if (!isFolderSeparator(target[at]))
-            continue;
+        if (!isFolderSeparator(target[at])) continue;
         std::string prefix(target.substr(0, at));
         // The root ("" or "C:") is never created.
-        if (prefix.empty() || (prefix.size() == 2 && prefix[1] == ':') || isFolderSeparator(prefix.back()))
-            continue;
+        if (prefix.empty() || (prefix.size() == 2 && prefix[1] == ':') || isFolderSeparator(prefix.back())) continue;
         std::error_code error;
-        if (fs::is_directory(prefix, error))
-            continue;
-        if (!fs::create_directory(prefix, error) && !fs::is_directory(prefix, error))
-            return {false, prefix};
+        if (fs::is_directory(prefix, error)) continue;
+        if (!fs::create_directory(prefix, error) && !fs::is_directory(prefix, error)) return {false, prefix};
     }
     return {};
 }
@@ -74,8 +66,7 @@ std::string defaultTargetFolder(std::string_view home)
     return "C:\\DIEKUBEL";
 #else
     std::string folder(home);
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
+    if (folder.empty() || folder.back() != '/') folder += '/';
     return folder + "DIEKUBEL";
 #endif
 }

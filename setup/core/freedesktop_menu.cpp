@@ -22,8 +22,7 @@ namespace {
 fs::path absoluteEnvironmentPath(const char* name)
 {
     const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0' || !fs::path(value).is_absolute())
-        return {};
+    if (value == nullptr || *value == '\0' || !fs::path(value).is_absolute()) return {};
     return value;
 }
 
@@ -39,8 +38,7 @@ std::string slug(std::string_view text)
         else if (!out.empty() && out.back() != '-')
             out += '-';
     }
-    while (!out.empty() && out.back() == '-')
-        out.pop_back();
+    while (!out.empty() && out.back() == '-') out.pop_back();
     return out.empty() ? "eintrag" : out;
 }
 
@@ -75,8 +73,7 @@ bool writeWhole(const fs::path& file, const std::string& text)
     }
     std::error_code error;
     fs::rename(temporary, file, error);
-    if (error)
-        fs::remove(temporary, error);
+    if (error) fs::remove(temporary, error);
     return !error;
 }
 
@@ -98,8 +95,7 @@ bool canWriteFolder(const fs::path& folder)
     std::error_code error;
     fs::path existing = folder;
     while (!fs::exists(existing, error)) {
-        if (error || existing == existing.parent_path() || existing.parent_path().empty())
-            return false;
+        if (error || existing == existing.parent_path() || existing.parent_path().empty()) return false;
         existing = existing.parent_path();
     }
     return fs::is_directory(existing, error) && isWritable(existing);
@@ -117,8 +113,7 @@ fs::path iconBeside(const fs::path& program)
     for (const char* extension : {".png", ".svg", ".xpm"}) {
         fs::path icon = program.parent_path() / (program.stem().string() + extension);
         std::error_code error;
-        if (fs::is_regular_file(icon, error))
-            return icon;
+        if (fs::is_regular_file(icon, error)) return icon;
     }
     return {};
 }
@@ -130,8 +125,7 @@ bool isDocument(const fs::path& file)
 {
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
-    if (error || !fs::is_regular_file(status))
-        return false;
+    if (error || !fs::is_regular_file(status)) return false;
     const fs::perms runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     return (status.permissions() & runnable) == fs::perms::none;
 }
@@ -143,8 +137,7 @@ bool isDocument(const fs::path& file)
 std::string execCommand(const fs::path& program, bool document)
 {
     const std::string path = program.string();
-    if (document)
-        return "xdg-open " + desktopExecArgument(path);
+    if (document) return "xdg-open " + desktopExecArgument(path);
     if (path.find('%') != std::string::npos)
         return "/bin/sh -c " + desktopExecArgument("exec \"$0\"") + " " + desktopExecArgument(path);
     return desktopExecArgument(path);
@@ -155,10 +148,8 @@ std::string execCommand(const fs::path& program, bool document)
 XdgFolders xdgFoldersFromEnvironment()
 {
     XdgFolders folders{absoluteEnvironmentPath("XDG_DATA_HOME"), absoluteEnvironmentPath("XDG_CONFIG_HOME")};
-    if (folders.dataHome.empty())
-        folders.dataHome = fs::path(homeFolder()) / ".local" / "share";
-    if (folders.configHome.empty())
-        folders.configHome = fs::path(homeFolder()) / ".config";
+    if (folders.dataHome.empty()) folders.dataHome = fs::path(homeFolder()) / ".local" / "share";
+    if (folders.configHome.empty()) folders.configHome = fs::path(homeFolder()) / ".config";
     return folders;
 }
 
@@ -174,8 +165,7 @@ std::string desktopEntryString(std::string_view value)
         default: out += c;
         }
     }
-    if (!out.empty() && out.front() == ' ')
-        out.replace(0, 1, "\\s");
+    if (!out.empty() && out.front() == ' ') out.replace(0, 1, "\\s");
     return out;
 }
 
@@ -185,17 +175,18 @@ std::string desktopExecArgument(std::string_view argument)
     // field code everywhere and is doubled.
     std::string quoted = "\"";
     for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        if (c == '%')
-            quoted += '%';
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
         quoted += c;
     }
     quoted += '"';
     return quoted;
 }
 
-fs::path FreedesktopMenu::applicationsFolder() const { return options_.folders.dataHome / "applications"; }
+fs::path FreedesktopMenu::applicationsFolder() const
+{
+    return options_.folders.dataHome / "applications";
+}
 
 fs::path FreedesktopMenu::directoriesFolder() const
 {
@@ -222,8 +213,7 @@ struct FreedesktopMenu::Group {
 bool FreedesktopMenu::execute(std::string_view commandText)
 {
     std::vector<Command> commands;
-    if (!connected_ || !parseCommandString(commandText, commands) || commands.empty())
-        return false;
+    if (!connected_ || !parseCommandString(commandText, commands) || commands.empty()) return false;
     std::vector<Group> groups;
     for (const auto& command : commands) {
         if (command.name == "CreateGroup" && !command.argument.empty())
@@ -236,8 +226,7 @@ bool FreedesktopMenu::execute(std::string_view commandText)
     if (!makeFolder(applicationsFolder()) || !makeFolder(directoriesFolder()) || !makeFolder(mergedMenusFolder()))
         return false;
     for (const auto& group : groups)
-        if (!writeGroup(group))
-            return false;
+        if (!writeGroup(group)) return false;
     return true;
 }
 
@@ -245,10 +234,8 @@ FreedesktopMenu::Options::Description FreedesktopMenu::descriptionOf(const fs::p
                                                                      const std::string& group) const
 {
     auto known = options_.descriptions.find(kubel::codepage::asciiLower(item.stem().string()));
-    if (known != options_.descriptions.end())
-        return known->second;
-    if (document)
-        return {"Dokument", "Öffnet " + item.filename().string()};
+    if (known != options_.descriptions.end()) return known->second;
+    if (document) return {"Dokument", "Öffnet " + item.filename().string()};
     return {"Programm", "Programm aus der Gruppe " + group};
 }
 
@@ -256,8 +243,7 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
 {
     const std::string groupId = "kubel-" + slug(group.name);
     std::set<std::string> terminal;
-    for (const auto& name : options_.terminalPrograms)
-        terminal.insert(kubel::codepage::asciiLower(name));
+    for (const auto& name : options_.terminalPrograms) terminal.insert(kubel::codepage::asciiLower(name));
 
     std::string include;
     std::string groupIcon;
@@ -267,8 +253,7 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
         for (int n = 2; !usedIds.insert(id).second; ++n)
             id = groupId + "-" + slug(program.stem().string()) + "-" + std::to_string(n);
         fs::path icon = iconBeside(program);
-        if (groupIcon.empty() && !icon.empty())
-            groupIcon = icon.string();
+        if (groupIcon.empty() && !icon.empty()) groupIcon = icon.string();
         std::string entry = "[Desktop Entry]\nType=Application\n";
         entry += "Name=" + desktopEntryString(program.stem().string()) + "\n";
         const bool document = isDocument(program);
@@ -280,32 +265,35 @@ bool FreedesktopMenu::writeGroup(const Group& group) const
             entry += "TryExec=" + desktopEntryString(program.string()) + "\n";
         entry += "Exec=" + desktopEntryString(execCommand(program, document)) + "\n";
         entry += "Path=" + desktopEntryString(program.parent_path().string()) + "\n";
-        if (!icon.empty())
-            entry += "Icon=" + desktopEntryString(icon.string()) + "\n";
-        entry += std::string("Terminal=") +
-                 (!document && terminal.count(kubel::codepage::asciiLower(program.stem().string())) ? "true" : "false") + "\n";
+        if (!icon.empty()) entry += "Icon=" + desktopEntryString(icon.string()) + "\n";
+        entry +=
+            std::string("Terminal=") +
+            (!document && terminal.count(kubel::codepage::asciiLower(program.stem().string())) ? "true" : "false") +
+            "\n";
         entry += "Categories=Education;\n";
-        if (!writeWhole(applicationsFolder() / (id + ".desktop"), entry))
-            return false;
+        if (!writeWhole(applicationsFolder() / (id + ".desktop"), entry)) return false;
         include += "      <Filename>" + xmlText(id) + ".desktop</Filename>\n";
     }
 
     std::string directory = "[Desktop Entry]\nType=Directory\nName=" + desktopEntryString(group.name) +
                             "\nComment=Programme für den Kubel\n";
-    if (!groupIcon.empty())
-        directory += "Icon=" + desktopEntryString(groupIcon) + "\n";
-    std::string menu =
-        "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
-        "<Menu>\n"
-        "  <Name>Applications</Name>\n"
-        "  <Menu>\n"
-        "    <Name>" + xmlText(group.name) + "</Name>\n"
-        "    <Directory>" + groupId + ".directory</Directory>\n"
-        "    <Include>\n" + include +
-        "    </Include>\n"
-        "  </Menu>\n"
-        "</Menu>\n";
+    if (!groupIcon.empty()) directory += "Icon=" + desktopEntryString(groupIcon) + "\n";
+    std::string menu = "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
+                       "<Menu>\n"
+                       "  <Name>Applications</Name>\n"
+                       "  <Menu>\n"
+                       "    <Name>" +
+                       xmlText(group.name) +
+                       "</Name>\n"
+                       "    <Directory>" +
+                       groupId +
+                       ".directory</Directory>\n"
+                       "    <Include>\n" +
+                       include +
+                       "    </Include>\n"
+                       "  </Menu>\n"
+                       "</Menu>\n";
     return writeWhole(directoriesFolder() / (groupId + ".directory"), directory) &&
            writeWhole(mergedMenusFolder() / (groupId + ".menu"), menu);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "setup/core/program_manager.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "setup/core/program_manager.h"
 
 namespace setup {
 

@@ -1,16 +1,15 @@
 #include "setup/core/installer.h"
 
-#include "file/file.h"
-
-#include <filesystem>
-#include <system_error>
-
 #include "codepage/codepage.h"
+#include "file/file.h"
 #include "setup/core/command_string.h"
 #include "setup/core/file_copy.h"
 #include "setup/core/folders.h"
 #include "setup/core/list_entry.h"
 #include "setup/core/szdd.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -18,13 +17,15 @@ namespace setup {
 
 namespace {
 
-bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool hasWildcard(std::string_view name)
+{
+    return name.find_first_of("*?") != std::string_view::npos;
+}
 
 bool holdsSeparator(std::string_view text)
 {
     for (char c : text)
-        if (isFolderSeparator(c))
-            return true;
+        if (isFolderSeparator(c)) return true;
     return false;
 }
 
@@ -46,8 +47,7 @@ void Installer::refuse(std::string text)
 void Installer::connectProgramManager()
 {
     connected_ = programManager_.initiate();
-    if (!connected_)
-        fail(std::string(message::kDdeLinkFailed));
+    if (!connected_) fail(std::string(message::kDdeLinkFailed));
 }
 
 bool Installer::createTargetFolders(std::string_view targetText)
@@ -74,8 +74,7 @@ bool Installer::checkedEntry(const std::string& value, ListEntry& entry)
         return true;
     }
     std::string shown = kubel::codepage::windows1252ToUtf8(value);
-    fail(formatMessage(parsed.check == EntryCheck::Outside ? message::kEntryOutside : message::kEntryInvalid,
-                       shown));
+    fail(formatMessage(parsed.check == EntryCheck::Outside ? message::kEntryOutside : message::kEntryInvalid, shown));
     return false;
 }
 
@@ -92,8 +91,7 @@ bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& show
     std::vector<ListEntry> entries;
     for (const auto& value : list_.fileSpecifications()) {
         ListEntry entry;
-        if (checkedEntry(value, entry))
-            entries.push_back(std::move(entry));
+        if (checkedEntry(value, entry)) entries.push_back(std::move(entry));
     }
     // Pass 1: the sub-folders; one that cannot be created shows up as the
     // files that cannot be copied into it. A folder link is not entered.
@@ -101,15 +99,13 @@ bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& show
         std::string folder = target_;
         for (const auto& part : entry.folders) {
             folder += part;
-            if (isSymbolicLink(folder))
-                break;
+            if (isSymbolicLink(folder)) break;
             fs::create_directory(folder, error);
             folder += kFolderSeparator;
         }
     }
     // Pass 2: the files.
-    for (const auto& entry : entries)
-        copyEntry(sourceRoot, entry, showTarget);
+    for (const auto& entry : entries) copyEntry(sourceRoot, entry, showTarget);
     if (list_.fileSpecifications().empty()) {
         fail(std::string(message::kNoSetupLog));
         return false;
@@ -151,8 +147,7 @@ bool Installer::targetFolderUsable(const ListEntry& entry)
 void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry, const TargetDisplay& showTarget)
 {
     const fs::path folder = sourceFolderOf(sourceRoot, entry);
-    if (folder.empty() || !targetFolderUsable(entry))
-        return;
+    if (folder.empty() || !targetFolderUsable(entry)) return;
     std::vector<FoundFile> found = findMatchingFiles(folder, entry.name);
     if (found.empty() && !hasWildcard(entry.name))
         fail(formatMessage(message::kFileNotCopied, sourceRoot + entry.path()));
@@ -163,8 +158,7 @@ void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry,
             continue;
         }
         std::string targetName = target_ + entry.folderPath() + expandedName(name, readSzddHeader(sourceFile));
-        if (showTarget)
-            showTarget(shownText(targetName));
+        if (showTarget) showTarget(shownText(targetName));
         // A file the user made read-only is never replaced, as in every
         // program of the kit; the rename below would go past its permission.
         if (kubel::file::isWriteProtected(targetName) || !copyWithExpansion(sourceFile, targetName))
@@ -187,8 +181,7 @@ std::string Installer::groupCommandString()
     std::string commands = createGroupCommand(group_);
     for (const auto& value : list_.groupItems()) {
         ListEntry entry;
-        if (!checkedEntry(value, entry))
-            continue;
+        if (!checkedEntry(value, entry)) continue;
         std::string item = target_ + entry.path();
         if (holdsCommandCharacters(item)) {
             fail(formatMessage(message::kNameHasBrackets, item));
@@ -203,26 +196,22 @@ void Installer::createProgramGroup()
 {
     std::string commands = groupCommandString();
     groupCreated_ = connected_ && programManager_.execute(commands);
-    if (!groupCreated_)
-        fail(std::string(message::kDdeExecuteFailed));
+    if (!groupCreated_) fail(std::string(message::kDdeExecuteFailed));
 }
 
 void Installer::announceCompletion()
 {
     std::string folder = target_;
-    if (folder.size() > 1 && isFolderSeparator(folder.back()))
-        folder.pop_back();
+    if (folder.size() > 1 && isFolderSeparator(folder.back())) folder.pop_back();
     const bool incomplete = failures_ > refusals_;
     std::string text = formatMessage(incomplete ? message::kInstalledWithErrors : message::kInstalled, folder);
-    if (groupCreated_)
-        text += "\n" + formatMessage(message::kGroupCreated, group_);
+    if (groupCreated_) text += "\n" + formatMessage(message::kGroupCreated, group_);
     messages_.showNotice(text);
 }
 
 void Installer::finish()
 {
-    if (connected_)
-        programManager_.terminate();
+    if (connected_) programManager_.terminate();
     connected_ = false;
 }
 

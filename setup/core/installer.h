@@ -1,16 +1,16 @@
 #pragma once
 
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "setup/core/folders.h"
 #include "setup/core/list_entry.h"
 #include "setup/core/messages.h"
 #include "setup/core/program_manager.h"
 #include "setup/core/setup_log.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace setup {
 
@@ -22,7 +22,8 @@ class Installer {
 public:
     // `home` is what a target "~/…" stands for.
     Installer(MessageSink& messages, ProgramManager& programManager, std::string home = homeFolder())
-        : messages_(messages), programManager_(programManager), home_(std::move(home)) {}
+        : messages_(messages), programManager_(programManager), home_(std::move(home))
+    {}
 
     // At start: initiate the conversation with the program manager.
     void connectProgramManager();

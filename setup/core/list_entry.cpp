@@ -6,7 +6,10 @@ namespace setup {
 
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 bool hasDrive(std::string_view value)
 {
@@ -17,8 +20,7 @@ bool hasDrive(std::string_view value)
 bool hasControlCharacter(std::string_view value)
 {
     for (unsigned char c : value)
-        if (c < 0x20 || c == 0x7F)
-            return true;
+        if (c < 0x20 || c == 0x7F) return true;
     return false;
 }
 
@@ -39,12 +41,14 @@ std::vector<std::string> splitParts(std::string_view value)
 std::string ListEntry::folderPath() const
 {
     std::string text;
-    for (const auto& folder : folders)
-        text += folder + '/';
+    for (const auto& folder : folders) text += folder + '/';
     return text;
 }
 
-std::string ListEntry::path() const { return folderPath() + name; }
+std::string ListEntry::path() const
+{
+    return folderPath() + name;
+}
 
 ParsedEntry parseListEntry(std::string_view value)
 {
@@ -61,8 +65,7 @@ ParsedEntry parseListEntry(std::string_view value)
     parsed.entry.name = kubel::codepage::windows1252ToUtf8(parts.back());
     parts.pop_back();
     for (const auto& part : parts) {
-        if (part.empty() || part == ".")
-            continue;
+        if (part.empty() || part == ".") continue;
         if (part == "..") {
             parsed.check = EntryCheck::Outside;
             return parsed;
@@ -73,8 +76,7 @@ ParsedEntry parseListEntry(std::string_view value)
         parsed.check = EntryCheck::Outside;
         return parsed;
     }
-    if (parsed.entry.name == ".")
-        parsed.entry.name.clear();
+    if (parsed.entry.name == ".") parsed.entry.name.clear();
     parsed.check = EntryCheck::Ok;
     return parsed;
 }

@@ -1,14 +1,17 @@
 #include "setup/core/messages.h"
 
-#include <cstdio>
-
 #include "setup/core/utf8.h"
+
+#include <cstdio>
 
 namespace setup {
 
 namespace {
 
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 std::string escaped(const Utf8Character& c)
 {
@@ -39,8 +42,7 @@ std::string shownText(std::string_view text)
 std::string formatMessage(std::string_view pattern, std::string_view argument)
 {
     std::string text(pattern);
-    if (auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, shownText(argument));
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, shownText(argument));
     return text;
 }
 

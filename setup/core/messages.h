@@ -29,8 +29,7 @@ inline constexpr std::string_view kNoSetupLog = "SETUP.LOG nicht vorhanden!";
 // or silently.
 inline constexpr std::string_view kEntryOutside =
     "Eintrag %s in SETUP.LOG zeigt aus dem Verzeichnis heraus und wird übersprungen!";
-inline constexpr std::string_view kEntryInvalid =
-    "Eintrag %s in SETUP.LOG ist ungültig und wird übersprungen!";
+inline constexpr std::string_view kEntryInvalid = "Eintrag %s in SETUP.LOG ist ungültig und wird übersprungen!";
 inline constexpr std::string_view kFileNotCopied = "Datei %s konnte nicht kopiert werden!";
 inline constexpr std::string_view kLinkSkipped = "%s ist ein symbolischer Verweis und wird übersprungen!";
 inline constexpr std::string_view kTargetFolderIsLink =
@@ -42,8 +41,7 @@ inline constexpr std::string_view kInstalled = "Die Installation ist abgeschloss
 inline constexpr std::string_view kInstalledWithErrors =
     "Die Installation ist beendet, aber nicht ohne Fehler.\nDie Dateien liegen in %s.";
 inline constexpr std::string_view kGroupCreated = "Die Programmgruppe %s ist eingerichtet.";
-inline constexpr std::string_view kNameHasBrackets =
-    "Der Name %s darf keines der Zeichen [ ] ( ) enthalten!";
+inline constexpr std::string_view kNameHasBrackets = "Der Name %s darf keines der Zeichen [ ] ( ) enthalten!";
 } // namespace message
 
 // A value from the disk or the user as it may be shown in a message, a

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "profile/profile.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "profile/profile.h"
 
 namespace setup {
 

@@ -7,8 +7,7 @@ namespace setup {
 int runSilentInstall(const SilentInstallRequest& request, MessageSink& messages, ProgramManager& programManager)
 {
     Installer installer(messages, programManager, request.home);
-    if (!installer.takeGroupName(request.group))
-        return 1;
+    if (!installer.takeGroupName(request.group)) return 1;
     installer.connectProgramManager();
     if (installer.createTargetFolders(request.target) && installer.copyFiles(request.source)) {
         installer.createProgramGroup();

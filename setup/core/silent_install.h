@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "setup/core/folders.h"
 #include "setup/core/messages.h"
 #include "setup/core/program_manager.h"
+
+#include <string>
 
 namespace setup {
 

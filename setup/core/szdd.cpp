@@ -1,11 +1,11 @@
 #include "setup/core/szdd.h"
 
-#include <fstream>
-#include <system_error>
+#include "codepage/codepage.h"
 
 #include <mspack.h>
 
-#include "codepage/codepage.h"
+#include <fstream>
+#include <system_error>
 
 namespace setup {
 
@@ -19,8 +19,7 @@ constexpr std::size_t kQbasicHeaderSize = 12;
 std::uint32_t littleEndian32(std::string_view bytes)
 {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
     return value;
 }
 
@@ -30,18 +29,19 @@ bool isUsableLetter(char letter)
     return c >= 0x20 && c != 0x7F && letter != '/' && letter != '\\' && letter != '.' && letter != ':';
 }
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // The stored letter in the case of the name's last letter: a disk made on
 // DOS ("KORVEL.TA_", letter "B") and mounted with lower-case names must
 // still give "korvel.tab".
 char inCaseOfName(char letter, std::string_view name)
 {
-    if (!isAsciiLetter(letter))
-        return letter;
+    if (!isAsciiLetter(letter)) return letter;
     for (auto it = name.rbegin(); it != name.rend(); ++it) {
-        if (!isAsciiLetter(*it))
-            continue;
+        if (!isAsciiLetter(*it)) continue;
         const bool lower = *it >= 'a';
         return lower ? kubel::codepage::asciiLower(letter) : kubel::codepage::asciiUpper(letter);
     }
@@ -64,8 +64,7 @@ SzddHeader parseSzddHeader(std::string_view bytes)
     } else if (signature == kQbasicSignature) {
         header.compressed = true;
         header.cutOff = bytes.size() < kQbasicHeaderSize;
-        if (!header.cutOff)
-            header.length = littleEndian32(bytes.substr(8, 4));
+        if (!header.cutOff) header.length = littleEndian32(bytes.substr(8, 4));
     }
     return header;
 }
@@ -81,27 +80,23 @@ SzddHeader readSzddHeader(const std::filesystem::path& file)
 std::string expandedName(std::string_view name, const SzddHeader& header)
 {
     std::string expanded(name);
-    if (!header.compressed || expanded.size() < 2 || expanded.back() != '_')
-        return expanded;
+    if (!header.compressed || expanded.size() < 2 || expanded.back() != '_') return expanded;
     expanded.pop_back();
     if (header.missingChar != 0 && isUsableLetter(header.missingChar)) {
         const char letter = inCaseOfName(header.missingChar, expanded);
         expanded += kubel::codepage::windows1252ToUtf8(std::string_view(&letter, 1));
         return expanded;
     }
-    if (expanded.size() > 1 && expanded.back() == '.')
-        expanded.pop_back();
+    if (expanded.size() > 1 && expanded.back() == '.') expanded.pop_back();
     return expanded;
 }
 
 bool expandSzddFile(const std::filesystem::path& source, const std::filesystem::path& target)
 {
     SzddHeader header = readSzddHeader(source);
-    if (!header.compressed || header.cutOff)
-        return false;
+    if (!header.compressed || header.cutOff) return false;
     msszdd_decompressor* decompressor = mspack_create_szdd_decompressor(nullptr);
-    if (decompressor == nullptr)
-        return false;
+    if (decompressor == nullptr) return false;
     std::string sourceName = source.string();
     std::string targetName = target.string();
     bool ok = false;

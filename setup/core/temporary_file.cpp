@@ -5,10 +5,11 @@
 #include <system_error>
 
 #ifndef _WIN32
-#include <climits>
-#include <csignal>
 #include <pthread.h>
 #include <unistd.h>
+
+#include <climits>
+#include <csignal>
 #endif
 
 namespace fs = std::filesystem;
@@ -37,8 +38,7 @@ public:
     {
         sigset_t held;
         sigemptyset(&held);
-        for (int signal : kInterrupts)
-            sigaddset(&held, signal);
+        for (int signal : kInterrupts) sigaddset(&held, signal);
         pthread_sigmask(SIG_BLOCK, &held, &previous_);
     }
     ~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
@@ -47,7 +47,10 @@ private:
     sigset_t previous_;
 };
 
-void say(const char* text) { (void)!::write(STDERR_FILENO, text, std::strlen(text)); }
+void say(const char* text)
+{
+    (void)!::write(STDERR_FILENO, text, std::strlen(text));
+}
 
 extern "C" void onInterrupt(int signal)
 {
@@ -65,12 +68,10 @@ extern "C" void onInterrupt(int signal)
 TemporaryFile::TemporaryFile(const fs::path& target)
 {
     std::string name = (target.parent_path() / ("." + target.filename().string() + ".setup-XXXXXX")).string();
-    if (name.size() > PATH_MAX)
-        return;
+    if (name.size() > PATH_MAX) return;
     InterruptsHeld held;
     const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     ::close(fd);
     path_ = name;
     std::memcpy(pending.path, name.c_str(), name.size() + 1);
@@ -79,8 +80,7 @@ TemporaryFile::TemporaryFile(const fs::path& target)
 
 TemporaryFile::~TemporaryFile()
 {
-    if (path_.empty())
-        return;
+    if (path_.empty()) return;
     InterruptsHeld held;
     if (!renamed_) {
         std::error_code error;
@@ -95,8 +95,7 @@ bool TemporaryFile::replace(const fs::path& target)
     std::error_code error;
     fs::rename(path_, target, error);
     renamed_ = !error;
-    if (renamed_)
-        pending.set = 0;
+    if (renamed_) pending.set = 0;
     return renamed_;
 }
 
@@ -105,10 +104,8 @@ void installInterruptHandlers()
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
-    for (int signal : kInterrupts)
-        sigaddset(&action.sa_mask, signal);
-    for (int signal : kInterrupts)
-        sigaction(signal, &action, nullptr);
+    for (int signal : kInterrupts) sigaddset(&action.sa_mask, signal);
+    for (int signal : kInterrupts) sigaction(signal, &action, nullptr);
 }
 
 #else
@@ -118,8 +115,7 @@ TemporaryFile::TemporaryFile(const fs::path& target) : path_(target.string() + "
 TemporaryFile::~TemporaryFile()
 {
     std::error_code error;
-    if (!renamed_)
-        fs::remove(path_, error);
+    if (!renamed_) fs::remove(path_, error);
 }
 
 bool TemporaryFile::replace(const fs::path& target)

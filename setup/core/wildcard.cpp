@@ -1,8 +1,8 @@
 #include "setup/core/wildcard.h"
 
-#include <string>
-
 #include "setup/core/utf8.h"
+
+#include <string>
 
 namespace setup {
 
@@ -21,10 +21,8 @@ std::u32string decode(std::string_view text)
 
 char32_t fold(char32_t c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return c + 32;
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
     return c;
 }
 
@@ -46,8 +44,7 @@ bool match(std::u32string_view pattern, std::u32string_view name)
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == U'*')
-        ++p;
+    while (p < pattern.size() && pattern[p] == U'*') ++p;
     return p == pattern.size();
 }
 
@@ -57,8 +54,7 @@ bool matchesWildcard(std::string_view patternText, std::string_view nameText)
 {
     std::u32string pattern = decode(patternText);
     std::u32string name = decode(nameText);
-    if (pattern.empty())
-        return false;
+    if (pattern.empty()) return false;
     bool nameHasDot = name.find(U'.') != std::u32string::npos;
     if (pattern.size() >= 2 && pattern.ends_with(U".*") && !nameHasDot &&
         match(std::u32string_view(pattern).substr(0, pattern.size() - 2), name))

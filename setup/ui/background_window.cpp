@@ -1,8 +1,8 @@
 #include "setup/ui/background_window.h"
 
-#include <QPainter>
-
 #include "setup/ui/setup_pictures.h"
+
+#include <QPainter>
 
 namespace setup::ui {
 
@@ -28,8 +28,7 @@ QFont titleFont()
     const int cellHeight = QFontMetrics(font).height();
     font.setPixelSize(std::max(1, 75 * 75 / std::max(1, cellHeight)));
     const int averageWidth = QFontMetrics(font).averageCharWidth();
-    if (averageWidth > 0)
-        font.setStretch(std::clamp(25 * 100 / averageWidth, 50, 200));
+    if (averageWidth > 0) font.setStretch(std::clamp(25 * 100 / averageWidth, 50, 200));
     return font;
 }
 

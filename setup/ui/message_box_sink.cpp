@@ -8,8 +8,7 @@ namespace setup::ui {
 void MessageBoxSink::showMessage(std::string_view text)
 {
     QWidget* owner = QApplication::activeModalWidget();
-    if (owner == nullptr)
-        owner = QApplication::activeWindow();
+    if (owner == nullptr) owner = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Information, QString::fromUtf8(kSetupCaption.data(), kSetupCaption.size()),
                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok, owner);
     box.setObjectName("SetupMessage");

@@ -1,12 +1,12 @@
 #include "setup/ui/setup_dialog.h"
 
+#include "setup/ui/setup_pictures.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "setup/ui/setup_pictures.h"
 
 namespace setup::ui {
 
@@ -23,14 +23,12 @@ DialogTemplate dialogTemplate(int step)
                 "&Abbruch",
                 1};
     case 2:
-        return {"D2",
-                {QString::fromUtf8("Setup wird alle Dateien in das folgende Verzeichnis kopieren:")},
-                true,
-                "Verzeichnis:",
-                "Abbruch",
-                2};
+        return {"D2",      {QString::fromUtf8("Setup wird alle Dateien in das folgende Verzeichnis kopieren:")},
+                true,      "Verzeichnis:",
+                "Abbruch", 2};
     case 3:
-        return {"D3", {QString::fromUtf8("Die Dateien befinden sich auf der Originaldiskette:")}, true, {}, "Abbruch", 2};
+        return {"D3", {QString::fromUtf8("Die Dateien befinden sich auf der Originaldiskette:")}, true, {}, "Abbruch",
+                2};
     default:
         return {"D4", {QString::fromUtf8("Setup kann eine Programmgruppe einrichten")}, true, "Gruppe:", "Abbruch", 4};
     }
@@ -102,27 +100,23 @@ SetupDialog::SetupDialog(const DialogTemplate& t, QWidget* parent) : QDialog(par
     layout->addLayout(buttons);
 
     const QFont font = controlFont();
-    for (QWidget* child : findChildren<QWidget*>())
-        child->setFont(font);
+    for (QWidget* child : findChildren<QWidget*>()) child->setFont(font);
     setFixedWidth(400);
     continueButton_->setFocus();
 }
 
 void SetupDialog::reject()
 {
-    if (!working_)
-        done(2);
+    if (!working_) done(2);
 }
 
 void SetupDialog::continuePressed()
 {
-    if (working_)
-        return;
+    if (working_) return;
     working_ = true;
     const int result = onContinue ? onContinue() : 1;
     working_ = false;
-    if (result != 0)
-        done(result);
+    if (result != 0) done(result);
 }
 
 } // namespace setup::ui

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QDialog>
 #include <QStringList>
+
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -12,8 +12,8 @@ namespace setup::ui {
 
 // What tells the dialogs D1 … D4 apart.
 struct DialogTemplate {
-    QString name;       // "D1" …, the dialog's objectName
-    QStringList texts;  // the static texts, in order
+    QString name;      // "D1" …, the dialog's objectName
+    QStringList texts; // the static texts, in order
     bool hasEdit = false;
     QString editLabel;  // label in front of edit 101, may be empty
     QString cancelText; // text of button 2

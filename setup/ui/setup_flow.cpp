@@ -1,19 +1,22 @@
 #include "setup/ui/setup_flow.h"
 
+#include "setup/ui/background_window.h"
+#include "setup/ui/setup_dialog.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
-#include "setup/ui/background_window.h"
-#include "setup/ui/setup_dialog.h"
-
 namespace setup::ui {
 
 namespace {
 
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
 
 // Keeps the window painted during a long copy: events are handled at most
 // every 500 ms.
@@ -22,8 +25,7 @@ public:
     MessagePump() { clock_.start(); }
     void run()
     {
-        if (clock_.elapsed() < 500)
-            return;
+        if (clock_.elapsed() < 500) return;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         clock_.restart();
     }
@@ -36,8 +38,7 @@ private:
 // machine shown in one (a long home or disk folder) must not be cut off.
 void showWhole(QLineEdit* edit, const QString& text)
 {
-    if (text.size() > edit->maxLength())
-        edit->setMaxLength(static_cast<int>(text.size()));
+    if (text.size() > edit->maxLength()) edit->setMaxLength(static_cast<int>(text.size()));
     edit->setText(text);
 }
 
@@ -66,8 +67,7 @@ void SetupFlow::start()
 {
     // Without a window manager nothing maximises the window; it covers the
     // screen all the same.
-    if (QScreen* screen = window_->screen())
-        window_->setGeometry(screen->availableGeometry());
+    if (QScreen* screen = window_->screen()) window_->setGeometry(screen->availableGeometry());
     window_->showMaximized();
     installer_.connectProgramManager();
     postStep(1);
@@ -75,13 +75,13 @@ void SetupFlow::start()
 
 void SetupFlow::postStep(int step)
 {
-    QMetaObject::invokeMethod(this, [this, step] { runStep(step); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, step] { runStep(step); }, Qt::QueuedConnection);
 }
 
 void SetupFlow::runStep(int step)
 {
-    if (closed_)
-        return;
+    if (closed_) return;
     if (step == 5) {
         createProgramGroup();
         return;
@@ -127,24 +127,21 @@ int SetupFlow::continueStep(int step)
     case 4:
         // A name that cannot be used was reported; the user may correct it.
         return installer_.takeGroupName(utf8(dialog->edit()->text())) ? 1 : 0;
-    default:
-        return 1;
+    default: return 1;
     }
 }
 
 void SetupFlow::createProgramGroup()
 {
     installer_.createProgramGroup();
-    if (!installer_.errorFlag())
-        window_->update();
+    if (!installer_.errorFlag()) window_->update();
     installer_.announceCompletion();
     close();
 }
 
 void SetupFlow::close()
 {
-    if (closed_)
-        return;
+    if (closed_) return;
     closed_ = true;
     installer_.finish();
     window_->close();

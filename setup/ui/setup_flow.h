@@ -1,11 +1,11 @@
 #pragma once
 
+#include "setup/core/installer.h"
+#include "setup/ui/setup_dialog.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-#include "setup/core/installer.h"
-#include "setup/ui/setup_dialog.h"
 
 namespace setup::ui {
 

@@ -1,9 +1,9 @@
 #include "setup/ui/setup_pictures.h"
 
-#include <cmath>
-
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace setup::ui {
 
@@ -24,13 +24,12 @@ void drawComputer(QPainter& p)
 {
     p.setPen(QPen(Qt::black, 2));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(22, 6, 104, 74);   // monitor
-    p.drawRect(31, 14, 86, 56);   // screen
-    p.drawRect(64, 80, 20, 6);    // stand
-    p.drawRect(12, 92, 124, 16);  // keyboard
+    p.drawRect(22, 6, 104, 74);  // monitor
+    p.drawRect(31, 14, 86, 56);  // screen
+    p.drawRect(64, 80, 20, 6);   // stand
+    p.drawRect(12, 92, 124, 16); // keyboard
     p.setPen(QPen(Qt::black, 1));
-    for (int x = 20; x < 132; x += 8)
-        p.drawLine(x, 95, x, 105);
+    for (int x = 20; x < 132; x += 8) p.drawLine(x, 95, x, 105);
     p.drawLine(14, 100, 134, 100);
     // a recorded curve on the screen
     QPainterPath curve;
@@ -67,8 +66,7 @@ void drawKubel(QPainter& p)
     p.drawPolygon(side);
     // side shading by hatching
     p.setPen(QPen(Qt::black, 1));
-    for (int y = 38; y < 104; y += 4)
-        p.drawLine(404, y, 422, y - 17);
+    for (int y = 38; y < 104; y += 4) p.drawLine(404, y, 422, y - 17);
 
     p.setFont(pictureFont(17, true));
     p.setPen(Qt::black);
@@ -131,8 +129,7 @@ QPixmap dialogIcon(int id)
         p.setBrush(QColor(240, 200, 40));
         p.drawRect(QRectF(2.5, 9.5, 27, 18));
         p.setBrush(QColor(200, 30, 30));
-        for (int i = 0; i < 4; ++i)
-            p.drawEllipse(QPointF(8 + i * 5.5, 15), 2, 2);
+        for (int i = 0; i < 4; ++i) p.drawEllipse(QPointF(8 + i * 5.5, 15), 2, 2);
         p.setBrush(Qt::white);
         p.drawRect(QRectF(19.5, 20.5, 8, 5));
         break;
@@ -150,8 +147,7 @@ QPixmap dialogIcon(int id)
         p.setBrush(QColor(0, 0, 160));
         p.drawRect(QRectF(2.5, 4.5, 27, 5));
         p.setBrush(QColor(240, 200, 40));
-        for (int i = 0; i < 3; ++i)
-            p.drawRect(QRectF(5.5 + i * 8, 14.5, 5, 5));
+        for (int i = 0; i < 3; ++i) p.drawRect(QRectF(5.5 + i * 8, 14.5, 5, 5));
         break;
     }
     return pixmap;

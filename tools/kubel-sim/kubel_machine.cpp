@@ -23,22 +23,18 @@ constexpr std::uint8_t kCloseTransfer = 6;
 
 std::uint8_t KubelMachine::analogValue(int channel, std::int64_t atUs) const
 {
-    if (channel < 1 || channel > 4)
-        return 0;
-    if (!inputs_.sine)
-        return inputs_.analog[channel - 1];
+    if (channel < 1 || channel > 4) return 0;
+    if (!inputs_.sine) return inputs_.analog[channel - 1];
     // The same waves as the built-in simulation of the instrument program.
     const double t = double(atUs) / 1e6;
-    const double value = (channel == 1 || channel == 4)
-                             ? 127.0 * std::sin(6.283 * 0.025 * t) + 127.0
-                             : 127.0 * std::cos((0.025 + 0.001) * 6.283 * t) + 127.0;
+    const double value = (channel == 1 || channel == 4) ? 127.0 * std::sin(6.283 * 0.025 * t) + 127.0
+                                                        : 127.0 * std::cos((0.025 + 0.001) * 6.283 * t) + 127.0;
     return static_cast<std::uint8_t>(std::clamp(std::trunc(value), 0.0, 255.0));
 }
 
 std::int64_t KubelMachine::takeTime(std::int64_t arrivalUs) const
 {
-    if (!options_.baudPacing)
-        return arrivalUs;
+    if (!options_.baudPacing) return arrivalUs;
     return std::max(arrivalUs, lastTakenUs_) + kByteWireUs;
 }
 
@@ -46,13 +42,10 @@ void KubelMachine::take(std::uint8_t byte, std::int64_t takenUs)
 {
     lastTakenUs_ = takenUs;
     switch (state_) {
-    case State::Idle:
-        takeIdle(byte, takenUs);
-        break;
+    case State::Idle: takeIdle(byte, takenUs); break;
     case State::AwaitChannel:
         state_ = State::Idle;
-        if (byte >= 1 && byte <= 4)
-            reply(analogValue(byte, takenUs), takenUs, 2);
+        if (byte >= 1 && byte <= 4) reply(analogValue(byte, takenUs), takenUs, 2);
         break; // anything else (a resync 0 among them) ends the command unanswered
     case State::AwaitPattern:
         state_ = State::Idle;
@@ -77,8 +70,7 @@ void KubelMachine::take(std::uint8_t byte, std::int64_t takenUs)
         }
         break;
     case State::AwaitCell:
-        if (image_.size() < kMaxImageBytes)
-            image_.push_back(byte);
+        if (image_.size() < kMaxImageBytes) image_.push_back(byte);
         state_ = State::AwaitMarker;
         reply(static_cast<std::uint8_t>(image_.size()), takenUs, 2); // request the next cell
         break;
@@ -97,25 +89,16 @@ void KubelMachine::take(std::uint8_t byte, std::int64_t takenUs)
 void KubelMachine::takeIdle(std::uint8_t byte, std::int64_t takenUs)
 {
     switch (byte) {
-    case kReadAnalog:
-        state_ = State::AwaitChannel;
-        break;
-    case kSetOutputs:
-        state_ = State::AwaitPattern;
-        break;
-    case kReadInputs:
-        reply(static_cast<std::uint8_t>(((inputs_.digital & 0x0F) << 4) | 0x0F), takenUs, 1);
-        break;
-    case kReadStart:
-        reply(inputs_.startPressed ? 0 : 1, takenUs, 1);
-        break;
+    case kReadAnalog: state_ = State::AwaitChannel; break;
+    case kSetOutputs: state_ = State::AwaitPattern; break;
+    case kReadInputs: reply(static_cast<std::uint8_t>(((inputs_.digital & 0x0F) << 4) | 0x0F), takenUs, 1); break;
+    case kReadStart: reply(inputs_.startPressed ? 0 : 1, takenUs, 1); break;
     case kOpenTransfer:
         image_.clear();
         state_ = State::AwaitMarker;
         reply(0, takenUs, 1); // the request for the first cell
         break;
-    default:
-        break; // resync zeros and unknown commands are ignored
+    default: break; // resync zeros and unknown commands are ignored
     }
 }
 
@@ -125,8 +108,7 @@ void KubelMachine::takeIdle(std::uint8_t byte, std::int64_t takenUs)
 // pacing the take time already holds the request's.
 void KubelMachine::reply(std::uint8_t byte, std::int64_t takenUs, int requestBytes)
 {
-    if (options_.silent)
-        return;
+    if (options_.silent) return;
     const std::int64_t wire = options_.baudPacing ? kByteWireUs : kByteWireUs * (requestBytes + 1);
     const std::int64_t at = std::max(takenUs + wire, lastSentUs_ + kByteWireUs);
     lastSentUs_ = at;
@@ -142,15 +124,13 @@ void KubelMachine::closeTransfer(DeviceEvent::Kind kind)
 
 std::optional<KubelMachine::Reply> KubelMachine::nextReply() const
 {
-    if (replies_.empty())
-        return std::nullopt;
+    if (replies_.empty()) return std::nullopt;
     return replies_.front(); // send times only grow, so the front is the earliest
 }
 
 void KubelMachine::popReply()
 {
-    if (!replies_.empty())
-        replies_.erase(replies_.begin());
+    if (!replies_.empty()) replies_.erase(replies_.begin());
 }
 
 std::vector<DeviceEvent> KubelMachine::takeEvents()
@@ -162,8 +142,7 @@ std::vector<DeviceEvent> KubelMachine::takeEvents()
 
 void KubelMachine::linkLost()
 {
-    if (transferOpen())
-        closeTransfer(DeviceEvent::Kind::DownloadAborted);
+    if (transferOpen()) closeTransfer(DeviceEvent::Kind::DownloadAborted);
     state_ = State::Idle;
     replies_.clear();
 }
@@ -171,8 +150,7 @@ void KubelMachine::linkLost()
 std::string formatBinary4(std::uint8_t value)
 {
     std::string bits;
-    for (int bit = 3; bit >= 0; --bit)
-        bits += ((value >> bit) & 1) ? '1' : '0';
+    for (int bit = 3; bit >= 0; --bit) bits += ((value >> bit) & 1) ? '1' : '0';
     return bits;
 }
 
@@ -184,8 +162,7 @@ std::string formatOutputs(std::uint8_t pattern)
 std::string formatImage(const DeviceEvent& event)
 {
     const auto& image = event.image;
-    std::string text = (event.kind == DeviceEvent::Kind::DownloadAborted ? "download aborted after "
-                                                                         : "download ") +
+    std::string text = (event.kind == DeviceEvent::Kind::DownloadAborted ? "download aborted after " : "download ") +
                        std::to_string(image.size()) + " bytes\n";
     char cell[24];
     for (std::size_t i = 0; i < image.size(); ++i) {
@@ -195,8 +172,7 @@ std::string formatImage(const DeviceEvent& event)
         }
         std::snprintf(cell, sizeof cell, " %02X", image[i]);
         text += cell;
-        if (i % 16 == 15 || i + 1 == image.size())
-            text += '\n';
+        if (i % 16 == 15 || i + 1 == image.size()) text += '\n';
     }
     return text;
 }

@@ -14,7 +14,10 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0; // set by SIGINT / SIGTERM / SIGHUP
 
-void requestStop(int) { stopRequested = 1; }
+void requestStop(int)
+{
+    stopRequested = 1;
+}
 
 void installSignalHandlers()
 {
@@ -41,10 +44,8 @@ int fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    if (kubel::printVersionIfAsked(argc, argv, "kubel-sim"))
-        return 0;
-    const kubel::sim::ParseResult parsed =
-        kubel::sim::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (kubel::printVersionIfAsked(argc, argv, "kubel-sim")) return 0;
+    const kubel::sim::ParseResult parsed = kubel::sim::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "kubel-sim: %s\n", parsed.error.c_str());
         return 2;
@@ -58,17 +59,15 @@ int main(int argc, char** argv)
 
     std::string error;
     kubel::sim::PtyLink pty;
-    if (!pty.open(error))
-        return fail(error);
+    if (!pty.open(error)) return fail(error);
     kubel::sim::SymlinkGuard link;
-    if (!options.linkPath.empty() && !link.create(options.linkPath, pty.slavePath(), error))
-        return fail(error);
+    if (!options.linkPath.empty() && !link.create(options.linkPath, pty.slavePath(), error)) return fail(error);
     std::FILE* trace = nullptr;
     if (!options.tracePath.empty()) {
         trace = std::fopen(options.tracePath.c_str(), "w");
         if (!trace)
-            return fail("Protokolldatei \"" + options.tracePath + "\" lässt sich nicht anlegen: " +
-                        std::strerror(errno));
+            return fail("Protokolldatei \"" + options.tracePath +
+                        "\" lässt sich nicht anlegen: " + std::strerror(errno));
     }
 
     std::printf("%s\n", pty.slavePath().c_str());
@@ -76,7 +75,6 @@ int main(int argc, char** argv)
 
     kubel::sim::Simulator simulator(options, pty, link, trace);
     simulator.run(stopRequested);
-    if (trace)
-        std::fclose(trace);
+    if (trace) std::fclose(trace);
     return 0;
 }

@@ -1,11 +1,12 @@
 #include "pty_link.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #if defined(__APPLE__)
 #include <util.h>
@@ -15,12 +16,14 @@
 
 namespace kubel::sim {
 
-PtyLink::~PtyLink() { close(); }
+PtyLink::~PtyLink()
+{
+    close();
+}
 
 void PtyLink::close()
 {
-    if (master_ >= 0)
-        ::close(master_);
+    if (master_ >= 0) ::close(master_);
     master_ = -1;
     slavePath_.clear();
 }
@@ -66,10 +69,8 @@ PtyLink::ReadStatus PtyLink::readAvailable(std::vector<std::uint8_t>& bytes)
             status = ReadStatus::Data;
             continue;
         }
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return status;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return status;
         return status == ReadStatus::Data ? status : ReadStatus::HungUp; // EIO: no client
     }
 }
@@ -78,25 +79,24 @@ bool PtyLink::writeByte(std::uint8_t byte)
 {
     for (;;) {
         const ssize_t put = ::write(master_, &byte, 1);
-        if (put == 1)
-            return true;
-        if (put < 0 && errno == EINTR)
-            continue;
+        if (put == 1) return true;
+        if (put < 0 && errno == EINTR) continue;
         return false;
     }
 }
 
-SymlinkGuard::~SymlinkGuard() { remove(); }
+SymlinkGuard::~SymlinkGuard()
+{
+    remove();
+}
 
 void SymlinkGuard::remove()
 {
-    if (linkPath_.empty())
-        return;
+    if (linkPath_.empty()) return;
     // Remove it only while it is still ours.
     char buffer[4096];
     const ssize_t length = ::readlink(linkPath_.c_str(), buffer, sizeof buffer - 1);
-    if (length >= 0 && std::string(buffer, std::size_t(length)) == target_)
-        ::unlink(linkPath_.c_str());
+    if (length >= 0 && std::string(buffer, std::size_t(length)) == target_) ::unlink(linkPath_.c_str());
     linkPath_.clear();
     target_.clear();
 }

@@ -12,27 +12,22 @@ std::optional<int> parseNumber(const std::string& text, int maximum)
         base = 2, i = 2;
     else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         base = 16, i = 2;
-    if (i >= text.size())
-        return std::nullopt;
+    if (i >= text.size()) return std::nullopt;
     long value = 0;
     for (; i < text.size(); ++i) {
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
         int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : 99;
-        if (digit >= base)
-            return std::nullopt;
+        if (digit >= base) return std::nullopt;
         value = value * base + digit;
-        if (value > maximum)
-            return std::nullopt;
+        if (value > maximum) return std::nullopt;
     }
     return int(value);
 }
 
 std::optional<bool> parseSwitch(const std::string& text, std::string_view onWord, std::string_view offWord)
 {
-    if (text == "1" || text == onWord)
-        return true;
-    if (text == "0" || text == offWord)
-        return false;
+    if (text == "1" || text == onWord) return true;
+    if (text == "0" || text == offWord) return false;
     return std::nullopt;
 }
 
@@ -40,11 +35,9 @@ namespace {
 
 std::optional<int> channelOf(const std::string& name)
 {
-    if (name.size() != 1)
-        return std::nullopt;
+    if (name.size() != 1) return std::nullopt;
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
-    if (c < 'a' || c > 'd')
-        return std::nullopt;
+    if (c < 'a' || c > 'd') return std::nullopt;
     return c - 'a';
 }
 
@@ -82,10 +75,8 @@ ParseResult parseOptions(const std::vector<std::string>& args)
             name = name.substr(0, equals);
         }
         auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < args.size())
-                return args[++i];
+            if (inlineValue) return inlineValue;
+            if (i + 1 < args.size()) return args[++i];
             return std::nullopt;
         };
         auto missing = [&] { return fail("Die Option " + name + " braucht einen Wert."); };
@@ -100,39 +91,30 @@ ParseResult parseOptions(const std::vector<std::string>& args)
             options.inputs.sine = true;
         } else if (name == "--analog") {
             auto v = value();
-            if (!v)
-                return missing();
+            if (!v) return missing();
             std::string error;
-            if (!parseAnalogList(*v, options.inputs, error))
-                return fail(error);
+            if (!parseAnalogList(*v, options.inputs, error)) return fail(error);
         } else if (name.size() == 3 && name.rfind("--", 0) == 0 && channelOf(name.substr(2))) {
             auto v = value();
-            if (!v)
-                return missing();
+            if (!v) return missing();
             auto number = parseNumber(*v, 255);
-            if (!number)
-                return fail("Ungültiger Wert bei " + name + ": \"" + *v + "\" (0 bis 255)");
+            if (!number) return fail("Ungültiger Wert bei " + name + ": \"" + *v + "\" (0 bis 255)");
             options.inputs.analog[*channelOf(name.substr(2))] = static_cast<std::uint8_t>(*number);
         } else if (name == "--inputs") {
             auto v = value();
-            if (!v)
-                return missing();
+            if (!v) return missing();
             auto number = parseNumber(*v, 15);
-            if (!number)
-                return fail("Ungültiger Wert bei --inputs: \"" + *v + "\" (0 bis 15, auch 0b1010)");
+            if (!number) return fail("Ungültiger Wert bei --inputs: \"" + *v + "\" (0 bis 15, auch 0b1010)");
             options.inputs.digital = static_cast<std::uint8_t>(*number);
         } else if (name == "--start") {
             auto v = value();
-            if (!v)
-                return missing();
+            if (!v) return missing();
             const auto pressed = parseSwitch(*v, "pressed", "released");
-            if (!pressed)
-                return fail("Ungültiger Wert bei --start: \"" + *v + "\" (pressed oder released)");
+            if (!pressed) return fail("Ungültiger Wert bei --start: \"" + *v + "\" (pressed oder released)");
             options.inputs.startPressed = *pressed;
         } else if (name == "--link" || name == "--trace") {
             auto v = value();
-            if (!v || v->empty())
-                return fail("Die Option " + name + " braucht einen Pfad.");
+            if (!v || v->empty()) return fail("Die Option " + name + " braucht einen Pfad.");
             (name == "--link" ? options.linkPath : options.tracePath) = *v;
         } else {
             return fail("Unbekannte Option: \"" + args[i] + "\" (--help zeigt alle Optionen)");

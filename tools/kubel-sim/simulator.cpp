@@ -2,11 +2,12 @@
 
 #include "console_commands.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <poll.h>
-#include <unistd.h>
 
 namespace kubel::sim {
 
@@ -54,13 +55,10 @@ void Simulator::run(const volatile std::sig_atomic_t& stopRequested)
         }
         const timespec timeout{time_t(wait / 1000000), long(wait % 1000000) * 1000};
         const int ready = ::ppoll(fds, count, &timeout, nullptr);
-        if (ready < 0 && errno != EINTR)
-            break;
+        if (ready < 0 && errno != EINTR) break;
         now = nowUs();
-        if (pty_.isOpen() && (!clientPresent_ || (ptyIndex >= 0 && fds[ptyIndex].revents != 0)))
-            readPty(now);
-        if (consoleIndex >= 0 && fds[consoleIndex].revents != 0)
-            readConsole(now);
+        if (pty_.isOpen() && (!clientPresent_ || (ptyIndex >= 0 && fds[ptyIndex].revents != 0))) readPty(now);
+        if (consoleIndex >= 0 && fds[consoleIndex].revents != 0) readConsole(now);
     }
     reportEvents();
 }
@@ -68,10 +66,8 @@ void Simulator::run(const volatile std::sig_atomic_t& stopRequested)
 std::int64_t Simulator::waitUs(std::int64_t now) const
 {
     std::int64_t due = now + (clientPresent_ ? kIdlePollUs : kNoClientPollUs);
-    if (!received_.empty())
-        due = std::min(due, machine_.takeTime(received_.front().arrivalUs));
-    if (auto reply = machine_.nextReply())
-        due = std::min(due, reply->atUs);
+    if (!received_.empty()) due = std::min(due, machine_.takeTime(received_.front().arrivalUs));
+    if (auto reply = machine_.nextReply()) due = std::min(due, reply->atUs);
     return std::max<std::int64_t>(0, due - now);
 }
 
@@ -79,8 +75,7 @@ void Simulator::takeDueBytes(std::int64_t now)
 {
     while (!received_.empty()) {
         const std::int64_t at = machine_.takeTime(received_.front().arrivalUs);
-        if (at > now)
-            return;
+        if (at > now) return;
         const std::uint8_t byte = received_.front().byte;
         received_.pop_front();
         traceByte("<-", byte, at);
@@ -91,11 +86,9 @@ void Simulator::takeDueBytes(std::int64_t now)
 void Simulator::sendDueReplies(std::int64_t now)
 {
     while (auto reply = machine_.nextReply()) {
-        if (reply->atUs > now)
-            return;
+        if (reply->atUs > now) return;
         machine_.popReply();
-        if (!clientPresent_ || !pty_.writeByte(reply->byte))
-            continue; // nobody to hear it, as on a cable without a PC
+        if (!clientPresent_ || !pty_.writeByte(reply->byte)) continue; // nobody to hear it, as on a cable without a PC
         traceByte("->", reply->byte, nowUs());
     }
 }
@@ -115,13 +108,11 @@ void Simulator::readPty(std::int64_t now)
     std::vector<std::uint8_t> bytes;
     const PtyLink::ReadStatus status = pty_.readAvailable(bytes);
     if (status == PtyLink::ReadStatus::HungUp) {
-        if (clientPresent_)
-            lostClient();
+        if (clientPresent_) lostClient();
         return;
     }
     clientPresent_ = true;
-    for (std::uint8_t byte : bytes)
-        received_.push_back({byte, now});
+    for (std::uint8_t byte : bytes) received_.push_back({byte, now});
 }
 
 void Simulator::lostClient()
@@ -143,8 +134,7 @@ void Simulator::unplug()
         say("unplugged (war schon abgezogen)");
         return;
     }
-    if (clientPresent_)
-        lostClient();
+    if (clientPresent_) lostClient();
     pty_.close();
     link_.remove();
     say("unplugged");
@@ -174,8 +164,7 @@ void Simulator::readConsole(std::int64_t now)
     if (got <= 0) {
         // EIO: a terminal whose foreground this process has just left.
         const bool later = errno == EINTR || errno == EAGAIN || (errno == EIO && ::isatty(STDIN_FILENO));
-        if (got == 0 || !later)
-            consoleOpen_ = false; // no more commands; the simulator keeps running
+        if (got == 0 || !later) consoleOpen_ = false; // no more commands; the simulator keeps running
         return;
     }
     consoleLine_.append(buffer, std::size_t(got));
@@ -183,19 +172,16 @@ void Simulator::readConsole(std::int64_t now)
     while (!quit_ && (newline = consoleLine_.find('\n')) != std::string::npos) {
         std::string line = consoleLine_.substr(0, newline);
         consoleLine_.erase(0, newline + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const ConsoleReply reply = runConsoleCommand(line, machine_, now);
-        if (!reply.text.empty())
-            say(reply.text);
+        if (!reply.text.empty()) say(reply.text);
         quit_ = reply.quit;
         if (reply.cable == ConsoleReply::Cable::Unplug)
             unplug();
         else if (reply.cable == ConsoleReply::Cable::Plug)
             plug();
     }
-    if (consoleLine_.size() > 4096)
-        consoleLine_.clear(); // no command is this long
+    if (consoleLine_.size() > 4096) consoleLine_.clear(); // no command is this long
 }
 
 // Started in the background of a shell ("kubel-sim &"), reading the terminal
@@ -204,18 +190,15 @@ void Simulator::readConsole(std::int64_t now)
 // foreground; the idle poll looks again after "fg".
 bool Simulator::consoleReadable() const
 {
-    if (!consoleOpen_)
-        return false;
-    if (!::isatty(STDIN_FILENO))
-        return true;
+    if (!consoleOpen_) return false;
+    if (!::isatty(STDIN_FILENO)) return true;
     const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
     return foreground < 0 || foreground == ::getpgrp();
 }
 
 void Simulator::traceByte(const char* direction, std::uint8_t byte, std::int64_t atUs)
 {
-    if (!trace_)
-        return;
+    if (!trace_) return;
     std::fprintf(trace_, "%lld.%03lld %s %02X %u\n", static_cast<long long>(atUs / 1000),
                  static_cast<long long>(atUs % 1000), direction, byte, unsigned(byte));
     std::fflush(trace_);
@@ -224,8 +207,7 @@ void Simulator::traceByte(const char* direction, std::uint8_t byte, std::int64_t
 void Simulator::say(const std::string& line)
 {
     std::fputs(line.c_str(), stdout);
-    if (line.empty() || line.back() != '\n')
-        std::fputc('\n', stdout);
+    if (line.empty() || line.back() != '\n') std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 

@@ -11,25 +11,23 @@
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
-#include "tovk/program/ui/program_editor.h"
-#include "tovk/resources/pictures.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/instruments/ui/instruments.h"
+#include "tovk/program/ui/program_editor.h"
+#include "tovk/resources/pictures.h"
 #include "tovk/shell/dialog_layer.h"
-#include "tovk/shell/help_window.h"
 #include "tovk/shell/focus_rules.h"
+#include "tovk/shell/help_window.h"
 #include "tovk/shell/key_state.h"
 #include "tovk/shell/main_window.h"
 #include "tovk/shell/single_instance.h"
 #include "tovk/shell/start_link.h"
 #include "tovk/shell/translations.h"
-
-#include "tovk/instruments/ui/instruments.h"
+#include "version/kubel_version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include "version/kubel_version.h"
-
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -61,8 +59,7 @@ int instrumentCommand(const QString& name)
         {"logger", tovk::mainmenu::kInputLogger},
     };
     for (const auto& [shortName, command] : names)
-        if (name == QLatin1String(shortName))
-            return command;
+        if (name == QLatin1String(shortName)) return command;
     return 0;
 }
 
@@ -101,16 +98,13 @@ Options parseOptions(const QCoreApplication& app)
     options.settingsFile = parser.value(settings);
     if (parser.isSet(port)) {
         const int number = kubel::serial::comPortNumber(parser.value(port).toStdString());
-        if (number == 0)
-            failUsage(QStringLiteral("--port erwartet COM1, COM2, COM3 oder COM4."));
+        if (number == 0) failUsage(QStringLiteral("--port erwartet COM1, COM2, COM3 oder COM4."));
         options.port = QStringLiteral("COM%1").arg(number);
-        if (options.simulate)
-            failUsage(QStringLiteral("--port und --simulate schließen sich aus."));
+        if (options.simulate) failUsage(QStringLiteral("--port und --simulate schließen sich aus."));
     }
     if (parser.isSet(open)) {
         options.openCommand = instrumentCommand(parser.value(open));
-        if (options.openCommand == 0)
-            failUsage(QStringLiteral("--open erwartet panel, time, xy oder logger."));
+        if (options.openCommand == 0) failUsage(QStringLiteral("--open erwartet panel, time, xy oder logger."));
     }
     return options;
 }
@@ -135,10 +129,8 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
 // The serial ports present and the COM mapping, for --list-ports.
 int listPorts(const Options& options)
 {
-    tovk::ProgramSettings settings =
-        tovk::makeProgramSettings(QCoreApplication::applicationFilePath().toStdString());
-    if (!options.settingsFile.isEmpty())
-        settings.settingsFile = options.settingsFile.toStdString();
+    tovk::ProgramSettings settings = tovk::makeProgramSettings(QCoreApplication::applicationFilePath().toStdString());
+    if (!options.settingsFile.isEmpty()) settings.settingsFile = options.settingsFile.toStdString();
     const auto comPath = [&settings](int n) { return tovk::comDevicePath(settings.settingsFile, n); };
     std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
     return 0;
@@ -148,8 +140,7 @@ int listPorts(const Options& options)
 bool listsPortsOnly(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--list-ports")
-            return true;
+        if (std::string_view(argv[i]) == "--list-ports") return true;
     return false;
 }
 
@@ -157,8 +148,7 @@ bool listsPortsOnly(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    if (kubel::printVersionIfAsked(argc, argv, "tovk"))
-        return 0;
+    if (kubel::printVersionIfAsked(argc, argv, "tovk")) return 0;
     if (kubel::asksForHelp(argc, argv)) {
         // The help needs no display: a core application prints it and ends.
         QCoreApplication helpOnly(argc, argv);
@@ -188,15 +178,12 @@ int main(int argc, char* argv[])
     const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
     tovk::SingleInstance instance(tovk::SingleInstance::instanceKey());
     if (!headless) {
-        if (instance.activateRunningInstance())
-            return 0;
+        if (instance.activateRunningInstance()) return 0;
         instance.listen();
     }
 
-    tovk::ProgramSettings settings =
-        tovk::makeProgramSettings(QApplication::applicationFilePath().toStdString());
-    if (!options.settingsFile.isEmpty())
-        settings.settingsFile = options.settingsFile.toStdString();
+    tovk::ProgramSettings settings = tovk::makeProgramSettings(QApplication::applicationFilePath().toStdString());
+    if (!options.settingsFile.isEmpty()) settings.settingsFile = options.settingsFile.toStdString();
     tovk::readOutputsOffSettings(settings);
 
     kubel::SteadyClock clock;
@@ -218,19 +205,18 @@ int main(int argc, char* argv[])
     messages.setOwner(&window);
 
     tovk::InstrumentMemory memory;
-    tovk::InstrumentContext context{link, settings, clock, messages, tovk::showHelpTopic, memory,
-                                    [&window](QDialog& dialog) { return tovk::runModalDialog(dialog, &window); }};
+    tovk::InstrumentContext context{
+        link, settings, clock, messages, tovk::showHelpTopic, memory, [&window](QDialog& dialog) {
+            return tovk::runModalDialog(dialog, &window);
+        }};
     wireInstruments(window, context);
 
-    QObject::connect(&instance, &tovk::SingleInstance::activationRequested, &window,
-                     &tovk::MainWindow::bringToFront);
+    QObject::connect(&instance, &tovk::SingleInstance::activationRequested, &window, &tovk::MainWindow::bringToFront);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& manager) {
-        if (manager.allowsInteraction() && !window.mayClose())
-            manager.cancel();
+        if (manager.allowsInteraction() && !window.mayClose()) manager.cancel();
     });
     // Without a window manager "maximised" means nothing; fill the screen.
-    if (const QScreen* screen = window.screen())
-        window.setGeometry(screen->availableGeometry());
+    if (const QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     if (options.openCommand != 0)
         QTimer::singleShot(0, &window, [&window, &options] { window.command(options.openCommand); });

@@ -27,51 +27,51 @@ constexpr int kResyncBytes = 10;
 
 namespace {
 
-std::string formatSettingsBox(const LinkSettings& s) {
+std::string formatSettingsBox(const LinkSettings& s)
+{
     char text[160];
     std::snprintf(text, sizeof text,
                   "Empfangspuffer=%d\nSendepuffer=%d\nTimeOut Senden=%d\nTimeOut Empfang=%d\nLeeren=%d",
-                  int(s.receiveQueueBytes), int(s.sendQueueBytes), int(s.sendTimeoutMs),
-                  int(s.receiveTimeoutMs), int(s.flushKeyValue));
+                  int(s.receiveQueueBytes), int(s.sendQueueBytes), int(s.sendTimeoutMs), int(s.receiveTimeoutMs),
+                  int(s.flushKeyValue));
     return text;
 }
 
 // Simulated inputs: slow sine and cosine waves over the clock. The constant
 // is 6.283, not 2π, so the periods are a little over 40 s and 38.46 s.
-int simulatedAnalog(int channel, std::uint32_t clockMs) {
+int simulatedAnalog(int channel, std::uint32_t clockMs)
+{
     const double t = clockMs / 1000.0;
     switch (channel) {
     case 1:
-    case 4:
-        return static_cast<int>(std::trunc(127.0 * std::sin(6.283 * 0.025 * t) + 127.0));
+    case 4: return static_cast<int>(std::trunc(127.0 * std::sin(6.283 * 0.025 * t) + 127.0));
     case 2:
-    case 3:
-        return static_cast<int>(std::trunc(127.0 * std::cos((0.025 + 0.001) * 6.283 * t) + 127.0));
-    default:
-        return 128;
+    case 3: return static_cast<int>(std::trunc(127.0 * std::cos((0.025 + 0.001) * 6.283 * t) + 127.0));
+    default: return 128;
     }
 }
 
 } // namespace
 
-std::string comDevicePath(const std::filesystem::path& settingsFile, int number) {
+std::string comDevicePath(const std::filesystem::path& settingsFile, int number)
+{
     const auto configured = [&settingsFile](int n) {
         return kubel::profile::readString(settingsFile, "Schnittstellen", "COM" + std::to_string(n), "");
     };
     return kubel::serial::comPortDevicePath(number, configured);
 }
 
-DeviceLink::DeviceLink(kubel::Clock& clock, kubel::serial::SerialPort& port, MessageBoxes& messages,
-                       LinkHost& host, std::filesystem::path settingsFile)
-    : clock_(clock), port_(port), messages_(messages), host_(host),
-      settingsFile_(std::move(settingsFile)) {}
+DeviceLink::DeviceLink(kubel::Clock& clock, kubel::serial::SerialPort& port, MessageBoxes& messages, LinkHost& host,
+                       std::filesystem::path settingsFile)
+    : clock_(clock), port_(port), messages_(messages), host_(host), settingsFile_(std::move(settingsFile))
+{}
 
-int DeviceLink::openDeviceLink(std::string_view portName) {
+int DeviceLink::openDeviceLink(std::string_view portName)
+{
     const bool ctrlDown = host_.isCtrlDown();
     state_.settings = LinkSettings::read(settingsFile_);
     if (ctrlDown) {
-        messages_.show(kTovikCaption, formatSettingsBox(state_.settings), MessageIcon::Information,
-                       MessageButtons::Ok);
+        messages_.show(kTovikCaption, formatSettingsBox(state_.settings), MessageIcon::Information, MessageButtons::Ok);
     }
 
     // Callers close first; a port still open would be lost behind the new one.
@@ -94,7 +94,8 @@ int DeviceLink::openDeviceLink(std::string_view portName) {
     return state_.portCode;
 }
 
-bool DeviceLink::openPort(const std::string& path) {
+bool DeviceLink::openPort(const std::string& path)
+{
     kubel::serial::LineSettings line;
     line.dtr = false;
     line.rts = false;
@@ -105,7 +106,8 @@ bool DeviceLink::openPort(const std::string& path) {
 
 // What follows every successful open, also a reconnect: empty both queues
 // and bring the Kubel back to the start of a command.
-void DeviceLink::startSession(const std::string& path) {
+void DeviceLink::startSession(const std::string& path)
+{
     broken_ = false;
     timeOutsInARow_ = 0;
     devicePath_ = path;
@@ -118,7 +120,8 @@ void DeviceLink::startSession(const std::string& path) {
     resyncDevice();
 }
 
-void DeviceLink::reportOpenFailure(std::string_view portName, const std::string& path) {
+void DeviceLink::reportOpenFailure(std::string_view portName, const std::string& path)
+{
     state_.portCode = kPortSimulation;
     state_.simulation = true;
     fallbackFor_ = std::string(portName.substr(0, kPortNameMaxChars));
@@ -134,7 +137,8 @@ void DeviceLink::reportOpenFailure(std::string_view portName, const std::string&
 
 // Why the port did not open, when the user can do something about it: a
 // refused or busy device, or a single USB adapter that no COM name maps to.
-std::string DeviceLink::openFailureHint(const std::string& path) const {
+std::string DeviceLink::openFailureHint(const std::string& path) const
+{
     if (path.empty()) {
         return {};
     }
@@ -169,7 +173,8 @@ std::string DeviceLink::openFailureHint(const std::string& path) const {
            ": unter Extras, Einstellungen lässt er sich einem COM-Anschluss zuordnen.";
 }
 
-int DeviceLink::closeDeviceLink() {
+int DeviceLink::closeDeviceLink()
+{
     if (port_.isOpen()) {
         port_.close();
     }
@@ -179,7 +184,8 @@ int DeviceLink::closeDeviceLink() {
     return 0;
 }
 
-int DeviceLink::checkDeviceLink() {
+int DeviceLink::checkDeviceLink()
+{
     if (state_.portCode < 0) {
         return 0;
     }
@@ -202,20 +208,23 @@ int DeviceLink::checkDeviceLink() {
 
 // Time left before a limit counts as passed (strictly more than `limit`
 // milliseconds since `start`), 0 when it has passed.
-std::uint32_t DeviceLink::remainingMs(std::uint32_t start, std::uint32_t limit) const {
+std::uint32_t DeviceLink::remainingMs(std::uint32_t start, std::uint32_t limit) const
+{
     const std::uint32_t elapsed = clock_.elapsedSince(start);
     return elapsed > limit ? 0 : limit - elapsed + 1;
 }
 
 // A port call that came back without a byte and without time passing would
 // make the wait spin; one millisecond of sleep keeps it a sleeping wait.
-void DeviceLink::ensureProgress(std::uint32_t before) {
+void DeviceLink::ensureProgress(std::uint32_t before)
+{
     if (clock_.milliseconds() == before) {
         clock_.sleepMilliseconds(1);
     }
 }
 
-int DeviceLink::sendDeviceByte(std::uint8_t byte) {
+int DeviceLink::sendDeviceByte(std::uint8_t byte)
+{
     if (state_.portCode < 0) {
         return 0;
     }
@@ -254,17 +263,20 @@ int DeviceLink::sendDeviceByte(std::uint8_t byte) {
 // The receive queue is emptied before a command's first byte, not between
 // the command and its reply: a reply that came in while the process was
 // held up after the last command byte would be thrown away and read as 0.
-int DeviceLink::receiveDeviceByte() {
+int DeviceLink::receiveDeviceByte()
+{
     return receiveReply();
 }
 
-void DeviceLink::startExchange() {
+void DeviceLink::startExchange()
+{
     if (state_.portCode >= 0 && !broken_ && state_.settings.flushBeforeTransfer) {
         port_.flushInput();
     }
 }
 
-int DeviceLink::receiveReply() {
+int DeviceLink::receiveReply()
+{
     if (state_.portCode < 0) {
         return 0;
     }
@@ -292,7 +304,8 @@ int DeviceLink::receiveReply() {
     }
 }
 
-void DeviceLink::noteReply(bool answered) {
+void DeviceLink::noteReply(bool answered)
+{
     if (answered) {
         timeOutsInARow_ = 0;
     } else {
@@ -304,7 +317,8 @@ void DeviceLink::noteReply(bool answered) {
 
 // The port stays chosen (its code is what the settings file keeps), but
 // nothing more goes to it until reconnect() finds the device again.
-void DeviceLink::noteBrokenLine() {
+void DeviceLink::noteBrokenLine()
+{
     if (broken_) {
         return;
     }
@@ -313,7 +327,8 @@ void DeviceLink::noteBrokenLine() {
     notifyIfChanged();
 }
 
-bool DeviceLink::reconnect() {
+bool DeviceLink::reconnect()
+{
     if (!broken_ || state_.portCode < 0) {
         return false;
     }
@@ -338,7 +353,8 @@ bool DeviceLink::reconnect() {
 // serial number is known only by it: another adapter plugged in may get the
 // old name. Without one (a built-in port, a pseudo-terminal) the path is all
 // there is to go by.
-std::string DeviceLink::sameDevicePath() const {
+std::string DeviceLink::sameDevicePath() const
+{
     if (!serialNumber_.empty()) {
         for (const auto& port : presentPorts()) {
             if (port.serialNumber == serialNumber_) {
@@ -351,7 +367,8 @@ std::string DeviceLink::sameDevicePath() const {
     return std::filesystem::exists(devicePath_, ec) ? devicePath_ : std::string();
 }
 
-LinkCondition DeviceLink::condition() const {
+LinkCondition DeviceLink::condition() const
+{
     if (state_.simulation) {
         return LinkCondition::Simulation;
     }
@@ -361,11 +378,11 @@ LinkCondition DeviceLink::condition() const {
     if (broken_) {
         return LinkCondition::Broken;
     }
-    return timeOutsInARow_ >= kTimeOutsForNotAnswering ? LinkCondition::NotAnswering
-                                                       : LinkCondition::Connected;
+    return timeOutsInARow_ >= kTimeOutsForNotAnswering ? LinkCondition::NotAnswering : LinkCondition::Connected;
 }
 
-std::string DeviceLink::statusText() const {
+std::string DeviceLink::statusText() const
+{
     const std::string& name = state_.currentPortName;
     switch (condition()) {
     case LinkCondition::Connected: return "Kubel an " + name + " (" + devicePath_ + ")";
@@ -378,17 +395,20 @@ std::string DeviceLink::statusText() const {
     return {};
 }
 
-int DeviceLink::addConditionObserver(ConditionObserver observer) {
+int DeviceLink::addConditionObserver(ConditionObserver observer)
+{
     const int id = nextObserverId_++;
     observers_.emplace_back(id, std::move(observer));
     return id;
 }
 
-void DeviceLink::removeConditionObserver(int id) {
+void DeviceLink::removeConditionObserver(int id)
+{
     std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void DeviceLink::notifyIfChanged() {
+void DeviceLink::notifyIfChanged()
+{
     const LinkCondition now = condition();
     std::string text = statusText();
     if (now == notifiedCondition_ && text == notifiedText_) {
@@ -403,7 +423,8 @@ void DeviceLink::notifyIfChanged() {
     }
 }
 
-void DeviceLink::resyncDevice() {
+void DeviceLink::resyncDevice()
+{
     for (int i = 0; i < kResyncBytes; ++i) {
         sendDeviceByte(kResyncByte);
         waitMilliseconds(2);
@@ -414,7 +435,8 @@ void DeviceLink::resyncDevice() {
     }
 }
 
-int DeviceLink::writeDigitalOutputs(int pattern) {
+int DeviceLink::writeDigitalOutputs(int pattern)
+{
     if (state_.simulation) {
         return 0;
     }
@@ -425,7 +447,8 @@ int DeviceLink::writeDigitalOutputs(int pattern) {
     return sendDeviceByte(static_cast<std::uint8_t>(p * 16 + 15));
 }
 
-int DeviceLink::readDigitalInputs() {
+int DeviceLink::readDigitalInputs()
+{
     if (state_.simulation) {
         return readAnalogInput(1);
     }
@@ -438,7 +461,8 @@ int DeviceLink::readDigitalInputs() {
     return (reply >> 4) & 15;
 }
 
-int DeviceLink::readAnalogInput(int channel) {
+int DeviceLink::readAnalogInput(int channel)
+{
     if (state_.simulation) {
         return simulatedAnalog(channel, clock_.milliseconds());
     }
@@ -449,7 +473,8 @@ int DeviceLink::readAnalogInput(int channel) {
     return reply < 0 ? 0 : reply;
 }
 
-int DeviceLink::readStartButton() {
+int DeviceLink::readStartButton()
+{
     if (state_.simulation) {
         return 0;
     }
@@ -458,7 +483,8 @@ int DeviceLink::readStartButton() {
     return receiveReply() == 0 ? 1 : 0;
 }
 
-int DeviceLink::readBatteryVoltage() {
+int DeviceLink::readBatteryVoltage()
+{
     if (state_.simulation) {
         return 0;
     }
@@ -469,14 +495,16 @@ int DeviceLink::readBatteryVoltage() {
     return static_cast<int>(std::trunc(tenths * 100.0));
 }
 
-void DeviceLink::waitMilliseconds(std::uint16_t ms) {
+void DeviceLink::waitMilliseconds(std::uint16_t ms)
+{
     const std::uint32_t start = clock_.milliseconds();
     for (std::uint32_t elapsed = 0; elapsed < ms; elapsed = clock_.elapsedSince(start)) {
         clock_.sleepMilliseconds(ms - elapsed);
     }
 }
 
-void DeviceLink::enterSimulation() {
+void DeviceLink::enterSimulation()
+{
     if (state_.portCode >= 0) {
         closeDeviceLink();
     }
@@ -486,7 +514,8 @@ void DeviceLink::enterSimulation() {
     notifyIfChanged();
 }
 
-void DeviceLink::enterCardMode() {
+void DeviceLink::enterCardMode()
+{
     if (state_.portCode >= 0) {
         closeDeviceLink();
     }

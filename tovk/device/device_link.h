@@ -20,7 +20,7 @@ inline constexpr std::int16_t kPortCard = -1;        // card mode, or no port op
 inline constexpr std::int16_t kPortSimulation = -10; // built-in simulation
 
 struct LinkState {
-    std::int16_t portCode = kPortCard;    // 0..3 while COM1..COM4 is open
+    std::int16_t portCode = kPortCard; // 0..3 while COM1..COM4 is open
     bool simulation = false;
     std::string currentPortName = "COM1"; // last port opened successfully
     LinkSettings settings;
@@ -66,8 +66,8 @@ public:
 // next answer.
 class DeviceLink {
 public:
-    DeviceLink(kubel::Clock& clock, kubel::serial::SerialPort& port, MessageBoxes& messages,
-               LinkHost& host, std::filesystem::path settingsFile);
+    DeviceLink(kubel::Clock& clock, kubel::serial::SerialPort& port, MessageBoxes& messages, LinkHost& host,
+               std::filesystem::path settingsFile);
 
     int openDeviceLink(std::string_view portName); // "COM1" … "COM4"
     int closeDeviceLink();
@@ -118,7 +118,8 @@ public:
     // unless a test puts another in.
     using PortLister = std::function<std::vector<kubel::serial::PortInfo>()>;
     void setPortLister(PortLister lister) { listPorts_ = std::move(lister); }
-    std::vector<kubel::serial::PortInfo> presentPorts() const {
+    std::vector<kubel::serial::PortInfo> presentPorts() const
+    {
         return listPorts_ ? listPorts_() : std::vector<kubel::serial::PortInfo>{};
     }
 

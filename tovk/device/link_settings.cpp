@@ -2,7 +2,6 @@
 
 #include "profile/profile.h"
 
-
 namespace tovk {
 
 namespace {
@@ -12,13 +11,15 @@ constexpr std::string_view kSection = "Tovik";
 // The keys hold unsigned 16-bit values; the profile reader gives a signed
 // int, so anything outside 0..65535 is folded into that range as the
 // 16-bit field would hold it.
-std::uint16_t readWord(const std::filesystem::path& file, std::string_view key, int fallback) {
+std::uint16_t readWord(const std::filesystem::path& file, std::string_view key, int fallback)
+{
     return static_cast<std::uint16_t>(kubel::profile::readInt(file, kSection, key, fallback));
 }
 
 } // namespace
 
-LinkSettings LinkSettings::read(const std::filesystem::path& settingsFile) {
+LinkSettings LinkSettings::read(const std::filesystem::path& settingsFile)
+{
     LinkSettings s;
     s.receiveQueueBytes = readWord(settingsFile, "empfangspuffer", 1);
     s.sendQueueBytes = readWord(settingsFile, "sendepuffer", 1);

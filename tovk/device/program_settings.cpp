@@ -21,14 +21,16 @@ constexpr int kDefaultCom = -10;
 
 // Only a folder that exists and refuses writing moves the settings; a
 // folder that is missing (as in tests) keeps the file beside the program.
-bool folderRefusesWriting(const std::filesystem::path& folder) {
+bool folderRefusesWriting(const std::filesystem::path& folder)
+{
     if (::access(folder.c_str(), W_OK) == 0) {
         return false;
     }
     return errno == EACCES || errno == EROFS || errno == EPERM;
 }
 
-std::filesystem::path configHome() {
+std::filesystem::path configHome()
+{
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
         return xdg;
@@ -39,7 +41,8 @@ std::filesystem::path configHome() {
 
 } // namespace
 
-ProgramSettings makeProgramSettings(const std::filesystem::path& programFile) {
+ProgramSettings makeProgramSettings(const std::filesystem::path& programFile)
+{
     std::error_code error;
     std::filesystem::path file = std::filesystem::absolute(programFile, error);
     if (error) {
@@ -55,7 +58,8 @@ ProgramSettings makeProgramSettings(const std::filesystem::path& programFile) {
 }
 
 std::filesystem::path userSettingsFile(const std::filesystem::path& programFolder,
-                                       const std::filesystem::path& configHome) {
+                                       const std::filesystem::path& configHome)
+{
     namespace fs = std::filesystem;
     const fs::path folder = configHome / "kubel";
     const fs::path file = folder / "TOVKUB.INI";
@@ -67,12 +71,14 @@ std::filesystem::path userSettingsFile(const std::filesystem::path& programFolde
     return file;
 }
 
-std::int16_t readCardAddress(const ProgramSettings& settings) {
+std::int16_t readCardAddress(const ProgramSettings& settings)
+{
     return static_cast<std::int16_t>(
         kubel::profile::readInt(settings.settingsFile, kSection, "Adr", kDefaultCardAddress));
 }
 
-void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link) {
+void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link)
+{
     settings.cardAddress = readCardAddress(settings);
     const int com = kubel::profile::readInt(settings.settingsFile, kSection, "Com", kDefaultCom);
     if (com == 0) {
@@ -85,10 +91,10 @@ void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link) {
     }
 }
 
-void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link) {
+void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link)
+{
     // A failed write is not reported: it must not keep the program from ending.
-    (void)kubel::profile::writeString(settings.settingsFile, kSection, "Adr",
-                                      std::to_string(settings.cardAddress));
+    (void)kubel::profile::writeString(settings.settingsFile, kSection, "Adr", std::to_string(settings.cardAddress));
     // A simulation that only stands in for a port that failed to open (box
     // unplugged, no permission) keeps that port for the next lesson; only a
     // simulation the user chose is stored as one.
@@ -101,17 +107,20 @@ void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link) {
     (void)kubel::profile::writeString(settings.settingsFile, kSection, "Com", std::to_string(com));
 }
 
-int readInitKey(const ProgramSettings& settings) {
+int readInitKey(const ProgramSettings& settings)
+{
     return kubel::profile::readInt(settings.settingsFile, kSection, "init", 1);
 }
 
-void readOutputsOffSettings(ProgramSettings& settings) {
+void readOutputsOffSettings(ProgramSettings& settings)
+{
     const auto& file = settings.settingsFile;
     settings.outputsOffOnStop = kubel::profile::readInt(file, kSection, kOutputsOffOnStopKey, 0) != 0;
     settings.outputsOffAtEnd = kubel::profile::readInt(file, kSection, kOutputsOffAtEndKey, 0) != 0;
 }
 
-void saveOutputsOffSettings(const ProgramSettings& settings) {
+void saveOutputsOffSettings(const ProgramSettings& settings)
+{
     const auto& file = settings.settingsFile;
     const auto save = [&file](std::string_view key, bool on) {
         if ((kubel::profile::readInt(file, kSection, key, 0) != 0) != on) {
@@ -123,7 +132,8 @@ void saveOutputsOffSettings(const ProgramSettings& settings) {
     save(kOutputsOffAtEndKey, settings.outputsOffAtEnd);
 }
 
-std::int16_t parseCardAddress(std::string_view text, std::int16_t current) {
+std::int16_t parseCardAddress(std::string_view text, std::int16_t current)
+{
     text = text.substr(0, 8);
     const bool hex = !text.empty() && text.front() == '$';
     if (hex) {

@@ -34,10 +34,10 @@ inline constexpr int kAddressMaxChars = 8; // characters of edit 300 that OK rea
 
 // The five states of the dialog that OK takes over and Cancel drops.
 struct SettingsDialogFlags {
-    bool writeZahlInBits = true;   // 202 marked (else 201)
-    bool writeInputsInBits = true; // 204 marked (else 203)
+    bool writeZahlInBits = true;    // 202 marked (else 201)
+    bool writeInputsInBits = true;  // 204 marked (else 203)
     bool writeAnalogInBits = false; // 206 marked (else 205)
-    bool rearAnalogInputs = false; // 106 ticked
+    bool rearAnalogInputs = false;  // 106 ticked
     bool tenBitMeasurement = false; // 107 ticked
 
     bool operator==(const SettingsDialogFlags&) const = default;

@@ -16,8 +16,7 @@ std::string headLineValue(std::string_view value)
     // itself keeps them inside one more pair.
     const auto first = out.find_first_not_of(" \t");
     const auto last = out.find_last_not_of(" \t");
-    if (first != std::string::npos && last > first && out[first] == '"' && out[last] == '"')
-        out = '"' + out + '"';
+    if (first != std::string::npos && last > first && out[first] == '"' && out[last] == '"') out = '"' + out + '"';
     return out;
 }
 

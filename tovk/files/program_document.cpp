@@ -1,11 +1,14 @@
 #include "tovk/files/program_document.h"
 
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 namespace tovk {
 
-ProgramDocument::ProgramDocument() { resetToNewProgram(todayProgramDate()); }
+ProgramDocument::ProgramDocument()
+{
+    resetToNewProgram(todayProgramDate());
+}
 
 std::string ProgramDocument::fileNamePart() const
 {
@@ -16,8 +19,7 @@ std::string ProgramDocument::fileNamePart() const
 
 void ProgramDocument::setInfo(ProgramInfo info)
 {
-    if (info == info_)
-        return;
+    if (info == info_) return;
     program_.recordUndoStep();
     info_ = std::move(info);
     program_.setUndoAttachment(info_);
@@ -26,24 +28,21 @@ void ProgramDocument::setInfo(ProgramInfo info)
 
 bool ProgramDocument::undo()
 {
-    if (!program_.undo())
-        return false;
+    if (!program_.undo()) return false;
     takeInfoFromUndo();
     return true;
 }
 
 bool ProgramDocument::redo()
 {
-    if (!program_.redo())
-        return false;
+    if (!program_.redo()) return false;
     takeInfoFromUndo();
     return true;
 }
 
 void ProgramDocument::takeInfoFromUndo()
 {
-    if (const auto* info = std::any_cast<ProgramInfo>(&program_.undoAttachment()))
-        info_ = *info;
+    if (const auto* info = std::any_cast<ProgramInfo>(&program_.undoAttachment())) info_ = *info;
 }
 
 void ProgramDocument::resetToNewProgram(std::string date)

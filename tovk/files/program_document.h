@@ -12,10 +12,10 @@ namespace tovk {
 // The fields of the .TVK head that the program info dialog shows. Texts are
 // Windows-1252 bytes; the description may hold line breaks.
 struct ProgramInfo {
-    std::string name;        // key "Name", at most 79 characters
-    std::string date;        // key "Datum", at most 79 characters
-    std::string type;        // key "Klasse" ("Typ" in the dialogs), at most 79
-    std::string description; // key "Info", at most 1023 characters
+    std::string name;                // key "Name", at most 79 characters
+    std::string date;                // key "Datum", at most 79 characters
+    std::string type;                // key "Klasse" ("Typ" in the dialogs), at most 79
+    std::string description;         // key "Info", at most 1023 characters
     std::uint16_t commandTime = 500; // key "Delay", milliseconds between two lines
 
     bool operator==(const ProgramInfo&) const = default;

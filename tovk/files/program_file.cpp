@@ -1,13 +1,12 @@
 #include "tovk/files/program_file.h"
 
-#include "tovk/files/head_value.h"
-#include "tovk/program/keyword_match.h"
-#include "tovk/program/text_lines.h"
-#include "tovk/device/message_box.h"
-
 #include "codepage/codepage.h"
 #include "file/file.h"
 #include "profile/profile.h"
+#include "tovk/device/message_box.h"
+#include "tovk/files/head_value.h"
+#include "tovk/program/keyword_match.h"
+#include "tovk/program/text_lines.h"
 
 #include <algorithm>
 #include <limits>
@@ -45,15 +44,14 @@ bool looksLikeUtf8(std::string_view bytes)
     bool beyondAscii = false;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-            : lead >= 0xE0 && lead <= 0xEF                                   ? 3
-            : lead >= 0xF0 && lead <= 0xF4                                   ? 4
-                                                                             : 0;
-        if (length == 0 || i + length > bytes.size())
-            return false;
+        std::size_t length = lead < 0x80                    ? 1
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+        if (length == 0 || i + length > bytes.size()) return false;
         for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-                return false;
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
         beyondAscii = beyondAscii || length > 1;
         i += length;
     }
@@ -69,8 +67,7 @@ std::string asWindows1252(std::string_view bytes)
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         return kubel::codepage::utf8ToWindows1252(bytes.substr(kByteOrderMark.size()));
-    if (looksLikeUtf8(bytes))
-        return kubel::codepage::utf8ToWindows1252(bytes);
+    if (looksLikeUtf8(bytes)) return kubel::codepage::utf8ToWindows1252(bytes);
     return std::string(bytes);
 }
 
@@ -82,10 +79,8 @@ bool isSectionHeader(std::string_view line)
 // "Delay" holds the 16-bit command time as a signed number.
 std::uint16_t commandTimeOf(int written)
 {
-    if (written >= -32768 && written < 0)
-        return static_cast<std::uint16_t>(written + 65536);
-    if (written < 0)
-        return 0;
+    if (written >= -32768 && written < 0) return static_cast<std::uint16_t>(written + 65536);
+    if (written < 0) return 0;
     return static_cast<std::uint16_t>(std::min(written, 65535));
 }
 
@@ -96,15 +91,13 @@ std::string headString(const kubel::profile::ProfileText& head, std::string_view
 
 std::string cutTo(std::string value, std::size_t maxLength)
 {
-    if (value.size() > maxLength)
-        value.resize(maxLength);
+    if (value.size() > maxLength) value.resize(maxLength);
     return value;
 }
 
 } // namespace
 
-std::string programFileText(const ProgramDocument& document,
-                            const std::filesystem::path& absolutePath)
+std::string programFileText(const ProgramDocument& document, const std::filesystem::path& absolutePath)
 {
     const auto& info = document.info();
     std::string text;
@@ -114,8 +107,7 @@ std::string programFileText(const ProgramDocument& document,
     // a file name, must not split the head.
     std::string path = kubel::codepage::utf8ToWindows1252(absolutePath.string());
     for (char& c : path)
-        if (c == '\r' || c == '\n')
-            c = ' ';
+        if (c == '\r' || c == '\n') c = ' ';
     appendLine(text, "Datei=" + path);
     appendKey(text, "Name", info.name);
     appendKey(text, "Datum", info.date);
@@ -128,8 +120,7 @@ std::string programFileText(const ProgramDocument& document,
     for (auto line : document.program().lines()) {
         // A line break inside a line would shift every line behind it.
         for (char& c : line)
-            if (c == '\n')
-                c = ' ';
+            if (c == '\n') c = ' ';
         appendLine(text, line);
     }
     return text;
@@ -143,8 +134,7 @@ ProgramFileContent parseProgramFile(std::string_view fileBytes)
     const std::size_t headCount = hasHead ? std::min<std::size_t>(kHeadLines, lines.size()) : 0;
 
     std::string headBytes;
-    for (std::size_t i = 0; i < headCount; ++i)
-        appendLine(headBytes, lines[i]);
+    for (std::size_t i = 0; i < headCount; ++i) appendLine(headBytes, lines[i]);
     const kubel::profile::ProfileText head(std::move(headBytes));
 
     ProgramFileContent content;
@@ -152,32 +142,25 @@ ProgramFileContent parseProgramFile(std::string_view fileBytes)
     content.info.name = cutTo(headString(head, "Name"), kMaxInfoFieldLength);
     content.info.date = cutTo(headString(head, "Datum"), kMaxInfoFieldLength);
     content.info.type = cutTo(headString(head, "Klasse"), kMaxInfoFieldLength);
-    content.info.description =
-        cutTo(descriptionFromHead(headString(head, "Info")), kMaxDescriptionLength);
-    content.info.commandTime =
-        commandTimeOf(head.readInt(kProgramSection, "Delay", kDefaultCommandTime));
+    content.info.description = cutTo(descriptionFromHead(headString(head, "Info")), kMaxDescriptionLength);
+    content.info.commandTime = commandTimeOf(head.readInt(kProgramSection, "Delay", kDefaultCommandTime));
     return content;
 }
 
-bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
-                 MessageBoxes& messages)
+bool saveProgram(ProgramDocument& document, const std::filesystem::path& path, MessageBoxes& messages)
 {
     std::error_code ec;
     const auto absolutePath = std::filesystem::absolute(path, ec);
-    if (ec || path.empty())
-        return false;
+    if (ec || path.empty()) return false;
     // A read-only file cannot be overwritten: no question, only the failure.
-    if (kubel::file::isWriteProtected(absolutePath))
-        return false;
+    if (kubel::file::isWriteProtected(absolutePath)) return false;
     if (std::filesystem::exists(absolutePath, ec)) {
-        const std::string text = "Datei " + kubel::codepage::windows1252UpperUtf8(absolutePath.filename().string())
-            + "\nexistiert bereits.\n\nÜberschreiben?";
-        if (messages.show(kTovikCaption, text, MessageIcon::Question, MessageButtons::OkCancel)
-            != MessageAnswer::Ok)
+        const std::string text = "Datei " + kubel::codepage::windows1252UpperUtf8(absolutePath.filename().string()) +
+                                 "\nexistiert bereits.\n\nÜberschreiben?";
+        if (messages.show(kTovikCaption, text, MessageIcon::Question, MessageButtons::OkCancel) != MessageAnswer::Ok)
             return false;
     }
-    if (!kubel::file::writeFileReplacing(absolutePath, programFileText(document, absolutePath)))
-        return false;
+    if (!kubel::file::writeFileReplacing(absolutePath, programFileText(document, absolutePath))) return false;
     document.setFileName(absolutePath);
     document.setModified(false);
     return true;

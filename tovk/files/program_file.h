@@ -45,8 +45,7 @@ inline constexpr std::string_view kProgramSection = "Tovik";
 inline constexpr int kHeadLines = 10;
 
 // The bytes Save writes for `document` stored at `absolutePath`.
-std::string programFileText(const ProgramDocument& document,
-                            const std::filesystem::path& absolutePath);
+std::string programFileText(const ProgramDocument& document, const std::filesystem::path& absolutePath);
 
 struct ProgramFileContent {
     ProgramLines lines;
@@ -67,8 +66,7 @@ ProgramFileContent parseProgramFile(std::string_view bytes);
 // target, so a failed write leaves the old file as it was. On
 // success the document takes the absolute path and its modified flag is
 // cleared. False when refused or failed (no message for a failure).
-[[nodiscard]] bool saveProgram(ProgramDocument& document, const std::filesystem::path& path,
-                 MessageBoxes& messages);
+[[nodiscard]] bool saveProgram(ProgramDocument& document, const std::filesystem::path& path, MessageBoxes& messages);
 
 // Open: replaces the document's program and info by the file's. A file that
 // cannot be read changes nothing (false, no message).

@@ -7,23 +7,20 @@ namespace tovk {
 
 int DisplayAspect::scale(int distance) const
 {
-    if (horizontal <= 0 || vertical <= 0)
-        return distance;
+    if (horizontal <= 0 || vertical <= 0) return distance;
     return static_cast<int>(std::lround(static_cast<double>(distance) * vertical / horizontal));
 }
 
 ScaleText splitScaleText(std::string_view text)
 {
     ScaleText result;
-    if (text.empty())
-        return result;
+    if (text.empty()) return result;
     std::vector<std::string_view> fields;
     std::size_t start = 0;
     while (true) {
         std::size_t end = text.find(';', start);
         fields.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos)
-            break;
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
     result.caption = fields.front();
@@ -73,8 +70,7 @@ void MeterGeometry::layout(const Input& input)
 double MeterGeometry::needleAngle(int value) const
 {
     const int span = input_.maximum - input_.minimum;
-    if (span == 0)
-        return -kQuarterTurn / 2; // an empty range rests at the left stop
+    if (span == 0) return -kQuarterTurn / 2; // an empty range rests at the left stop
     double angle = (static_cast<double>(value - input_.minimum) / span - 0.5) * kQuarterTurn;
     return std::clamp(angle, -kNeedleStop, kNeedleStop);
 }

@@ -11,9 +11,8 @@ namespace tovk {
 const std::vector<std::string>& measuringTimeTexts()
 {
     static const std::vector<std::string> texts = {
-        "1 Sekunde",    "5 Sekunden",   "10 Sekunden",  "20 Sekunden",
-        "30 Sekunden",  "40 Sekunden",  "60 Sekunden",  "120 Sekunden",
-        "240 Sekunden", "300 Sekunden", "600 Sekunden",
+        "1 Sekunde",   "5 Sekunden",   "10 Sekunden",  "20 Sekunden",  "30 Sekunden",  "40 Sekunden",
+        "60 Sekunden", "120 Sekunden", "240 Sekunden", "300 Sekunden", "600 Sekunden",
     };
     return texts;
 }
@@ -21,21 +20,18 @@ const std::vector<std::string>& measuringTimeTexts()
 std::optional<int> leadingNumber(std::string_view text)
 {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
     long n = 0;
     std::size_t digits = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 9; ++i, ++digits)
         n = n * 10 + (text[i] - '0');
-    if (digits == 0)
-        return std::nullopt;
+    if (digits == 0) return std::nullopt;
     return static_cast<int>(n);
 }
 
 int sweepX(std::uint32_t elapsedMs, int right, std::uint32_t measuringMs)
 {
-    if (measuringMs == 0 || right <= 0)
-        return right;
+    if (measuringMs == 0 || right <= 0) return right;
     // Wider than 32 bits so that a long sweep on a wide plot cannot wrap.
     return static_cast<int>(static_cast<std::uint64_t>(elapsedMs) * static_cast<std::uint64_t>(right) / measuringMs);
 }
@@ -69,8 +65,7 @@ std::vector<AxisLabel> logarithmicAxisLabels(int bottom)
         const char* volts;
     } marks[] = {{5.0, "2,5 V"}, {2.0, "1 V"}, {1.0, "0,5 V"}, {0.2, "0,1 V"}, {0.1, "0,05 V"}, {0.02, "0,01 V"}};
     std::vector<AxisLabel> labels;
-    for (const auto& mark : marks)
-        labels.push_back({logLine(mark.line, bottom + 1), mark.volts});
+    for (const auto& mark : marks) labels.push_back({logLine(mark.line, bottom + 1), mark.volts});
     return labels;
 }
 
@@ -78,8 +73,7 @@ namespace {
 void addTimeLines(std::vector<PlotLine>& lines, int right, int bottom)
 {
     const double w = right + 1;
-    for (double x = 0; x < right; x += w / 10)
-        lines.push_back({static_cast<int>(x), 0, static_cast<int>(x), bottom});
+    for (double x = 0; x < right; x += w / 10) lines.push_back({static_cast<int>(x), 0, static_cast<int>(x), bottom});
 }
 
 void addClosingLines(std::vector<PlotLine>& lines, int right, int bottom)
@@ -101,8 +95,7 @@ std::vector<PlotLine> recorderGrid(int right, int bottom, bool logarithmic)
         for (int e = -2; e < std::log10(kLogHigh); ++e) {
             for (int m = 2; m <= 10; ++m) {
                 const double v = m * std::pow(10.0, e);
-                if (v > 5.05)
-                    continue;
+                if (v > 5.05) continue;
                 const int y = logLine(v, h);
                 lines.push_back({0, y, right, y});
             }
@@ -140,8 +133,7 @@ std::vector<PlotLine> loggerGrid(int right, int bottom)
     addTimeLines(lines, right, bottom);
     addClosingLines(lines, right, bottom);
     const int lane = bottom / 4;
-    for (int j = 1; j <= 4; ++j)
-        lines.push_back({0, lane * j + 1, right, lane * j + 1});
+    for (int j = 1; j <= 4; ++j) lines.push_back({0, lane * j + 1, right, lane * j + 1});
     return lines;
 }
 
@@ -152,8 +144,7 @@ std::vector<PlotLine> loggerTrace(int pattern, int previousPattern, int x, int l
         const bool now = (pattern >> k) & 1;
         const bool before = (previousPattern >> k) & 1;
         const int base = laneBase(k, bottom);
-        if (now != before)
-            lines.push_back({lastX, base, lastX, base - kLoggerHigh});
+        if (now != before) lines.push_back({lastX, base, lastX, base - kLoggerHigh});
         const int level = now ? base - kLoggerHigh : base;
         lines.push_back({x, level, lastX, level});
     }

@@ -1,11 +1,11 @@
 #include "tovk/interpreter/interpreter.h"
 
-#include "tovk/program/keyword_match.h"
-#include "tovk/program/keywords.h"
-#include "tovk/program/operand.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/message_box.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/program/keyword_match.h"
+#include "tovk/program/keywords.h"
+#include "tovk/program/operand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +20,8 @@ using namespace keyword;
 
 constexpr std::string_view kDecisionError = "Wenn-Dann-Sonst-Fehler...";
 constexpr std::string_view kElseError = "Sonst-Fehler...";
-constexpr std::string_view kTooManyLoops =
-    "Wiederhole-Bis-Fehler...\n\nMehr als 100 Schleifen ineinander.";
-constexpr std::string_view kTooManyDecisions =
-    "Wenn-Dann-Sonst-Fehler...\n\nMehr als 100 Entscheidungen ineinander.";
+constexpr std::string_view kTooManyLoops = "Wiederhole-Bis-Fehler...\n\nMehr als 100 Schleifen ineinander.";
+constexpr std::string_view kTooManyDecisions = "Wenn-Dann-Sonst-Fehler...\n\nMehr als 100 Entscheidungen ineinander.";
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -36,10 +34,8 @@ std::optional<int> outputNumber(std::string_view word)
 {
     std::size_t i = 0;
     bool negative = false;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-'))
-        negative = word[i++] == '-';
-    if (i >= word.size() || word[i] < '0' || word[i] > '9')
-        return std::nullopt;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+    if (i >= word.size() || word[i] < '0' || word[i] > '9') return std::nullopt;
     int value = 0;
     for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i)
         value = std::min(value * 10 + (word[i] - '0'), 1000);
@@ -79,10 +75,7 @@ private:
     Interpreter& i_;
 };
 
-Interpreter::Interpreter(DeviceLink& link, const ProgramSettings& settings)
-    : link_(link), settings_(settings)
-{
-}
+Interpreter::Interpreter(DeviceLink& link, const ProgramSettings& settings) : link_(link), settings_(settings) {}
 
 void Interpreter::startRun(InterpreterHost& host, const std::vector<ProgramLine>& lines)
 {
@@ -96,39 +89,31 @@ void Interpreter::startRun(InterpreterHost& host, const std::vector<ProgramLine>
 
 void Interpreter::endRun()
 {
-    if (run_.host)
-        run_.host->discardKeyPresses();
+    if (run_.host) run_.host->discardKeyPresses();
     run_.host = nullptr;
 }
 
 int Interpreter::step(int index)
 {
-    if (!run_.host)
-        return -1;
-    if (index < 0 || index >= run_.lineCount)
-        return run_.lineCount;
+    if (!run_.host) return -1;
+    if (index < 0 || index >= run_.lineCount) return run_.lineCount;
     showPendingLine(index);
     int next = index + 1;
-    if (!pollAbort())
-        next = execute(index);
-    if (!run_.abort && !link_.valuesCome())
-        stopForLostLink();
+    if (!pollAbort()) next = execute(index);
+    if (!run_.abort && !link_.valuesCome()) stopForLostLink();
     if (run_.abort) {
         run_.host->discardKeyPresses();
         return -1;
     }
     run_.currentLine = next;
-    if (trace_)
-        trace_(index, lines_[index]);
+    if (trace_) trace_(index, lines_[index]);
     return next;
 }
 
 void Interpreter::showPendingLine(int index)
 {
-    if (!run_.host || index < 0 || index >= run_.lineCount)
-        return;
-    run_.host->showLine(numberedLineText(index, lines_[index]), run_.loopDepth,
-                        run_.passCounters[run_.loopDepth]);
+    if (!run_.host || index < 0 || index >= run_.lineCount) return;
+    run_.host->showLine(numberedLineText(index, lines_[index]), run_.loopDepth, run_.passCounters[run_.loopDepth]);
 }
 
 void Interpreter::switchOutputsOff()
@@ -139,14 +124,12 @@ void Interpreter::switchOutputsOff()
 
 void Interpreter::switchOutputsOffAfterRun(bool reachedEnd)
 {
-    if (settings_.outputsOffOnStop && (!reachedEnd || settings_.outputsOffAtEnd))
-        switchOutputsOff();
+    if (settings_.outputsOffOnStop && (!reachedEnd || settings_.outputsOffAtEnd)) switchOutputsOff();
 }
 
 bool Interpreter::pollAbort()
 {
-    if (run_.host->abortRequested())
-        run_.abort = true;
+    if (run_.host->abortRequested()) run_.abort = true;
     return run_.abort;
 }
 
@@ -154,15 +137,13 @@ bool Interpreter::pollAbort()
 // must not go on deciding on them.
 void Interpreter::stopForLostLink()
 {
-    run_.host->messageBoxes().show(kTovikCaption, kLinkLostMessage, MessageIcon::Stop,
-                                   MessageButtons::Ok);
+    run_.host->messageBoxes().show(kTovikCaption, kLinkLostMessage, MessageIcon::Stop, MessageButtons::Ok);
     run_.abort = true;
 }
 
 void Interpreter::message(std::string_view text)
 {
-    run_.host->messageBoxes().show(kTovikCaption, text, MessageIcon::Information,
-                                   MessageButtons::Ok);
+    run_.host->messageBoxes().show(kTovikCaption, text, MessageIcon::Information, MessageButtons::Ok);
 }
 
 int Interpreter::execute(int index)
@@ -191,9 +172,8 @@ int Interpreter::execute(int index)
 
 void Interpreter::output(const Statement& s)
 {
-    const auto number = equalsIgnoringCase(s.outputWord, kZufallswert)
-                            ? std::optional<int>(random_.next() % 4)
-                            : outputNumber(s.outputWord);
+    const auto number = equalsIgnoringCase(s.outputWord, kZufallswert) ? std::optional<int>(random_.next() % 4)
+                                                                       : outputNumber(s.outputWord);
     auto& pattern = link_.io().outputPattern;
     if (number && *number >= 0 && *number <= 3) {
         const auto mask = static_cast<std::uint16_t>(1u << *number);
@@ -211,8 +191,7 @@ void Interpreter::outputs(const Statement& s)
 {
     Values values(*this);
     const auto value = evaluateOperand(s.operand, link_.io().outputPattern, values);
-    if (!value)
-        return;
+    if (!value) return;
     // Recorded here as well, so that in the simulation (where the link
     // writes nothing) the outputs shown follow the program as they do for
     // "Ausgang".
@@ -225,8 +204,7 @@ void Interpreter::zahlStatement(const Statement& s)
 {
     Values values(*this);
     const auto v = evaluateOperand(s.operand, zahl_, values);
-    if (!v)
-        return;
+    if (!v) return;
     int result = zahl_;
     switch (s.op) {
     case '=': result = *v; break;
@@ -234,8 +212,7 @@ void Interpreter::zahlStatement(const Statement& s)
     case '-': result = zahl_ - *v; break;
     case '*': result = zahl_ * *v; break;
     case '/':
-        if (*v == 0)
-            return;
+        if (*v == 0) return;
         result = zahl_ / *v;
         break;
     default: return;
@@ -259,8 +236,7 @@ void Interpreter::wait(double seconds)
             run_.host->showWaitText(text);
             r -= 250;
         }
-        if (pollAbort() || elapsed >= w)
-            return;
+        if (pollAbort() || elapsed >= w) return;
         // Sleep until the next text is due or the wait is over, in short
         // slices so that the abort condition is polled meanwhile.
         const std::int64_t nextEvent = std::min(w, w - r + 1);
@@ -272,12 +248,10 @@ void Interpreter::wait(double seconds)
 void Interpreter::write(std::string_view text)
 {
     Values values(*this);
-    const WriteFormats formats{settings_.writeZahlInBits, settings_.writeInputsInBits,
-                               settings_.writeAnalogInBits};
+    const WriteFormats formats{settings_.writeZahlInBits, settings_.writeInputsInBits, settings_.writeAnalogInBits};
     const auto result = evaluateWriteText(text, formats, values);
     auto* host = run_.host;
-    for (const auto& entry :
-         wrapResult(result, [host](std::string_view part) { return host->resultFits(part); }))
+    for (const auto& entry : wrapResult(result, [host](std::string_view part) { return host->resultFits(part); }))
         host->appendResult(entry);
 }
 
@@ -295,16 +269,14 @@ int Interpreter::repeat(int index)
 
 int Interpreter::until(int index, std::string_view text)
 {
-    if (run_.loopDepth == 0)
-        return index + 1;
+    if (run_.loopDepth == 0) return index + 1;
     if (condition(text)) {
         --run_.loopDepth;
         return index + 1;
     }
     // A loop left running for days stops counting rather than overflow.
     auto& passes = run_.passCounters[run_.loopDepth];
-    if (passes < std::numeric_limits<int>::max())
-        ++passes;
+    if (passes < std::numeric_limits<int>::max()) ++passes;
     return run_.loopStack[run_.loopDepth];
 }
 
@@ -317,8 +289,7 @@ int Interpreter::decision(int index, std::string_view text)
     }
     const int indentation = decisionIndentation(lines_[index]);
     run_.decisions[++run_.decisionDepth] = {value, indentation};
-    if (value)
-        return index + 1;
+    if (value) return index + 1;
     const int next = findBelow(index, kEnde, 3, indentation, kSonst, 3);
     if (next < 0) {
         message(kDecisionError);
@@ -333,8 +304,7 @@ int Interpreter::otherwise(int index)
     int indentation = own;
     if (run_.decisionDepth > 0) {
         const auto& top = run_.decisions[run_.decisionDepth];
-        if (!top.value && top.indentation == own)
-            return index + 1;
+        if (!top.value && top.indentation == own) return index + 1;
         indentation = top.indentation;
     }
     const int next = findBelow(index, kEnde, 4, indentation);
@@ -354,17 +324,14 @@ int Interpreter::endOfDecision(int index)
     return index + 1;
 }
 
-int Interpreter::findBelow(int index, std::string_view word, std::size_t significant,
-                           int indentation, std::string_view orWord,
-                           std::size_t orSignificant) const
+int Interpreter::findBelow(int index, std::string_view word, std::size_t significant, int indentation,
+                           std::string_view orWord, std::size_t orSignificant) const
 {
     for (int i = index + 1; i < run_.lineCount; ++i) {
         const auto text = behindIndentation(lines_[i]);
-        const bool starts = startsWithKeyword(text, word, significant, LetterCase::Exact)
-            || (!orWord.empty()
-                && startsWithKeyword(text, orWord, orSignificant, LetterCase::Exact));
-        if (starts && decisionIndentation(lines_[i]) == indentation)
-            return i;
+        const bool starts = startsWithKeyword(text, word, significant, LetterCase::Exact) ||
+                            (!orWord.empty() && startsWithKeyword(text, orWord, orSignificant, LetterCase::Exact));
+        if (starts && decisionIndentation(lines_[i]) == indentation) return i;
     }
     return -1;
 }
@@ -388,8 +355,7 @@ bool Interpreter::condition(std::string_view text)
     }
     case ConditionKind::Analog: {
         const auto v = evaluateOperand(c.operand, link_.readAnalogInput(c.channel), values);
-        if (!v)
-            return false;
+        if (!v) return false;
         return compare(c.op, link_.readAnalogInput(c.channel), *v);
     }
     case ConditionKind::Inputs: {
@@ -397,14 +363,12 @@ bool Interpreter::condition(std::string_view text)
         const auto v = evaluateOperand(c.operand, d, values);
         return v && compare(c.op, d, *v);
     }
-    case ConditionKind::StartButton:
-        return (c.letter == 'I') == (link_.readStartButton() == 1);
+    case ConditionKind::StartButton: return (c.letter == 'I') == (link_.readStartButton() == 1);
     case ConditionKind::Time: {
         stopwatch_.update(link_.clock());
         return compare(c.op, stopwatch_.elapsedSeconds(), c.seconds);
     }
-    case ConditionKind::Passes:
-        return c.op == '=' && run_.passCounters[run_.loopDepth] >= c.count;
+    case ConditionKind::Passes: return c.op == '=' && run_.passCounters[run_.loopDepth] >= c.count;
     }
     return false;
 }

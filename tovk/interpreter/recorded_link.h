@@ -24,8 +24,7 @@ public:
     int readAnalogInput(int channel)
     {
         const int value = link_.readAnalogInput(channel);
-        if (channel >= 1 && channel <= 4)
-            last_.analog[static_cast<std::size_t>(channel - 1)] = value;
+        if (channel >= 1 && channel <= 4) last_.analog[static_cast<std::size_t>(channel - 1)] = value;
         return value;
     }
     int readDigitalInputs() { return last_.digitalInputs = link_.readDigitalInputs(); }

@@ -10,21 +10,18 @@ void RunControl::start(InterpreterHost& host, const std::vector<ProgramLine>& li
     lineCount_ = static_cast<int>(lines.size());
     next_ = 0;
     state_ = lineCount_ == 0 ? State::Ended : State::Running;
-    if (state_ == State::Running && (paused || breakpoints_.count(0) != 0))
-        pauseBefore(0);
+    if (state_ == State::Running && (paused || breakpoints_.count(0) != 0)) pauseBefore(0);
 }
 
 RunControl::State RunControl::tick()
 {
-    if (state_ != State::Running || executing_)
-        return state_;
+    if (state_ != State::Running || executing_) return state_;
     return execute();
 }
 
 RunControl::State RunControl::singleStep()
 {
-    if (executing_ || state_ == State::Ended || state_ == State::Aborted)
-        return state_;
+    if (executing_ || state_ == State::Ended || state_ == State::Aborted) return state_;
     state_ = State::Paused;
     return execute();
 }
@@ -44,8 +41,7 @@ RunControl::State RunControl::execute()
         return state_;
     }
     // Pause may have been pressed while the line executed.
-    if (state_ == State::Paused || breakpoints_.count(next_) != 0)
-        pauseBefore(next_);
+    if (state_ == State::Paused || breakpoints_.count(next_) != 0) pauseBefore(next_);
     return state_;
 }
 
@@ -57,8 +53,7 @@ void RunControl::pauseBefore(int line)
 
 void RunControl::pause()
 {
-    if (state_ != State::Running)
-        return;
+    if (state_ != State::Running) return;
     if (executing_)
         state_ = State::Paused; // shown once the line has ended
     else
@@ -67,14 +62,12 @@ void RunControl::pause()
 
 void RunControl::resume()
 {
-    if (state_ == State::Paused)
-        state_ = State::Running;
+    if (state_ == State::Paused) state_ = State::Running;
 }
 
 void RunControl::end()
 {
-    if (state_ == State::Running || state_ == State::Paused)
-        state_ = State::Aborted;
+    if (state_ == State::Running || state_ == State::Paused) state_ = State::Aborted;
     interpreter_.endRun();
 }
 

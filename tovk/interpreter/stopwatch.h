@@ -23,8 +23,7 @@ public:
     // Brings the elapsed time up to date while running.
     void update(const kubel::Clock& clock)
     {
-        if (!running_)
-            return;
+        if (!running_) return;
         elapsedMs_ = clock.elapsedSince(startMs_);
         elapsedSeconds_ = elapsedMs_ / 1000.0;
     }

@@ -29,8 +29,14 @@ const std::array<std::pair<std::string_view, WriteItem>, 12> kWriteKeywords = {{
     {"Eingang 3", WriteItem::Eingang3},
 }};
 
-bool isQuote(char c) { return c == '"' || c == '\''; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // Runs every keyword test once at the moving position; true if any matched.
 bool takeKeywords(std::string_view text, std::size_t& at, std::vector<WriteToken>& tokens)
@@ -46,16 +52,15 @@ bool takeKeywords(std::string_view text, std::size_t& at, std::vector<WriteToken
     return matched;
 }
 
-std::string formatted(int value, bool inBits) { return inBits ? formatBits(value) : formatDecimal(value); }
+std::string formatted(int value, bool inBits)
+{
+    return inBits ? formatBits(value) : formatDecimal(value);
+}
 
 std::string valueText(const WriteToken& token, const WriteFormats& formats, WriteValues& values)
 {
-    const auto analog = [&](int channel) {
-        return formatted(values.analogInput(channel), formats.analogInBits);
-    };
-    const auto input = [&](int bit) {
-        return std::string((values.digitalInputs() >> bit) & 1 ? "I" : "O");
-    };
+    const auto analog = [&](int channel) { return formatted(values.analogInput(channel), formats.analogInBits); };
+    const auto input = [&](int bit) { return std::string((values.digitalInputs() >> bit) & 1 ? "I" : "O"); };
     switch (token.item) {
     case WriteItem::Literal: return std::string(token.literal);
     case WriteItem::Zahl: return formatted(values.zahl(), formats.zahlInBits);
@@ -89,19 +94,14 @@ WriteScan scanWriteText(std::string_view text)
             ++at;
             continue;
         }
-        if (takeKeywords(text, at, scan.tokens))
-            continue;
-        if (!isQuote(text[at]))
-            return scan; // a character that ends the scan
+        if (takeKeywords(text, at, scan.tokens)) continue;
+        if (!isQuote(text[at])) return scan; // a character that ends the scan
         // The character behind the opening quote always belongs to the piece.
         const std::size_t start = at + 1;
-        if (start >= text.size())
-            return scan;
+        if (start >= text.size()) return scan;
         std::size_t close = start + 1;
-        while (close < text.size() && !isQuote(text[close]))
-            ++close;
-        if (close >= text.size())
-            return scan; // an unclosed piece is dropped
+        while (close < text.size() && !isQuote(text[close])) ++close;
+        if (close >= text.size()) return scan; // an unclosed piece is dropped
         scan.tokens.push_back({WriteItem::Literal, text.substr(start, close - start)});
         at = close + 1;
     }
@@ -109,15 +109,16 @@ WriteScan scanWriteText(std::string_view text)
     return scan;
 }
 
-bool isValidWriteText(std::string_view text) { return !text.empty() && scanWriteText(text).complete; }
+bool isValidWriteText(std::string_view text)
+{
+    return !text.empty() && scanWriteText(text).complete;
+}
 
 WriteFormats formatsFor(std::string_view text, WriteFormats settings)
 {
     if (text.size() > 3 && text[text.size() - 2] == ',') {
-        if (text.back() == 'B')
-            return {true, true, true};
-        if (text.back() == 'D')
-            return {false, false, false};
+        if (text.back() == 'B') return {true, true, true};
+        if (text.back() == 'D') return {false, false, false};
     }
     return settings;
 }
@@ -132,8 +133,7 @@ std::string formatDecimal(int value)
 std::string formatBits(int value)
 {
     std::string text;
-    for (int bit = 3; bit >= 0; --bit)
-        text += (value >> bit) & 1 ? 'I' : 'O';
+    for (int bit = 3; bit >= 0; --bit) text += (value >> bit) & 1 ? 'I' : 'O';
     return text;
 }
 
@@ -141,13 +141,11 @@ std::string evaluateWriteText(std::string_view text, WriteFormats settings, Writ
 {
     const auto formats = formatsFor(text, settings);
     std::string result;
-    for (const auto& token : scanWriteText(text).tokens)
-        result += valueText(token, formats, values);
+    for (const auto& token : scanWriteText(text).tokens) result += valueText(token, formats, values);
     return result;
 }
 
-std::vector<std::string> wrapResult(std::string_view result,
-                                    const std::function<bool(std::string_view)>& fits)
+std::vector<std::string> wrapResult(std::string_view result, const std::function<bool(std::string_view)>& fits)
 {
     std::vector<std::string> entries;
     while (!result.empty() && !fits(result)) {
@@ -165,8 +163,7 @@ std::vector<std::string> wrapResult(std::string_view result,
         entries.emplace_back(result.substr(0, low));
         result.remove_prefix(low);
     }
-    if (!result.empty() || entries.empty())
-        entries.emplace_back(result);
+    if (!result.empty() || entries.empty()) entries.emplace_back(result);
     return entries;
 }
 

@@ -76,7 +76,6 @@ std::string evaluateWriteText(std::string_view text, WriteFormats settings, Writ
 // Splits a result into result-window entries: while the rest does not fit,
 // the longest leading part that fits (at least one character) becomes an
 // entry. Read one after the other the entries give the result exactly.
-std::vector<std::string> wrapResult(std::string_view result,
-                                    const std::function<bool(std::string_view)>& fits);
+std::vector<std::string> wrapResult(std::string_view result, const std::function<bool(std::string_view)>& fits);
 
 } // namespace tovk

@@ -14,14 +14,12 @@ constexpr char kInputNames[4] = {'A', 'B', 'C', 'D'};
 
 CsvWriter::CsvWriter(CsvFormat format, CsvColumns columns, bool tenBit, Sink sink)
     : format_(format), columns_(columns), tenBit_(tenBit), sink_(std::move(sink))
-{
-}
+{}
 
 bool CsvWriter::writeHeader(std::string_view note)
 {
     std::string lines(kByteOrderMark);
-    if (!note.empty())
-        lines += cell(note) + std::string(kLineEnd);
+    if (!note.empty()) lines += cell(note) + std::string(kLineEnd);
     lines += headerRow();
     return sink_(lines);
 }
@@ -38,19 +36,16 @@ std::string CsvWriter::headerRow() const
         line += format_.separator;
         line += cell(name);
     };
-    if (columns_.wallClock)
-        add("Uhrzeit");
+    if (columns_.wallClock) add("Uhrzeit");
     for (int i = 0; i < 4; ++i) {
         if ((columns_.analog >> i) & 1u) {
             add(std::string(1, kInputNames[i]) + " [V]");
             add(std::string(1, kInputNames[i]) + " [roh]");
         }
     }
-    if (columns_.digitalNumber)
-        add("E [roh]");
+    if (columns_.digitalNumber) add("E [roh]");
     if (columns_.digitalLevels)
-        for (int k = 0; k < 4; ++k)
-            add("Eingang " + std::to_string(k));
+        for (int k = 0; k < 4; ++k) add("Eingang " + std::to_string(k));
     return line + std::string(kLineEnd);
 }
 
@@ -61,11 +56,9 @@ std::string CsvWriter::row(const Sample& sample, std::string_view wallClock) con
         line += format_.separator;
         line += text;
     };
-    if (columns_.wallClock)
-        add(cell(wallClock));
+    if (columns_.wallClock) add(cell(wallClock));
     for (int i = 0; i < 4; ++i) {
-        if (!((columns_.analog >> i) & 1u))
-            continue;
+        if (!((columns_.analog >> i) & 1u)) continue;
         if (sample.hasAnalog(i)) {
             add(number(inputVolts(sample.analog[i], tenBit_), tenBit_ ? 4 : 3));
             add(std::to_string(sample.analog[i]));
@@ -74,8 +67,7 @@ std::string CsvWriter::row(const Sample& sample, std::string_view wallClock) con
             add({});
         }
     }
-    if (columns_.digitalNumber)
-        add(sample.hasDigital() ? std::to_string(sample.digital) : std::string());
+    if (columns_.digitalNumber) add(sample.hasDigital() ? std::to_string(sample.digital) : std::string());
     if (columns_.digitalLevels)
         for (int k = 0; k < 4; ++k)
             add(sample.hasDigital() ? std::to_string((sample.digital >> k) & 1) : std::string());
@@ -89,8 +81,7 @@ std::string CsvWriter::number(double value, int decimals) const
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text(buffer, ec == std::errc() ? end : buffer);
     for (char& c : text)
-        if (c == '.')
-            c = format_.decimalMark;
+        if (c == '.') c = format_.decimalMark;
     return text;
 }
 
@@ -101,8 +92,7 @@ std::string CsvWriter::cell(std::string_view text) const
         return std::string(text);
     std::string quoted = "\"";
     for (char c : text) {
-        if (c == '"')
-            quoted += '"';
+        if (c == '"') quoted += '"';
         quoted += c;
     }
     return quoted + '"';
@@ -110,10 +100,9 @@ std::string CsvWriter::cell(std::string_view text) const
 
 std::string droppedSamplesNote(const Recording& recording)
 {
-    if (recording.dropped() == 0)
-        return {};
-    return "Hinweis: Die ältesten " + std::to_string(recording.dropped())
-        + " Messwerte fehlen (Speichergrenze " + std::to_string(recording.bound()) + " Messwerte).";
+    if (recording.dropped() == 0) return {};
+    return "Hinweis: Die ältesten " + std::to_string(recording.dropped()) + " Messwerte fehlen (Speichergrenze " +
+           std::to_string(recording.bound()) + " Messwerte).";
 }
 
 std::string recordingCsv(const Recording& recording, CsvFormat format, CsvColumns columns, bool tenBit)
@@ -125,8 +114,7 @@ std::string recordingCsv(const Recording& recording, CsvFormat format, CsvColumn
     });
     // Lines into memory cannot fail.
     (void)writer.writeHeader(droppedSamplesNote(recording));
-    for (const Sample& sample : recording.samples())
-        (void)writer.writeRow(sample);
+    for (const Sample& sample : recording.samples()) (void)writer.writeRow(sample);
     return text;
 }
 

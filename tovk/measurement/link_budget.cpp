@@ -10,8 +10,7 @@ int readingCharacters(int input)
 LinkBudget linkBudget(const std::vector<int>& inputs)
 {
     int characters = 0;
-    for (int input : inputs)
-        characters += readingCharacters(input);
+    for (int input : inputs) characters += readingCharacters(input);
     LinkBudget budget;
     budget.sampleMs = characters * kCharacterMs;
     budget.samplesPerSecond = budget.sampleMs > 0 ? 1000.0 / budget.sampleMs : 0;

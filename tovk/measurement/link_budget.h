@@ -19,7 +19,7 @@ inline constexpr int kInputE = 4;
 int readingCharacters(int input);
 
 struct LinkBudget {
-    double sampleMs = 0;     // wire time of one sample of all inputs
+    double sampleMs = 0; // wire time of one sample of all inputs
     double samplesPerSecond = 0;
 };
 LinkBudget linkBudget(const std::vector<int>& inputs);

@@ -21,7 +21,10 @@ bool exactTest(std::string_view line, std::string_view word, std::size_t signifi
     return startsWithKeyword(behindIndentation(line), word, significant, LetterCase::Exact);
 }
 
-bool valid(const ProgramLines& lines, int i) { return i >= 0 && i < static_cast<int>(lines.size()); }
+bool valid(const ProgramLines& lines, int i)
+{
+    return i >= 0 && i < static_cast<int>(lines.size());
+}
 
 int leadingTabs(std::string_view line)
 {
@@ -35,8 +38,7 @@ bool countsBalance(const ProgramLines& lines, const std::vector<int>& selected, 
     int loops = 0;
     for (const int i : selected) {
         const auto& line = lines[i];
-        if (lineDepth(line) != depth)
-            continue;
+        if (lineDepth(line) != depth) continue;
         decisions += isDecisionStart(line) ? 1 : 0;
         decisions -= isDecisionEnd(line) ? 1 : 0;
         loops += isLoopStart(line) ? 1 : 0;
@@ -47,44 +49,51 @@ bool countsBalance(const ProgramLines& lines, const std::vector<int>& selected, 
 
 } // namespace
 
-bool isLoopStart(std::string_view line) { return blockTest(line, kWiederhole, 3); }
-bool isLoopEnd(std::string_view line) { return blockTest(line, kBis, 3); }
-bool isDecisionStart(std::string_view line) { return blockTest(line, kWenn, 2); }
-bool isDecisionMiddle(std::string_view line) { return blockTest(line, kSonst, 3); }
-bool isDecisionEnd(std::string_view line) { return blockTest(line, kEnde, 3); }
+bool isLoopStart(std::string_view line)
+{
+    return blockTest(line, kWiederhole, 3);
+}
+bool isLoopEnd(std::string_view line)
+{
+    return blockTest(line, kBis, 3);
+}
+bool isDecisionStart(std::string_view line)
+{
+    return blockTest(line, kWenn, 2);
+}
+bool isDecisionMiddle(std::string_view line)
+{
+    return blockTest(line, kSonst, 3);
+}
+bool isDecisionEnd(std::string_view line)
+{
+    return blockTest(line, kEnde, 3);
+}
 
 bool isAnyBlockLine(std::string_view line)
 {
-    return isLoopStart(line) || isLoopEnd(line) || isDecisionStart(line) || isDecisionMiddle(line)
-        || isDecisionEnd(line);
+    return isLoopStart(line) || isLoopEnd(line) || isDecisionStart(line) || isDecisionMiddle(line) ||
+           isDecisionEnd(line);
 }
 
 bool selectionMayBeTaken(const ProgramLines& lines, const std::vector<int>& selected)
 {
     const int last = static_cast<int>(lines.size()) - 1;
-    if (selected.empty() || selected.front() <= 0 || selected.back() >= last)
-        return false;
-    if (!std::all_of(selected.begin(), selected.end(), [&](int i) { return valid(lines, i); }))
-        return false;
-    if (selected.size() == 1)
-        return !isAnyBlockLine(lines[selected.front()]);
+    if (selected.empty() || selected.front() <= 0 || selected.back() >= last) return false;
+    if (!std::all_of(selected.begin(), selected.end(), [&](int i) { return valid(lines, i); })) return false;
+    if (selected.size() == 1) return !isAnyBlockLine(lines[selected.front()]);
     for (std::size_t k = 1; k < selected.size(); ++k)
-        if (selected[k] != selected[k - 1] + 1)
-            return false;
+        if (selected[k] != selected[k - 1] + 1) return false;
     const auto& first = lines[selected.front()];
     const int depth = lineDepth(first);
-    if (lineDepth(lines[selected.back()]) != depth || isLoopEnd(first))
-        return false;
-    if (!countsBalance(lines, selected, depth))
-        return false;
-    return std::none_of(selected.begin(), selected.end(),
-                        [&](int i) { return lineDepth(lines[i]) < depth; });
+    if (lineDepth(lines[selected.back()]) != depth || isLoopEnd(first)) return false;
+    if (!countsBalance(lines, selected, depth)) return false;
+    return std::none_of(selected.begin(), selected.end(), [&](int i) { return lineDepth(lines[i]) < depth; });
 }
 
 int pasteTargetDepth(const ProgramLines& lines, int at)
 {
-    if (!valid(lines, at))
-        return 0;
+    if (!valid(lines, at)) return 0;
     const auto& line = lines[at];
     const bool isLast = at == static_cast<int>(lines.size()) - 1;
     int depth = lineDepth(line);
@@ -96,8 +105,7 @@ int pasteTargetDepth(const ProgramLines& lines, int at)
 
 void reindentPastedLines(std::vector<ProgramLine>& pasted, int targetDepth)
 {
-    if (pasted.empty())
-        return;
+    if (pasted.empty()) return;
     const int shift = targetDepth - lineDepth(pasted.front());
     for (auto& line : pasted) {
         if (shift > 0)
@@ -109,8 +117,7 @@ void reindentPastedLines(std::vector<ProgramLine>& pasted, int targetDepth)
 
 DeleteAction deleteAction(const ProgramLines& lines, int c)
 {
-    if (c <= 0 || !valid(lines, c))
-        return DeleteAction::Nothing;
+    if (c <= 0 || !valid(lines, c)) return DeleteAction::Nothing;
     const auto& line = lines[c];
     const auto previousIs = [&](std::string_view word, std::size_t n) {
         return valid(lines, c - 1) && exactTest(lines[c - 1], word, n);
@@ -118,18 +125,14 @@ DeleteAction deleteAction(const ProgramLines& lines, int c)
     const auto nextIs = [&](std::string_view word, std::size_t n) {
         return valid(lines, c + 1) && exactTest(lines[c + 1], word, n);
     };
-    if (exactTest(line, kEndeDot, 3))
-        return DeleteAction::Nothing;
-    if (exactTest(line, kSonst, 3))
-        return DeleteAction::AskElse;
+    if (exactTest(line, kEndeDot, 3)) return DeleteAction::Nothing;
+    if (exactTest(line, kSonst, 3)) return DeleteAction::AskElse;
     if (exactTest(line, kBis, 3))
-        return previousIs(kWiederhole, 3) ? DeleteAction::DeleteWithPrevious
-                                          : DeleteAction::LoopNotEmpty;
+        return previousIs(kWiederhole, 3) ? DeleteAction::DeleteWithPrevious : DeleteAction::LoopNotEmpty;
     if (exactTest(line, kWiederhole, 3))
         return nextIs(kBis, 3) ? DeleteAction::DeleteWithNext : DeleteAction::LoopNotEmpty;
     if (exactTest(line, kEnde, 3))
-        return previousIs(kWenn, 2) ? DeleteAction::DeleteWithPrevious
-                                    : DeleteAction::DecisionNotEmpty;
+        return previousIs(kWenn, 2) ? DeleteAction::DeleteWithPrevious : DeleteAction::DecisionNotEmpty;
     if (exactTest(line, kWenn, 2))
         return nextIs(kEnde, 3) ? DeleteAction::DeleteWithNext : DeleteAction::DecisionNotEmpty;
     return DeleteAction::DeleteLine;
@@ -137,23 +140,20 @@ DeleteAction deleteAction(const ProgramLines& lines, int c)
 
 std::vector<int> blockLines(const ProgramLines& lines, int s)
 {
-    if (!valid(lines, s))
-        return {};
+    if (!valid(lines, s)) return {};
     const int depth = lineDepth(lines[s]);
     const int last = static_cast<int>(lines.size()) - 1;
     std::vector<int> visited{s};
     const auto walkForward = [&](int from, bool (*stop)(std::string_view)) {
         for (int i = from; i <= last; ++i) {
             visited.push_back(i);
-            if (lineDepth(lines[i]) == depth && stop(lines[i]))
-                return;
+            if (lineDepth(lines[i]) == depth && stop(lines[i])) return;
         }
     };
     const auto walkBackward = [&](int from) {
         for (int i = from; i >= 1; --i) {
             visited.push_back(i);
-            if (lineDepth(lines[i]) == depth && isDecisionStart(lines[i]))
-                return;
+            if (lineDepth(lines[i]) == depth && isDecisionStart(lines[i])) return;
         }
     };
     const auto& start = lines[s];
@@ -170,12 +170,10 @@ std::vector<int> blockLines(const ProgramLines& lines, int s)
 
 int insertionDepth(const ProgramLines& lines, int at)
 {
-    if (at <= 0 || !valid(lines, at - 1))
-        return 0;
+    if (at <= 0 || !valid(lines, at - 1)) return 0;
     const auto& above = lines[at - 1];
     int depth = lineDepth(above);
-    if (exactTest(above, kWiederhole, 3) || exactTest(above, kWenn, 2) || exactTest(above, kSonst, 3))
-        ++depth;
+    if (exactTest(above, kWiederhole, 3) || exactTest(above, kWenn, 2) || exactTest(above, kSonst, 3)) ++depth;
     return depth;
 }
 

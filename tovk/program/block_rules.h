@@ -37,13 +37,13 @@ void reindentPastedLines(std::vector<ProgramLine>& pasted, int targetDepth);
 
 // What the Delete key does with line `c` (case-sensitive tests).
 enum class DeleteAction {
-    Nothing,              // head line, end line, no such line
-    AskElse,              // "Sonst": ask first, then delete it alone
-    DeleteLine,           // an ordinary line
-    DeleteWithPrevious,   // "Bis" or "EndeWenn" right behind its opening line
-    DeleteWithNext,       // "Wiederhole" or "Wenn" right in front of its closing line
-    LoopNotEmpty,         // refused: "Wiederhole-Bis-Struktur nicht leer"
-    DecisionNotEmpty,     // refused: "Wenn-Dann-Sonst-Struktur nicht leer"
+    Nothing,            // head line, end line, no such line
+    AskElse,            // "Sonst": ask first, then delete it alone
+    DeleteLine,         // an ordinary line
+    DeleteWithPrevious, // "Bis" or "EndeWenn" right behind its opening line
+    DeleteWithNext,     // "Wiederhole" or "Wenn" right in front of its closing line
+    LoopNotEmpty,       // refused: "Wiederhole-Bis-Struktur nicht leer"
+    DecisionNotEmpty,   // refused: "Wenn-Dann-Sonst-Struktur nicht leer"
 };
 DeleteAction deleteAction(const ProgramLines& lines, int c);
 

@@ -18,8 +18,7 @@ std::vector<std::string> linesOfClipboardText(std::string_view text)
 {
     std::vector<std::string> lines;
     for (const auto line : linesOfText(text))
-        if (!line.empty())
-            lines.emplace_back(line);
+        if (!line.empty()) lines.emplace_back(line);
     return lines;
 }
 

@@ -6,12 +6,10 @@
 
 namespace tovk {
 
-bool startsWithKeyword(std::string_view text, std::string_view keyword, std::size_t significant,
-                       LetterCase letterCase)
+bool startsWithKeyword(std::string_view text, std::string_view keyword, std::size_t significant, LetterCase letterCase)
 {
     significant = std::min(significant, keyword.size());
-    if (text.size() < significant)
-        return false;
+    if (text.size() < significant) return false;
     for (std::size_t i = 0; i < significant; ++i) {
         auto a = static_cast<unsigned char>(text[i]);
         auto b = static_cast<unsigned char>(keyword[i]);
@@ -19,8 +17,7 @@ bool startsWithKeyword(std::string_view text, std::string_view keyword, std::siz
             a = kubel::codepage::windows1252Upper(a);
             b = kubel::codepage::windows1252Upper(b);
         }
-        if (a != b)
-            return false;
+        if (a != b) return false;
     }
     return true;
 }

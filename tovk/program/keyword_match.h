@@ -15,8 +15,7 @@ enum class LetterCase { Exact, Either };
 // `keyword`; with LetterCase::Either after Windows-1252 upper-casing, so that
 // "eingänge" and "EINGÄNGE" compare equal. A text shorter than that never
 // matches.
-bool startsWithKeyword(std::string_view text, std::string_view keyword, std::size_t significant,
-                       LetterCase letterCase);
+bool startsWithKeyword(std::string_view text, std::string_view keyword, std::size_t significant, LetterCase letterCase);
 
 // The whole keyword, exactly.
 inline bool startsWithWord(std::string_view text, std::string_view keyword)

@@ -11,7 +11,8 @@ inline constexpr std::string_view kProgramm = "PROGRAMM";
 inline constexpr std::string_view kEndeDot = "ENDE.";
 
 inline constexpr std::string_view kAusgang = "Ausgang";
-inline constexpr std::string_view kAusgaenge = "Ausg\xE4" "nge";
+inline constexpr std::string_view kAusgaenge = "Ausg\xE4"
+                                               "nge";
 inline constexpr std::string_view kZahl = "Zahl";
 inline constexpr std::string_view kWarte = "Warte";
 inline constexpr std::string_view kUhrStart = "Uhr Start";
@@ -29,14 +30,16 @@ inline constexpr std::string_view kEndeWenn = "EndeWenn";
 
 inline constexpr std::string_view kTastendruck = "Tastendruck";
 inline constexpr std::string_view kEingang = "Eingang";
-inline constexpr std::string_view kEingaenge = "Eing\xE4" "nge";
+inline constexpr std::string_view kEingaenge = "Eing\xE4"
+                                               "nge";
 inline constexpr std::string_view kAEingang = "A-Eingang";
 inline constexpr std::string_view kBEingang = "B-Eingang";
 inline constexpr std::string_view kCEingang = "C-Eingang";
 inline constexpr std::string_view kDEingang = "D-Eingang";
 inline constexpr std::string_view kStartTaster = "StartTaster";
 inline constexpr std::string_view kZeit = "Zeit";
-inline constexpr std::string_view kDurchlaeufe = "Durchl\xE4" "ufe";
+inline constexpr std::string_view kDurchlaeufe = "Durchl\xE4"
+                                                 "ufe";
 inline constexpr std::string_view kZufallswert = "Zufallswert";
 inline constexpr std::string_view kSekunden = "Sekunden";
 

@@ -10,15 +10,12 @@ namespace {
 
 std::string_view operandWord(std::string_view text, std::size_t from)
 {
-    if (from >= text.size())
-        return {};
+    if (from >= text.size()) return {};
     auto rest = text.substr(from);
     std::size_t start = 0;
-    while (start < rest.size() && isWhiteSpace(rest[start]))
-        ++start;
+    while (start < rest.size() && isWhiteSpace(rest[start])) ++start;
     std::size_t end = start;
-    while (end < rest.size() && !isWhiteSpace(rest[end]))
-        ++end;
+    while (end < rest.size() && !isWhiteSpace(rest[end])) ++end;
     return rest.substr(start, end - start);
 }
 
@@ -27,20 +24,13 @@ std::optional<int> keywordValue(std::string_view operand, OperandValues& values)
     const auto is = [operand](std::string_view word) {
         return startsWithKeyword(operand, word, word.size(), LetterCase::Either);
     };
-    if (is(keyword::kZahl))
-        return values.zahl();
-    if (is(keyword::kAEingang))
-        return values.analogInput(1);
-    if (is(keyword::kBEingang))
-        return values.analogInput(2);
-    if (is(keyword::kCEingang))
-        return values.analogInput(3);
-    if (is(keyword::kDEingang))
-        return values.analogInput(4);
-    if (is(keyword::kZufallswert))
-        return values.randomValue() % 256;
-    if (is(keyword::kEingaenge))
-        return values.digitalInputs();
+    if (is(keyword::kZahl)) return values.zahl();
+    if (is(keyword::kAEingang)) return values.analogInput(1);
+    if (is(keyword::kBEingang)) return values.analogInput(2);
+    if (is(keyword::kCEingang)) return values.analogInput(3);
+    if (is(keyword::kDEingang)) return values.analogInput(4);
+    if (is(keyword::kZufallswert)) return values.randomValue() % 256;
+    if (is(keyword::kEingaenge)) return values.digitalInputs();
     return std::nullopt;
 }
 
@@ -54,15 +44,12 @@ static_assert(kLargestNumberOperand == 2 * kFoldBase - 1);
 
 std::optional<int> leadingNumber(std::string_view operand)
 {
-    if (operand.empty() || operand.front() < '0' || operand.front() > '9')
-        return std::nullopt;
+    if (operand.empty() || operand.front() < '0' || operand.front() > '9') return std::nullopt;
     int value = 0;
     for (const char c : operand) {
-        if (c < '0' || c > '9')
-            break;
+        if (c < '0' || c > '9') break;
         value = value * 10 + (c - '0');
-        if (value > kLargestNumberOperand)
-            value = kFoldBase + value % 256;
+        if (value > kLargestNumberOperand) value = kFoldBase + value % 256;
     }
     return value;
 }
@@ -72,8 +59,7 @@ std::optional<int> leadingNumber(std::string_view operand)
 std::string_view locateOperand(std::string_view text, char op)
 {
     const auto at = op == '-' ? text.find(op) : text.rfind(op);
-    if (at == std::string_view::npos)
-        return {};
+    if (at == std::string_view::npos) return {};
     return operandWord(text, at + 1);
 }
 
@@ -105,10 +91,8 @@ int applyBitPattern(std::string_view pattern, int base)
 
 std::optional<int> evaluateOperand(std::string_view operand, int base, OperandValues& values)
 {
-    if (isBitPattern(operand))
-        return applyBitPattern(operand, base);
-    if (auto value = keywordValue(operand, values))
-        return value;
+    if (isBitPattern(operand)) return applyBitPattern(operand, base);
+    if (auto value = keywordValue(operand, values)) return value;
     return leadingNumber(operand);
 }
 

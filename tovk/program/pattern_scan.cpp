@@ -10,7 +10,10 @@ namespace tovk {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -21,22 +24,19 @@ bool isWhiteSpace(char c)
 
 bool PatternScan::literal(std::string_view word)
 {
-    if (rest_.substr(0, word.size()) != word)
-        return false;
+    if (rest_.substr(0, word.size()) != word) return false;
     rest_.remove_prefix(word.size());
     return true;
 }
 
 void PatternScan::blanks()
 {
-    while (!rest_.empty() && isWhiteSpace(rest_.front()))
-        rest_.remove_prefix(1);
+    while (!rest_.empty() && isWhiteSpace(rest_.front())) rest_.remove_prefix(1);
 }
 
 std::optional<char> PatternScan::character()
 {
-    if (rest_.empty())
-        return std::nullopt;
+    if (rest_.empty()) return std::nullopt;
     const char c = rest_.front();
     rest_.remove_prefix(1);
     return c;
@@ -51,8 +51,7 @@ std::optional<char> PatternScan::characterAfterBlanks()
 std::optional<char> PatternScan::characterAfterEquals()
 {
     blanks();
-    if (!literal("="))
-        return std::nullopt;
+    if (!literal("=")) return std::nullopt;
     return characterAfterBlanks();
 }
 
@@ -60,10 +59,8 @@ std::optional<std::string_view> PatternScan::word()
 {
     blanks();
     std::size_t length = 0;
-    while (length < rest_.size() && !isWhiteSpace(rest_[length]))
-        ++length;
-    if (length == 0)
-        return std::nullopt;
+    while (length < rest_.size() && !isWhiteSpace(rest_[length])) ++length;
+    if (length == 0) return std::nullopt;
     const auto found = rest_.substr(0, length);
     rest_.remove_prefix(length);
     return found;
@@ -75,8 +72,7 @@ std::optional<double> PatternScan::number()
 {
     blanks();
     std::size_t i = 0;
-    if (i < rest_.size() && (rest_[i] == '+' || rest_[i] == '-'))
-        ++i;
+    if (i < rest_.size() && (rest_[i] == '+' || rest_[i] == '-')) ++i;
     std::size_t digits = 0;
     while (i < rest_.size() && isDigit(rest_[i])) {
         ++i;
@@ -89,15 +85,12 @@ std::optional<double> PatternScan::number()
             ++digits;
         }
     }
-    if (digits == 0)
-        return std::nullopt;
+    if (digits == 0) return std::nullopt;
     if (i < rest_.size() && (rest_[i] == 'e' || rest_[i] == 'E')) {
         std::size_t j = i + 1;
-        if (j < rest_.size() && (rest_[j] == '+' || rest_[j] == '-'))
-            ++j;
+        if (j < rest_.size() && (rest_[j] == '+' || rest_[j] == '-')) ++j;
         if (j < rest_.size() && isDigit(rest_[j])) {
-            while (j < rest_.size() && isDigit(rest_[j]))
-                ++j;
+            while (j < rest_.size() && isDigit(rest_[j])) ++j;
             i = j;
         }
     }
@@ -118,13 +111,11 @@ std::optional<long> PatternScan::integer()
         negative = rest_[i] == '-';
         ++i;
     }
-    if (i >= rest_.size() || !isDigit(rest_[i]))
-        return std::nullopt;
+    if (i >= rest_.size() || !isDigit(rest_[i])) return std::nullopt;
     constexpr long kLimit = std::numeric_limits<int>::max();
     long value = 0;
     while (i < rest_.size() && isDigit(rest_[i])) {
-        if (value < kLimit)
-            value = std::min(kLimit, value * 10 + (rest_[i] - '0'));
+        if (value < kLimit) value = std::min(kLimit, value * 10 + (rest_[i] - '0'));
         ++i;
     }
     rest_.remove_prefix(i);

@@ -16,10 +16,8 @@ int decisionIndentation(std::string_view line)
 {
     int tabs = 0;
     for (const char c : line) {
-        if (static_cast<unsigned char>(c) >= 33)
-            break;
-        if (c == '\t')
-            ++tabs;
+        if (static_cast<unsigned char>(c) >= 33) break;
+        if (c == '\t') ++tabs;
     }
     return tabs;
 }

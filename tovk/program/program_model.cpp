@@ -1,10 +1,9 @@
 #include "tovk/program/program_model.h"
 
+#include "codepage/codepage.h"
+#include "tovk/device/message_box.h"
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/keywords.h"
-#include "tovk/device/message_box.h"
-
-#include "codepage/codepage.h"
 
 #include <algorithm>
 
@@ -14,8 +13,7 @@ namespace {
 
 using namespace keyword;
 
-constexpr std::string_view kAskDeleteElse =
-    "SONST kann gelöscht werden, ändert aber den Programmlauf!\n\nLÖSCHEN?";
+constexpr std::string_view kAskDeleteElse = "SONST kann gelöscht werden, ändert aber den Programmlauf!\n\nLÖSCHEN?";
 constexpr std::string_view kLoopNotEmpty = "Wiederhole-Bis-Struktur nicht leer";
 constexpr std::string_view kDecisionNotEmpty = "Wenn-Dann-Sonst-Struktur nicht leer";
 
@@ -32,7 +30,10 @@ std::string ifStatement(std::string_view condition)
 
 } // namespace
 
-ProgramModel::ProgramModel() { resetToNewProgram(); }
+ProgramModel::ProgramModel()
+{
+    resetToNewProgram();
+}
 
 void ProgramModel::addObserver(ProgramObserver* observer)
 {
@@ -69,7 +70,10 @@ void ProgramModel::replaceAll(ProgramLines lines)
     notify([](ProgramObserver& o) { o.selectionChanged(); });
 }
 
-std::vector<int> ProgramModel::selectedLines() const { return {selected_.begin(), selected_.end()}; }
+std::vector<int> ProgramModel::selectedLines() const
+{
+    return {selected_.begin(), selected_.end()};
+}
 
 void ProgramModel::selectOnlyQuietly(int index)
 {
@@ -89,8 +93,7 @@ void ProgramModel::selectOnly(int index)
 
 void ProgramModel::setSelected(int index, bool selected)
 {
-    if (!valid(index))
-        return;
+    if (!valid(index)) return;
     if (selected)
         selected_.insert(index);
     else
@@ -100,8 +103,7 @@ void ProgramModel::setSelected(int index, bool selected)
 
 void ProgramModel::setFocusLine(int index)
 {
-    if (!valid(index))
-        return;
+    if (!valid(index)) return;
     focus_ = index;
     notify([](ProgramObserver& o) { o.selectionChanged(); });
 }
@@ -114,23 +116,22 @@ void ProgramModel::clearSelection()
 
 void ProgramModel::setModified(bool modified)
 {
-    if (!modified)
-        savedVersion_ = version_;
-    if (modified_ == modified)
-        return;
+    if (!modified) savedVersion_ = version_;
+    if (modified_ == modified) return;
     modified_ = modified;
     notify([modified](ProgramObserver& o) { o.modifiedChanged(modified); });
 }
 
-bool ProgramModel::maySelectionBeTaken() const { return selectionMayBeTaken(lines_, selectedLines()); }
+bool ProgramModel::maySelectionBeTaken() const
+{
+    return selectionMayBeTaken(lines_, selectedLines());
+}
 
 bool ProgramModel::copySelection(Clipboard& clipboard) const
 {
-    if (!maySelectionBeTaken())
-        return false;
+    if (!maySelectionBeTaken()) return false;
     std::vector<std::string> taken;
-    for (const int i : selected_)
-        taken.push_back(lines_[i]);
+    for (const int i : selected_) taken.push_back(lines_[i]);
     return clipboard.setText(clipboardTextOf(taken));
 }
 
@@ -138,8 +139,7 @@ bool ProgramModel::cutSelection(Clipboard& clipboard)
 {
     const EditStep step(*this);
     // Lines are removed only once they are safely on the clipboard.
-    if (!copySelection(clipboard))
-        return false;
+    if (!copySelection(clipboard)) return false;
     deleteAndSelect(*selected_.begin(), static_cast<int>(selected_.size()));
     return true;
 }
@@ -147,17 +147,14 @@ bool ProgramModel::cutSelection(Clipboard& clipboard)
 bool ProgramModel::paste(Clipboard& clipboard)
 {
     const EditStep step(*this);
-    if (!valid(focus_))
-        return false;
+    if (!valid(focus_)) return false;
     selectOnly(focus_);
     // Nothing is ever inserted in front of the head line.
     const int at = std::min(std::max(focus_, 1), lineCount());
     const auto text = clipboard.text();
-    if (!text)
-        return false;
+    if (!text) return false;
     auto pasted = linesOfClipboardText(*text);
-    if (pasted.empty())
-        return false;
+    if (pasted.empty()) return false;
     reindentPastedLines(pasted, pasteTargetDepth(lines_, at));
     const int count = static_cast<int>(pasted.size());
     insertLines(at, std::move(pasted));
@@ -181,59 +178,42 @@ void ProgramModel::deleteCurrentLine(MessageBoxes& messages)
         messages.show(kTovikCaption, text, MessageIcon::Stop, MessageButtons::Ok);
     };
     switch (deleteAction(lines_, c)) {
-    case DeleteAction::Nothing:
-        return;
+    case DeleteAction::Nothing: return;
     case DeleteAction::AskElse:
-        if (messages.show(kTovikCaption, kAskDeleteElse, MessageIcon::Stop, MessageButtons::YesNo)
-            == MessageAnswer::Yes)
+        if (messages.show(kTovikCaption, kAskDeleteElse, MessageIcon::Stop, MessageButtons::YesNo) ==
+            MessageAnswer::Yes)
             deleteAndSelect(c, 1);
         return;
-    case DeleteAction::DeleteLine:
-        deleteAndSelect(c, 1);
-        return;
-    case DeleteAction::DeleteWithPrevious:
-        deleteAndSelect(c - 1, 2);
-        return;
-    case DeleteAction::DeleteWithNext:
-        deleteAndSelect(c, 2);
-        return;
-    case DeleteAction::LoopNotEmpty:
-        stop(kLoopNotEmpty);
-        return;
-    case DeleteAction::DecisionNotEmpty:
-        stop(kDecisionNotEmpty);
-        return;
+    case DeleteAction::DeleteLine: deleteAndSelect(c, 1); return;
+    case DeleteAction::DeleteWithPrevious: deleteAndSelect(c - 1, 2); return;
+    case DeleteAction::DeleteWithNext: deleteAndSelect(c, 2); return;
+    case DeleteAction::LoopNotEmpty: stop(kLoopNotEmpty); return;
+    case DeleteAction::DecisionNotEmpty: stop(kDecisionNotEmpty); return;
     }
 }
 
 void ProgramModel::selectBlock(int index)
 {
-    if (!valid(index))
-        return;
-    for (const int i : blockLines(lines_, index))
-        selected_.insert(i);
+    if (!valid(index)) return;
+    for (const int i : blockLines(lines_, index)) selected_.insert(i);
     notify([](ProgramObserver& o) { o.selectionChanged(); });
 }
 
 bool ProgramModel::mayDeleteCurrentLine() const
 {
-    if (selected_.size() != 1)
-        return false;
+    if (selected_.size() != 1) return false;
     switch (deleteAction(lines_, *selected_.begin())) {
     case DeleteAction::AskElse:
     case DeleteAction::DeleteLine:
     case DeleteAction::DeleteWithPrevious:
-    case DeleteAction::DeleteWithNext:
-        return true;
-    default:
-        return false;
+    case DeleteAction::DeleteWithNext: return true;
+    default: return false;
     }
 }
 
 bool ProgramModel::mayChangeCurrentLine() const
 {
-    if (selected_.size() != 1)
-        return false;
+    if (selected_.size() != 1) return false;
     // The lines a command or condition dialog changes, rather than one that
     // opens the info dialog, selects a block or only informs.
     switch (editKindOf(*selected_.begin())) {
@@ -256,12 +236,10 @@ std::string ProgramModel::prefixOf(int index) const
 bool ProgramModel::insertAtFocus(std::vector<std::string> statements)
 {
     const EditStep step(*this);
-    if (!valid(focus_))
-        return false;
+    if (!valid(focus_)) return false;
     const int at = std::max(focus_, 1);
     const std::string prefix(static_cast<std::size_t>(insertionDepth(lines_, at)), '\t');
-    for (auto& statement : statements)
-        statement = prefix + " " + statement;
+    for (auto& statement : statements) statement = prefix + " " + statement;
     insertLines(at, std::move(statements));
     selectOnly(std::min(at + 1, lineCount() - 1));
     setModified(true);
@@ -285,45 +263,33 @@ bool ProgramModel::insertDecision(std::string_view condition)
 
 LineEditKind ProgramModel::editKindOf(int index) const
 {
-    if (!valid(index))
-        return LineEditKind::Information;
+    if (!valid(index)) return LineEditKind::Information;
     const auto t = behindIndentation(lines_[index]);
-    if (startsWithWord(t, kProgramm))
-        return LineEditKind::ProgramInfo;
+    if (startsWithWord(t, kProgramm)) return LineEditKind::ProgramInfo;
     if (startsWithWord(t, kWiederhole) || startsWithWord(t, kSonst) || startsWithWord(t, kEndeWenn))
         return LineEditKind::SelectBlock;
-    if (startsWithWord(t, kAusgaenge))
-        return LineEditKind::OutputsCommand;
-    if (startsWithWord(t, kAusgang))
-        return LineEditKind::OutputCommand;
-    if (startsWithWord(t, kZahl))
-        return LineEditKind::ZahlCommand;
-    if (startsWithWord(t, kWarte))
-        return LineEditKind::WaitCommand;
-    if (startsWithWord(t, kSchreibe))
-        return LineEditKind::WriteCommand;
-    if (startsWithWord(t, kBis))
-        return LineEditKind::UntilCondition;
-    if (startsWithWord(t, kWenn))
-        return LineEditKind::IfCondition;
+    if (startsWithWord(t, kAusgaenge)) return LineEditKind::OutputsCommand;
+    if (startsWithWord(t, kAusgang)) return LineEditKind::OutputCommand;
+    if (startsWithWord(t, kZahl)) return LineEditKind::ZahlCommand;
+    if (startsWithWord(t, kWarte)) return LineEditKind::WaitCommand;
+    if (startsWithWord(t, kSchreibe)) return LineEditKind::WriteCommand;
+    if (startsWithWord(t, kBis)) return LineEditKind::UntilCondition;
+    if (startsWithWord(t, kWenn)) return LineEditKind::IfCondition;
     return LineEditKind::Information;
 }
 
 std::string ProgramModel::informationText(int index) const
 {
-    if (!valid(index))
-        return {};
+    if (!valid(index)) return {};
     const auto& line = lines_[index];
-    return "Programmzeile: " + std::to_string(index) + "\n"
-        + kubel::codepage::windows1252ToUtf8(behindIndentation(line)) + "\nTiefe: "
-        + std::to_string(lineDepth(line));
+    return "Programmzeile: " + std::to_string(index) + "\n" +
+           kubel::codepage::windows1252ToUtf8(behindIndentation(line)) + "\nTiefe: " + std::to_string(lineDepth(line));
 }
 
 void ProgramModel::changeStatement(int index, std::string_view statement)
 {
     const EditStep step(*this);
-    if (!valid(index))
-        return;
+    if (!valid(index)) return;
     setLine(index, prefixOf(index) + " " + std::string(statement));
     selectOnly(index);
     setModified(true);
@@ -332,8 +298,7 @@ void ProgramModel::changeStatement(int index, std::string_view statement)
 void ProgramModel::changeCondition(int index, std::string_view condition)
 {
     const EditStep step(*this);
-    if (!valid(index))
-        return;
+    if (!valid(index)) return;
     const auto kind = editKindOf(index);
     std::string text = prefixOf(index) + " ";
     if (kind == LineEditKind::IfCondition)
@@ -349,9 +314,8 @@ void ProgramModel::changeCondition(int index, std::string_view condition)
 
 bool ProgramModel::containsWriteStatement() const
 {
-    return std::any_of(lines_.begin(), lines_.end(), [](const ProgramLine& line) {
-        return startsWithWord(behindIndentation(line), kSchreibe);
-    });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [](const ProgramLine& line) { return startsWithWord(behindIndentation(line), kSchreibe); });
 }
 
 void ProgramModel::insertLines(int at, std::vector<ProgramLine> newLines)
@@ -359,16 +323,13 @@ void ProgramModel::insertLines(int at, std::vector<ProgramLine> newLines)
     const EditStep step(*this);
     at = std::clamp(at, 0, lineCount());
     const int count = static_cast<int>(newLines.size());
-    if (count == 0)
-        return;
+    if (count == 0) return;
     lines_.insert(lines_.begin() + at, std::make_move_iterator(newLines.begin()),
                   std::make_move_iterator(newLines.end()));
     std::set<int> shifted;
-    for (const int i : selected_)
-        shifted.insert(i >= at ? i + count : i);
+    for (const int i : selected_) shifted.insert(i >= at ? i + count : i);
     selected_ = std::move(shifted);
-    if (focus_ >= at)
-        focus_ += count;
+    if (focus_ >= at) focus_ += count;
     notify([at, count](ProgramObserver& o) { o.linesInserted(at, count); });
     shiftBreakpoints(at, count);
     setModified(true);
@@ -377,8 +338,7 @@ void ProgramModel::insertLines(int at, std::vector<ProgramLine> newLines)
 void ProgramModel::removeLines(int first, int count)
 {
     const EditStep step(*this);
-    if (first < 0 || count <= 0 || first >= lineCount())
-        return;
+    if (first < 0 || count <= 0 || first >= lineCount()) return;
     count = std::min(count, lineCount() - first);
     lines_.erase(lines_.begin() + first, lines_.begin() + first + count);
     std::set<int> shifted;
@@ -401,8 +361,7 @@ void ProgramModel::removeLines(int first, int count)
 void ProgramModel::setLine(int index, ProgramLine text)
 {
     const EditStep step(*this);
-    if (!valid(index))
-        return;
+    if (!valid(index)) return;
     lines_[index] = std::move(text);
     notify([index](ProgramObserver& o) { o.lineChanged(index); });
     setModified(true);
@@ -413,15 +372,13 @@ void ProgramModel::setLine(int index, ProgramLine text)
 
 ProgramModel::EditStep::EditStep(ProgramModel& model) : model_(model), outermost_(model.editDepth_++ == 0)
 {
-    if (outermost_)
-        before_ = model_.currentState();
+    if (outermost_) before_ = model_.currentState();
 }
 
 ProgramModel::EditStep::~EditStep()
 {
     --model_.editDepth_;
-    if (outermost_ && before_.lines != model_.lines_)
-        model_.pushUndo(std::move(before_));
+    if (outermost_ && before_.lines != model_.lines_) model_.pushUndo(std::move(before_));
 }
 
 ProgramModel::UndoState ProgramModel::currentState() const
@@ -432,8 +389,7 @@ ProgramModel::UndoState ProgramModel::currentState() const
 void ProgramModel::pushUndo(UndoState before)
 {
     undo_.push_back(std::move(before));
-    if (undo_.size() > kUndoSteps)
-        undo_.erase(undo_.begin());
+    if (undo_.size() > kUndoSteps) undo_.erase(undo_.begin());
     redo_.clear();
     version_ = nextVersion_++;
 }
@@ -445,8 +401,7 @@ void ProgramModel::recordUndoStep()
 
 bool ProgramModel::undo()
 {
-    if (undo_.empty())
-        return false;
+    if (undo_.empty()) return false;
     redo_.push_back(currentState());
     UndoState state = std::move(undo_.back());
     undo_.pop_back();
@@ -456,8 +411,7 @@ bool ProgramModel::undo()
 
 bool ProgramModel::redo()
 {
-    if (redo_.empty())
-        return false;
+    if (redo_.empty()) return false;
     undo_.push_back(currentState());
     UndoState state = std::move(redo_.back());
     redo_.pop_back();
@@ -478,8 +432,7 @@ void ProgramModel::restore(UndoState state)
     breakpoints_ = std::move(state.breakpoints);
     notify([](ProgramObserver& o) { o.linesReset(); });
     notify([](ProgramObserver& o) { o.selectionChanged(); });
-    if (moved)
-        notify([](ProgramObserver& o) { o.breakpointsChanged(); });
+    if (moved) notify([](ProgramObserver& o) { o.breakpointsChanged(); });
     setModified(version_ != savedVersion_);
 }
 
@@ -499,10 +452,8 @@ void ProgramModel::forgetHistory()
 
 void ProgramModel::toggleBreakpoint(int index)
 {
-    if (!valid(index))
-        return;
-    if (!breakpoints_.erase(index))
-        breakpoints_.insert(index);
+    if (!valid(index)) return;
+    if (!breakpoints_.erase(index)) breakpoints_.insert(index);
     notify([](ProgramObserver& o) { o.breakpointsChanged(); });
 }
 
@@ -510,8 +461,7 @@ void ProgramModel::toggleBreakpoint(int index)
 // (negative `by`) drops those on the removed lines.
 void ProgramModel::shiftBreakpoints(int from, int by)
 {
-    if (breakpoints_.empty())
-        return;
+    if (breakpoints_.empty()) return;
     std::set<int> shifted;
     for (const int line : breakpoints_) {
         if (line < from + std::min(by, 0))
@@ -519,8 +469,7 @@ void ProgramModel::shiftBreakpoints(int from, int by)
         else if (line >= from)
             shifted.insert(line + by);
     }
-    if (shifted == breakpoints_)
-        return;
+    if (shifted == breakpoints_) return;
     breakpoints_ = std::move(shifted);
     notify([](ProgramObserver& o) { o.breakpointsChanged(); });
 }

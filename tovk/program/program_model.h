@@ -168,8 +168,7 @@ private:
     template <typename F>
     void notify(F f)
     {
-        for (auto* observer : std::vector<ProgramObserver*>(observers_))
-            f(*observer);
+        for (auto* observer : std::vector<ProgramObserver*>(observers_)) f(*observer);
     }
 
     ProgramLines lines_;

@@ -8,11 +8,11 @@ namespace tovk {
 class ProgramObserver {
 public:
     virtual ~ProgramObserver() = default;
-    virtual void linesReset() {}                      // the whole list was replaced
+    virtual void linesReset() {} // the whole list was replaced
     virtual void linesInserted(int /*first*/, int /*count*/) {}
     virtual void linesRemoved(int /*first*/, int /*count*/) {}
     virtual void lineChanged(int /*index*/) {}
-    virtual void selectionChanged() {}                // selection or focus line
+    virtual void selectionChanged() {} // selection or focus line
     virtual void modifiedChanged(bool /*modified*/) {}
     virtual void breakpointsChanged() {}
 };

@@ -30,8 +30,7 @@ std::optional<Statement> output(std::string_view text)
     PatternScan scan(text);
     const auto word = scan.literal(kAusgang) ? scan.word() : std::nullopt;
     const auto letter = word ? scan.characterAfterEquals() : std::nullopt;
-    if (!letter)
-        return std::nullopt;
+    if (!letter) return std::nullopt;
     return Statement{.kind = StatementKind::Output, .outputWord = *word, .letter = *letter};
 }
 
@@ -39,11 +38,9 @@ std::optional<Statement> output(std::string_view text)
 std::optional<Statement> outputs(std::string_view text)
 {
     PatternScan scan(text);
-    if (!scan.literal(kAusgaenge))
-        return std::nullopt;
+    if (!scan.literal(kAusgaenge)) return std::nullopt;
     scan.blanks();
-    if (!scan.literal("=") || !scan.word())
-        return std::nullopt;
+    if (!scan.literal("=") || !scan.word()) return std::nullopt;
     return Statement{.kind = StatementKind::Outputs, .operand = locateOperandAfterLastEquals(text)};
 }
 
@@ -52,8 +49,7 @@ std::optional<Statement> zahl(std::string_view text)
 {
     PatternScan scan(text);
     const auto op = scan.literal(kZahl) ? scan.characterAfterBlanks() : std::nullopt;
-    if (!op || !scan.word())
-        return std::nullopt;
+    if (!op || !scan.word()) return std::nullopt;
     return Statement{.kind = StatementKind::Zahl, .op = *op, .operand = locateOperand(text, *op)};
 }
 
@@ -61,11 +57,9 @@ std::optional<Statement> zahl(std::string_view text)
 std::optional<Statement> wait(std::string_view text)
 {
     PatternScan scan(text);
-    if (!scan.literal(kWarte))
-        return std::nullopt;
+    if (!scan.literal(kWarte)) return std::nullopt;
     const auto seconds = scan.number();
-    if (!seconds)
-        return std::nullopt;
+    if (!seconds) return std::nullopt;
     return Statement{.kind = StatementKind::Wait, .seconds = *seconds};
 }
 
@@ -78,8 +72,7 @@ Statement simple(StatementKind kind, std::string_view argument = {})
 std::string_view writeText(std::string_view text)
 {
     const auto wordEnd = text.find_first_of(" \t");
-    return wordEnd == std::string_view::npos ? std::string_view{}
-                                             : behindIndentation(text.substr(wordEnd));
+    return wordEnd == std::string_view::npos ? std::string_view{} : behindIndentation(text.substr(wordEnd));
 }
 
 } // namespace
@@ -87,41 +80,26 @@ std::string_view writeText(std::string_view text)
 Statement recognizeStatement(std::string_view line)
 {
     const auto text = behindIndentation(line);
-    if (!text.empty() && (text.front() == ';' || text.front() == '!'))
-        return simple(StatementKind::Comment);
+    if (!text.empty() && (text.front() == ';' || text.front() == '!')) return simple(StatementKind::Comment);
 
     if (matches(text, kAusgang, 7))
-        if (auto s = output(text))
-            return *s;
+        if (auto s = output(text)) return *s;
     if (matches(text, kAusgaenge, 7))
-        if (auto s = outputs(text))
-            return *s;
+        if (auto s = outputs(text)) return *s;
     if (matches(text, kZahl, 4))
-        if (auto s = zahl(text))
-            return *s;
+        if (auto s = zahl(text)) return *s;
     if (matches(text, kWarte, 4))
-        if (auto s = wait(text))
-            return *s;
-    if (matches(text, kUhrStart, 8))
-        return simple(StatementKind::ClockStart);
-    if (matches(text, kUhrStop, 8))
-        return simple(StatementKind::ClockStop);
-    if (matches(text, kSignalton, 8))
-        return simple(StatementKind::Beep);
-    if (matches(text, kNeuesBlatt, 8))
-        return simple(StatementKind::NewSheet);
-    if (matches(text, kSchreibe, 5, LetterCase::Either))
-        return simple(StatementKind::Write, writeText(text));
-    if (matches(text, kWiederhole, 4))
-        return simple(StatementKind::Repeat);
-    if (matches(text, kBis, 3))
-        return simple(StatementKind::Until, after(text, kBis.size()));
-    if (matches(text, kWenn, 2))
-        return simple(StatementKind::If, after(text, kWenn.size()));
-    if (matches(text, kSonst, 4))
-        return simple(StatementKind::Else);
-    if (matches(text, kEnde, 3))
-        return simple(StatementKind::End);
+        if (auto s = wait(text)) return *s;
+    if (matches(text, kUhrStart, 8)) return simple(StatementKind::ClockStart);
+    if (matches(text, kUhrStop, 8)) return simple(StatementKind::ClockStop);
+    if (matches(text, kSignalton, 8)) return simple(StatementKind::Beep);
+    if (matches(text, kNeuesBlatt, 8)) return simple(StatementKind::NewSheet);
+    if (matches(text, kSchreibe, 5, LetterCase::Either)) return simple(StatementKind::Write, writeText(text));
+    if (matches(text, kWiederhole, 4)) return simple(StatementKind::Repeat);
+    if (matches(text, kBis, 3)) return simple(StatementKind::Until, after(text, kBis.size()));
+    if (matches(text, kWenn, 2)) return simple(StatementKind::If, after(text, kWenn.size()));
+    if (matches(text, kSonst, 4)) return simple(StatementKind::Else);
+    if (matches(text, kEnde, 3)) return simple(StatementKind::End);
     return {};
 }
 

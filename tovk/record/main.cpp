@@ -4,6 +4,11 @@
 // 1 the output cannot be written; 3 the device was lost; 64 a bad command
 // line, or a rate the line cannot carry.
 
+#include "clock/clock.h"
+#include "profile/profile.h"
+#include "serial/serial_port.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 #include "tovk/measurement/csv_writer.h"
 #include "tovk/measurement/input_volts.h"
 #include "tovk/measurement/link_budget.h"
@@ -12,15 +17,11 @@
 #include "tovk/record/record_run.h"
 #include "tovk/runner/console_host.h"
 #include "tovk/runner/interrupt.h"
-#include "tovk/device/device_link.h"
-#include "tovk/device/program_settings.h"
-
-#include "clock/clock.h"
-#include "profile/profile.h"
-#include "serial/serial_port.h"
 #include "version/kubel_version.h"
 
 #include <QCoreApplication>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <clocale>
@@ -31,8 +32,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -53,8 +52,7 @@ std::string decimal(double value, int decimals, char mark = ',')
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     for (char* c = text; *c; ++c)
-        if (*c == '.')
-            *c = mark;
+        if (*c == '.') *c = mark;
     return text;
 }
 
@@ -109,8 +107,7 @@ bool checkBudget(const tovk::RecordOptions& options)
     std::fprintf(stderr,
                  "Leitung 9600 Baud 8N2: eine Messung von %s dauert %s ms, höchstens %s Messungen je Sekunde.\n",
                  names.c_str(), decimal(budget.sampleMs, 2).c_str(), decimal(budget.samplesPerSecond, 1).c_str());
-    if (!options.intervalMs || *options.intervalMs >= budget.sampleMs)
-        return true;
+    if (!options.intervalMs || *options.intervalMs >= budget.sampleMs) return true;
     const double highest = std::floor(budget.samplesPerSecond * 10) / 10;
     std::fprintf(stderr,
                  "tovk-record: %s Messungen je Sekunde sind zu viele. Für %s erlaubt die Leitung höchstens %s je "
@@ -168,10 +165,8 @@ tovk::RecordPlan planFor(const tovk::RecordOptions& options, bool onPort)
     plan.inputs = options.inputs;
     plan.intervalMs = options.intervalMs;
     // The simulation answers at once; it is paced like a Kubel on the line.
-    if (!plan.intervalMs && !onPort)
-        plan.intervalMs = tovk::linkBudget(options.inputs).sampleMs;
-    if (options.seconds)
-        plan.durationMs = *options.seconds * 1000u;
+    if (!plan.intervalMs && !onPort) plan.intervalMs = tovk::linkBudget(options.inputs).sampleMs;
+    if (options.seconds) plan.durationMs = *options.seconds * 1000u;
     plan.onPort = onPort;
     return plan;
 }
@@ -180,10 +175,8 @@ void printSummary(const tovk::RecordReport& report, bool paced)
 {
     std::fprintf(stderr, "%zu Messungen in %s s, %s je Sekunde", report.samples,
                  decimal(report.elapsedMs / 1000.0, 1).c_str(), decimal(report.achievedRate(), 1).c_str());
-    if (paced)
-        std::fprintf(stderr, ", %zu zu spät", report.late);
-    if (report.failed)
-        std::fprintf(stderr, ", %zu ohne Antwort", report.failed);
+    if (paced) std::fprintf(stderr, ", %zu zu spät", report.late);
+    if (report.failed) std::fprintf(stderr, ", %zu ohne Antwort", report.failed);
     std::fputs(".\n", stderr);
 }
 
@@ -191,8 +184,7 @@ void printSummary(const tovk::RecordReport& report, bool paced)
 
 int main(int argc, char** argv)
 {
-    if (kubel::printVersionIfAsked(argc, argv, "tovk-record"))
-        return kExitDone;
+    if (kubel::printVersionIfAsked(argc, argv, "tovk-record")) return kExitDone;
     if (kubel::asksForHelp(argc, argv)) {
         std::fputs(tovk::kRecordUsage, stdout);
         return kExitDone;
@@ -202,13 +194,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tovk-record: %s\n%s", options.error.c_str(), tovk::kRecordUsage);
         return kExitUsage;
     }
-    if (!checkBudget(options))
-        return kExitUsage;
+    if (!checkBudget(options)) return kExitUsage;
     tovk::interrupt::installForTermination();
 
     auto settings = tovk::makeProgramSettings(executablePath(argv[0]));
-    if (options.settingsFile)
-        settings.settingsFile = *options.settingsFile;
+    if (options.settingsFile) settings.settingsFile = *options.settingsFile;
 
     QCoreApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
@@ -218,8 +208,7 @@ int main(int argc, char** argv)
     HeldBackMessages messages;
     tovk::ConsoleLinkHost linkHost;
     tovk::DeviceLink link(clock, port, messages, linkHost, settings.settingsFile);
-    if (const int refused = openLink(options, settings, link); refused != kExitDone)
-        return refused;
+    if (const int refused = openLink(options, settings, link); refused != kExitDone) return refused;
     const bool onPort = link.state().portCode >= 0;
 
     std::FILE* out = stdout;
@@ -232,12 +221,11 @@ int main(int argc, char** argv)
     }
     // Each row is flushed as it is written: a file cut off by a power
     // failure keeps every complete row.
-    tovk::CsvWriter writer(options.decimalComma ? tovk::CsvFormat::german() : tovk::CsvFormat{},
-                           tovk::recordColumns(options.inputs),
-                           settings.tenBitMeasurement, [out](std::string_view line) {
-                               return std::fwrite(line.data(), 1, line.size(), out) == line.size()
-                                   && std::fflush(out) == 0;
-                           });
+    tovk::CsvWriter writer(
+        options.decimalComma ? tovk::CsvFormat::german() : tovk::CsvFormat{}, tovk::recordColumns(options.inputs),
+        settings.tenBitMeasurement, [out](std::string_view line) {
+            return std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fflush(out) == 0;
+        });
 
     const tovk::RecordPlan plan = planFor(options, onPort);
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
@@ -245,7 +233,9 @@ int main(int argc, char** argv)
     hooks.stopRequested = [] { return tovk::interrupt::raised(); };
     hooks.wallClock = isoWallClock;
     if (terminal)
-        hooks.progress = [&](const tovk::RecordProgress& p) { printProgress(p, options.inputs, settings.tenBitMeasurement); };
+        hooks.progress = [&](const tovk::RecordProgress& p) {
+            printProgress(p, options.inputs, settings.tenBitMeasurement);
+        };
     tovk::RecordRun run(clock, link, &port, writer, hooks);
     tovk::RecordReport report;
     if (!writer.writeHeader())
@@ -255,8 +245,7 @@ int main(int argc, char** argv)
     link.closeDeviceLink();
     const bool closed = out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
 
-    if (terminal)
-        std::fputs("\n", stderr);
+    if (terminal) std::fputs("\n", stderr);
     printSummary(report, plan.intervalMs.has_value());
 
     if (report.end == tovk::RecordReport::End::DeviceLost) {

@@ -32,8 +32,7 @@ public:
     bool byteAvailable() override { return port_.byteAvailable(); }
     void clearError() override
     {
-        if (std::string text = port_.errorText(); !text.empty())
-            lastError_ = std::move(text);
+        if (std::string text = port_.errorText(); !text.empty()) lastError_ = std::move(text);
         ++failures_;
         port_.clearError();
     }

@@ -30,8 +30,7 @@ std::optional<double> positiveNumber(const std::string& text)
 {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) || value > 1e9)
-        return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) || value > 1e9) return std::nullopt;
     return value;
 }
 
@@ -55,17 +54,13 @@ std::vector<int> inputList(const std::string& text)
     for (;;) {
         const std::size_t comma = text.find(',', from);
         const std::string name = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        if (name.size() != 1)
-            return {};
+        if (name.size() != 1) return {};
         const char letter = kubel::codepage::asciiUpper(name[0]);
-        if (letter < 'A' || letter > 'E')
-            return {};
+        if (letter < 'A' || letter > 'E') return {};
         const int input = letter - 'A';
-        if (std::find(inputs.begin(), inputs.end(), input) != inputs.end())
-            return {};
+        if (std::find(inputs.begin(), inputs.end(), input) != inputs.end()) return {};
         inputs.push_back(input);
-        if (comma == std::string::npos)
-            break;
+        if (comma == std::string::npos) break;
         from = comma + 1;
     }
     std::sort(inputs.begin(), inputs.end()); // the columns keep the order A … E
@@ -78,8 +73,7 @@ std::string inputNames(const std::vector<int>& inputs)
 {
     std::string names;
     for (int input : inputs) {
-        if (!names.empty())
-            names += ',';
+        if (!names.empty()) names += ',';
         names += static_cast<char>('A' + input);
     }
     return names;
@@ -91,12 +85,10 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& arguments)
     bool linkChosen = false;
     bool paceChosen = false;
     const auto fail = [&options](std::string text) {
-        if (options.error.empty())
-            options.error = std::move(text);
+        if (options.error.empty()) options.error = std::move(text);
     };
     const auto once = [&](bool& chosen, const char* names) {
-        if (chosen)
-            fail(std::string("Nur eine der Angaben ") + names + " ist erlaubt.");
+        if (chosen) fail(std::string("Nur eine der Angaben ") + names + " ist erlaubt.");
         chosen = true;
     };
 
@@ -123,8 +115,8 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& arguments)
             if (const auto v = value()) {
                 options.inputs = inputList(*v);
                 if (options.inputs.empty())
-                    fail("Zu --inputs gehören die Eingänge A bis E, je einmal, durch Kommas getrennt, nicht " + *v
-                         + ".");
+                    fail("Zu --inputs gehören die Eingänge A bis E, je einmal, durch Kommas getrennt, nicht " + *v +
+                         ".");
             }
         } else if (arg == "--interval" || arg == "--rate") {
             once(paceChosen, "--interval und --rate");
@@ -143,20 +135,18 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& arguments)
             if (const auto v = value()) {
                 options.seconds = seconds(*v);
                 if (!options.seconds)
-                    fail("Zu --seconds gehört eine ganze Zahl von 1 bis " + std::to_string(kLongestSeconds)
-                         + ", nicht " + *v + ".");
+                    fail("Zu --seconds gehört eine ganze Zahl von 1 bis " + std::to_string(kLongestSeconds) +
+                         ", nicht " + *v + ".");
             }
         } else if (arg == "--output") {
             if (const auto v = value()) {
-                if (v->empty())
-                    fail("Zu --output gehört ein Dateiname oder -.");
+                if (v->empty()) fail("Zu --output gehört ein Dateiname oder -.");
                 options.output = *v;
             }
         } else if (arg == "--decimal-comma") {
             options.decimalComma = true;
         } else if (arg == "--settings") {
-            if (const auto v = value())
-                options.settingsFile = *v;
+            if (const auto v = value()) options.settingsFile = *v;
         } else {
             fail("Unbekannte Angabe " + arg + ".");
         }

@@ -15,12 +15,12 @@ struct RecordOptions {
     enum class Link { FromSettings, Simulation, Port };
 
     Link link = Link::FromSettings;
-    std::string port;                     // "COM1" … "COM4" with Link::Port
-    std::vector<int> inputs{0, 1, 2, 3};  // 0..3 analog A..D, kInputE the digital inputs; ascending
-    std::optional<double> intervalMs;     // empty: as fast as the line allows
-    std::optional<double> rateHz;         // as given, for the messages
-    std::optional<unsigned> seconds;      // empty: until Ctrl-C or SIGTERM
-    std::string output = "-";             // "-" standard output
+    std::string port;                    // "COM1" … "COM4" with Link::Port
+    std::vector<int> inputs{0, 1, 2, 3}; // 0..3 analog A..D, kInputE the digital inputs; ascending
+    std::optional<double> intervalMs;    // empty: as fast as the line allows
+    std::optional<double> rateHz;        // as given, for the messages
+    std::optional<unsigned> seconds;     // empty: until Ctrl-C or SIGTERM
+    std::string output = "-";            // "-" standard output
     bool decimalComma = false;
     std::optional<std::filesystem::path> settingsFile;
 

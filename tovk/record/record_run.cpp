@@ -1,8 +1,8 @@
 #include "tovk/record/record_run.h"
 
+#include "tovk/device/device_link.h"
 #include "tovk/measurement/link_budget.h"
 #include "tovk/record/port_watch.h"
-#include "tovk/device/device_link.h"
 
 #include <algorithm>
 
@@ -35,8 +35,7 @@ CsvColumns recordColumns(const std::vector<int>& inputs)
 
 std::optional<Sample> readSample(DeviceLink& link, PortWatch* watch, const std::vector<int>& inputs)
 {
-    if (watch)
-        watch->resetFailures();
+    if (watch) watch->resetFailures();
     Sample sample;
     for (int input : inputs) {
         if (input == kInputE)
@@ -44,24 +43,20 @@ std::optional<Sample> readSample(DeviceLink& link, PortWatch* watch, const std::
         else
             sample.setAnalog(input, link.readAnalogInput(input + 1));
     }
-    if (watch && watch->failures() > 0)
-        return std::nullopt;
+    if (watch && watch->failures() > 0) return std::nullopt;
     return sample;
 }
 
 RecordRun::RecordRun(kubel::Clock& clock, DeviceLink& link, PortWatch* watch, CsvWriter& writer, Hooks hooks)
     : clock_(clock), link_(link), watch_(watch), writer_(writer), hooks_(std::move(hooks))
-{
-}
+{}
 
 bool RecordRun::waitUntil(std::uint32_t start, double dueMs)
 {
     for (;;) {
-        if (hooks_.stopRequested && hooks_.stopRequested())
-            return false;
+        if (hooks_.stopRequested && hooks_.stopRequested()) return false;
         const double left = dueMs - clock_.elapsedSince(start);
-        if (left <= 0)
-            return true;
+        if (left <= 0) return true;
         clock_.sleepMilliseconds(std::min<std::uint32_t>(kWaitSliceMs, static_cast<std::uint32_t>(left + 0.999)));
     }
 }
@@ -80,16 +75,12 @@ RecordReport RecordRun::run(const RecordPlan& plan)
     };
 
     for (;;) {
-        if (plan.intervalMs && !waitUntil(start, dueMs))
-            return finish(RecordReport::End::Stopped);
-        if (hooks_.stopRequested && hooks_.stopRequested())
-            return finish(RecordReport::End::Stopped);
+        if (plan.intervalMs && !waitUntil(start, dueMs)) return finish(RecordReport::End::Stopped);
+        if (hooks_.stopRequested && hooks_.stopRequested()) return finish(RecordReport::End::Stopped);
         const std::uint32_t at = clock_.elapsedSince(start);
-        if (plan.durationMs && at >= *plan.durationMs)
-            return finish(RecordReport::End::Finished);
+        if (plan.durationMs && at >= *plan.durationMs) return finish(RecordReport::End::Finished);
         if (plan.intervalMs) {
-            if (at >= dueMs + *plan.intervalMs / 2)
-                ++report.late;
+            if (at >= dueMs + *plan.intervalMs / 2) ++report.late;
             // A run that fell a whole interval behind goes on from now
             // instead of catching up in a burst.
             dueMs = at > dueMs + *plan.intervalMs ? at + *plan.intervalMs : dueMs + *plan.intervalMs;
@@ -109,8 +100,7 @@ RecordReport RecordRun::run(const RecordPlan& plan)
             continue;
         }
         sample->ms = at;
-        if (!writer_.writeRow(*sample, wallClock))
-            return finish(RecordReport::End::WriteFailed);
+        if (!writer_.writeRow(*sample, wallClock)) return finish(RecordReport::End::WriteFailed);
         ++report.samples;
 
         progress.samples = report.samples;

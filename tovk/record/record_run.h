@@ -1,8 +1,7 @@
 #pragma once
 
-#include "tovk/measurement/csv_writer.h"
-
 #include "clock/clock.h"
+#include "tovk/measurement/csv_writer.h"
 
 #include <cstddef>
 #include <functional>
@@ -30,9 +29,9 @@ std::optional<Sample> readSample(DeviceLink& link, PortWatch* watch, const std::
 
 struct RecordPlan {
     std::vector<int> inputs;
-    std::optional<double> intervalMs;   // empty: one sample after the other
+    std::optional<double> intervalMs;        // empty: one sample after the other
     std::optional<std::uint32_t> durationMs; // empty: until stopped
-    bool onPort = false;                // a lost device ends the run
+    bool onPort = false;                     // a lost device ends the run
 };
 
 struct RecordProgress {
@@ -60,7 +59,7 @@ class RecordRun {
 public:
     struct Hooks {
         std::function<bool()> stopRequested;
-        std::function<std::string()> wallClock; // ISO 8601 of now
+        std::function<std::string()> wallClock;              // ISO 8601 of now
         std::function<void(const RecordProgress&)> progress; // about twice a second; may be empty
     };
 

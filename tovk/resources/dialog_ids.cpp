@@ -46,8 +46,7 @@ constexpr std::array<std::pair<DialogTemplate, const char*>, 29> kTemplateNames{
 QString templateName(DialogTemplate dialog)
 {
     for (const auto& [entry, name] : kTemplateNames)
-        if (entry == dialog)
-            return QString::fromLatin1(name);
+        if (entry == dialog) return QString::fromLatin1(name);
     return {};
 }
 

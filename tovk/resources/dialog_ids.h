@@ -11,37 +11,37 @@ namespace tovk::resources {
 // stand in one table (dialog_ids.cpp) and nowhere else.
 enum class DialogTemplate {
     // Statements of the program editor.
-    Output,                // "P_0"  Ausgang ... = ...
-    Outputs,               // "P_1"  Ausgänge = ...
-    Zahl,                  // "P_2"  Zahl ...
-    Wait,                  // "P_4"  Warte ... Sekunden
-    Write,                 // "P_8"  Schreibe ...
-    ConditionChooser,      // "DIALOG_F"
+    Output,           // "P_0"  Ausgang ... = ...
+    Outputs,          // "P_1"  Ausgänge = ...
+    Zahl,             // "P_2"  Zahl ...
+    Wait,             // "P_4"  Warte ... Sekunden
+    Write,            // "P_8"  Schreibe ...
+    ConditionChooser, // "DIALOG_F"
     // Conditions of "Wiederhole Bis" and "Wenn".
-    ZahlCondition,         // "F_1"
-    AInputCondition,       // "F_2"
-    BInputCondition,       // "F_3"
-    CInputCondition,       // "F_C"
-    DInputCondition,       // "F_D"
-    InputsCondition,       // "F_4"
-    InputCondition,        // "F_5"
-    StartButtonCondition,  // "F_T"
-    TimeCondition,         // "F_6"
-    RunCountCondition,     // "F_7"
+    ZahlCondition,        // "F_1"
+    AInputCondition,      // "F_2"
+    BInputCondition,      // "F_3"
+    CInputCondition,      // "F_C"
+    DInputCondition,      // "F_D"
+    InputsCondition,      // "F_4"
+    InputCondition,       // "F_5"
+    StartButtonCondition, // "F_T"
+    TimeCondition,        // "F_6"
+    RunCountCondition,    // "F_7"
     // Windows and boxes.
-    ProgramEditor,         // "NCTREE"
-    ProgramInfo,           // "INFOTREE"
-    Run,                   // "RUN"
-    RunWithResults,        // "DIALOG_NCRUN"
-    InputsOutputs,         // "TESTTREE"
-    TimeRecorder,          // "YTTREE"
-    XyRecorder,            // "XYTREE"
-    InputLogger,           // "DATATREE"
-    Settings,              // "COMTREE"
-    About,                 // "OVERTREE"
-    FileSelection,         // "SELECTOR"
-    SaveQuestion,          // "SICHDAT"
-    Export,                // "EXPORT" (the last: the table test counts up to it)
+    ProgramEditor,  // "NCTREE"
+    ProgramInfo,    // "INFOTREE"
+    Run,            // "RUN"
+    RunWithResults, // "DIALOG_NCRUN"
+    InputsOutputs,  // "TESTTREE"
+    TimeRecorder,   // "YTTREE"
+    XyRecorder,     // "XYTREE"
+    InputLogger,    // "DATATREE"
+    Settings,       // "COMTREE"
+    About,          // "OVERTREE"
+    FileSelection,  // "SELECTOR"
+    SaveQuestion,   // "SICHDAT"
+    Export,         // "EXPORT" (the last: the table test counts up to it)
 };
 
 // The template's name, the objectName of its dialog.
@@ -51,15 +51,13 @@ QString templateName(DialogTemplate dialog);
 // names its ids in an enum of its own; this turns any of them into the
 // objectName.
 template <typename Id>
-    requires std::is_enum_v<Id>
-QString controlName(Id id)
+requires std::is_enum_v<Id> QString controlName(Id id)
 {
     return QString::number(static_cast<int>(id));
 }
 // The objectName of the `offset`-th control of a row that begins with `first`.
 template <typename Id>
-    requires std::is_enum_v<Id>
-QString controlName(Id first, int offset)
+requires std::is_enum_v<Id> QString controlName(Id first, int offset)
 {
     return QString::number(static_cast<int>(first) + offset);
 }
@@ -129,7 +127,7 @@ enum class RunDialogControl : int {
 enum class InstrumentControl : int {
     kExport = 3,
     // Eingänge - Ausgänge
-    kFirstOutput = 100,    // the output boxes 100 … 103
+    kFirstOutput = 100, // the output boxes 100 … 103
     kStartLamp = 108,
     kBattery = 109,
     kFirstInputLamp = 300, // the input lamps 300 … 303

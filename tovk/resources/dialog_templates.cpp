@@ -48,8 +48,8 @@ QGroupBox* portGroup(QDialog& dialog, const std::array<QString, 4>& devices)
     auto* group = new QGroupBox(QStringLiteral(" Anschluß:"), &dialog);
     auto* grid = new QGridLayout(group);
     for (int i = 0; i < 4; ++i) {
-        grid->addWidget(
-            named(new QRadioButton(QStringLiteral("COM&%1").arg(i + 1), group), comtree::kRadioCom1 + i), i, 0);
+        grid->addWidget(named(new QRadioButton(QStringLiteral("COM&%1").arg(i + 1), group), comtree::kRadioCom1 + i), i,
+                        0);
         grid->addWidget(deviceLabel(devices[std::size_t(i)], group), i, 1);
     }
     grid->addWidget(named(new QRadioButton(QStringLiteral("&Karte"), group), comtree::kRadioCard), 4, 0);
@@ -89,9 +89,8 @@ QGroupBox* formatGroup(QDialog& dialog)
         auto* pair = new QButtonGroup(group);
         for (int column = 0; column < 2; ++column) {
             const int number = comtree::kRadioZahlDecimal + row * 2 + column;
-            auto* radio = named(new QRadioButton(column == 0 ? QStringLiteral("dez.") : QStringLiteral("bin."),
-                                                 group),
-                                number);
+            auto* radio =
+                named(new QRadioButton(column == 0 ? QStringLiteral("dez.") : QStringLiteral("bin."), group), number);
             pair->addButton(radio, number);
             grid->addWidget(radio, row, 1 + column);
         }
@@ -110,8 +109,7 @@ QPushButton* makeStandardButton(int number, QWidget* parent)
     case 1: button->setText(QStringLiteral("OK")); break;
     case 2: button->setText(QStringLiteral("Abbrechen")); break;
     case 998: button->setText(QStringLiteral("&Hilfe")); break;
-    default:
-        break;
+    default: break;
     }
     return button;
 }
@@ -136,11 +134,10 @@ void buildComTree(QDialog& dialog, const std::array<QString, 4>& devices)
     top->addWidget(noticeGroup(dialog), 2);
     layout->addLayout(top);
     layout->addWidget(formatGroup(dialog));
+    layout->addWidget(named(new QCheckBox(QStringLiteral("Hintere Analogeingänge (2,5 Volt) benutzen."), &dialog),
+                            comtree::kCheckRearInputs));
     layout->addWidget(
-        named(new QCheckBox(QStringLiteral("Hintere Analogeingänge (2,5 Volt) benutzen."), &dialog),
-              comtree::kCheckRearInputs));
-    layout->addWidget(named(new QCheckBox(QStringLiteral("10-Bit-Messung benutzen (Analog Ein)"), &dialog),
-                            comtree::kCheckTenBit));
+        named(new QCheckBox(QStringLiteral("10-Bit-Messung benutzen (Analog Ein)"), &dialog), comtree::kCheckTenBit));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (int number : {comtree::kOk, comtree::kCancel, comtree::kHelp})

@@ -27,26 +27,22 @@ MenuBarMenus buildMainMenu()
     menus.left = {
         buildMenu("&Datei", {{108, "&Beenden"}}),
         buildMenu("&Funktionen", {{201, "&Eingänge - Ausgänge"},
-                                   {202, "&Zeit-Schreiber"},
-                                   {203, "&Koordinatenschreiber"},
-                                   {204, "E&ingangs-Schreiber"},
-                                   {0, nullptr},
-                                   {301, "&Programm ..."}}),
+                                  {202, "&Zeit-Schreiber"},
+                                  {203, "&Koordinatenschreiber"},
+                                  {204, "E&ingangs-Schreiber"},
+                                  {0, nullptr},
+                                  {301, "&Programm ..."}}),
         buildMenu("&Extras", {{901, "&Einstellungen ..."}, {0, nullptr}, {999, "&Info über..."}}),
     };
-    menus.help = buildMenu("&?", {{13200, "&Index"},
-                                  {13201, "Hilfe zum &Menü"},
-                                  {0, nullptr},
-                                  {13202, "&Hilfe verwenden"}});
+    menus.help =
+        buildMenu("&?", {{13200, "&Index"}, {13201, "Hilfe zum &Menü"}, {0, nullptr}, {13202, "&Hilfe verwenden"}});
     return menus;
 }
 
 QMenu* buildEditorHelpMenu()
 {
-    return buildMenu("&?", {{14200, "&Index"},
-                            {14201, "Hilfe zum Programm"},
-                            {0, nullptr},
-                            {14202, "&Hilfe verwenden"}});
+    return buildMenu("&?",
+                     {{14200, "&Index"}, {14201, "Hilfe zum Programm"}, {0, nullptr}, {14202, "&Hilfe verwenden"}});
 }
 
 } // namespace tovk::resources

@@ -78,8 +78,8 @@ QPixmap pictureButton(int buttonId, FaceState state)
         painter.setFont(font);
     }
     painter.setPen(kInk);
-    painter.drawText(QRectF(buttonId == 514 ? 27 : 21, 0, buttonId == 514 ? 34 : 40, 39).translated(shift), Qt::AlignVCenter | Qt::AlignHCenter,
-                     label);
+    painter.drawText(QRectF(buttonId == 514 ? 27 : 21, 0, buttonId == 514 ? 34 : 40, 39).translated(shift),
+                     Qt::AlignVCenter | Qt::AlignHCenter, label);
     return pixmap;
 }
 
@@ -135,8 +135,7 @@ void drawKubel(QPainter& painter, const QRectF& area)
     title.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     painter.setFont(title);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(area.left(), area.top() + 6, area.width(), 20), Qt::AlignCenter,
-                     QStringLiteral("KUBEL"));
+    painter.drawText(QRectF(area.left(), area.top() + 6, area.width(), 20), Qt::AlignCenter, QStringLiteral("KUBEL"));
 
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(9);
@@ -152,8 +151,7 @@ void drawKubel(QPainter& painter, const QRectF& area)
         painter.drawEllipse(centre, 2.5, 2.5);
         painter.setFont(small);
         painter.setPen(Qt::white);
-        painter.drawText(QRectF(centre.x() - 8, centre.y() + 8, 16, 12), Qt::AlignCenter,
-                         QString(QChar('A' + i)));
+        painter.drawText(QRectF(centre.x() - 8, centre.y() + 8, 16, 12), Qt::AlignCenter, QString(QChar('A' + i)));
     }
     const QColor lampOn(0x6c, 0xe0, 0x7c);
     const QColor lampOff(0x1c, 0x3a, 0x66);
@@ -170,8 +168,7 @@ void drawKubel(QPainter& painter, const QRectF& area)
     painter.drawEllipse(button, 10, 10);
     painter.setFont(small);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(button.x() - 22, button.y() + 11, 44, 12), Qt::AlignCenter,
-                     QStringLiteral("Start"));
+    painter.drawText(QRectF(button.x() - 22, button.y() + 11, 44, 12), Qt::AlignCenter, QStringLiteral("Start"));
 }
 
 // A time recording: two curves over a light grid.
@@ -196,8 +193,7 @@ void drawRecording(QPainter& painter, const QRectF& area)
         for (int step = 0; step <= 60; ++step) {
             const double t = step / 60.0;
             const QPointF point(plot.left() + t * plot.width(),
-                                plot.center().y() -
-                                    std::sin(t * 2 * M_PI * 1.25 + phase) * plot.height() * 0.38);
+                                plot.center().y() - std::sin(t * 2 * M_PI * 1.25 + phase) * plot.height() * 0.38);
             if (step == 0)
                 path.moveTo(point);
             else
@@ -239,10 +235,8 @@ QPixmap startPicture()
     const QRectF meter(14, 14, 104, 86);
     const QRectF kubel(162, 10, 132, 94);
     const QRectF recording(334, 14, 82, 86);
-    drawCable(painter, QPointF(meter.right(), 70), QPointF(kubel.left() + 10, 48),
-              QColor(0xe0, 0x52, 0x3c));
-    drawCable(painter, QPointF(kubel.right() - 4, 48), QPointF(recording.left(), 70),
-              QColor(0x3a, 0x3a, 0x3a));
+    drawCable(painter, QPointF(meter.right(), 70), QPointF(kubel.left() + 10, 48), QColor(0xe0, 0x52, 0x3c));
+    drawCable(painter, QPointF(kubel.right() - 4, 48), QPointF(recording.left(), 70), QColor(0x3a, 0x3a, 0x3a));
     drawMeter(painter, meter, 0.62);
     drawKubel(painter, kubel);
     drawRecording(painter, recording);
@@ -269,8 +263,7 @@ QPixmap iconPicture(int size)
     painter.drawLine(QPointF(32, 36), QPointF(44, 20));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xf6, 0xc4, 0x3b));
-    for (int i = 0; i < 4; ++i)
-        painter.drawEllipse(QPointF(15 + i * 11.3, 49), 3.6, 3.6);
+    for (int i = 0; i < 4; ++i) painter.drawEllipse(QPointF(15 + i * 11.3, 49), 3.6, 3.6);
     return pixmap;
 }
 
@@ -293,8 +286,7 @@ QPixmap bitmap(int id)
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(iconPicture(size));
+    for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(iconPicture(size));
     return icon;
 }
 

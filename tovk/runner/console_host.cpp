@@ -1,8 +1,7 @@
 #include "tovk/runner/console_host.h"
 
-#include "tovk/runner/stdin_keys.h"
-
 #include "codepage/codepage.h"
+#include "tovk/runner/stdin_keys.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -23,8 +22,7 @@ void writeLine(std::FILE* out, std::string_view text)
 
 } // namespace
 
-MessageAnswer ConsoleMessages::show(std::string_view, std::string_view text, MessageIcon,
-                                    MessageButtons buttons)
+MessageAnswer ConsoleMessages::show(std::string_view, std::string_view text, MessageIcon, MessageButtons buttons)
 {
     writeLine(out_, text);
     switch (buttons) {
@@ -36,19 +34,23 @@ MessageAnswer ConsoleMessages::show(std::string_view, std::string_view text, Mes
 
 ConsoleHost::ConsoleHost(std::FILE* results, MessageBoxes& messages, StdinKeys& keys,
                          std::function<bool()> abortCondition)
-    : results_(results), messages_(messages), keys_(keys),
-      abortCondition_(std::move(abortCondition))
-{
-}
+    : results_(results), messages_(messages), keys_(keys), abortCondition_(std::move(abortCondition))
+{}
 
 void ConsoleHost::appendResult(std::string_view entry)
 {
     writeLine(results_, kubel::codepage::windows1252ToUtf8(entry));
 }
 
-bool ConsoleHost::takeKeyPress() { return keys_.takeKeyPress(); }
+bool ConsoleHost::takeKeyPress()
+{
+    return keys_.takeKeyPress();
+}
 
-void ConsoleHost::discardKeyPresses() { keys_.discard(); }
+void ConsoleHost::discardKeyPresses()
+{
+    keys_.discard();
+}
 
 void ConsoleHost::beep()
 {

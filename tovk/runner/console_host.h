@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tovk/interpreter/interpreter_host.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/message_box.h"
+#include "tovk/interpreter/interpreter_host.h"
 
 #include <cstdio>
 #include <functional>
@@ -35,8 +35,7 @@ public:
 // error, the abort condition is Ctrl-C, key presses come from standard input.
 class ConsoleHost final : public InterpreterHost {
 public:
-    ConsoleHost(std::FILE* results, MessageBoxes& messages, StdinKeys& keys,
-                std::function<bool()> abortCondition);
+    ConsoleHost(std::FILE* results, MessageBoxes& messages, StdinKeys& keys, std::function<bool()> abortCondition);
 
     void showLine(std::string_view, int, int) override {}
     void showWaitText(std::string_view) override {}

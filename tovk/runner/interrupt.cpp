@@ -8,11 +8,17 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-extern "C" void onInterrupt(int) { interrupted = 1; }
+extern "C" void onInterrupt(int)
+{
+    interrupted = 1;
+}
 
 } // namespace
 
-void install() { std::signal(SIGINT, onInterrupt); }
+void install()
+{
+    std::signal(SIGINT, onInterrupt);
+}
 
 void installForTermination()
 {
@@ -20,6 +26,9 @@ void installForTermination()
     std::signal(SIGTERM, onInterrupt);
 }
 
-bool raised() { return interrupted != 0; }
+bool raised()
+{
+    return interrupted != 0;
+}
 
 } // namespace tovk::interrupt

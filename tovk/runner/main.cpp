@@ -7,6 +7,12 @@
 // each executed line to standard error; --outputs-off (or key AbbruchAus of
 // the settings file) switches all outputs off when the run is aborted.
 
+#include "clock/clock.h"
+#include "codepage/codepage.h"
+#include "profile/profile.h"
+#include "serial/serial_port.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 #include "tovk/files/program_file.h"
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/interpreter/trace_line.h"
@@ -15,13 +21,6 @@
 #include "tovk/runner/program_runner.h"
 #include "tovk/runner/run_options.h"
 #include "tovk/runner/stdin_keys.h"
-#include "tovk/device/device_link.h"
-#include "tovk/device/program_settings.h"
-
-#include "clock/clock.h"
-#include "codepage/codepage.h"
-#include "profile/profile.h"
-#include "serial/serial_port.h"
 #include "version/kubel_version.h"
 
 #include <QCoreApplication>
@@ -65,14 +64,12 @@ std::filesystem::path executablePath(const char* argv0)
 tovk::ProgramSettings settingsFor(const tovk::RunOptions& options, const char* argv0)
 {
     auto settings = tovk::makeProgramSettings(executablePath(argv0));
-    if (options.settingsFile)
-        settings.settingsFile = *options.settingsFile;
+    if (options.settingsFile) settings.settingsFile = *options.settingsFile;
     settings.writeZahlInBits = options.zahlInBits.value_or(settings.writeZahlInBits);
     settings.writeInputsInBits = options.inputsInBits.value_or(settings.writeInputsInBits);
     settings.writeAnalogInBits = options.analogInBits.value_or(settings.writeAnalogInBits);
     tovk::readOutputsOffSettings(settings);
-    if (options.outputsOff)
-        settings.outputsOffOnStop = true;
+    if (options.outputsOff) settings.outputsOffOnStop = true;
     return settings;
 }
 
@@ -80,16 +77,13 @@ tovk::ProgramSettings settingsFor(const tovk::RunOptions& options, const char* a
 // none.
 bool needsSerialPort(const tovk::RunOptions& options, const tovk::ProgramSettings& settings)
 {
-    if (options.link == tovk::RunOptions::Link::Port)
-        return true;
-    if (options.link != tovk::RunOptions::Link::FromSettings)
-        return false;
+    if (options.link == tovk::RunOptions::Link::Port) return true;
+    if (options.link != tovk::RunOptions::Link::FromSettings) return false;
     const int com = kubel::profile::readInt(settings.settingsFile, "Tovik", "Com", -10);
     return com >= 1 && com <= 4;
 }
 
-void chooseLink(const tovk::RunOptions& options, tovk::ProgramSettings& settings,
-                tovk::DeviceLink& link)
+void chooseLink(const tovk::RunOptions& options, tovk::ProgramSettings& settings, tovk::DeviceLink& link)
 {
     switch (options.link) {
     case tovk::RunOptions::Link::Simulation: link.enterSimulation(); break;
@@ -103,8 +97,7 @@ void chooseLink(const tovk::RunOptions& options, tovk::ProgramSettings& settings
 
 int main(int argc, char** argv)
 {
-    if (kubel::printVersionIfAsked(argc, argv, "tovk-run"))
-        return 0;
+    if (kubel::printVersionIfAsked(argc, argv, "tovk-run")) return 0;
     if (kubel::asksForHelp(argc, argv)) {
         std::fputs(tovk::kRunUsage, stdout);
         return 0;
@@ -124,8 +117,7 @@ int main(int argc, char** argv)
 
     tovk::ProgramDocument document;
     if (!tovk::openProgram(document, options.program)) {
-        std::fprintf(stderr, "tovk-run: Die Datei %s kann nicht gelesen werden.\n",
-                     options.program.string().c_str());
+        std::fprintf(stderr, "tovk-run: Die Datei %s kann nicht gelesen werden.\n", options.program.string().c_str());
         return kExitUnreadable;
     }
 
@@ -161,7 +153,6 @@ int main(int argc, char** argv)
     const bool linkLost = link.condition() == tovk::LinkCondition::Broken;
     interpreter.switchOutputsOffAfterRun(end == tovk::RunEnd::Finished);
     link.closeDeviceLink();
-    if (linkLost)
-        return kExitLinkLost;
+    if (linkLost) return kExitLinkLost;
     return end == tovk::RunEnd::Aborted ? kExitInterrupted : kExitFinished;
 }

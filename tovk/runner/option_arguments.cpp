@@ -4,13 +4,11 @@ namespace tovk {
 
 OptionArguments::OptionArguments(const std::vector<std::string>& arguments, std::function<void(std::string)> fail)
     : arguments_(arguments), fail_(std::move(fail))
-{
-}
+{}
 
 bool OptionArguments::next()
 {
-    if (next_ >= arguments_.size())
-        return false;
+    if (next_ >= arguments_.size()) return false;
     name_ = arguments_[next_++];
     inlineValue_.reset();
     if (name_.rfind("--", 0) == 0) {
@@ -24,10 +22,8 @@ bool OptionArguments::next()
 
 std::optional<std::string> OptionArguments::value()
 {
-    if (inlineValue_)
-        return inlineValue_;
-    if (next_ < arguments_.size())
-        return arguments_[next_++];
+    if (inlineValue_) return inlineValue_;
+    if (next_ < arguments_.size()) return arguments_[next_++];
     fail_("Zu " + name_ + " fehlt der Wert.");
     return std::nullopt;
 }

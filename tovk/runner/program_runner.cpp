@@ -11,19 +11,17 @@ bool pauseUnlessAborted(InterpreterHost& host, kubel::Clock& clock, std::uint32_
 {
     const auto start = clock.milliseconds();
     for (;;) {
-        if (host.abortRequested())
-            return false;
+        if (host.abortRequested()) return false;
         const auto elapsed = clock.elapsedSince(start);
-        if (elapsed >= ms)
-            return true;
+        if (elapsed >= ms) return true;
         clock.sleepMilliseconds(std::min(ms - elapsed, Interpreter::kPollSliceMs));
     }
 }
 
 } // namespace
 
-RunEnd runProgram(Interpreter& interpreter, InterpreterHost& host,
-                  const std::vector<ProgramLine>& lines, kubel::Clock& clock, RunPacing pacing)
+RunEnd runProgram(Interpreter& interpreter, InterpreterHost& host, const std::vector<ProgramLine>& lines,
+                  kubel::Clock& clock, RunPacing pacing)
 {
     const int lineCount = static_cast<int>(lines.size());
     const std::uint32_t pause = std::max<std::uint32_t>(pacing.commandTimeMs, kShortestTimerMs);

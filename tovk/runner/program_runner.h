@@ -1,8 +1,7 @@
 #pragma once
 
-#include "tovk/interpreter/interpreter.h"
-
 #include "clock/clock.h"
+#include "tovk/interpreter/interpreter.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,8 +19,8 @@ struct RunPacing {
 // time, the first one command time after the start, until the program has
 // ended or the host's abort condition holds. A command time of 0 runs at the
 // shortest timer period of 10 ms, as a window timer of period 0 would.
-RunEnd runProgram(Interpreter& interpreter, InterpreterHost& host,
-                  const std::vector<ProgramLine>& lines, kubel::Clock& clock, RunPacing pacing);
+RunEnd runProgram(Interpreter& interpreter, InterpreterHost& host, const std::vector<ProgramLine>& lines,
+                  kubel::Clock& clock, RunPacing pacing);
 
 inline constexpr std::uint32_t kShortestTimerMs = 10;
 

@@ -1,32 +1,28 @@
 #include "tovk/runner/run_options.h"
 
-#include "tovk/runner/option_arguments.h"
-
 #include "serial/serial_port.h"
+#include "tovk/runner/option_arguments.h"
 
 namespace tovk {
 
-const char* const kRunUsage =
-    "Aufruf: tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]\n"
-    "                 [--settings DATEI] [--format-zahl dez|bin]\n"
-    "                 [--format-eingaenge dez|bin] [--format-analog dez|bin]\n"
-    "                 [--trace] [--outputs-off] PROGRAMM.TVK\n"
-    "       tovk-run [--settings DATEI] --list-ports\n"
-    "  --trace        jede ausgeführte Zeile auf die Standardfehlerausgabe:\n"
-    "                 \"Zeilennummer: Anweisung  [Zahl=…]\", in Schleifen mit [Durchlauf=…]\n"
-    "  --outputs-off  beim Abbruch (Strg-C) alle Ausgänge aus\n"
-    "  --list-ports   die vorhandenen seriellen Schnittstellen und COM1 bis COM4 zeigen\n"
-    "Ende: 0 Programm beendet, 1 Datei nicht lesbar oder Aufruf falsch,\n"
-    "      3 Verbindung zum Kubel unterbrochen, 130 mit Strg+C abgebrochen\n";
+const char* const kRunUsage = "Aufruf: tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]\n"
+                              "                 [--settings DATEI] [--format-zahl dez|bin]\n"
+                              "                 [--format-eingaenge dez|bin] [--format-analog dez|bin]\n"
+                              "                 [--trace] [--outputs-off] PROGRAMM.TVK\n"
+                              "       tovk-run [--settings DATEI] --list-ports\n"
+                              "  --trace        jede ausgeführte Zeile auf die Standardfehlerausgabe:\n"
+                              "                 \"Zeilennummer: Anweisung  [Zahl=…]\", in Schleifen mit [Durchlauf=…]\n"
+                              "  --outputs-off  beim Abbruch (Strg-C) alle Ausgänge aus\n"
+                              "  --list-ports   die vorhandenen seriellen Schnittstellen und COM1 bis COM4 zeigen\n"
+                              "Ende: 0 Programm beendet, 1 Datei nicht lesbar oder Aufruf falsch,\n"
+                              "      3 Verbindung zum Kubel unterbrochen, 130 mit Strg+C abgebrochen\n";
 
 namespace {
 
 std::optional<bool> formatValue(const std::string& value)
 {
-    if (value == "bin")
-        return true;
-    if (value == "dez")
-        return false;
+    if (value == "bin") return true;
+    if (value == "dez") return false;
     return std::nullopt;
 }
 
@@ -34,8 +30,7 @@ std::optional<bool> formatValue(const std::string& value)
 
 std::optional<std::string> portValue(std::string_view value)
 {
-    if (const int number = kubel::serial::comPortNumber(value))
-        return "COM" + std::to_string(number);
+    if (const int number = kubel::serial::comPortNumber(value)) return "COM" + std::to_string(number);
     return std::nullopt;
 }
 
@@ -44,12 +39,10 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
     RunOptions options;
     bool linkChosen = false;
     const auto fail = [&options](std::string text) {
-        if (options.error.empty())
-            options.error = std::move(text);
+        if (options.error.empty()) options.error = std::move(text);
     };
     const auto chooseLink = [&](RunOptions::Link link) {
-        if (linkChosen)
-            fail("Nur eine der Angaben --simulate, --card und --port ist erlaubt.");
+        if (linkChosen) fail("Nur eine der Angaben --simulate, --card und --port ist erlaubt.");
         linkChosen = true;
         options.link = link;
     };
@@ -61,12 +54,11 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
         const auto format = [&](std::optional<bool>& target) {
             if (const auto v = value()) {
                 target = formatValue(*v);
-                if (!target)
-                    fail("Zu " + arg + " gehört dez oder bin, nicht " + *v + ".");
+                if (!target) fail("Zu " + arg + " gehört dez oder bin, nicht " + *v + ".");
             }
         };
-        const bool takesNoValue = arg == "--simulate" || arg == "--card" || arg == "--no-delay"
-            || arg == "--trace" || arg == "--outputs-off" || arg == "--list-ports";
+        const bool takesNoValue = arg == "--simulate" || arg == "--card" || arg == "--no-delay" || arg == "--trace" ||
+                                  arg == "--outputs-off" || arg == "--list-ports";
         if (takesNoValue && args.hasInlineValue()) {
             fail("Zu " + arg + " gehört kein Wert.");
         } else if (arg == "--simulate") {
@@ -90,8 +82,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
         } else if (arg == "--outputs-off") {
             options.outputsOff = true;
         } else if (arg == "--settings") {
-            if (const auto v = value())
-                options.settingsFile = *v;
+            if (const auto v = value()) options.settingsFile = *v;
         } else if (arg == "--format-zahl") {
             format(options.zahlInBits);
         } else if (arg == "--format-eingaenge") {
@@ -106,8 +97,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
             options.program = arg;
         }
     }
-    if (options.program.empty() && !options.listPorts)
-        fail("Die Programmdatei fehlt.");
+    if (options.program.empty() && !options.listPorts) fail("Die Programmdatei fehlt.");
     return options;
 }
 

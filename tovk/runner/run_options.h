@@ -18,15 +18,15 @@ struct RunOptions {
     enum class Link { FromSettings, Simulation, Card, Port };
 
     Link link = Link::FromSettings;
-    std::string port;                          // "COM1" … "COM4" with Link::Port
+    std::string port; // "COM1" … "COM4" with Link::Port
     bool noDelay = false;
     bool listPorts = false;  // print the ports present and the COM mapping, run nothing
     bool trace = false;      // each executed line on standard error
     bool outputsOff = false; // all outputs off when the run is stopped (Ctrl-C)
     std::optional<std::filesystem::path> settingsFile;
-    std::optional<bool> zahlInBits;            // --format-zahl
-    std::optional<bool> inputsInBits;          // --format-eingaenge
-    std::optional<bool> analogInBits;          // --format-analog
+    std::optional<bool> zahlInBits;   // --format-zahl
+    std::optional<bool> inputsInBits; // --format-eingaenge
+    std::optional<bool> analogInBits; // --format-analog
     std::filesystem::path program;
 
     std::string error; // not empty when the command line is wrong

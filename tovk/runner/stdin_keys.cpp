@@ -1,11 +1,12 @@
 #include "tovk/runner/stdin_keys.h"
 
 #ifndef _WIN32
-#include <csignal>
-#include <cstdlib>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #endif
 
 namespace tovk {
@@ -22,8 +23,7 @@ volatile std::sig_atomic_t modeSaved = 0;
 
 void restoreTerminal()
 {
-    if (modeSaved)
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+    if (modeSaved) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
 }
 
 extern "C" void restoreAndDie(int signal)
@@ -44,8 +44,7 @@ StdinKeys::StdinKeys()
     }
     modeSaved = 1;
     std::atexit(restoreTerminal);
-    for (const int s : {SIGTERM, SIGHUP, SIGQUIT})
-        std::signal(s, restoreAndDie);
+    for (const int s : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(s, restoreAndDie);
     struct termios raw = savedMode;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 0;
@@ -61,16 +60,14 @@ StdinKeys::~StdinKeys()
 
 bool StdinKeys::readAvailable(char& c)
 {
-    if (endOfInput_)
-        return false;
-    struct pollfd fd{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&fd, 1, 0) <= 0 || (fd.revents & (POLLIN | POLLHUP)) == 0)
-        return false;
+    if (endOfInput_) return false;
+    struct pollfd fd {
+        STDIN_FILENO, POLLIN, 0
+    };
+    if (::poll(&fd, 1, 0) <= 0 || (fd.revents & (POLLIN | POLLHUP)) == 0) return false;
     const auto got = ::read(STDIN_FILENO, &c, 1);
-    if (got == 1)
-        return true;
-    if (got == 0 && !terminal_)
-        endOfInput_ = true;
+    if (got == 1) return true;
+    if (got == 0 && !terminal_) endOfInput_ = true;
     return false;
 }
 
@@ -79,8 +76,7 @@ bool StdinKeys::takeKeyPress()
     char c;
     if (terminal_) {
         bool pressed = false;
-        while (readAvailable(c))
-            pressed = true;
+        while (readAvailable(c)) pressed = true;
         return pressed;
     }
     while (readAvailable(c)) {
@@ -100,16 +96,21 @@ bool StdinKeys::takeKeyPress()
 
 void StdinKeys::discard()
 {
-    if (terminal_)
-        ::tcflush(STDIN_FILENO, TCIFLUSH);
+    if (terminal_) ::tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 #else
 
 StdinKeys::StdinKeys() = default;
 StdinKeys::~StdinKeys() = default;
-bool StdinKeys::readAvailable(char&) { return false; }
-bool StdinKeys::takeKeyPress() { return false; }
+bool StdinKeys::readAvailable(char&)
+{
+    return false;
+}
+bool StdinKeys::takeKeyPress()
+{
+    return false;
+}
 void StdinKeys::discard() {}
 
 #endif

@@ -6,12 +6,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QLayout>
-#include <QScreen>
 
 #include <algorithm>
 #include <limits>
@@ -43,8 +43,7 @@ QPushButton* CommandDialog::addOkCancelRow(QBoxLayout* column)
 
 void CommandDialog::onCommand(int id)
 {
-    if (id == kIdOk || id == kIdCancel)
-        done(id);
+    if (id == kIdOk || id == kIdCancel) done(id);
 }
 
 void CommandDialog::reject()
@@ -87,14 +86,14 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != &window_)
-            return false;
+        if (watched != &window_) return false;
         if (event->type() == QEvent::Show) {
             framed_ = window_.frameGeometry() != window_.geometry();
             fit();
             // A dialog places itself over its parent after this event has
             // passed the filter; check the place again after that.
-            QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { fit(); }, Qt::QueuedConnection);
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !framed_ &&
                    window_.frameGeometry() != window_.geometry()) {
             framed_ = true;
@@ -106,8 +105,7 @@ public:
 private:
     void fit()
     {
-        if (window_.isVisible())
-            fitWindowIntoScreen(window_, top_ ? top_() : std::numeric_limits<int>::min());
+        if (window_.isVisible()) fitWindowIntoScreen(window_, top_ ? top_() : std::numeric_limits<int>::min());
     }
 
     QWidget& window_;
@@ -126,7 +124,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == &dialog_ && event->type() == QEvent::WindowStateChange && dialog_.isMinimized())
-            QMetaObject::invokeMethod(this, [this] { restore(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { restore(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -134,8 +133,7 @@ private:
     void restore()
     {
         for (QWidget* w = &dialog_; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
-            if (w->isMinimized())
-                w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            if (w->isMinimized()) w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         dialog_.activateWindow();
     }
 
@@ -146,14 +144,12 @@ private:
 // for a modal dialog, which cannot be minimised apart from the program.
 void offerWorkingTitleButtons(QDialog& dialog)
 {
-    if (dialog.layout())
-        dialog.layout()->activate();
+    if (dialog.layout()) dialog.layout()->activate();
     const bool fixed = dialog.minimumSize() == dialog.maximumSize() ||
                        (dialog.layout() && dialog.layout()->sizeConstraint() == QLayout::SetFixedSize);
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (!fixed)
-        flags |= Qt::WindowMaximizeButtonHint;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (!fixed) flags |= Qt::WindowMaximizeButtonHint;
     dialog.setWindowFlags(flags);
 }
 
@@ -162,25 +158,21 @@ void offerWorkingTitleButtons(QDialog& dialog)
 void fitWindowIntoScreen(QWidget& window, int top)
 {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    if (!screen) return;
     // A top that leaves less room than this (a bar at the foot of the
     // screen) is not kept.
     constexpr int kLeastRoomBelowTop = 100;
     QRect area = screen->availableGeometry();
-    if (top > area.top() && top < area.bottom() - kLeastRoomBelowTop)
-        area.setTop(top);
+    if (top > area.top() && top < area.bottom() - kLeastRoomBelowTop) area.setTop(top);
     const QMargins frame = frameMargins(window);
     const QSize room = area.size().shrunkBy(frame);
     const QSize size = window.size().boundedTo(room).expandedTo(window.minimumSize());
-    if (size != window.size())
-        window.resize(size);
+    if (size != window.size()) window.resize(size);
     const QSize outer = size.grownBy(frame);
     const QPoint at = window.pos(); // the frame's top left
     const int x = std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
     const int y = std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    if (QPoint(x, y) != at)
-        window.move(x, y);
+    if (QPoint(x, y) != at) window.move(x, y);
 }
 
 void keepInsideScreen(QWidget& window, std::function<int()> top)
@@ -191,8 +183,7 @@ void keepInsideScreen(QWidget& window, std::function<int()> top)
 
 int runModalDialog(QDialog& dialog, QWidget* parent)
 {
-    if (parent && dialog.parentWidget() != parent)
-        dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
+    if (parent && dialog.parentWidget() != parent) dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
     offerWorkingTitleButtons(dialog);
     new ModalStaysShown(dialog);
     if (!dialog.findChild<QObject*>(QLatin1String(ScreenFit::kName), Qt::FindDirectChildrenOnly))
@@ -208,8 +199,7 @@ int runModalDialog(QDialog& dialog, QWidget* parent)
     return result;
 }
 
-PictureButton::PictureButton(int id, const QString& accessibleText, QWidget* parent)
-    : QPushButton(parent), id_(id)
+PictureButton::PictureButton(int id, const QString& accessibleText, QWidget* parent) : QPushButton(parent), id_(id)
 {
     setObjectName(QString::number(id));
     setAccessibleName(accessibleText);
@@ -282,22 +272,18 @@ std::vector<ButtonChoice> buttonsFor(MessageButtons buttons)
 
 } // namespace
 
-MessageAnswer QtMessageBoxes::show(std::string_view caption, std::string_view text,
-                                   MessageIcon icon, MessageButtons buttons)
+MessageAnswer QtMessageBoxes::show(std::string_view caption, std::string_view text, MessageIcon icon,
+                                   MessageButtons buttons)
 {
     Shown record{std::string(caption), std::string(text), icon, buttons};
     shown_.push_back(record);
-    if (answerer_)
-        return answerer_(record);
+    if (answerer_) return answerer_(record);
 
     QWidget* owner = QApplication::activeModalWidget();
-    if (!owner)
-        owner = QApplication::activeWindow();
-    if (!owner)
-        owner = owner_;
+    if (!owner) owner = QApplication::activeWindow();
+    if (!owner) owner = owner_;
     QMessageBox box(toQtIcon(icon), QString::fromUtf8(caption.data(), qsizetype(caption.size())),
-                    QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::NoButton,
-                    owner);
+                    QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     const std::vector<ButtonChoice> choices = buttonsFor(buttons);
     std::vector<std::pair<QPushButton*, MessageAnswer>> added;
@@ -311,12 +297,10 @@ MessageAnswer QtMessageBoxes::show(std::string_view caption, std::string_view te
                                    : buttons == MessageButtons::YesNo ? MessageAnswer::No
                                                                       : MessageAnswer::Cancel;
     for (const auto& [button, answer] : added)
-        if (answer == onEscape)
-            box.setEscapeButton(button);
+        if (answer == onEscape) box.setEscapeButton(button);
     box.exec();
     for (const auto& [button, answer] : added)
-        if (box.clickedButton() == button)
-            return answer;
+        if (box.clickedButton() == button) return answer;
     return onEscape;
 }
 

@@ -48,11 +48,7 @@ public:
     }
     // The same, by a named id (tovk/resources/dialog_ids.h).
     template <typename T = QWidget, typename Id>
-        requires std::is_enum_v<Id>
-    T* control(Id id) const
-    {
-        return control<T>(static_cast<int>(id));
-    }
+    requires std::is_enum_v<Id> T* control(Id id) const { return control<T>(static_cast<int>(id)); }
 
     // Escape and the close box: command 2.
     void reject() override;

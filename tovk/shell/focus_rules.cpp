@@ -29,8 +29,8 @@ void drawFocusFrame(QPainter* painter, const QRect& rect)
     pen.setJoinStyle(Qt::MiterJoin);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(QRectF(rect).adjusted(kFrameWidth / 2.0, kFrameWidth / 2.0, -kFrameWidth / 2.0,
-                                            -kFrameWidth / 2.0));
+    painter->drawRect(
+        QRectF(rect).adjusted(kFrameWidth / 2.0, kFrameWidth / 2.0, -kFrameWidth / 2.0, -kFrameWidth / 2.0));
     painter->restore();
 }
 
@@ -65,8 +65,7 @@ bool FocusRules::eventFilter(QObject* watched, QEvent* event)
             focusEntered(static_cast<QWidget*>(watched), static_cast<const QFocusEvent&>(*event));
         break;
     case QEvent::FocusOut:
-        if (auto* view = qobject_cast<QAbstractItemView*>(watched))
-            view->viewport()->update();
+        if (auto* view = qobject_cast<QAbstractItemView*>(watched)) view->viewport()->update();
         break;
     default: break;
     }
@@ -76,8 +75,7 @@ bool FocusRules::eventFilter(QObject* watched, QEvent* event)
 bool FocusRules::enterPressesButton(QObject* watched, const QKeyEvent& key)
 {
     auto* button = qobject_cast<QPushButton*>(watched);
-    if (!button || !isEnter(key) || !button->hasFocus() || !button->isEnabled() || !button->isVisible())
-        return false;
+    if (!button || !isEnter(key) || !button->hasFocus() || !button->isEnabled() || !button->isVisible()) return false;
     button->click();
     return true;
 }
@@ -87,17 +85,14 @@ void FocusRules::focusEntered(QWidget* widget, const QFocusEvent& focus)
     // Qt shows focus frames only after the keyboard moved the focus; the
     // frame is wanted whenever a control has the focus.
     widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
-    if (auto* view = qobject_cast<QAbstractItemView*>(widget))
-        view->viewport()->update();
-    if (focus.reason() == Qt::MouseFocusReason || focus.reason() == Qt::PopupFocusReason)
-        return;
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget)) view->viewport()->update();
+    if (focus.reason() == Qt::MouseFocusReason || focus.reason() == Qt::PopupFocusReason) return;
     QLineEdit* field = nullptr;
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->isEditable())
         field = combo->lineEdit();
     else if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && qobject_cast<QDialog*>(edit->window()))
         field = edit;
-    if (field)
-        field->selectAll();
+    if (field) field->selectAll();
 }
 
 // ---------------------------------------------------------------------------
@@ -126,8 +121,7 @@ void FocusFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (element == PE_FrameLineEdit && hasFocus(option))
-        drawFocusFrame(painter, option->rect);
+    if (element == PE_FrameLineEdit && hasFocus(option)) drawFocusFrame(painter, option->rect);
 }
 
 void FocusFrameStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -145,12 +139,11 @@ void FocusFrameStyle::drawControl(ControlElement element, const QStyleOption* op
     // Styles mark a focused button by its bevel only; lists and text areas
     // by their frame.
     const bool framed = element == CE_PushButton || (element == CE_ShapedFrame && widget && widget->hasFocus());
-    if (framed && hasFocus(option))
-        drawFocusFrame(painter, option->rect);
+    if (framed && hasFocus(option)) drawFocusFrame(painter, option->rect);
 }
 
-void FocusFrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                         QPainter* painter, const QWidget* widget) const
+void FocusFrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                         const QWidget* widget) const
 {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     if ((control == CC_ComboBox || control == CC_SpinBox || control == CC_Slider) && hasFocus(option))

@@ -23,8 +23,7 @@ QPointer<HelpWindow>& theHelpWindow()
 
 QString topicPath(int topic)
 {
-    if (topic == kHelpOnHelp)
-        return QStringLiteral(":/help/hilfe.html");
+    if (topic == kHelpOnHelp) return QStringLiteral(":/help/hilfe.html");
     return QStringLiteral(":/help/%1.html").arg(topic);
 }
 
@@ -79,8 +78,7 @@ QString HelpWindow::documentTitle() const
 void HelpWindow::showTopic(int topic)
 {
     QString path = topicPath(topic);
-    if (!QFile::exists(path))
-        path = topicPath(0);
+    if (!QFile::exists(path)) path = topicPath(0);
     browser_->setSource(QUrl(QStringLiteral("qrc") + path));
 }
 

@@ -41,8 +41,7 @@ bool KeyStateFilter::isCountedKeyDown() const
 
 void KeyStateFilter::ignoreHeldKeysUntilReleased()
 {
-    for (HeldKey& k : held_)
-        k.ignored = true;
+    for (HeldKey& k : held_) k.ignored = true;
 }
 
 KeyStateFilter::HeldKey* KeyStateFilter::findHeld(const QKeyEvent& key)
@@ -59,16 +58,14 @@ KeyStateFilter::HeldKey* KeyStateFilter::findHeld(const QKeyEvent& key)
 bool KeyStateFilter::recordPress(const QKeyEvent& key)
 {
     HeldKey* held = findHeld(key);
-    if (key.isAutoRepeat() && held && held->ignored)
-        return true;
+    if (key.isAutoRepeat() && held && held->ignored) return true;
     if (!key.isAutoRepeat()) {
         const bool counted = countsAsKeyPress(key.key());
         if (held)
             *held = {key.nativeScanCode(), key.key(), counted, false}; // its release went astray
         else
             held_.push_back({key.nativeScanCode(), key.key(), counted, false});
-        if (counted)
-            ++keyPresses_;
+        if (counted) ++keyPresses_;
     }
     if (key.key() == Qt::Key_Escape) {
         escapeDown_ = true;
@@ -82,10 +79,8 @@ bool KeyStateFilter::recordRelease(const QKeyEvent& key)
     const bool ignored = held && held->ignored;
     if (key.isAutoRepeat()) // the release between two repeats
         return ignored;
-    if (held)
-        held_.erase(held_.begin() + (held - held_.data()));
-    if (key.key() == Qt::Key_Escape)
-        escapeDown_ = false;
+    if (held) held_.erase(held_.begin() + (held - held_.data()));
+    if (key.key() == Qt::Key_Escape) escapeDown_ = false;
     return ignored;
 }
 
@@ -97,12 +92,10 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event)
         held_.clear();
         return false;
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return false;
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     // A key event that a widget ignores is offered to its parents; count it
     // only at the first widget that sees it.
-    if (!watched->isWidgetType())
-        return discarding_;
+    if (!watched->isWidgetType()) return discarding_;
     auto* widget = static_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     if (event == lastEvent_ && type == lastType_ && key->timestamp() == lastTimestamp_ && lastReceiver_ &&
@@ -115,8 +108,7 @@ bool KeyStateFilter::eventFilter(QObject* watched, QEvent* event)
 
     if (discarding_) {
         // Dropped, but a release still ends the key's hold.
-        if (type == QEvent::KeyRelease)
-            recordRelease(*key);
+        if (type == QEvent::KeyRelease) recordRelease(*key);
         return true;
     }
     return type == QEvent::KeyPress ? recordPress(*key) : recordRelease(*key);

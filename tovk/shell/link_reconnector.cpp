@@ -12,9 +12,15 @@ LinkReconnector::LinkReconnector(DeviceLink& link, QObject* parent) : QObject(pa
     follow();
 }
 
-LinkReconnector::~LinkReconnector() { link_.removeConditionObserver(observer_); }
+LinkReconnector::~LinkReconnector()
+{
+    link_.removeConditionObserver(observer_);
+}
 
-void LinkReconnector::tryNow() { link_.reconnect(); }
+void LinkReconnector::tryNow()
+{
+    link_.reconnect();
+}
 
 void LinkReconnector::follow()
 {

@@ -1,9 +1,9 @@
 #include "tovk/shell/main_window.h"
 
-#include "tovk/resources/dialog_templates.h"
-#include "tovk/resources/pictures.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/resources/dialog_templates.h"
+#include "tovk/resources/pictures.h"
 #include "tovk/shell/dialog_layer.h"
 #include "tovk/shell/help_window.h"
 #include "tovk/shell/link_reconnector.h"
@@ -38,8 +38,7 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
-        if (hint == SH_DrawMenuBarSeparator)
-            return 1;
+        if (hint == SH_DrawMenuBarSeparator) return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -52,12 +51,12 @@ public:
         resources::buildOverTree(*this);
         // Which settings file is in use: beside the program, or the user's
         // own when the program's folder may not be written.
-        auto* settings = new QLabel(QStringLiteral("Einstellungen: ") + QString::fromStdString(settingsFile.string()), this);
+        auto* settings =
+            new QLabel(QStringLiteral("Einstellungen: ") + QString::fromStdString(settingsFile.string()), this);
         settings->setObjectName(QStringLiteral("settingsFile"));
         settings->setAlignment(Qt::AlignCenter);
         settings->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
-            column->insertWidget(column->count() - 2, settings);
+        if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertWidget(column->count() - 2, settings);
         auto* ok = control<QPushButton>(kIdOk);
         bindCommand(ok, kIdOk);
         ok->setDefault(true);
@@ -67,18 +66,16 @@ public:
 protected:
     void onCommand(int id) override
     {
-        if (id == kIdOk || id == kIdCancel)
-            done(kIdOk);
+        if (id == kIdOk || id == kIdCancel) done(kIdOk);
     }
 };
 
 } // namespace
 
-MainWindow::MainWindow(ProgramSettings& settings, DeviceLink& link, ProgramEditorSlot& editor,
-                       QWidget* parent)
-    : QMainWindow(parent), settings_(settings), link_(link), editor_(editor),
-      startScreen_(new StartScreen(this)), mainMenus_(resources::buildMainMenu()),
-      editorHelpMenu_(resources::buildEditorHelpMenu()), showHelp_(showHelpTopic)
+MainWindow::MainWindow(ProgramSettings& settings, DeviceLink& link, ProgramEditorSlot& editor, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), link_(link), editor_(editor), startScreen_(new StartScreen(this)),
+      mainMenus_(resources::buildMainMenu()), editorHelpMenu_(resources::buildEditorHelpMenu()),
+      showHelp_(showHelpTopic)
 {
     setObjectName(QStringLiteral("Tovik"));
     setWindowTitle(QStringLiteral("Tovik"));
@@ -103,8 +100,7 @@ MainWindow::MainWindow(ProgramSettings& settings, DeviceLink& link, ProgramEdito
     for (QMenu* menu : editor_.editorMenus()) {
         connectMenu(menu);
         connect(menu, &QMenu::aboutToShow, this, [this] {
-            if (editorShown_)
-                editor_.updateMenuStates();
+            if (editorShown_) editor_.updateMenuStates();
         });
     }
     editor_.setMainWindowCommands([this](int id) { command(id); });
@@ -134,8 +130,8 @@ void MainWindow::showLinkStatus()
 {
     linkStatus_->setText(QString::fromStdString(link_.statusText()));
     const LinkCondition condition = link_.condition();
-    const bool fault = condition == LinkCondition::Broken || condition == LinkCondition::NotAnswering ||
-                       link_.simulationIsFallback();
+    const bool fault =
+        condition == LinkCondition::Broken || condition == LinkCondition::NotAnswering || link_.simulationIsFallback();
     linkStatus_->setStyleSheet(fault ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
 }
 
@@ -153,8 +149,7 @@ void MainWindow::connectMenu(QMenu* menu)
 void MainWindow::putMenus(const QList<QMenu*>& left, QMenu* help)
 {
     menuBar()->clear();
-    for (QMenu* menu : left)
-        menuBar()->addMenu(menu);
+    for (QMenu* menu : left) menuBar()->addMenu(menu);
     menuBar()->addSeparator();
     menuBar()->addMenu(help);
 }
@@ -163,8 +158,7 @@ QList<QMenu*> MainWindow::menusInBar() const
 {
     QList<QMenu*> menus;
     for (QAction* action : menuBar()->actions())
-        if (action->menu())
-            menus.append(action->menu());
+        if (action->menu()) menus.append(action->menu());
     return menus;
 }
 
@@ -198,24 +192,21 @@ void MainWindow::command(int id)
     case kEditorClose: hideEditor(); break;
     default:
         // Everything else belongs to the editor, and only while it is shown.
-        if (editorShown_)
-            editor_.command(id);
+        if (editorShown_) editor_.command(id);
         break;
     }
 }
 
 void MainWindow::linkCheck()
 {
-    if (readInitKey(settings_) != 0)
-        link_.checkDeviceLink();
+    if (readInitKey(settings_) != 0) link_.checkDeviceLink();
 }
 
 void MainWindow::runInstrument(int commandId)
 {
     linkCheck();
     const auto opener = openers_.find(commandId);
-    if (opener != openers_.end() && opener->second)
-        opener->second(this);
+    if (opener != openers_.end() && opener->second) opener->second(this);
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -233,28 +224,24 @@ void MainWindow::runAbout()
 
 void MainWindow::help(int topic)
 {
-    if (showHelp_)
-        showHelp_(topic);
+    if (showHelp_) showHelp_(topic);
 }
 
 void MainWindow::showEditor()
 {
     QWidget* window = editor_.editorWindow();
-    if (!window)
-        return;
+    if (!window) return;
     window->show();
     window->raise();
     window->activateWindow();
     editorShown_ = true;
-    if (QWidget* listing = editor_.listing())
-        listing->setFocus(Qt::OtherFocusReason);
+    if (QWidget* listing = editor_.listing()) listing->setFocus(Qt::OtherFocusReason);
     putMenus(editor_.editorMenus(), editorHelpMenu_);
 }
 
 void MainWindow::hideEditor()
 {
-    if (QWidget* window = editor_.editorWindow())
-        window->hide();
+    if (QWidget* window = editor_.editorWindow()) window->hide();
     editorShown_ = false;
     putMenus(mainMenus_.left, mainMenus_.help);
     activateWindow();
@@ -296,27 +283,22 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !editorShown_)
-        return;
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !editorShown_) return;
     // Pass the focus on to the editor once the click that activated this
     // window is over, unless it opened a menu or another window (a dialog
     // opened meanwhile) has become active.
     QTimer::singleShot(0, this, [this] {
         QWidget* window = editor_.editorWindow();
-        if (editorShown_ && window && isActiveWindow() && !QApplication::activePopupWidget())
-            window->activateWindow();
+        if (editorShown_ && window && isActiveWindow() && !QApplication::activePopupWidget()) window->activateWindow();
     });
 }
 
 void MainWindow::bringToFront()
 {
-    if (isMinimized())
-        showMaximized();
+    if (isMinimized()) showMaximized();
     QWidget* front = QApplication::activeModalWidget();
-    if (!front && editorShown_)
-        front = editor_.editorWindow();
-    if (!front)
-        front = this;
+    if (!front && editorShown_) front = editor_.editorWindow();
+    if (!front) front = this;
     front->raise();
     front->activateWindow();
 }

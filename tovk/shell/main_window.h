@@ -11,7 +11,6 @@ class QLabel;
 #include <functional>
 #include <map>
 
-
 namespace tovk {
 
 class DeviceLink;
@@ -48,8 +47,7 @@ public:
     // Opens an instrument modally over the given parent.
     using Opener = std::function<void(QWidget* parent)>;
 
-    MainWindow(ProgramSettings& settings, DeviceLink& link, ProgramEditorSlot& editor,
-               QWidget* parent = nullptr);
+    MainWindow(ProgramSettings& settings, DeviceLink& link, ProgramEditorSlot& editor, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The instrument behind command 201 … 204. Until one is set, the entry

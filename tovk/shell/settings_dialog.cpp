@@ -1,7 +1,7 @@
 #include "tovk/shell/settings_dialog.h"
 
-#include "tovk/resources/dialog_templates.h"
 #include "tovk/device/device_link.h"
+#include "tovk/resources/dialog_templates.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -22,8 +22,7 @@ std::array<QString, 4> comDevices(const ProgramSettings& settings)
 {
     std::array<QString, 4> devices;
     for (int n = 1; n <= 4; ++n)
-        devices[std::size_t(n - 1)] =
-            QString::fromStdString(comDevicePath(settings.settingsFile, n));
+        devices[std::size_t(n - 1)] = QString::fromStdString(comDevicePath(settings.settingsFile, n));
     return devices;
 }
 
@@ -31,8 +30,7 @@ std::array<QString, 4> comDevices(const ProgramSettings& settings)
 QString portEntry(const kubel::serial::PortInfo& port)
 {
     QString text = QString::fromStdString(port.path);
-    if (!port.description.empty())
-        text += QStringLiteral(" – ") + QString::fromStdString(port.description);
+    if (!port.description.empty()) text += QStringLiteral(" – ") + QString::fromStdString(port.description);
     if (!port.manufacturer.empty())
         text += QStringLiteral(" (") + QString::fromStdString(port.manufacturer) + QStringLiteral(")");
     if (!port.serialNumber.empty())
@@ -45,16 +43,15 @@ constexpr int kCheckOutputsOffAtEnd = 109;
 
 } // namespace
 
-SettingsDialog::SettingsDialog(ProgramSettings& settings, DeviceLink& link,
-                               std::function<void(int topic)> showHelp, QWidget* parent)
+SettingsDialog::SettingsDialog(ProgramSettings& settings, DeviceLink& link, std::function<void(int topic)> showHelp,
+                               QWidget* parent)
     : CommandDialog(parent), model_(settings, link), settings_(settings), showHelp_(std::move(showHelp))
 {
     resources::buildComTree(*this, comDevices(settings));
     addPortAssignment(link);
     addOutputsOffGroup();
-    for (int id : {comtree::kOk, comtree::kCancel, comtree::kHelp, comtree::kRadioCard,
-                   comtree::kRadioCom1, comtree::kRadioCom1 + 1, comtree::kRadioCom1 + 2,
-                   comtree::kRadioCom4, comtree::kRadioSimulation})
+    for (int id : {comtree::kOk, comtree::kCancel, comtree::kHelp, comtree::kRadioCard, comtree::kRadioCom1,
+                   comtree::kRadioCom1 + 1, comtree::kRadioCom1 + 2, comtree::kRadioCom4, comtree::kRadioSimulation})
         bindCommand(control<QAbstractButton>(id), id);
 
     model_.open();
@@ -88,8 +85,7 @@ void SettingsDialog::onCommand(int id)
     }
     switch (id) {
     case comtree::kHelp:
-        if (showHelp_)
-            showHelp_(comtree::kHelpTopic);
+        if (showHelp_) showHelp_(comtree::kHelpTopic);
         break;
     case comtree::kOk: {
         const QString text = control<QLineEdit>(comtree::kEditAddress)->text().left(comtree::kAddressMaxChars);
@@ -102,8 +98,7 @@ void SettingsDialog::onCommand(int id)
         model_.cancel();
         done(comtree::kCancel);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -113,12 +108,10 @@ void SettingsDialog::addPortAssignment(const DeviceLink& link)
     auto* row = new QHBoxLayout(group);
     portList_ = new QComboBox(group);
     portList_->setObjectName(QStringLiteral("portList"));
-    for (const auto& port : link.presentPorts())
-        portList_->addItem(portEntry(port), QString::fromStdString(port.path));
+    for (const auto& port : link.presentPorts()) portList_->addItem(portEntry(port), QString::fromStdString(port.path));
     assignCom_ = new QComboBox(group);
     assignCom_->setObjectName(QStringLiteral("assignCom"));
-    for (int n = 1; n <= 4; ++n)
-        assignCom_->addItem(QStringLiteral("COM%1").arg(n), n);
+    for (int n = 1; n <= 4; ++n) assignCom_->addItem(QStringLiteral("COM%1").arg(n), n);
     auto* assign = new QPushButton(QStringLiteral("&Zuordnen"), group);
     assign->setObjectName(QStringLiteral("assignPort"));
     assign->setAutoDefault(false);
@@ -141,17 +134,14 @@ void SettingsDialog::assignChosenPort()
 {
     const int number = assignCom_->currentData().toInt();
     const QString path = portList_->currentData().toString();
-    if (!model_.assignPort(number, path.toStdString()))
-        return;
+    if (!model_.assignPort(number, path.toStdString())) return;
     const QList<QLabel*> devices = findChildren<QLabel*>(QStringLiteral("device"));
-    if (number >= 1 && number <= devices.size())
-        devices[number - 1]->setText(path);
+    if (number >= 1 && number <= devices.size()) devices[number - 1]->setText(path);
 }
 
 void SettingsDialog::markPortRadio(int radioId)
 {
-    if (auto* radio = control<QAbstractButton>(radioId))
-        radio->setChecked(true);
+    if (auto* radio = control<QAbstractButton>(radioId)) radio->setChecked(true);
 }
 
 void SettingsDialog::refillAddress()
@@ -191,8 +181,7 @@ void SettingsDialog::addOutputsOffGroup()
     atEnd->setEnabled(onStop->isChecked());
     connect(onStop, &QCheckBox::toggled, atEnd, &QWidget::setEnabled);
     // Above the spacing and the button row that close the dialog.
-    if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
-        box->insertWidget(std::max(0, box->count() - 2), group);
+    if (auto* box = qobject_cast<QVBoxLayout*>(layout())) box->insertWidget(std::max(0, box->count() - 2), group);
 }
 
 void SettingsDialog::acceptOutputsOff()

@@ -18,8 +18,7 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::instanceKey()
 {
     QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("USERNAME");
+    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
     // One copy per user and display: sessions of the same user on other
     // displays (a second desktop, a headless test run) are separate.
     const QString session = user + QLatin1Char('\n') + QGuiApplication::platformName() + QLatin1Char('\n') +
@@ -34,8 +33,7 @@ bool SingleInstance::activateRunningInstance(int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(key_);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    if (!socket.waitForConnected(timeoutMs)) return false;
     socket.write(kActivate);
     socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
@@ -49,8 +47,7 @@ bool SingleInstance::listen()
     if (!server_->listen(key_)) {
         // Nobody answered activateRunningInstance, so the socket is stale.
         QLocalServer::removeServer(key_);
-        if (!server_->listen(key_))
-            return false;
+        if (!server_->listen(key_)) return false;
     }
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     return true;
@@ -61,8 +58,7 @@ void SingleInstance::acceptConnections()
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->readAll().contains(kActivate))
-                emit activationRequested();
+            if (socket->readAll().contains(kActivate)) emit activationRequested();
         });
     }
 }

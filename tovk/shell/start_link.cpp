@@ -5,8 +5,7 @@
 
 namespace tovk {
 
-void StartLink::choose(ProgramSettings& settings, DeviceLink& link, bool simulate,
-                       const std::string& forcedPort)
+void StartLink::choose(ProgramSettings& settings, DeviceLink& link, bool simulate, const std::string& forcedPort)
 {
     forced_ = simulate || !forcedPort.empty();
     if (!forced_) {
@@ -25,8 +24,7 @@ void StartLink::choose(ProgramSettings& settings, DeviceLink& link, bool simulat
 
 void StartLink::save(const ProgramSettings& settings, const DeviceLink& link) const
 {
-    if (!forced_ || link.state().portCode != forcedPortCode_)
-        saveLinkAtExit(settings, link);
+    if (!forced_ || link.state().portCode != forcedPortCode_) saveLinkAtExit(settings, link);
 }
 
 } // namespace tovk

@@ -21,8 +21,7 @@ QPixmap embossedTitle()
     const QFontMetrics metrics(font);
     const QSize size(metrics.horizontalAdvance(kTitle) + 4, metrics.height() + 4);
     QPixmap picture(size);
-    if (picture.isNull())
-        return picture;
+    if (picture.isNull()) return picture;
     picture.fill(kLightGrey);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -60,11 +59,9 @@ QFont StartScreen::titleFont()
     font.setUnderline(true);
     font.setPixelSize(200);
     const int cellHeight = QFontMetrics(font).height();
-    if (cellHeight > 0)
-        font.setPixelSize(200 * 200 / cellHeight);
+    if (cellHeight > 0) font.setPixelSize(200 * 200 / cellHeight);
     const int averageWidth = QFontMetrics(font).averageCharWidth();
-    if (averageWidth > 0)
-        font.setStretch(qBound(1, 75 * 100 / averageWidth, 4000));
+    if (averageWidth > 0) font.setStretch(qBound(1, 75 * 100 / averageWidth, 4000));
     return font;
 }
 
@@ -82,8 +79,7 @@ void StartScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const int centre = width() / 2;
-    if (!title_.isNull())
-        painter.drawPixmap(centre - title_.width() / 2, 0, title_);
+    if (!title_.isNull()) painter.drawPixmap(centre - title_.width() / 2, 0, title_);
     painter.setPen(palette().color(QPalette::WindowText));
     const int lineHeight = fontMetrics().height();
     int y = title_.height();

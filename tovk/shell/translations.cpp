@@ -10,8 +10,7 @@ namespace tovk {
 bool installGermanTranslations(QCoreApplication& app, QTranslator& translator)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    if (!translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
+    if (!translator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
     return app.installTranslator(&translator);
 }
 

@@ -1,10 +1,10 @@
 #include "tovk/testing/scratch_files.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace tovk::testing {
 

@@ -1,17 +1,15 @@
 #include "korvel/app/batch_mode.h"
 #include "korvel/app/batch_options.h"
 #include "korvel/app/start_table.h"
-
 #include "serial/fake_serial_port.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <sys/stat.h>
 
 namespace korvel::app {
 namespace {
@@ -60,17 +58,17 @@ TEST_F(BatchTest, ExamplesCompileWithTheExampleTable)
 {
     const std::string table = (kExamples / "korvel.tab").string();
     for (const char* name : {"AMPEL.KOR", "BLINKER.KOR", "TASTER.KOR"}) {
-        EXPECT_EQ(run({"--compile", (kExamples / name).string(), "--table", table}), 0)
-            << name << "\n" << out.str() << err.str();
-        EXPECT_NE(out.str().find("        00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F "),
-                  std::string::npos);
+        EXPECT_EQ(run({"--compile", (kExamples / name).string(), "--table", table}), 0) << name << "\n"
+                                                                                        << out.str() << err.str();
+        EXPECT_NE(out.str().find("        00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F "), std::string::npos);
     }
 }
 
 TEST_F(BatchTest, ListingLinesThenTheHexViewInUtf8)
 {
     const auto table = file("korvel.tab", "AUS 10XX\r\nENDE FF\r\n");
-    const auto source = file("T.KOR", "; gr\x81n\r\naus 3 und ein Kommentar, der \x81" "ber Spalte 39 hinausgeht\r\nENDE");
+    const auto source = file("T.KOR", "; gr\x81n\r\naus 3 und ein Kommentar, der \x81"
+                                      "ber Spalte 39 hinausgeht\r\nENDE");
     EXPECT_EQ(run({"--compile", source.string(), "--table", table.string()}), 0);
     const auto lines = outLines();
     ASSERT_EQ(lines.size(), 7u) << out.str();
@@ -87,9 +85,7 @@ TEST_F(BatchTest, CompileErrorEndsWithTheMessageAndItsCode)
     const auto table = file("korvel.tab", "AUS 10XX\r\n");
     const auto source = file("T.KOR", "AUS 1\r\nAUS 300\r\nAUS 2\r\n");
     const auto bin = dir / "T.BIN";
-    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--bin", bin.string(),
-                   "--download"}),
-              7);
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--bin", bin.string(), "--download"}), 7);
     const auto lines = outLines();
     ASSERT_EQ(lines.size(), 3u) << out.str();
     EXPECT_EQ(lines[2], "Fehler 7 in Zeile 2 :Unerlaubter Wert ");
@@ -127,9 +123,11 @@ TEST_F(BatchTest, DevicesFifosAndHugeFilesAreRefusedAtOnce)
     const Case cases[] = {
         {"/dev/zero", table.string(), 104, "Die Quelle /dev/zero ist keine Datei.\n"},
         {(dir / "fifo").string(), table.string(), 104, "Die Quelle " + (dir / "fifo").string() + " ist keine Datei.\n"},
-        {huge.string(), table.string(), 104, "Die Quelle " + huge.string() + " ist zu gro\xC3\x9F (mehr als 16 MiB).\n"},
+        {huge.string(), table.string(), 104,
+         "Die Quelle " + huge.string() + " ist zu gro\xC3\x9F (mehr als 16 MiB).\n"},
         {source.string(), "/dev/zero", 100, "Die Befehlstabelle /dev/zero ist keine Datei.\n"},
-        {source.string(), huge.string(), 100, "Die Befehlstabelle " + huge.string() + " ist zu gro\xC3\x9F (mehr als 16 MiB).\n"},
+        {source.string(), huge.string(), 100,
+         "Die Befehlstabelle " + huge.string() + " ist zu gro\xC3\x9F (mehr als 16 MiB).\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run({"--compile", c.source, "--table", c.table}), c.code) << c.source << " " << c.table;
@@ -144,7 +142,8 @@ TEST_F(BatchTest, TooManyEntriesNamesTheTableThatWasRead)
     const auto table = file("other.tab", entries);
     const auto source = file("T.KOR", "N1\r\n");
     EXPECT_EQ(run({"--compile", source.string(), "--table", table.string()}), 0);
-    EXPECT_EQ(err.str(), table.string() + " hat mehr als 500 Eintr\xC3\xA4ge; 2 Eintr\xC3\xA4ge wurden nicht geladen.\n");
+    EXPECT_EQ(err.str(),
+              table.string() + " hat mehr als 500 Eintr\xC3\xA4ge; 2 Eintr\xC3\xA4ge wurden nicht geladen.\n");
 }
 
 TEST_F(BatchTest, BinFileHoldsTheCellsBelowTheAddressCounter)
@@ -165,20 +164,19 @@ TEST_F(BatchTest, DownloadPrintsTheWindowText)
     // A Kubel that asks for the next byte after 05 and after every cell.
     int pending = 0;
     port.setResponder([&](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
-        if (b == 5 && pending == 0) pending = 1, p.queueReply(0, 1);
-        else if (pending == 2) pending = 1, p.queueReply(0, 1);
-        else if (pending == 1 && b == 1) pending = 2;
+        if (b == 5 && pending == 0)
+            pending = 1, p.queueReply(0, 1);
+        else if (pending == 2)
+            pending = 1, p.queueReply(0, 1);
+        else if (pending == 1 && b == 1)
+            pending = 2;
     });
-    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port",
-                   "/dev/kubel"}),
-              0);
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port", "/dev/kubel"}), 0);
     EXPECT_EQ(port.openedPath(), "/dev/kubel");
     EXPECT_EQ(outLines().back(), "00 00 10 01 ");
 
     port.setResponder({});
-    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port",
-                   "/dev/kubel"}),
-              99);
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port", "/dev/kubel"}), 99);
     EXPECT_NE(out.str().find("Kubel ist nicht bereit."), std::string::npos);
 }
 
@@ -190,9 +188,7 @@ TEST_F(BatchTest, ACellThatIsNoHexByteEndsTheDownloadWithItsError)
     port.setResponder([](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
         if (b == 5 || b == 1) p.queueReply(0, 1);
     });
-    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port",
-                   "/dev/kubel"}),
-              7);
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port", "/dev/kubel"}), 7);
 }
 
 TEST_F(BatchTest, PortThatCannotBeOpenedIsReported)
@@ -210,8 +206,7 @@ TEST_F(BatchTest, ABusyPortSaysSo)
     port.setOpenFailure(kubel::serial::OpenFailure::Busy);
     const auto table = file("korvel.tab", "AUS 10XX\r\n");
     const auto source = file("T.KOR", "AUS 1\r\n");
-    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port", "/dev/kubel"}),
-              99);
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port", "/dev/kubel"}), 99);
     EXPECT_EQ(err.str(), "Schnittstelle /dev/kubel nicht vorhanden.\n"
                          "/dev/kubel ist belegt: ein anderes Programm benutzt die Schnittstelle gerade.\n");
 }
@@ -254,9 +249,8 @@ std::string runCommand(const std::string& command, int& exitCode)
 
 TEST(Program, BatchModeExitCodeAndOutput)
 {
-    const std::string command = std::string(KUBEL_BIN_DIR) + "/korvel --compile " +
-                                (kExamples / "AMPEL.KOR").string() + " --table " +
-                                (kExamples / "korvel.tab").string() + " 2>&1";
+    const std::string command = std::string(KUBEL_BIN_DIR) + "/korvel --compile " + (kExamples / "AMPEL.KOR").string() +
+                                " --table " + (kExamples / "korvel.tab").string() + " 2>&1";
     int exitCode = -1;
     const std::string output = runCommand(command, exitCode);
     EXPECT_EQ(exitCode, 0) << output;

@@ -13,30 +13,29 @@
 namespace korvel {
 namespace {
 
-constexpr const char* kTable =
-    "NOP 00\r\n"
-    "TWO 84 1A\r\n"
-    "VAL 11XX\r\n"
-    "CHR 12RR\r\n"
-    "DATA HX\r\n"
-    "BIG HXHX\r\n"
-    "PROC PD\r\n"
-    "CALL PR\r\n"
-    "BACK 23NNPR\r\n"
-    "LOOP HS\r\n"
-    "IF HS408400JZ\r\n"
-    "ELSE 8400JEHSJZ\r\n"
-    "ENDIF JE\r\n"
-    "AGAIN JSJE\r\n"
-    "CLOSE JS\r\n"
-    "MAIN HA\r\n"
-    "MARK HH\r\n"
-    "TOMARK JPSS\r\n"
-    "SKIP3 84J3\r\n"
-    "END SOFF\r\n"
-    "BAD 01QQ\r\n"
-    "MANYHS HSHSHSHSHSHSHSHSHSHS\r\n"
-    "FIXED 01PA02\r\n";
+constexpr const char* kTable = "NOP 00\r\n"
+                               "TWO 84 1A\r\n"
+                               "VAL 11XX\r\n"
+                               "CHR 12RR\r\n"
+                               "DATA HX\r\n"
+                               "BIG HXHX\r\n"
+                               "PROC PD\r\n"
+                               "CALL PR\r\n"
+                               "BACK 23NNPR\r\n"
+                               "LOOP HS\r\n"
+                               "IF HS408400JZ\r\n"
+                               "ELSE 8400JEHSJZ\r\n"
+                               "ENDIF JE\r\n"
+                               "AGAIN JSJE\r\n"
+                               "CLOSE JS\r\n"
+                               "MAIN HA\r\n"
+                               "MARK HH\r\n"
+                               "TOMARK JPSS\r\n"
+                               "SKIP3 84J3\r\n"
+                               "END SOFF\r\n"
+                               "BAD 01QQ\r\n"
+                               "MANYHS HSHSHSHSHSHSHSHSHSHS\r\n"
+                               "FIXED 01PA02\r\n";
 
 class CompilerTest : public ::testing::Test {
 protected:
@@ -90,8 +89,7 @@ TEST_F(CompilerTest, ListsSourceUpToColumn39ThenAddressAndBytes)
     EXPECT_EQ(listing.rows()[0], "two" + std::string(36, ' ') + " 02     841A");
     EXPECT_EQ(listing.rows()[1], ";Start" + std::string(33, ' ') + " 04     ");
     EXPECT_EQ(listing.rows()[2], std::string(39, ' ') + " 04     ");
-    EXPECT_EQ(listing.rows()[3],
-              std::string("NOP a comment after the argument, and m") + " 04     00");
+    EXPECT_EQ(listing.rows()[3], std::string("NOP a comment after the argument, and m") + " 04     00");
     // The line feed of the last line end is a line of its own.
     EXPECT_EQ(listing.rows()[4], std::string(39, ' ') + " 05     ");
     EXPECT_EQ(state.lineNumber, 6);
@@ -129,8 +127,8 @@ TEST_F(CompilerTest, ValueWordsOfXX)
         const char* stored;
         int error;
     } cases[] = {
-        {"12", "110C", 0}, {"0CH", "110C", 0}, {"1100B", "110C", 0}, {"iiooB", "110C", 0},
-        {"300", "1100", 7}, {"123H", "1100", 7}, {"", "11", 8}, {"ZZ", "1100", 7},
+        {"12", "110C", 0},  {"0CH", "110C", 0},  {"1100B", "110C", 0}, {"iiooB", "110C", 0},
+        {"300", "1100", 7}, {"123H", "1100", 7}, {"", "11", 8},        {"ZZ", "1100", 7},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(compile(std::string("VAL ") + c.arg), c.error) << c.arg;
@@ -141,9 +139,12 @@ TEST_F(CompilerTest, ValueWordsOfXX)
 TEST_F(CompilerTest, RRAddsThirtyTwoAndHXStoresPairs)
 {
     EXPECT_EQ(compile("CHR 5\rCHR ABC\rCHR $10"), 0);
-    EXPECT_EQ(code(), "1225122012" "30");
+    EXPECT_EQ(code(), "1225122012"
+                      "30");
     EXPECT_EQ(compile("DATA 01,02,FF\rDATA 123\rDATA ,,0A,"), 0);
-    EXPECT_EQ(code(), "0102FF" "12" "0A");
+    EXPECT_EQ(code(), "0102FF"
+                      "12"
+                      "0A");
     EXPECT_EQ(compile("DATA 0G"), 7);
 }
 
@@ -151,7 +152,11 @@ TEST_F(CompilerTest, ProceduresAreDefinedAndCalled)
 {
     EXPECT_EQ(compile("PROC BL\rNOP\rBL 7\rBL\rCALL BL\rBACK BL\r"), 0);
     // 02: 00; 03: 23 07 94 02; 07: 94 02; 09: 94 02; 0B: 23 0F 94 02.
-    EXPECT_EQ(code(), "00" "23079402" "9402" "9402" "230F9402");
+    EXPECT_EQ(code(), "00"
+                      "23079402"
+                      "9402"
+                      "9402"
+                      "230F9402");
     EXPECT_EQ(table.entry(table.currentCount()).templ, "PA9402");
 
     // The next run starts from the loaded table again.
@@ -205,13 +210,19 @@ TEST_F(CompilerTest, LoopsAndDecisionsPatchTheirJumps)
     EXPECT_EQ(compile("LOOP\rIF\rNOP\rELSE\rNOP\rENDIF\rCLOSE\rEND"), 9);
     EXPECT_EQ(compile("IF\rNOP\rELSE\rNOP\rENDIF\rEND"), 0);
     // 02: 40 84 08 | 05: 00 | 06: 84 09 | 08: 00 | 09: FF
-    EXPECT_EQ(code(), "408408" "00" "8409" "00" "FF");
+    EXPECT_EQ(code(), "408408"
+                      "00"
+                      "8409"
+                      "00"
+                      "FF");
     EXPECT_EQ(listing.rows()[3].substr(39), " 06     8400  00:08");
     EXPECT_EQ(listing.rows()[5].substr(39), " 09       00:09");
 
     EXPECT_EQ(compile("LOOP\rNOP\rIF\rAGAIN"), 0);
     // 02: 00 | 03: 40 84 07 | 06: 84 03 (back to the IF's own loop start)
-    EXPECT_EQ(code(), "00" "408408" "8403");
+    EXPECT_EQ(code(), "00"
+                      "408408"
+                      "8403");
 }
 
 TEST_F(CompilerTest, BlockErrors)
@@ -219,8 +230,8 @@ TEST_F(CompilerTest, BlockErrors)
     EXPECT_EQ(compile("CLOSE"), 5);
     // JS stores its jump all the same, to the start kept at depth 0.
     EXPECT_EQ(code(), "8400");
-    EXPECT_EQ(compile("ENDIF"), 5);        // nothing to close
-    EXPECT_EQ(compile("LOOP\rENDIF"), 5);  // a block without a forward jump
+    EXPECT_EQ(compile("ENDIF"), 5);       // nothing to close
+    EXPECT_EQ(compile("LOOP\rENDIF"), 5); // a block without a forward jump
     EXPECT_EQ(compile("IF\rEND"), 9);
 }
 
@@ -230,7 +241,10 @@ TEST_F(CompilerTest, HeaderJumpAndSavedAddress)
     EXPECT_EQ(image.cells[0], "84");
     EXPECT_EQ(image.cells[1], "03");
     // 03: 00 | 04: 84 03 | 06: 84 0A (J3 at 07 gives 07 + 3)
-    EXPECT_EQ(code(), "00" "00" "8403" "840A");
+    EXPECT_EQ(code(), "00"
+                      "00"
+                      "8403"
+                      "840A");
 }
 
 TEST_F(CompilerTest, UnknownCommandAndUnknownPseudoOperation)

@@ -1,5 +1,4 @@
 #include "korvel/compiler/console_windows.h"
-
 #include "korvel/textui/scripted_keys.h"
 #include "serial/fake_serial_port.h"
 
@@ -35,7 +34,7 @@ TEST(ConsoleTerminal, ReceivedByteShowsInItsWindowWhileTheCursorStaysInTheInput)
     EXPECT_EQ(port.written(), std::vector<std::uint8_t>{65});
     EXPECT_EQ(received, "200       ");
     EXPECT_EQ(input.substr(0, 2), "65");
-    EXPECT_EQ(cursorY, 6);   // the input row; the echoed Enter went to its start
+    EXPECT_EQ(cursorY, 6); // the input row; the echoed Enter went to its start
     EXPECT_EQ(cursorX, 2);
     EXPECT_EQ(console.windows().top(), 1); // both windows closed again
     EXPECT_EQ(console.screen().rowText(4, 1, 1), " ");
@@ -99,10 +98,12 @@ TEST(ConsoleCompile, ListsInTheFramedWindowAndEndsWithTheHexView)
     ConsoleWorkWindow window(console);
 
     std::vector<std::string> shown;
-    CompileRun run{table, state, image, window,
+    CompileRun run{table,
+                   state,
+                   image,
+                   window,
                    [&](std::uint32_t ms) {
-                       shown.push_back(console.screen().rowText(4, 1, 80) + "|" +
-                                       console.screen().rowText(5, 2, 60));
+                       shown.push_back(console.screen().rowText(4, 1, 80) + "|" + console.screen().rowText(5, 2, 60));
                        clock.advance(ms);
                    },
                    [] {}};

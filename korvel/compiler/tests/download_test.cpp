@@ -1,7 +1,6 @@
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/line_sink.h"
 #include "korvel/compiler/terminal.h"
-
 #include "serial/fake_serial_port.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +23,7 @@ struct Sent {
 class FakeKubel {
 public:
     // answers: how many requests it sends before it falls silent; -1 for all.
-    FakeKubel(FakeSerialPort& port, kubel::Clock& clock, bool silent = false, int answers = -1)
-        : clock_(clock)
+    FakeKubel(FakeSerialPort& port, kubel::Clock& clock, bool silent = false, int answers = -1) : clock_(clock)
     {
         port.setResponder([this, silent, answers](std::uint8_t b, FakeSerialPort& p) {
             sent.push_back({b, clock_.milliseconds()});
@@ -88,7 +86,10 @@ protected:
     LineSink window;
 };
 
-std::vector<std::uint8_t> zeros(int n) { return std::vector<std::uint8_t>(std::size_t(n), 0); }
+std::vector<std::uint8_t> zeros(int n)
+{
+    return std::vector<std::uint8_t>(std::size_t(n), 0);
+}
 
 TEST_F(DownloadTest, EmptyImageSendsOneSynchronisationOnly)
 {

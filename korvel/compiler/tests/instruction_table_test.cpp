@@ -100,7 +100,9 @@ TEST(InstructionTable, FileThatCannotBeOpenedIsReported)
 
     const auto dir = std::filesystem::temp_directory_path() / "korvel_table_test";
     std::filesystem::create_directories(dir);
-    { std::ofstream(dir / "KORVEL.TAB", std::ios::binary) << "A 01\r\n"; }
+    {
+        std::ofstream(dir / "KORVEL.TAB", std::ios::binary) << "A 01\r\n";
+    }
     const std::string path = findTableFile(dir.string());
     EXPECT_EQ(std::filesystem::path(path).filename(), "KORVEL.TAB");
     EXPECT_EQ(loadInstructionTableFile(path, table), FileReadResult::Ok);

@@ -3,7 +3,6 @@
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/line_sink.h"
 #include "kubel_sim_client.h"
-
 #include "serial/serial_port.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
 #include "editor_fixture.h"
+#include "korvel/textui/key_event.h"
 
 #include <sys/stat.h>
-
-#include "korvel/textui/key_event.h"
 
 namespace korvel::test {
 namespace {
@@ -11,14 +10,21 @@ class BlockTest : public EditorTest {
 protected:
     void right(int n) { times(n, 4); }
     void down(int n) { times(n, 24); }
-    void block(char command) { ctrl('K'); text(std::string(1, command)); }
+    void block(char command)
+    {
+        ctrl('K');
+        text(std::string(1, command));
+    }
 };
 
 TEST_F(BlockTest, DeleteASameLineBlock)
 {
     setText({"abcdefgh"});
     position = {3, 1, 1};
-    block('y'); k().enter(); right(3); k().enter();
+    block('y');
+    k().enter();
+    right(3);
+    k().enter();
     edit();
     EXPECT_EQ(lines().front(), "abfgh");
     EXPECT_EQ(position.col, 3);
@@ -29,8 +35,14 @@ TEST_F(BlockTest, EndBeforeBeginAndCtrlUChangeNothing)
 {
     setText({"abcdefgh", "second"});
     position = {6, 1, 1};
-    block('Y'); k().enter(); times(3, 19); k().enter();
-    block('Y'); k().enter(); down(1); ctrl('U');
+    block('Y');
+    k().enter();
+    times(3, 19);
+    k().enter();
+    block('Y');
+    k().enter();
+    down(1);
+    ctrl('U');
     edit();
     EXPECT_EQ(lines(), (std::vector<std::string>{"abcdefgh", "second"}));
 }
@@ -38,7 +50,10 @@ TEST_F(BlockTest, EndBeforeBeginAndCtrlUChangeNothing)
 TEST_F(BlockTest, EscGivesUpMarkingAndTheEditorStaysOpen)
 {
     setText({"abcdefgh"});
-    block('y'); k().enter(); right(3); k().esc();
+    block('y');
+    k().enter();
+    right(3);
+    k().esc();
     text("Q");
     edit();
     EXPECT_EQ(lines().front(), "abcQdefgh");
@@ -48,7 +63,10 @@ TEST_F(BlockTest, DeleteAcrossLinesJoinsTheRest)
 {
     setText({"one two", "three", "four five", "six"});
     position = {5, 1, 1};
-    block('Y'); k().enter(); down(2); k().enter(); // to column 5 of line 3
+    block('Y');
+    k().enter();
+    down(2);
+    k().enter(); // to column 5 of line 3
     edit();
     EXPECT_EQ(lines(), (std::vector<std::string>{"one  five", "six"}));
     EXPECT_EQ(position.lineNo, 1);
@@ -59,7 +77,12 @@ TEST_F(BlockTest, MoveWithinTheSameLine)
 {
     setText({"abcdefgh"});
     position = {3, 1, 1};
-    block('v'); k().enter(); right(3); k().enter(); right(2); k().enter();
+    block('v');
+    k().enter();
+    right(3);
+    k().enter();
+    right(2);
+    k().enter();
     edit();
     EXPECT_EQ(lines().front(), "abfgcdeh");
 }
@@ -67,7 +90,12 @@ TEST_F(BlockTest, MoveWithinTheSameLine)
 TEST_F(BlockTest, MoveOntoItsOwnLinesIsRefused)
 {
     setText({"l1", "l2", "l3", "l4", "l5"});
-    block('V'); k().enter(); down(2); k().enter(); times(1, 5); k().enter();
+    block('V');
+    k().enter();
+    down(2);
+    k().enter();
+    times(1, 5);
+    k().enter();
     edit();
     EXPECT_EQ(lines(), (std::vector<std::string>{"l1", "l2", "l3", "l4", "l5"}));
 }
@@ -76,7 +104,14 @@ TEST_F(BlockTest, MoveBelowTheBlockKeepsTheCursorOnTheTargetLine)
 {
     setText({"l1", "l2", "l3", "l4", "l5"});
     // Lines 1 and 2 and the first character of line 3 go before l5.
-    block('V'); k().enter(); down(2); right(1); k().enter(); down(2); times(1, 19); k().enter();
+    block('V');
+    k().enter();
+    down(2);
+    right(1);
+    k().enter();
+    down(2);
+    times(1, 19);
+    k().enter();
     edit();
     EXPECT_EQ(lines(), (std::vector<std::string>{"3", "l4", "l1", "l2", "ll5"}));
     EXPECT_EQ(position.lineNo, 3);
@@ -87,7 +122,13 @@ TEST_F(BlockTest, MoveBelowTheBlockKeepsTheCursorOnTheTargetLine)
 TEST_F(BlockTest, CopyIntoALineIsCutAt255)
 {
     setText({"abc", std::string(254, 'x')});
-    block('c'); k().enter(); right(3); k().enter(); down(1); k().extended(scan::kHome); k().enter();
+    block('c');
+    k().enter();
+    right(3);
+    k().enter();
+    down(1);
+    k().extended(scan::kHome);
+    k().enter();
     edit();
     EXPECT_EQ(lines()[0], "abc");
     EXPECT_EQ(lines()[1], "abc" + std::string(252, 'x'));
@@ -97,7 +138,14 @@ TEST_F(BlockTest, CopyOfSeveralLinesSplitsTheTargetLine)
 {
     setText({"12345", "abc", "XY"});
     position = {3, 1, 1};
-    block('C'); k().enter(); down(1); right(0); k().enter(); down(1); right(0); k().enter();
+    block('C');
+    k().enter();
+    down(1);
+    right(0);
+    k().enter();
+    down(1);
+    right(0);
+    k().enter();
     edit();
     // From column 3 of line 1 to column 3 of line 2, copied to column 3 of line 3.
     EXPECT_EQ(lines(), (std::vector<std::string>{"12345", "abc", "XY345", "ab"}));
@@ -105,7 +153,11 @@ TEST_F(BlockTest, CopyOfSeveralLinesSplitsTheTargetLine)
 
 TEST(BlockFiles, WriteDeleteAndReadBackGiveTheTextAsBefore)
 {
-    struct Case { const char* name; int endDown; int endRight; };
+    struct Case {
+        const char* name;
+        int endDown;
+        int endRight;
+    };
     // The block from column 5 of line 1 to column 6 of line 3, and to column 1 of line 3.
     for (Case c : {Case{"EndInALine", 2, 6}, Case{"EndAtColumnOne", 2, 0}}) {
         TempFolder folder;
@@ -116,19 +168,33 @@ TEST(BlockFiles, WriteDeleteAndReadBackGiveTheTextAsBefore)
         auto mark = [&] {
             t.keys.enter();
             t.times(c.endDown, 24);
-            if (c.endRight == 0) { t.keys.extended(scan::kHome); } else { t.times(c.endRight - 5, 4); }
+            if (c.endRight == 0) {
+                t.keys.extended(scan::kHome);
+            } else {
+                t.times(c.endRight - 5, 4);
+            }
             t.keys.enter();
         };
-        t.ctrl('K'); t.text("w"); mark(); t.text(folder.path("BLOCK.KOR")); t.keys.enter();
+        t.ctrl('K');
+        t.text("w");
+        mark();
+        t.text(folder.path("BLOCK.KOR"));
+        t.keys.enter();
         t.edit();
         EXPECT_EQ(t.lines(), original) << c.name;
-        EXPECT_EQ(readBytes(folder.path("BLOCK.KOR")),
-                  c.endRight == 0 ? "two\r\nthree\r\n" : "two\r\nthree\r\nfour ") << c.name;
+        EXPECT_EQ(readBytes(folder.path("BLOCK.KOR")), c.endRight == 0 ? "two\r\nthree\r\n" : "two\r\nthree\r\nfour ")
+            << c.name;
 
         t.position = {5, 1, 1};
-        t.ctrl('K'); t.text("y"); mark();
-        t.ctrl('K'); t.text("r"); t.text(folder.path("NONE.KOR")); t.keys.enter(); // asked again
-        t.text(folder.path("BLOCK.KOR")); t.keys.enter();
+        t.ctrl('K');
+        t.text("y");
+        mark();
+        t.ctrl('K');
+        t.text("r");
+        t.text(folder.path("NONE.KOR"));
+        t.keys.enter(); // asked again
+        t.text(folder.path("BLOCK.KOR"));
+        t.keys.enter();
         t.edit();
         EXPECT_EQ(t.lines(), original) << c.name;
         EXPECT_EQ(t.position.lineNo, 1) << c.name;
@@ -139,7 +205,12 @@ TEST(BlockFiles, WriteDeleteAndReadBackGiveTheTextAsBefore)
 TEST_F(BlockTest, WriteToAnUnwritablePlaceSaysSoAndKeepsTheText)
 {
     setText({"abcdef"});
-    block('w'); k().enter(); right(3); k().enter(); text("/nonexistent-folder/x.kor"); k().enter();
+    block('w');
+    k().enter();
+    right(3);
+    k().enter();
+    text("/nonexistent-folder/x.kor");
+    k().enter();
     k().esc(); // leaves the message
     text("Z");
     edit();
@@ -153,14 +224,24 @@ TEST_F(BlockTest, WriteOverThePartlyLoadedFileIsRefused)
     writeBytes(big, "abcdef and much more than the editor holds");
     state.partlyLoadedFile = big;
     setText({"abcdef"});
-    block('w'); k().enter(); right(3); k().enter(); text(big); k().enter();
+    block('w');
+    k().enter();
+    right(3);
+    k().enter();
+    text(big);
+    k().enter();
     k().esc(); // leaves the message
     edit();
     EXPECT_EQ(readBytes(big), "abcdef and much more than the editor holds");
     // Another name is written.
     setText({"abcdef"});
     position = {1, 1, 1};
-    block('w'); k().enter(); right(3); k().enter(); text(folder.path("PART.KOR")); k().enter();
+    block('w');
+    k().enter();
+    right(3);
+    k().enter();
+    text(folder.path("PART.KOR"));
+    k().enter();
     edit();
     EXPECT_EQ(readBytes(folder.path("PART.KOR")), "abc");
 }
@@ -170,7 +251,9 @@ TEST_F(BlockTest, ReadingAFifoSaysSoAtOnce)
     TempFolder folder;
     ASSERT_EQ(::mkfifo(folder.path("FIFO").c_str(), 0600), 0);
     setText({"abc"});
-    block('r'); text(folder.path("FIFO")); k().enter();
+    block('r');
+    text(folder.path("FIFO"));
+    k().enter();
     edit();
     EXPECT_EQ(lines(), std::vector<std::string>{"abc"});
 }
@@ -178,7 +261,13 @@ TEST_F(BlockTest, ReadingAFifoSaysSoAtOnce)
 TEST_F(BlockTest, FindAndRestoreLineDoNothingWhileMarking)
 {
     setText({"abc", "abc"});
-    block('y'); ctrl('Q'); text("f"); text("x"); right(2); k().enter(); ctrl('U');
+    block('y');
+    ctrl('Q');
+    text("f");
+    text("x");
+    right(2);
+    k().enter();
+    ctrl('U');
     edit();
     EXPECT_EQ(lines(), (std::vector<std::string>{"abc", "abc"}));
     EXPECT_EQ(position.col, 3);

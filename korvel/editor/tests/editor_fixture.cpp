@@ -15,8 +15,7 @@ void EditorHarness::setText(const std::vector<std::string>& lines)
 std::vector<std::string> EditorHarness::lines() const
 {
     std::vector<std::string> result;
-    for (const TextLine* line = source.first; line; line = line->next)
-        result.emplace_back(line->text.text());
+    for (const TextLine* line = source.first; line; line = line->next) result.emplace_back(line->text.text());
     return result;
 }
 
@@ -37,7 +36,10 @@ TempFolder::TempFolder()
     folder_ = ::mkdtemp(pattern);
 }
 
-TempFolder::~TempFolder() { std::filesystem::remove_all(folder_); }
+TempFolder::~TempFolder()
+{
+    std::filesystem::remove_all(folder_);
+}
 
 std::string readBytes(const std::string& path)
 {

@@ -4,13 +4,11 @@
 // (framed, 1,4 to 80,24: 78 x 19 inside), with scripted keys; the script's
 // end reads as Esc, which leaves the editor.
 
+#include "clock/clock.h"
 #include "korvel/editor/edit_text.h"
 #include "korvel/editor/text_file.h"
-
 #include "korvel/textui/console.h"
 #include "korvel/textui/scripted_keys.h"
-
-#include "clock/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +32,7 @@ struct EditorHarness {
     void text(const std::string& cp437) { keys.text(cp437); }
     void times(int n, std::uint8_t code)
     {
-        for (int i = 0; i < n; ++i)
-            keys.ch(code);
+        for (int i = 0; i < n; ++i) keys.ch(code);
     }
 
     kubel::ManualClock clock;

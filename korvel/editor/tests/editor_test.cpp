@@ -1,5 +1,4 @@
 #include "editor_fixture.h"
-
 #include "korvel/textui/key_event.h"
 
 namespace korvel::test {
@@ -8,8 +7,7 @@ namespace {
 std::vector<std::string> numbered(int count)
 {
     std::vector<std::string> lines;
-    for (int i = 1; i <= count; ++i)
-        lines.push_back("line " + std::to_string(i));
+    for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
     return lines;
 }
 
@@ -54,7 +52,9 @@ TEST_F(EditorTest, StatusRowNumbersNeverShiftTheLabels)
 
 TEST(EditorTab, GoesToMultiplesOfEight)
 {
-    struct Case { int from, to; };
+    struct Case {
+        int from, to;
+    };
     for (Case c : {Case{1, 8}, Case{8, 16}, Case{9, 16}, Case{245, 248}, Case{246, 246}}) {
         EditorHarness t;
         t.position = {c.from, 1, 1};
@@ -148,7 +148,14 @@ TEST(EditorJoins, DelBackspaceAndDeleteWord)
         {"JoinTooLongIsRefused", {full, "123456"}, {251, 1, 1}, 7, {full, "123456"}, 251, 1},
         {"DeleteWordAndItsBlanks", {"alpha   beta"}, {1, 1, 1}, 20, {"beta"}, 1, 1},
         {"DeleteWordOnABlank", {"alpha   beta"}, {6, 1, 1}, 20, {"alphabeta"}, 6, 1},
-        {"DeleteWordKeepsUmlautWords", {"Gr\x94\xE1" "e x"}, {1, 1, 1}, 20, {"x"}, 1, 1},
+        {"DeleteWordKeepsUmlautWords",
+         {"Gr\x94\xE1"
+          "e x"},
+         {1, 1, 1},
+         20,
+         {"x"},
+         1,
+         1},
         {"DeleteWordPastTheEndJoins", {"ab", "cd"}, {4, 1, 1}, 20, {"ab cd"}, 4, 1},
     };
     for (const JoinCase& c : cases) {
@@ -165,11 +172,24 @@ TEST(EditorJoins, DelBackspaceAndDeleteWord)
 
 TEST(EditorWords, WordMovement)
 {
-    struct Case { const char* name; std::vector<std::string> text; int from; std::uint8_t key; int col, lineNo; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> text;
+        int from;
+        std::uint8_t key;
+        int col, lineNo;
+    };
     const Case cases[] = {
         {"RightOverCommaAndBlank", {"ab, cd"}, 1, 6, 5, 1},
         {"LeftBackToTheWord", {"ab, cd"}, 5, 1, 1, 1},
-        {"UmlautsAreWordCharacters", {"Gr\x94\xE1" "e Stra\xE1" "e2"}, 1, 6, 7, 1},
+        {"UmlautsAreWordCharacters",
+         {"Gr\x94\xE1"
+          "e Stra\xE1"
+          "e2"},
+         1,
+         6,
+         7,
+         1},
         {"UnderscoreIsADelimiter", {"x_y"}, 1, 6, 3, 1},
         {"RightAtTheEndGoesToTheNextWord", {"ab", "  cd"}, 3, 6, 3, 2},
         {"RightAtTheEndStopsOnAWordStart", {"ab", "cd"}, 3, 6, 1, 2},
@@ -245,8 +265,7 @@ TEST_F(EditorTest, DownFromTheBottomRowScrollsAndTheLastRowShowsTheNextLine)
 TEST_F(EditorTest, HoldingDownForFiftyLinesDrawsTheWindowOnceAtTheEnd)
 {
     setText(numbered(100));
-    for (int i = 0; i < 50; ++i)
-        k().extended(scan::kDown);
+    for (int i = 0; i < 50; ++i) k().extended(scan::kDown);
     edit();
     EXPECT_EQ(position.lineNo, 51);
     EXPECT_EQ(position.row, 16);
@@ -288,11 +307,13 @@ TEST_F(EditorTest, QuickMovementsToWindowAndTextEnds)
 {
     setText(numbered(40));
     position = {3, 5, 10};
-    ctrl('Q'); text("x");
+    ctrl('Q');
+    text("x");
     edit();
     EXPECT_EQ(position.lineNo, 21);
     EXPECT_EQ(position.row, 16);
-    ctrl('Q'); ctrl('E');
+    ctrl('Q');
+    ctrl('E');
     edit();
     EXPECT_EQ(position.lineNo, 6);
     EXPECT_EQ(position.row, 1);
@@ -329,13 +350,16 @@ TEST_F(EditorTest, SplitLineKeepsTheCursorAndRestoreLineUndoesTheLine)
     EXPECT_EQ(lines(), (std::vector<std::string>{"abc", "def"}));
     EXPECT_EQ(position.col, 4);
     text("XYZ");
-    ctrl('Q'); text("l");
+    ctrl('Q');
+    text("l");
     edit();
     EXPECT_EQ(lines().front(), "abc");
-    ctrl('Q'); text("y"); // at column 4 of abc: nothing to cut
+    ctrl('Q');
+    text("y"); // at column 4 of abc: nothing to cut
     k().extended(scan::kHome);
     k().extended(scan::kRight);
-    ctrl('Q'); ctrl('Y');
+    ctrl('Q');
+    ctrl('Y');
     edit();
     EXPECT_EQ(lines().front(), "a");
 }
@@ -343,9 +367,12 @@ TEST_F(EditorTest, SplitLineKeepsTheCursorAndRestoreLineUndoesTheLine)
 TEST_F(EditorTest, ControlCharacterPrefix)
 {
     setText({""});
-    ctrl('P'); text("G");  // 7: nothing
-    ctrl('P'); text("A");  // 1
-    ctrl('P'); k().esc();  // 27, and the editor stays open
+    ctrl('P');
+    text("G"); // 7: nothing
+    ctrl('P');
+    text("A"); // 1
+    ctrl('P');
+    k().esc(); // 27, and the editor stays open
     text("x");
     edit();
     EXPECT_EQ(lines().front(), "\x01\x1Bx");

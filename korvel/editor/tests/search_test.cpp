@@ -1,5 +1,4 @@
 #include "editor_fixture.h"
-
 #include "korvel/textui/key_event.h"
 
 namespace korvel::test {
@@ -10,11 +9,23 @@ protected:
     // ^Q F with the text and options, each ended with Enter.
     void find(const std::string& what, const std::string& options = "")
     {
-        ctrl('Q'); text("f"); text(what); k().enter(); text(options); k().enter();
+        ctrl('Q');
+        text("f");
+        text(what);
+        k().enter();
+        text(options);
+        k().enter();
     }
     void replace(const std::string& what, const std::string& by, const std::string& options)
     {
-        ctrl('Q'); text("a"); text(what); k().enter(); text(by); k().enter(); text(options); k().enter();
+        ctrl('Q');
+        text("a");
+        text(what);
+        k().enter();
+        text(by);
+        k().enter();
+        text(options);
+        k().enter();
     }
 };
 
@@ -92,7 +103,9 @@ TEST_F(SearchTest, NotFoundWaitsForEscAndTheCursorStays)
 TEST_F(SearchTest, EscAtTheSearchPromptCancelsAndInTheQuestionStops)
 {
     setText({"a a"});
-    ctrl('Q'); text("f"); k().esc();
+    ctrl('Q');
+    text("f");
+    k().esc();
     replace("a", "b", "g");
     text("j");
     k().esc();
@@ -179,7 +192,12 @@ TEST_F(SearchTest, PromptRecallsThePreviousTextWithCtrlR)
     find("two");
     edit();
     EXPECT_EQ(position.col, 8);
-    ctrl('Q'); text("f"); ctrl('R'); k().enter(); ctrl('R'); k().enter();
+    ctrl('Q');
+    text("f");
+    ctrl('R');
+    k().enter();
+    ctrl('R');
+    k().enter();
     edit();
     EXPECT_EQ(position.lineNo, 2);
     EXPECT_EQ(state.searchText, "two");

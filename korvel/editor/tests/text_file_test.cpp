@@ -1,8 +1,8 @@
 #include "editor_fixture.h"
 
-#include <filesystem>
-
 #include <sys/stat.h>
+
+#include <filesystem>
 
 namespace korvel::test {
 namespace {
@@ -25,18 +25,23 @@ TEST_P(TextBytes, ReadAndWriteBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextBytes,
-    ::testing::Values(
-        ByteCase{"CrLf", "abc\r\n", {"abc", ""}, "abc\r\n"},
-        ByteCase{"NoLineEnd", "abc", {"abc"}, "abc"},
-        ByteCase{"Empty", "", {}, ""},
-        ByteCase{"CrWithoutLf", "a\rb", {"a", "b"}, "a\r\nb"},
-        ByteCase{"LfOnly", "ab\ncd\n", {"ab\ncd\n"}, "ab\ncd\n"},
-        ByteCase{"CtrlZInTheMiddle", "ab\r\ncd\x1a" "ef\r\ngh", {"ab", "cd"}, "ab\r\ncd"},
-        ByteCase{"LineOf255ThenCrLf", std::string(255, 'x') + "\r\nb", {std::string(255, 'x'), "b"},
-                 std::string(255, 'x') + "\r\nb"},
-        ByteCase{"LongLfOnlyLineInPieces", std::string(300, 'y') + "\n" + std::string(210, 'z'),
-                 {std::string(255, 'y'), std::string(45, 'y') + "\n" + std::string(209, 'z'), "z"},
-                 std::string(255, 'y') + "\r\n" + std::string(45, 'y') + "\n" + std::string(209, 'z') + "\r\nz"}),
+    ::testing::Values(ByteCase{"CrLf", "abc\r\n", {"abc", ""}, "abc\r\n"}, ByteCase{"NoLineEnd", "abc", {"abc"}, "abc"},
+                      ByteCase{"Empty", "", {}, ""}, ByteCase{"CrWithoutLf", "a\rb", {"a", "b"}, "a\r\nb"},
+                      ByteCase{"LfOnly", "ab\ncd\n", {"ab\ncd\n"}, "ab\ncd\n"},
+                      ByteCase{"CtrlZInTheMiddle",
+                               "ab\r\ncd\x1a"
+                               "ef\r\ngh",
+                               {"ab", "cd"},
+                               "ab\r\ncd"},
+                      ByteCase{"LineOf255ThenCrLf",
+                               std::string(255, 'x') + "\r\nb",
+                               {std::string(255, 'x'), "b"},
+                               std::string(255, 'x') + "\r\nb"},
+                      ByteCase{"LongLfOnlyLineInPieces",
+                               std::string(300, 'y') + "\n" + std::string(210, 'z'),
+                               {std::string(255, 'y'), std::string(45, 'y') + "\n" + std::string(209, 'z'), "z"},
+                               std::string(255, 'y') + "\r\n" + std::string(45, 'y') + "\n" + std::string(209, 'z') +
+                                   "\r\nz"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextFile, WritesThroughATemporaryFileAndReadsBack)
@@ -63,8 +68,7 @@ TEST(TextFile, ReadingStopsWhenMemoryRunsShortAndKeepsWhatWasRead)
 {
     TempFolder folder;
     std::string bytes;
-    for (int i = 0; i < 100; ++i)
-        bytes += std::string(50, 'a') + "\r\n";
+    for (int i = 0; i < 100; ++i) bytes += std::string(50, 'a') + "\r\n";
     writeBytes(folder.path("BIG.KOR"), bytes);
     TextHeap heap(3000); // room for about 40 lines before the last 1000 bytes
     TextLine* read = nullptr;

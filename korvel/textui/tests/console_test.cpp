@@ -43,8 +43,7 @@ TEST_F(ConsoleTest, PollingLoopSleepsOnlyWhenNothingChanged)
     EXPECT_EQ(display.shows, 0);
     // An idle loop (the terminal waiting for bytes) sleeps short slices, and
     // the output appears once it is kLiveRefreshMs old.
-    for (int i = 0; i < 30; ++i)
-        EXPECT_FALSE(keyboard.keyPressed());
+    for (int i = 0; i < 30; ++i) EXPECT_FALSE(keyboard.keyPressed());
     EXPECT_EQ(clock.milliseconds(), 30 * Keyboard::kIdlePollSliceMs);
     EXPECT_EQ(display.shows, 1);
     // Waiting for a key shows the screen at once.

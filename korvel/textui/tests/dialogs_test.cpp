@@ -4,10 +4,10 @@
 #include "korvel/textui/scripted_keys.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -19,8 +19,8 @@ struct TempFolder {
     fs::path path;
     TempFolder()
     {
-        path = fs::temp_directory_path() / ("korvel-textui-" + std::to_string(getpid()) + "-" +
-                                            std::to_string(counter()++));
+        path = fs::temp_directory_path() /
+               ("korvel-textui-" + std::to_string(getpid()) + "-" + std::to_string(counter()++));
         fs::create_directories(path);
     }
     ~TempFolder() { fs::remove_all(path); }
@@ -44,10 +44,8 @@ struct Dialogs : ::testing::Test {
 // 10 directories with ".." and 30 source files, as a class folder holds them.
 void fillClassFolder(TempFolder& t)
 {
-    for (int i = 1; i <= 9; ++i)
-        t.dir("K" + std::to_string(i));
-    for (int i = 0; i < 30; ++i)
-        t.file("P" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".KOR");
+    for (int i = 1; i <= 9; ++i) t.dir("K" + std::to_string(i));
+    for (int i = 0; i < 30; ++i) t.file("P" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".KOR");
     t.file("notes.txt");
     t.file(".hidden.kor");
     t.dir(".git");
@@ -73,8 +71,7 @@ TEST_F(Dialogs, DirectoryListingPutsDirectoriesFirstThenMatchingFiles)
     EXPECT_FALSE(listDirectory((t.path / "missing").string(), "*.*"));
     auto root = listDirectory("/", "*.nothing-matches");
     ASSERT_TRUE(root);
-    for (const FileEntry& e : *root)
-        EXPECT_NE(e.name, ".."); // the root has no parent entry
+    for (const FileEntry& e : *root) EXPECT_NE(e.name, ".."); // the root has no parent entry
 }
 
 TEST(PatternMatch, DosWildcardsWithoutCase)
@@ -84,12 +81,11 @@ TEST(PatternMatch, DosWildcardsWithoutCase)
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"AMPEL.KOR", "*.kor", true}, {"ampel.Kor", "*.KOR", true}, {"ampel.kor.bak", "*.kor", false},
-        {"README", "*.*", true},      {"a.kor", "?.kor", true},    {"ab.kor", "?.kor", false},
+        {"AMPEL.KOR", "*.kor", true},     {"ampel.Kor", "*.KOR", true}, {"ampel.kor.bak", "*.kor", false},
+        {"README", "*.*", true},          {"a.kor", "?.kor", true},     {"ab.kor", "?.kor", false},
         {"lauf1.kor", "lauf*.k?r", true}, {"kor", "*.kor", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " / " << c.pattern;
+    for (const Case& c : cases) EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " / " << c.pattern;
 }
 
 TEST(ChooserText, DirectoriesAndAlignedExtensions)
@@ -99,22 +95,23 @@ TEST(ChooserText, DirectoriesAndAlignedExtensions)
     EXPECT_EQ(chooserText({"README", 0x20}), "README");
     EXPECT_EQ(chooserText({".profile", 0x20}), ".profile");
     EXPECT_EQ(chooserText({"verkehrsampel.kor", 0x20}), "verkehrsampel.kor");
-    EXPECT_EQ(chooserText({"gr\xC3\xBC\xC3\x9F" "e.kor", 0x20}), "gr\x81\xE1" "e   .kor");
+    EXPECT_EQ(chooserText({"gr\xC3\xBC\xC3\x9F"
+                           "e.kor",
+                           0x20}),
+              "gr\x81\xE1"
+              "e   .kor");
 }
 
 TEST_F(Dialogs, ChooserScrollsFortyEntriesByRowsAndRestoresTheScreen)
 {
     std::vector<FileEntry> list;
-    for (int i = 0; i < 40; ++i)
-        list.push_back({"F" + std::to_string(100 + i) + ".KOR", 0x20});
-    for (int x = 1; x <= 80; ++x)
-        screen.putCell(x, 12, Cell{'#', 0x1F});
+    for (int i = 0; i < 40; ++i) list.push_back({"F" + std::to_string(100 + i) + ".KOR", 0x20});
+    for (int x = 1; x <= 80; ++x) screen.putCell(x, 12, Cell{'#', 0x1F});
     const auto before = screen.cells();
 
     // Down seven times to row 8, then Down scrolls by one row each time
     // up to max scroll 2; a third scroll is refused.
-    for (int i = 0; i < 10; ++i)
-        keys.extended(scan::kDown);
+    for (int i = 0; i < 10; ++i) keys.extended(scan::kDown);
     keys.extended(scan::kRight).enter();
     KeyEvent key;
     auto chosen = listChooser(console, "Liste", list, true, key);
@@ -128,8 +125,11 @@ TEST_F(Dialogs, ChooserScrollsFortyEntriesByRowsAndRestoresTheScreen)
 
 TEST_F(Dialogs, ChooserPageLayoutAndHighlight)
 {
-    std::vector<FileEntry> list = {{"..", kDirectoryAttribute}, {"KURS", kDirectoryAttribute},
-                                   {"AB.KOR", 0x20}, {"AMPEL.KOR", 0x20}, {"LAUF.KOR", 0x20}};
+    std::vector<FileEntry> list = {{"..", kDirectoryAttribute},
+                                   {"KURS", kDirectoryAttribute},
+                                   {"AB.KOR", 0x20},
+                                   {"AMPEL.KOR", 0x20},
+                                   {"LAUF.KOR", 0x20}};
     keys.extended(scan::kRight).extended(scan::kRight);
     // Observe the box while the chooser waits: the script ends with Esc.
     KeyEvent key;
@@ -139,7 +139,9 @@ TEST_F(Dialogs, ChooserPageLayoutAndHighlight)
     // The box stays (no save flag): frame, centred title, two rows.
     EXPECT_EQ(screen.rowText(9, 8, 8), "\xDA");
     EXPECT_NE(screen.rowText(9).find(" *.kor "), std::string::npos);
-    auto at = [](std::string text, int column) { return std::string(static_cast<std::size_t>(column * 16 + 2), ' ') + text; };
+    auto at = [](std::string text, int column) {
+        return std::string(static_cast<std::size_t>(column * 16 + 2), ' ') + text;
+    };
     std::string row1 = at("../", 0);
     row1 += at("KURS/", 1).substr(row1.size());
     row1 += at("AB      .KOR", 2).substr(row1.size());
@@ -161,16 +163,12 @@ TEST_F(Dialogs, BottomRightHighlightDoesNotScrollTheFullPage)
     KeyEvent key;
     listChooser(console, "*.kor", list, false, key); // Esc at once: the page as drawn
     std::vector<std::string> before;
-    for (int row = 1; row <= 8; ++row)
-        before.push_back(inner(row));
-    for (int i = 0; i < 7; ++i)
-        keys.extended(scan::kDown);
-    for (int i = 0; i < 3; ++i)
-        keys.extended(scan::kRight);
+    for (int row = 1; row <= 8; ++row) before.push_back(inner(row));
+    for (int i = 0; i < 7; ++i) keys.extended(scan::kDown);
+    for (int i = 0; i < 3; ++i) keys.extended(scan::kRight);
     keys.extended(scan::kLeft).extended(scan::kUp);
     listChooser(console, "*.kor", list, false, key);
-    for (int row = 1; row <= 8; ++row)
-        EXPECT_EQ(inner(row), before[static_cast<std::size_t>(row - 1)]) << row;
+    for (int row = 1; row <= 8; ++row) EXPECT_EQ(inner(row), before[static_cast<std::size_t>(row - 1)]) << row;
     EXPECT_EQ(screen.rowText(kDialogBox.y2, 8, 8), "\xC0"); // the frame below stays
 }
 
@@ -183,18 +181,15 @@ TEST_F(Dialogs, LongNamesKeepTheirEndsAndStayApart)
     keys.extended(scan::kRight);
     KeyEvent key;
     EXPECT_FALSE(listChooser(console, "*.kor", list, false, key));
-    EXPECT_EQ(inner(1).substr(0, 64),
-              "  ampel_~h_1.kor  ampel_~h_2.kor  klasse~n_2024/  Ampel   .kor  ");
+    EXPECT_EQ(inner(1).substr(0, 64), "  ampel_~h_1.kor  ampel_~h_2.kor  klasse~n_2024/  Ampel   .kor  ");
 }
 
 TEST_F(Dialogs, ChooserPageDownMovesLeftOntoAnEntry)
 {
     std::vector<FileEntry> list;
-    for (int i = 0; i < 33; ++i)
-        list.push_back({"F" + std::to_string(i), 0x20});
+    for (int i = 0; i < 33; ++i) list.push_back({"F" + std::to_string(i), 0x20});
     // Max scroll 1; on row 8 of the second page only column 0 holds an entry.
-    for (int i = 0; i < 7; ++i)
-        keys.extended(scan::kDown);
+    for (int i = 0; i < 7; ++i) keys.extended(scan::kDown);
     keys.extended(scan::kRight).extended(scan::kRight).extended(scan::kPageDown).enter();
     KeyEvent key;
     auto chosen = listChooser(console, "t", list, true, key);
@@ -215,8 +210,7 @@ TEST_F(Dialogs, ClassFolderScrollsTwoRowsAtMost)
     fillClassFolder(t); // 10 directories with "..", 30 files: 40 entries
     // Down to row 8, two scrolls, a third refused; column 1 of the last row
     // is entry 37, the 28th file.
-    for (int i = 0; i < 10; ++i)
-        keys.extended(scan::kDown);
+    for (int i = 0; i < 10; ++i) keys.extended(scan::kDown);
     keys.extended(scan::kRight).enter();
     std::string chosen = fileSelectionBox(console, t.path.string() + "/*.KOR");
     EXPECT_EQ(fs::path(chosen).filename(), "P27.KOR");
@@ -248,8 +242,7 @@ public:
     std::string titleRow;
     std::optional<KeyEvent> poll() override
     {
-        if (!titleRow.empty())
-            return std::nullopt;
+        if (!titleRow.empty()) return std::nullopt;
         titleRow = screen->rowText(kDialogBox.y1, kDialogBox.x1, kDialogBox.x2);
         return escKey();
     }
@@ -310,8 +303,7 @@ public:
     explicit ScreenAtWait(const Screen*& screen) : screen_(screen) {}
     std::optional<KeyEvent> poll() override
     {
-        if (!screen_ || seen)
-            return std::nullopt;
+        if (!screen_ || seen) return std::nullopt;
         seen = *screen_;
         return escKey();
     }

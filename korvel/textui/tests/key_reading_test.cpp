@@ -21,8 +21,8 @@ TEST_F(ReadKeyCode, TranslatesTheSixteenExtendedKeys)
     struct Case {
         std::uint8_t scan, code, pending;
     } cases[] = {
-        {0x47, 17, 19}, {0x48, 5, 0}, {0x49, 18, 0}, {0x4B, 19, 0}, {0x4D, 4, 0},  {0x4F, 17, 4},
-        {0x50, 24, 0},  {0x51, 3, 0}, {0x52, 22, 0}, {0x53, 7, 0},  {0x73, 1, 0},  {0x74, 6, 0},
+        {0x47, 17, 19}, {0x48, 5, 0},  {0x49, 18, 0}, {0x4B, 19, 0},  {0x4D, 4, 0}, {0x4F, 17, 4},
+        {0x50, 24, 0},  {0x51, 3, 0},  {0x52, 22, 0}, {0x53, 7, 0},   {0x73, 1, 0}, {0x74, 6, 0},
         {0x75, 17, 24}, {0x76, 17, 3}, {0x77, 17, 5}, {0x84, 17, 18}, {0x3B, 0, 0}, {0x8D, 0, 0},
     };
     for (const Case& c : cases) {
@@ -38,8 +38,7 @@ TEST_F(ReadKeyCode, TranslatesTheSixteenExtendedKeys)
 TEST_F(ReadKeyCode, OrdinaryKeysGiveTheirCodeAndPendingKeyIsTakenFirst)
 {
     keys.ch('a').ch(1).enter().esc().key(backspaceKey()).ch(0x84);
-    for (int expected : {int('a'), 1, 13, 27, 8, 0x84})
-        EXPECT_EQ(readKeyCode(console), expected);
+    for (int expected : {int('a'), 1, 13, 27, 8, 0x84}) EXPECT_EQ(readKeyCode(console), expected);
     console.pendingKey = 19;
     keys.ch('q');
     EXPECT_EQ(readKeyCode(console), 19);
@@ -148,8 +147,13 @@ TEST_F(EditFieldTest, CtrlUIsTypedAsACharacter)
 TEST_F(EditFieldTest, RefusedMovementsRingTheBellOnlyWhenEnabled)
 {
     // Left and Backspace at the start, Right and Del at the end.
-    keys.extended(scan::kHome).extended(scan::kLeft).key(backspaceKey())
-        .extended(scan::kEnd).extended(scan::kRight).extended(scan::kDelete).enter();
+    keys.extended(scan::kHome)
+        .extended(scan::kLeft)
+        .key(backspaceKey())
+        .extended(scan::kEnd)
+        .extended(scan::kRight)
+        .extended(scan::kDelete)
+        .enter();
     EXPECT_EQ(edit("AB"), "AB");
     EXPECT_EQ(bells(), 4u);
 
@@ -163,8 +167,7 @@ TEST_F(EditFieldTest, DeleteAndInsertInTheMiddle)
 {
     // Cursor after "AB|CD": Left Left, Del removes C, Backspace removes B,
     // then X goes in between.
-    keys.extended(scan::kLeft).extended(scan::kLeft).extended(scan::kDelete)
-        .key(backspaceKey()).ch('X').enter();
+    keys.extended(scan::kLeft).extended(scan::kLeft).extended(scan::kDelete).key(backspaceKey()).ch('X').enter();
     EXPECT_EQ(edit("ABCD", 6), "AXD");
     EXPECT_EQ(row(19, 25), "AXD___ ");
     EXPECT_EQ(console.screen().whereX(), 21);
@@ -172,15 +175,26 @@ TEST_F(EditFieldTest, DeleteAndInsertInTheMiddle)
 
 TEST_F(EditFieldTest, WordMovementTreatsUmlautsAsLetters)
 {
-    const std::string text = "Gr\x94\xE1" "e der T\x81r"; // "Größe der Tür"
-    keys.key(extendedKey(scan::kCtrlLeft)).key(extendedKey(scan::kCtrlLeft))
-        .key(extendedKey(scan::kCtrlLeft)).ch('X').enter();
-    EXPECT_EQ(edit(text, 30), "XGr\x94\xE1" "e der T\x81r");
+    const std::string text = "Gr\x94\xE1"
+                             "e der T\x81r"; // "Größe der Tür"
+    keys.key(extendedKey(scan::kCtrlLeft))
+        .key(extendedKey(scan::kCtrlLeft))
+        .key(extendedKey(scan::kCtrlLeft))
+        .ch('X')
+        .enter();
+    EXPECT_EQ(edit(text, 30), "XGr\x94\xE1"
+                              "e der T\x81r");
 
     // Ctrl-Right goes over the word, then the blanks after it.
-    keys.extended(scan::kHome).key(extendedKey(scan::kCtrlRight)).ch('1')
-        .key(extendedKey(scan::kCtrlLeft)).key(extendedKey(scan::kCtrlLeft)).ch('2').enter();
-    EXPECT_EQ(edit(text, 30), "2Gr\x94\xE1" "e 1der T\x81r");
+    keys.extended(scan::kHome)
+        .key(extendedKey(scan::kCtrlRight))
+        .ch('1')
+        .key(extendedKey(scan::kCtrlLeft))
+        .key(extendedKey(scan::kCtrlLeft))
+        .ch('2')
+        .enter();
+    EXPECT_EQ(edit(text, 30), "2Gr\x94\xE1"
+                              "e 1der T\x81r");
 }
 
 TEST_F(EditFieldTest, OtherTerminatorsEndTheField)
@@ -204,7 +218,9 @@ TEST(FindText, Cases)
         {"", "abc", 5, false, 0},
         {"MOTOR", "ein motor", 1, true, 5},
         {"MOTOR", "ein motor", 1, false, 0},
-        {"\x8E" "NDERN", "\x84ndern", 1, true, 0}, // Ä and ä are not folded
+        {"\x8E"
+         "NDERN",
+         "\x84ndern", 1, true, 0}, // Ä and ä are not folded
         {"ab", "abab", 2, false, 3},
         {"ab", "abab", 4, false, 0},
         {"abc", "ab", 1, false, 0},
@@ -243,7 +259,10 @@ TEST(HeapTexts, LengthPlusOneByteAgainstTheBudget)
     EXPECT_EQ(big.used(), 256u);
 }
 
-KeyEvent pasted(std::uint8_t ch, std::uint8_t paste) { return KeyEvent{ch, 0, paste}; }
+KeyEvent pasted(std::uint8_t ch, std::uint8_t paste)
+{
+    return KeyEvent{ch, 0, paste};
+}
 
 // Pasted text goes to the editor and to fields only; in a field a line
 // break ends the paste, and the keys typed after it still count.

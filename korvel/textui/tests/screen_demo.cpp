@@ -2,12 +2,11 @@
 // a framed window with umlauts, every key read shown as its PC codes, and
 // ^F opens the file selection box.
 
+#include "clock/clock.h"
+#include "codepage/codepage.h"
 #include "korvel/textui/console.h"
 #include "korvel/textui/dialogs.h"
 #include "korvel/textui/ncurses_terminal.h"
-
-#include "clock/clock.h"
-#include "codepage/codepage.h"
 
 #include <string>
 
@@ -15,8 +14,7 @@ int main()
 {
     using namespace korvel;
     NcursesTerminal terminal;
-    if (!terminal.start())
-        return 2;
+    if (!terminal.start()) return 2;
     kubel::SteadyClock clock;
     Console console(clock, terminal, &terminal);
     Screen& screen = console.screen();
@@ -26,8 +24,7 @@ int main()
     screen.writeLine("Esc = Ende");
     for (;;) {
         KeyEvent key = console.keyboard().readKeyEvent();
-        if (key.ch == 27)
-            break;
+        if (key.ch == 27) break;
         screen.writeLine("ch=" + std::to_string(key.ch) + " scan=" + std::to_string(key.scan));
         if (key.ch == 6) // ^F: the file selection box
             screen.writeLine(kubel::codepage::utf8ToCp437(fileSelectionBox(console, "*.kor")));

@@ -74,8 +74,7 @@ TEST(Screen, ControlCharactersAndGlyphs)
 TEST(Screen, ClearAndPositioningAreRelativeToTheRegion)
 {
     Screen s;
-    for (int x = 1; x <= 80; ++x)
-        s.putCell(x, 10, Cell{'x', 0x07});
+    for (int x = 1; x <= 80; ++x) s.putCell(x, 10, Cell{'x', 0x07});
     s.setRegion(11, 10, 20, 12);
     s.gotoXY(5, 1);
     s.setTextAttr(0x70);

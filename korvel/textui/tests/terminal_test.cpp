@@ -5,27 +5,24 @@
 
 #include <gtest/gtest.h>
 #include <ncurses.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <clocale>
-#include <vector>
 #include <cstdio>
-#include <string>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <string>
+#include <vector>
 
 namespace korvel {
 namespace {
 
 std::vector<KeyEvent> decodeAll(KeyDecoder& d, std::u32string_view input)
 {
-    for (char32_t c : input)
-        d.feed(c);
-    if (d.pending())
-        d.flush(); // the escape delay passed
+    for (char32_t c : input) d.feed(c);
+    if (d.pending()) d.flush(); // the escape delay passed
     std::vector<KeyEvent> keys;
-    while (auto k = d.next())
-        keys.push_back(*k);
+    while (auto k = d.next()) keys.push_back(*k);
     return keys;
 }
 
@@ -37,38 +34,86 @@ TEST(KeyDecoder, CharactersAndEscapeSequencesBecomePcKeys)
         std::vector<KeyEvent> expected;
     } cases[] = {
         {U"a", {a}},
-        {U"\x7F", {backspaceKey()}}, {U"\x08", {backspaceKey()}}, {U"\r", {enterKey()}},
-        {U"\t", {KeyEvent{9, 0x0F}}}, {U"\x13", {KeyEvent{19, 0x1F}}}, {U"?", {charKey('?')}},
+        {U"\x7F", {backspaceKey()}},
+        {U"\x08", {backspaceKey()}},
+        {U"\r", {enterKey()}},
+        {U"\t", {KeyEvent{9, 0x0F}}},
+        {U"\x13", {KeyEvent{19, 0x1F}}},
+        {U"?", {charKey('?')}},
         {U"\u00E4\u00DF\u00DC", {charKey(0x84), charKey(0xE1), charKey(0x9A)}}, // ä ß Ü
-        {U"\u20AC", {}},                                                     // € has no byte
-        {U"\x1B", {escKey()}},                                               // a lone Esc
+        {U"\u20AC", {}},                                                        // € has no byte
+        {U"\x1B", {escKey()}},                                                  // a lone Esc
         {U"\x1B\x1B", {escKey(), escKey()}},
         // Alt with a letter, Alt-Backspace: Meta keys mean nothing.
-        {U"\x1B" "c", {}}, {U"\x1B" "R", {}}, {U"\x1B\x7F", {}}, {U"\x1B" "ca", {a}},
+        {U"\x1B"
+         "c",
+         {}},
+        {U"\x1B"
+         "R",
+         {}},
+        {U"\x1B\x7F", {}},
+        {U"\x1B"
+         "ca",
+         {a}},
         // The cursor keys in normal and application form.
-        {U"\x1B[A", {extendedKey(scan::kUp)}}, {U"\x1BOB", {extendedKey(scan::kDown)}},
-        {U"\x1B[C", {extendedKey(scan::kRight)}}, {U"\x1BOD", {extendedKey(scan::kLeft)}},
-        {U"\x1B[H", {extendedKey(scan::kHome)}}, {U"\x1BOF", {extendedKey(scan::kEnd)}},
-        {U"\x1B[1~", {extendedKey(scan::kHome)}}, {U"\x1B[4~", {extendedKey(scan::kEnd)}}, // VT220
-        {U"\x1B[7~", {extendedKey(scan::kHome)}}, {U"\x1B[8~", {extendedKey(scan::kEnd)}}, // rxvt
-        {U"\x1B[2~", {extendedKey(scan::kInsert)}}, {U"\x1B[3~", {extendedKey(scan::kDelete)}},
-        {U"\x1B[5~", {extendedKey(scan::kPageUp)}}, {U"\x1B[6~", {extendedKey(scan::kPageDown)}},
+        {U"\x1B[A", {extendedKey(scan::kUp)}},
+        {U"\x1BOB", {extendedKey(scan::kDown)}},
+        {U"\x1B[C", {extendedKey(scan::kRight)}},
+        {U"\x1BOD", {extendedKey(scan::kLeft)}},
+        {U"\x1B[H", {extendedKey(scan::kHome)}},
+        {U"\x1BOF", {extendedKey(scan::kEnd)}},
+        {U"\x1B[1~", {extendedKey(scan::kHome)}},
+        {U"\x1B[4~", {extendedKey(scan::kEnd)}}, // VT220
+        {U"\x1B[7~", {extendedKey(scan::kHome)}},
+        {U"\x1B[8~", {extendedKey(scan::kEnd)}}, // rxvt
+        {U"\x1B[2~", {extendedKey(scan::kInsert)}},
+        {U"\x1B[3~", {extendedKey(scan::kDelete)}},
+        {U"\x1B[5~", {extendedKey(scan::kPageUp)}},
+        {U"\x1B[6~", {extendedKey(scan::kPageDown)}},
         // Ctrl forms: xterm's modifier, rxvt's ^ and its SS3 letters.
-        {U"\x1B[1;5D", {extendedKey(scan::kCtrlLeft)}}, {U"\x1B[1;5C", {extendedKey(scan::kCtrlRight)}},
-        {U"\x1B[5;5~", {extendedKey(scan::kCtrlPageUp)}}, {U"\x1B[1;6H", {extendedKey(scan::kCtrlHome)}},
-        {U"\x1B[7^", {extendedKey(scan::kCtrlHome)}}, {U"\x1B[6^", {extendedKey(scan::kCtrlPageDown)}},
-        {U"\x1BOd", {extendedKey(scan::kCtrlLeft)}}, {U"\x1B[1;2A", {extendedKey(scan::kUp)}},
-        {U"\x1B[a", {extendedKey(scan::kUp)}}, {U"\x1B[2$", {extendedKey(scan::kInsert)}},
+        {U"\x1B[1;5D", {extendedKey(scan::kCtrlLeft)}},
+        {U"\x1B[1;5C", {extendedKey(scan::kCtrlRight)}},
+        {U"\x1B[5;5~", {extendedKey(scan::kCtrlPageUp)}},
+        {U"\x1B[1;6H", {extendedKey(scan::kCtrlHome)}},
+        {U"\x1B[7^", {extendedKey(scan::kCtrlHome)}},
+        {U"\x1B[6^", {extendedKey(scan::kCtrlPageDown)}},
+        {U"\x1BOd", {extendedKey(scan::kCtrlLeft)}},
+        {U"\x1B[1;2A", {extendedKey(scan::kUp)}},
+        {U"\x1B[a", {extendedKey(scan::kUp)}},
+        {U"\x1B[2$", {extendedKey(scan::kInsert)}},
         // Alt with a cursor key means nothing either.
-        {U"\x1B[1;3D", {}}, {U"\x1B\x1B[D", {}},
+        {U"\x1B[1;3D", {}},
+        {U"\x1B\x1B[D", {}},
         // Function keys.
-        {U"\x1BOP", {extendedKey(scan::kF1)}}, {U"\x1B[11~", {extendedKey(scan::kF1)}},
-        {U"\x1B[[A", {extendedKey(scan::kF1)}}, {U"\x1B[24~", {extendedKey(scan::kF12)}},
+        {U"\x1BOP", {extendedKey(scan::kF1)}},
+        {U"\x1B[11~", {extendedKey(scan::kF1)}},
+        {U"\x1B[[A", {extendedKey(scan::kF1)}},
+        {U"\x1B[24~", {extendedKey(scan::kF12)}},
         // The keypad in application mode.
         {U"\x1BOp\x1BOy\x1BOk\x1BOM", {charKey('0'), charKey('9'), charKey('+'), enterKey()}},
         // Unknown complete sequences are swallowed, whatever follows them.
-        {U"\x1B[P" "a", {a}}, {U"\x1B[11^" "a", {a}}, {U"\x1B[23$" "a", {a}}, {U"\x1B[?1;2c" "a", {a}},
-        {U"\x1B[I\x1B[O" "a", {a}}, {U"\x1B[M !!" "a", {a}}, {U"\x1BOE" "a", {a}}, {U"\x1B[", {}},
+        {U"\x1B[P"
+         "a",
+         {a}},
+        {U"\x1B[11^"
+         "a",
+         {a}},
+        {U"\x1B[23$"
+         "a",
+         {a}},
+        {U"\x1B[?1;2c"
+         "a",
+         {a}},
+        {U"\x1B[I\x1B[O"
+         "a",
+         {a}},
+        {U"\x1B[M !!"
+         "a",
+         {a}},
+        {U"\x1BOE"
+         "a",
+         {a}},
+        {U"\x1B[", {}},
     };
     for (const Case& c : cases) {
         KeyDecoder d;
@@ -80,7 +125,7 @@ TEST(KeyDecoder, TerminfoSequencesComeFirst)
 {
     KeyDecoder d;
     d.addSequence("\033[1~", extendedKey(scan::kEnd)); // whatever the entry says
-    d.addSequence("x", extendedKey(scan::kUp));          // no escape sequence: ignored
+    d.addSequence("x", extendedKey(scan::kUp));        // no escape sequence: ignored
     EXPECT_EQ(decodeAll(d, U"\x1B[1~x"), (std::vector<KeyEvent>{extendedKey(scan::kEnd), KeyEvent{'x', 0x2D}}));
 }
 
@@ -112,14 +157,29 @@ TEST(GlyphTable, FollowsTheLocalesCharacterSet)
     using K = Glyph::Kind;
     const LocaleGlyphs cases[] = {
         {"C.UTF-8",
-         {{K::Locale, U'╔'}, {K::Locale, U'─'}, {K::Locale, U'▒'}, {K::Locale, U'ä'}, {K::Locale, U'ß'},
-          {K::Locale, U'°'}, {K::Locale, U'α'}}},
+         {{K::Locale, U'╔'},
+          {K::Locale, U'─'},
+          {K::Locale, U'▒'},
+          {K::Locale, U'ä'},
+          {K::Locale, U'ß'},
+          {K::Locale, U'°'},
+          {K::Locale, U'α'}}},
         {"de_DE.ISO-8859-1",
-         {{K::LineDrawing, 'l'}, {K::LineDrawing, 'q'}, {K::LineDrawing, 'a'}, {K::Locale, U'ä'},
-          {K::Locale, U'ß'}, {K::Locale, U'°'}, {K::Ascii, 'a'}}},
+         {{K::LineDrawing, 'l'},
+          {K::LineDrawing, 'q'},
+          {K::LineDrawing, 'a'},
+          {K::Locale, U'ä'},
+          {K::Locale, U'ß'},
+          {K::Locale, U'°'},
+          {K::Ascii, 'a'}}},
         {"C",
-         {{K::LineDrawing, 'l'}, {K::LineDrawing, 'q'}, {K::LineDrawing, 'a'}, {K::Ascii, 'a'}, {K::Ascii, 's'},
-          {K::LineDrawing, 'f'}, {K::Ascii, 'a'}}},
+         {{K::LineDrawing, 'l'},
+          {K::LineDrawing, 'q'},
+          {K::LineDrawing, 'a'},
+          {K::Ascii, 'a'},
+          {K::Ascii, 's'},
+          {K::LineDrawing, 'f'},
+          {K::Ascii, 'a'}}},
     };
     const std::uint8_t bytes[] = {0xC9, 0xC4, 0xB1, 0x84, 0xE1, 0xF8, 0xE0};
     const std::string before = std::setlocale(LC_CTYPE, nullptr);
@@ -133,11 +193,11 @@ TEST(GlyphTable, FollowsTheLocalesCharacterSet)
             EXPECT_EQ(table[bytes[i]], c.expected[i]) << c.locale << " " << int(bytes[i]);
         // Never a blank for something that is not one.
         for (int b = 1; b < 256; ++b)
-            if (b != 0x20 && b != 0xFF)
-                EXPECT_NE(table[static_cast<std::uint8_t>(b)].ch, U' ') << c.locale << " " << b;
+            if (b != 0x20 && b != 0xFF) EXPECT_NE(table[static_cast<std::uint8_t>(b)].ch, U' ') << c.locale << " " << b;
     }
     std::setlocale(LC_CTYPE, "C");
-    EXPECT_EQ(toLocaleText(U"80 \u00D7 25 Gr\u00FC\u00DFe"), "80 x 25 Grus" "e");
+    EXPECT_EQ(toLocaleText(U"80 \u00D7 25 Gr\u00FC\u00DFe"), "80 x 25 Grus"
+                                                             "e");
     std::setlocale(LC_CTYPE, before.c_str());
 }
 
@@ -182,10 +242,8 @@ protected:
         terminal.stop();
         unsetenv("LINES");
         unsetenv("COLUMNS");
-        if (out)
-            std::fclose(out);
-        if (in)
-            std::fclose(in);
+        if (out) std::fclose(out);
+        if (in) std::fclose(in);
     }
     bool start() { return terminal.start(out, in, "xterm-256color"); }
 
@@ -227,10 +285,8 @@ bool setsRendition(const std::string& bytes)
 {
     for (std::size_t i = bytes.find("\033["); i != std::string::npos; i = bytes.find("\033[", i + 1)) {
         std::size_t j = i + 2;
-        while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';'))
-            ++j;
-        if (j < bytes.size() && bytes[j] == 'm')
-            return true;
+        while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) ++j;
+        if (j < bytes.size() && bytes[j] == 'm') return true;
     }
     return false;
 }
@@ -250,8 +306,8 @@ TEST_F(NcursesTerminalOnAFile, CommonestAttributeNeedsNoColourSequences)
         Cell cell;
         bool colours;
     } steps[] = {
-        {{'x', kAttrFrame}, false},   // typed into the white text
-        {{'y', kAttrNormal}, true},   // the grey rows above need theirs
+        {{'x', kAttrFrame}, false}, // typed into the white text
+        {{'y', kAttrNormal}, true}, // the grey rows above need theirs
         {{'z', kAttrInverse}, true},
     };
     int x = 10;

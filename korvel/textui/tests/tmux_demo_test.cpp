@@ -19,13 +19,12 @@ class TmuxDemo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!korvel::testing::tmuxInstalled())
-            GTEST_SKIP() << "tmux is not installed";
+        if (!korvel::testing::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
         tmux_ = std::make_unique<TmuxServer>("korvel-textui-test");
         std::string demo = std::string(KUBEL_BIN_DIR) + "/korvel-screen-demo";
         std::string start = "new-session -d -x 80 -y 25 -s demo "
-                            "\"env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " + demo + "\"" +
-                            " \\; set-window-option -t demo remain-on-exit on >/dev/null";
+                            "\"env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
+                            demo + "\"" + " \\; set-window-option -t demo remain-on-exit on >/dev/null";
         ASSERT_EQ(tmux_->exec(start), 0);
     }
 
@@ -47,8 +46,7 @@ TEST_F(TmuxDemo, ShowsFramedWindowWithUmlautsAndDecodesKeys)
     std::string screen = pane();
     EXPECT_NE(screen.find("Grüße aus dem Fenster 0"), std::string::npos) << screen;
     std::string bar;
-    for (int i = 0; i < 25; ++i)
-        bar += "═";
+    for (int i = 0; i < 25; ++i) bar += "═";
     EXPECT_NE(screen.find("         ╔" + bar + " Prüfung " + bar + "╗\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("║Äpfel, Öl, Übermut: äöü ß"), std::string::npos) << screen;
     EXPECT_NE(screen.find("╚═══"), std::string::npos) << screen;
@@ -83,10 +81,12 @@ TEST_F(TmuxDemo, EscEndsAndRestoresTheTerminal)
     // status of a pane whose terminal closed first, so only a known status
     // is checked.
     std::string status;
-    waitUntil([&] {
-        status = tmux_->output("list-panes -t demo -F '#{pane_dead}:#{pane_dead_status}'");
-        return status.rfind("1:", 0) == 0;
-    }, 100, 50ms);
+    waitUntil(
+        [&] {
+            status = tmux_->output("list-panes -t demo -F '#{pane_dead}:#{pane_dead_status}'");
+            return status.rfind("1:", 0) == 0;
+        },
+        100, 50ms);
     EXPECT_TRUE(status == "1:\n" || status == "1:0\n") << status;
     // endwin left the alternate screen: the window is gone from the pane.
     EXPECT_EQ(pane().find("Prüfung"), std::string::npos) << pane();

@@ -6,6 +6,7 @@
 #include "tmux_server.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,8 +28,7 @@ using namespace std::chrono_literals;
 std::string hex(const std::string& text)
 {
     std::ostringstream out;
-    for (unsigned char c : text)
-        out << std::hex << static_cast<int>(c) << ' ';
+    for (unsigned char c : text) out << std::hex << static_cast<int>(c) << ' ';
     return out.str();
 }
 
@@ -42,8 +41,7 @@ class TmuxKorvel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!korvel::testing::tmuxInstalled())
-            GTEST_SKIP() << "tmux is not installed";
+        if (!korvel::testing::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
         char pattern[] = "/tmp/korvel-terminal-XXXXXX";
         folder_ = ::mkdtemp(pattern);
         fs::copy_file(fs::path(KUBEL_SOURCE_DIR) / "examples/korvel/korvel.tab", folder_ + "/korvel.tab");
@@ -52,8 +50,7 @@ protected:
     void TearDown() override
     {
         tmux_.reset();
-        if (!folder_.empty())
-            korvel::testing::removeFolderOfEndingProgram(folder_);
+        if (!folder_.empty()) korvel::testing::removeFolderOfEndingProgram(folder_);
     }
 
     // Starts korvel with this TERM and locale (through `wrapper`, such as
@@ -63,8 +60,8 @@ protected:
         const std::string korvel = std::string(KUBEL_BIN_DIR) + "/korvel";
         const std::string command = "env TERM=" + term + " LANG=" + locale + " LC_ALL=" + locale +
                                     " KUBEL_COM1=" + folder_ + "/no-port " + wrapper + " " + korvel;
-        ASSERT_EQ(tmux_->exec("new-session -d -x 80 -y " + std::to_string(rows) + " -s kv -c " + folder_ +
-                              " \"" + command + "\" \\; set-window-option -t kv remain-on-exit on >/dev/null"),
+        ASSERT_EQ(tmux_->exec("new-session -d -x 80 -y " + std::to_string(rows) + " -s kv -c " + folder_ + " \"" +
+                              command + "\" \\; set-window-option -t kv remain-on-exit on >/dev/null"),
                   0);
     }
     void startAndWaitForMenu(const std::string& term, const std::string& locale, const std::string& wrapper = "")
@@ -78,8 +75,7 @@ protected:
     {
         std::vector<std::string> lines;
         std::istringstream in(pane());
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
     void keys(const std::string& k) { tmux_->sendKeys("kv", k); }
@@ -153,17 +149,14 @@ TEST_F(TmuxKorvel, FileBoxPageStaysWhenTheBottomRightEntryIsHighlighted)
     keys("Enter");
     ASSERT_TRUE(waitFor("PROGRAMM31")) << pane();
     const std::vector<std::string> before = rows();
-    for (int i = 0; i < 7; ++i)
-        keys("Down");
-    for (int i = 0; i < 3; ++i)
-        keys("Right");
+    for (int i = 0; i < 7; ++i) keys("Down");
+    for (int i = 0; i < 3; ++i) keys("Right");
     keys("Left");
     keys("Right");
     usleep(300'000);
     const std::vector<std::string> after = rows();
     ASSERT_EQ(after.size(), before.size());
-    for (std::size_t r = 0; r < before.size(); ++r)
-        EXPECT_EQ(after[r], before[r]) << "row " << r + 1;
+    for (std::size_t r = 0; r < before.size(); ++r) EXPECT_EQ(after[r], before[r]) << "row " << r + 1;
 }
 
 // kill -TERM, or the terminal window closed (SIGHUP), while editing: the
@@ -204,7 +197,11 @@ TEST_F(TmuxKorvel, Latin1TerminalShowsFramesUmlautsAndLatin1Names)
 {
     if (!localeInstalled("de_DE.iso88591") || std::system("command -v luit >/dev/null") != 0)
         GTEST_SKIP() << "needs de_DE.ISO-8859-1 and luit (./dev deps)";
-    std::ofstream(folder_ + "/\xDC" "BUNG2.KOR", std::ios::binary) << "Gr\x81\xE1" "e f\x81r J\x81rgen";
+    std::ofstream(folder_ + "/\xDC"
+                            "BUNG2.KOR",
+                  std::ios::binary)
+        << "Gr\x81\xE1"
+           "e f\x81r J\x81rgen";
     startAndWaitForMenu("xterm", "de_DE.ISO-8859-1", "luit -encoding ISO-8859-1 --");
     const std::string bar = rows().at(0);
     EXPECT_TRUE(bar.rfind("╔═", 0) == 0 || bar.rfind("┌─", 0) == 0 || bar.rfind("lq", 0) == 0) << pane();
@@ -233,7 +230,8 @@ TEST_F(TmuxKorvel, Latin1TerminalShowsFramesUmlautsAndLatin1Names)
 // byte at all, umlauts as ASCII letters.
 TEST_F(TmuxKorvel, CLocaleOnAVt100SendsNoUtf8)
 {
-    std::ofstream(folder_ + "/TEXT.KOR", std::ios::binary) << "Gr\x81\xE1" "e";
+    std::ofstream(folder_ + "/TEXT.KOR", std::ios::binary) << "Gr\x81\xE1"
+                                                              "e";
     startAndWaitForMenu("vt100", "C");
     keys("d");
     keys("Enter");
@@ -244,8 +242,7 @@ TEST_F(TmuxKorvel, CLocaleOnAVt100SendsNoUtf8)
     keys("Enter");
     ASSERT_TRUE(waitFor("Insert Indent")) << pane();
     const std::string screen = pane();
-    for (unsigned char c : screen)
-        EXPECT_LT(c, 0x80) << screen;
+    for (unsigned char c : screen) EXPECT_LT(c, 0x80) << screen;
     EXPECT_EQ(rows().at(0).rfind("lqqq", 0), 0u) << screen;
     EXPECT_NE(screen.find("xGruse"), std::string::npos) << screen;
 }
@@ -264,8 +261,7 @@ TEST_F(TmuxKorvel, TooSmallNoticeEndsSafelyWithCtrlCOrEscTwice)
         ASSERT_TRUE(waitFor("Col 12")) << pane();
         tmux_->exec("resize-window -t kv -x 80 -y 24");
         ASSERT_TRUE(waitFor("Das Fenster ist zu klein")) << pane();
-        EXPECT_NE(pane().find("beendet korvel; der Text wird in InArbeit.Kor gesichert."), std::string::npos)
-            << pane();
+        EXPECT_NE(pane().find("beendet korvel; der Text wird in InArbeit.Kor gesichert."), std::string::npos) << pane();
         literal("x"); // dropped
         keys(how);
         if (how == "Escape") {

@@ -1,11 +1,12 @@
 #include "tmux_server.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <cstdlib>
 #include <thread>
-#include <unistd.h>
 
 namespace korvel::testing {
 
@@ -13,12 +14,10 @@ std::string commandOutput(const std::string& command)
 {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
+    if (!pipe) return output;
     char buffer[4096];
     std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     pclose(pipe);
     return output;
 }
@@ -26,8 +25,7 @@ std::string commandOutput(const std::string& command)
 bool waitUntil(const std::function<bool()>& condition, int tries, std::chrono::milliseconds pause)
 {
     for (int i = 0; i < tries; ++i) {
-        if (condition())
-            return true;
+        if (condition()) return true;
         std::this_thread::sleep_for(pause);
     }
     return false;
@@ -43,8 +41,7 @@ void removeFolderOfEndingProgram(const std::string& folder)
     for (int attempt = 0; attempt < 20; ++attempt) {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
-        if (!error && !std::filesystem::exists(folder, error))
-            return;
+        if (!error && !std::filesystem::exists(folder, error)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
@@ -52,8 +49,8 @@ void removeFolderOfEndingProgram(const std::string& folder)
 TmuxServer::TmuxServer(const std::string& name)
 {
     static int serverNumber = 0;
-    tmux_ = "tmux -L " + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++serverNumber) +
-            " -f /dev/null ";
+    tmux_ =
+        "tmux -L " + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++serverNumber) + " -f /dev/null ";
 }
 
 TmuxServer::~TmuxServer()

@@ -39,7 +39,10 @@ public:
     std::string output(const std::string& arguments) const;
 
     std::string pane(const std::string& target) const { return output("capture-pane -p -t " + target); }
-    void sendKeys(const std::string& target, const std::string& keys) const { exec("send-keys -t " + target + " " + keys); }
+    void sendKeys(const std::string& target, const std::string& keys) const
+    {
+        exec("send-keys -t " + target + " " + keys);
+    }
 
 private:
     std::string tmux_; // "tmux -L <socket> -f /dev/null "

@@ -20,8 +20,7 @@ void openFilled(WindowStack& w, Screen& s, Rect frame)
     const int n = w.top();
     Rect r = w.window(n).inner();
     for (int y = r.y1; y <= r.y2; ++y)
-        for (int x = r.x1; x <= r.x2; ++x)
-            s.putCell(x, y, Cell{static_cast<std::uint8_t>('0' + n), 0x07});
+        for (int x = r.x1; x <= r.x2; ++x) s.putCell(x, y, Cell{static_cast<std::uint8_t>('0' + n), 0x07});
 }
 
 // Windows 1, 2 and 3, each overlapping the one below it.
@@ -65,7 +64,8 @@ TEST(WindowStack, FrameTitleAndClearedInside)
     WindowStack w(s);
     w.openFramedWindow(10, 5, 20, 8, "AB");
     // "╔═══AB════╗": title at 10 + (10 - 2 + 1) div 2 = 14.
-    EXPECT_EQ(s.rowText(5, 10, 20), "\xC9\xCD\xCD\xCD" "AB\xCD\xCD\xCD\xCD\xBB");
+    EXPECT_EQ(s.rowText(5, 10, 20), "\xC9\xCD\xCD\xCD"
+                                    "AB\xCD\xCD\xCD\xCD\xBB");
     EXPECT_EQ(s.rowText(6, 10, 20), "\xBA         \xBA");
     EXPECT_EQ(s.rowText(8, 10, 20), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
     EXPECT_EQ(s.cell(10, 5).attr, kAttrFrame);
@@ -91,10 +91,9 @@ TEST(WindowStack, InvalidCornersAreRefused)
     Screen s;
     WindowStack w(s);
     const auto before = s.cells();
-    const Rect refused[] = {{10, 5, 11, 10}, {10, 5, 20, 6}, {0, 5, 20, 10},
+    const Rect refused[] = {{10, 5, 11, 10}, {10, 5, 20, 6},  {0, 5, 20, 10},
                             {10, 0, 20, 10}, {10, 5, 81, 10}, {10, 5, 20, 26}};
-    for (const Rect& r : refused)
-        w.openFramedWindow(r.x1, r.y1, r.x2, r.y2, "x");
+    for (const Rect& r : refused) w.openFramedWindow(r.x1, r.y1, r.x2, r.y2, "x");
     EXPECT_EQ(w.top(), 0);
     EXPECT_EQ(s.cells(), before);
     w.openPlainWindow(10, 5, 12, 7); // x2 - x1 = 2: accepted, one inner cell
@@ -106,8 +105,7 @@ TEST(WindowStack, AWindowBeyond255IsRefused)
     Screen s;
     const auto before = s.cells();
     WindowStack w(s);
-    for (int i = 0; i < 256; ++i)
-        w.openPlainWindow(1 + i % 70, 1 + i % 20, 10 + i % 70, 5 + i % 20);
+    for (int i = 0; i < 256; ++i) w.openPlainWindow(1 + i % 70, 1 + i % 20, 10 + i % 70, 5 + i % 20);
     EXPECT_EQ(w.top(), WindowStack::kMaxWindows);
     w.closeAll();
     EXPECT_EQ(s.cells(), before);

@@ -1,10 +1,8 @@
-#include "korvel/workbench/menu.h"
-
+#include "clock/clock.h"
 #include "korvel/textui/console.h"
 #include "korvel/textui/key_event.h"
 #include "korvel/textui/scripted_keys.h"
-
-#include "clock/clock.h"
+#include "korvel/workbench/menu.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +14,16 @@ const std::vector<std::string> kFile{"Laden", "Neu", "Speichern", "Ende"};
 
 struct MenuCase {
     const char* name;
-    bool bar;          // the bar (5 columns of 15) or the Datei pull-down (one column of 13)
-    int selection;     // on entry
+    bool bar;      // the bar (5 columns of 15) or the Datei pull-down (one column of 13)
+    int selection; // on entry
     std::vector<KeyEvent> keys;
     int result;
 };
 
-KeyEvent ext(std::uint8_t s) { return extendedKey(s); }
+KeyEvent ext(std::uint8_t s)
+{
+    return extendedKey(s);
+}
 
 TEST(ChooseMenuItem, KeyRulesInTheBarAndThePullDown)
 {
@@ -49,8 +50,7 @@ TEST(ChooseMenuItem, KeyRulesInTheBarAndThePullDown)
     for (const MenuCase& c : cases) {
         kubel::ManualClock clock;
         ScriptedKeys keys(&clock);
-        for (KeyEvent k : c.keys)
-            keys.key(k);
+        for (KeyEvent k : c.keys) keys.key(k);
         Console console(clock, keys);
         int selection = c.selection;
         if (c.bar) {
@@ -93,9 +93,13 @@ TEST(ChooseMenuItem, SeveralColumnsFillTopToBottomAndMoveAcross)
     const std::vector<std::string> entries{"a1", "b2", "c3", "d4", "e5"};
     Console console(clock, keys);
     console.windows().openPlainWindow(1, 1, 40, 6);
-    struct Case { int from; KeyEvent key; int to; };
-    for (Case c : {Case{1, ext(scan::kRight), 4}, Case{4, ext(scan::kRight), 2}, Case{3, ext(scan::kRight), 3}, Case{4, ext(scan::kLeft), 1},
-                   Case{2, ext(scan::kLeft), 4}, Case{3, ext(scan::kDown), 4}}) {
+    struct Case {
+        int from;
+        KeyEvent key;
+        int to;
+    };
+    for (Case c : {Case{1, ext(scan::kRight), 4}, Case{4, ext(scan::kRight), 2}, Case{3, ext(scan::kRight), 3},
+                   Case{4, ext(scan::kLeft), 1}, Case{2, ext(scan::kLeft), 4}, Case{3, ext(scan::kDown), 4}}) {
         keys.key(c.key);
         keys.enter();
         int selection = c.from;

@@ -4,6 +4,7 @@
 #include "tmux_server.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,8 +36,7 @@ int foregroundOf(const std::string& escaped, const std::string& text)
             continue;
         }
         const std::size_t end = escaped.find_first_not_of("0123456789;", i + 2);
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         if (escaped[end] == 'm') {
             std::vector<int> codes;
             std::size_t at = i + 2;
@@ -46,8 +45,7 @@ int foregroundOf(const std::string& escaped, const std::string& text)
                 codes.push_back(semi > at ? std::stoi(escaped.substr(at, semi - at)) : 0);
                 at = semi + 1;
             }
-            if (codes.empty())
-                codes.push_back(0);
+            if (codes.empty()) codes.push_back(0);
             for (std::size_t k = 0; k < codes.size(); ++k) {
                 const int c = codes[k];
                 if (c == 0 || c == 39)
@@ -68,8 +66,7 @@ class TmuxWorkbench : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!korvel::testing::tmuxInstalled())
-            GTEST_SKIP() << "tmux is not installed";
+        if (!korvel::testing::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
         char pattern[] = "/tmp/korvel-tmux-XXXXXX";
         folder_ = ::mkdtemp(pattern);
         fs::copy_file(fs::path(KUBEL_SOURCE_DIR) / "examples/korvel/korvel.tab", folder_ + "/korvel.tab");
@@ -80,15 +77,14 @@ protected:
     {
         const std::string korvel = std::string(KUBEL_BIN_DIR) + "/korvel";
         const std::string start = "new-session -d -x 80 -y 25 -s kv -c " + folder_ +
-                                  " \"env TERM=tmux-256color LC_ALL=C.UTF-8 KUBEL_COM1=" + folder_ +
-                                  "/no-port " + korvel + "\" \\; set-window-option -t kv remain-on-exit on >/dev/null";
+                                  " \"env TERM=tmux-256color LC_ALL=C.UTF-8 KUBEL_COM1=" + folder_ + "/no-port " +
+                                  korvel + "\" \\; set-window-option -t kv remain-on-exit on >/dev/null";
         ASSERT_EQ(tmux_->exec(start), 0);
     }
     void TearDown() override
     {
         tmux_.reset();
-        if (!folder_.empty())
-            korvel::testing::removeFolderOfEndingProgram(folder_);
+        if (!folder_.empty()) korvel::testing::removeFolderOfEndingProgram(folder_);
     }
 
     void writeFile(const std::string& name, const std::string& bytes)
@@ -158,7 +154,8 @@ TEST_F(TmuxWorkbench, TypeAProgramWithUmlautsCompileItAndReadListingAndHexView)
     EXPECT_EQ(foregroundOf(colours, "╔═"), 97) << colours;
     std::ifstream work(folder_ + "/InArbeit.Kor", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(work), {}),
-              "; Gr\x81\xE1" "e f\x81r J\x81rgen\r\nSTART\r\nAUSGANG 5\r\nENDE");
+              "; Gr\x81\xE1"
+              "e f\x81r J\x81rgen\r\nSTART\r\nAUSGANG 5\r\nENDE");
 
     keys("c");
     ASSERT_TRUE(waitFor("Speichern")) << pane();

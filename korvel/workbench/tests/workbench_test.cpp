@@ -1,20 +1,18 @@
-#include "korvel/workbench/workbench.h"
-
+#include "clock/clock.h"
 #include "korvel/editor/text_file.h"
 #include "korvel/textui/console.h"
 #include "korvel/textui/display.h"
 #include "korvel/textui/key_event.h"
 #include "korvel/textui/scripted_keys.h"
-
-#include "clock/clock.h"
+#include "korvel/workbench/workbench.h"
 #include "serial/fake_serial_port.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace korvel {
@@ -28,8 +26,7 @@ public:
     void show(const Screen& screen) override
     {
         std::vector<std::string> rows;
-        for (int y = 1; y <= kScreenRows; ++y)
-            rows.push_back(screen.rowText(y));
+        for (int y = 1; y <= kScreenRows; ++y) rows.push_back(screen.rowText(y));
         shown.push_back(rows);
         inverseAtBar.push_back(-1);
         for (int x = 1; x <= kScreenColumns; ++x)
@@ -48,13 +45,15 @@ std::string readBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 std::vector<std::string> textOf(const TextLine* line)
 {
     std::vector<std::string> lines;
-    for (; line; line = line->next)
-        lines.emplace_back(line->text.text());
+    for (; line; line = line->next) lines.emplace_back(line->text.text());
     return lines;
 }
 
@@ -66,8 +65,7 @@ public:
     std::optional<KeyEvent> poll() override
     {
         auto key = keys_.poll();
-        if (key && delivered_++ == before && action)
-            action();
+        if (key && delivered_++ == before && action) action();
         return key;
     }
     bool exhausted() const override { return keys_.exhausted(); }
@@ -100,8 +98,7 @@ protected:
     void key(KeyEvent k) { keys.key(k, at_ += 50); }
     void text(const std::string& t)
     {
-        for (char c : t)
-            key(charKey(static_cast<std::uint8_t>(c)));
+        for (char c : t) key(charKey(static_cast<std::uint8_t>(c)));
     }
     void enter() { key(enterKey()); }
     void esc() { key(escKey()); }
@@ -123,8 +120,7 @@ protected:
     bool everShown(int row, const std::string& text) const
     {
         for (const auto& rows : display.shown)
-            if (rows[static_cast<std::size_t>(row - 1)].find(text) != std::string::npos)
-                return true;
+            if (rows[static_cast<std::size_t>(row - 1)].find(text) != std::string::npos) return true;
         return false;
     }
 
@@ -178,12 +174,15 @@ TEST_F(WorkbenchTest, TInTheBarOpensTheTerminalAtOnce)
 
 TEST_F(WorkbenchTest, PullDownArrowsAndEscMoveTheBar)
 {
-    struct Case { const char* name; char menu; std::uint8_t scan; int selection; };
+    struct Case {
+        const char* name;
+        char menu;
+        std::uint8_t scan;
+        int selection;
+    };
     const Case cases[] = {
-        {"DateiRightGoesToEditor", 'd', scan::kRight, 2},
-        {"DateiLeftStaysOnDatei", 'd', scan::kLeft, 1},
-        {"CompilerLeftGoesToEditor", 'c', scan::kLeft, 2},
-        {"CompilerRightGoesToRun", 'c', scan::kRight, 4},
+        {"DateiRightGoesToEditor", 'd', scan::kRight, 2},  {"DateiLeftStaysOnDatei", 'd', scan::kLeft, 1},
+        {"CompilerLeftGoesToEditor", 'c', scan::kLeft, 2}, {"CompilerRightGoesToRun", 'c', scan::kRight, 4},
         {"CompilerEscStaysOnCompiler", 'c', 0, 3},
     };
     for (const Case& c : cases) {
@@ -302,10 +301,10 @@ TEST_F(WorkbenchTest, NeuLoadsAnExistingFileButNeuKorIsAlwaysEmpty)
 
 TEST_F(WorkbenchTest, QuitAnsweredNoKeepsThePullDownOpen)
 {
-    text("den");   // Datei, Ende, n
-    text("de");    // Ende again, from the pull-down
+    text("den"); // Datei, Ende, n
+    text("de");  // Ende again, from the pull-down
     esc();
-    text("ej");    // and yes
+    text("ej"); // and yes
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(workbench.quitRequested());
     EXPECT_TRUE(everShown(21, "Programm beenden j/n ? "));
@@ -317,8 +316,8 @@ TEST_F(WorkbenchTest, SpeichernWritesTheTextAndAFailedSaveKeepsIt)
     text("dn");
     text("NEU1");
     enter();
-    esc();      // leave the pull-down
-    text("e");  // the editor
+    esc();     // leave the pull-down
+    text("e"); // the editor
     text("ENDE");
     esc();
     text("ds"); // Speichern
@@ -336,7 +335,7 @@ TEST_F(WorkbenchTest, SpeichernWritesTheTextAndAFailedSaveKeepsIt)
     text("START");
     esc();
     text("ds");
-    text(" ");  // the message waits for a key
+    text(" "); // the message waits for a key
     EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
     EXPECT_TRUE(everShown(20, "nix/A.KOR kann nicht gespeichert werden"));
     EXPECT_EQ(textOf(second.sourceText()), std::vector<std::string>{"START"});
@@ -347,7 +346,7 @@ TEST_F(WorkbenchTest, CompilerReadsTheLoadedFileThenTheWorkFile)
 {
     writeBytes("ampel.kor", "START\r\nAUSGANG 3\r\nENDE\r\n");
     writeBytes(kWorkFile, "UNBEKANNT\r\n"); // left over: must not be compiled after Laden
-    text(" ");                             // the start's message about it
+    text(" ");                              // the start's message about it
     loadFile("ampel.kor");
     text("c");
     enter(); // Compiler/Compiler
@@ -386,7 +385,7 @@ TEST_F(WorkbenchTest, AWorkFileThatCannotBeWrittenIsReportedAndTheTextCompiledFr
     text("e");
     text("AUSGANG 3");
     esc();
-    text(" ");  // the message
+    text(" "); // the message
     text("c");
     enter();
     EXPECT_EQ(run(), 0);
@@ -423,17 +422,17 @@ TEST_F(WorkbenchTest, ASourceThatCannotBeReadIsReportedAndLeavesNoImageToRun)
     writeBytes("A.KOR", "START\r\nAUSGANG 3\r\nENDE\r\n");
     loadFile("A.KOR"); // keys 0 to 9
     text("c");
-    enter();           // the first run compiles A.KOR
+    enter(); // the first run compiles A.KOR
     afterCompile();
-    enter();           // key 12: by now A.KOR is a folder
+    enter(); // key 12: by now A.KOR is a folder
     actionKeys.before = 12;
     actionKeys.action = [] {
         fs::remove("A.KOR");
         fs::create_directory("A.KOR");
     };
-    text(" ");         // the message
+    text(" "); // the message
     esc();
-    text("r");         // Run
+    text("r"); // Run
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(everShown(20, "A.KOR ist keine Datei. Nichts compiliert."));
     EXPECT_EQ(workbench.compilerState().addressCounter, 0);
@@ -445,8 +444,7 @@ TEST_F(WorkbenchTest, APartlyLoadedTextIsNotSavedOverItsFile)
     // More than the editor's heap holds.
     std::string bytes;
     const std::string line = std::string(60, 'x') + "\r\n";
-    while (bytes.size() < 9u * 1024 * 1024)
-        bytes += line;
+    while (bytes.size() < 9u * 1024 * 1024) bytes += line;
     writeBytes("BIG.KOR", bytes);
     text("dl");
     esc();
@@ -466,8 +464,8 @@ TEST_F(WorkbenchTest, APartlyLoadedTextIsNotSavedOverItsFile)
 TEST_F(WorkbenchTest, TheRescueNeverPutsAnUnseenOrEmptyTextOverTheWorkFile)
 {
     writeBytes(kWorkFile, "START\r\nAUSGANG 3");
-    text(" ");   // the start's message: the text is back
-    text("dn");  // then a new, empty text
+    text(" ");  // the start's message: the text is back
+    text("dn"); // then a new, empty text
     text("ZZZ");
     enter();
     EXPECT_EQ(run(), 0);
@@ -490,13 +488,13 @@ TEST_F(WorkbenchTest, AWorkFileTooLargeToTakeUpIsNeverReplaced)
 {
     writeBytes(kWorkFile, "");
     fs::resize_file(kWorkFile, 16 * 1024 * 1024 + 1);
-    text(" ");  // why it was not taken up
+    text(" "); // why it was not taken up
     text("e");
     text("AUSGANG 3");
     esc();
-    text(" ");  // why it was not written
+    text(" "); // why it was not written
     text("c");
-    enter();    // the editor's text, from memory
+    enter(); // the editor's text, from memory
     afterCompile();
     esc();
     writeBytes("A.KOR", "ENDE");
@@ -542,12 +540,12 @@ TEST_F(WorkbenchTest, CompilerSpeichernWritesTheBinFile)
 TEST_F(WorkbenchTest, NoBinFileBeforeAGoodCompile)
 {
     writeBytes("ampel.kor", "START\r\nFALSCH\r\n");
-    text("cs");  // nothing compiled yet
+    text("cs"); // nothing compiled yet
     text(" ");
     esc();
     loadFile("ampel.kor");
     text("c");
-    enter();     // error 1: the editor opens on line 2
+    enter(); // error 1: the editor opens on line 2
     afterCompile();
     esc();
     text("s");

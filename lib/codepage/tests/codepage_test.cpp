@@ -33,11 +33,10 @@ TEST(Codepage, KnownCharacters)
         int windows1252; // -1: not in the set
         int cp437;
     } cases[] = {
-        {"ä", 0xE4, 0x84}, {"ö", 0xF6, 0x94}, {"ü", 0xFC, 0x81}, {"ß", 0xDF, 0xE1},
-        {"Ä", 0xC4, 0x8E}, {"Ö", 0xD6, 0x99}, {"Ü", 0xDC, 0x9A}, {"é", 0xE9, 0x82},
-        {"€", 0x80, -1},   {"“", 0x93, -1},   {"”", 0x94, -1},   {"═", -1, 0xCD},
-        {"║", -1, 0xBA},   {"╔", -1, 0xC9},   {"╝", -1, 0xBC},   {"─", -1, 0xC4},
-        {"█", -1, 0xDB},   {"☺", -1, 0x01},   {"▼", -1, 0x1F},   {"⌂", -1, 0x7F},
+        {"ä", 0xE4, 0x84}, {"ö", 0xF6, 0x94},        {"ü", 0xFC, 0x81}, {"ß", 0xDF, 0xE1}, {"Ä", 0xC4, 0x8E},
+        {"Ö", 0xD6, 0x99}, {"Ü", 0xDC, 0x9A},        {"é", 0xE9, 0x82}, {"€", 0x80, -1},   {"“", 0x93, -1},
+        {"”", 0x94, -1},   {"═", -1, 0xCD},          {"║", -1, 0xBA},   {"╔", -1, 0xC9},   {"╝", -1, 0xBC},
+        {"─", -1, 0xC4},   {"█", -1, 0xDB},          {"☺", -1, 0x01},   {"▼", -1, 0x1F},   {"⌂", -1, 0x7F},
         {"•", 0x95, 0x07}, {"\xC2\xA0", 0xA0, 0xFF},
     };
     for (const auto& c : cases) {
@@ -72,13 +71,15 @@ TEST(Codepage, MalformedUtf8BecomesReplacement)
         std::string utf8;
         std::string expected;
     } cases[] = {
-        {"a\xFF" "b", "a#b"},
-        {"\xC3", "#"},                 // cut short
-        {"\xC3(", "#("},               // continuation missing
-        {"\xC0\x80", "##"},            // overlong NUL
-        {"\xED\xA0\x80", "###"},       // surrogate
-        {"\xF4\x90\x80\x80", "####"},  // beyond U+10FFFF
-        {"\xF0\x9F\x98\x80", "#"},     // valid, but in neither set
+        {"a\xFF"
+         "b",
+         "a#b"},
+        {"\xC3", "#"},                // cut short
+        {"\xC3(", "#("},              // continuation missing
+        {"\xC0\x80", "##"},           // overlong NUL
+        {"\xED\xA0\x80", "###"},      // surrogate
+        {"\xF4\x90\x80\x80", "####"}, // beyond U+10FFFF
+        {"\xF0\x9F\x98\x80", "#"},    // valid, but in neither set
     };
     for (const auto& c : cases) {
         EXPECT_EQ(utf8ToWindows1252(c.utf8, '#'), c.expected);
@@ -101,10 +102,12 @@ TEST(Codepage, UpperCasingKeepsUmlautsAndSharpS)
         {"µ 12 €", "µ 12 €"},
         {"я", "я"}, // outside the code page: kept
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(windows1252UpperUtf8(c.utf8), c.upper) << c.utf8;
+    for (const Case& c : cases) EXPECT_EQ(windows1252UpperUtf8(c.utf8), c.upper) << c.utf8;
     EXPECT_EQ(windows1252Upper(std::string_view("\xe4\xdf\xff", 3)), std::string("\xc4\xdf\x9f", 3));
-    EXPECT_EQ(windows1252UpperUtf8("a\xff" "b"), "A\xff" "B"); // malformed byte kept
+    EXPECT_EQ(windows1252UpperUtf8("a\xff"
+                                   "b"),
+              "A\xff"
+              "B"); // malformed byte kept
 }
 
 TEST(Codepage, AsciiCasingTouchesOnlyTheLettersAToZ)

@@ -1,16 +1,14 @@
 #include "file/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <csignal>
-#include <sys/resource.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kubel::file {
 namespace {

@@ -1,14 +1,13 @@
 #include "profile/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 using kubel::profile::ProfileText;
 namespace fs = std::filesystem;
@@ -26,19 +25,19 @@ TEST(ProfileRead, Strings)
 {
     const ReadCase cases[] = {
         {"[Tovik]\r\nCom=2\r\n", "Tovik", "Com", "2"},
-        {"[TOVIK]\r\ncom=2\r\n", "tovik", "COM", "2"},                 // names ignore case
-        {"  [ Tovik ]  \r\n  Com  =  2  \r\n", "Tovik", "Com", "2"},   // blanks trimmed
-        {"[Tovik]\nCom=1\nCom=2\n", "Tovik", "Com", "1"},              // first key wins
-        {"[A]\nk=1\n[A]\nk=2\n", "A", "k", "1"},                       // first section wins
-        {"[A]\n[B]\nk=2\n", "A", "k", "-"},                           // key of another section
-        {"k=0\n[A]\nk=1", "A", "k", "1"},                              // no trailing newline
-        {"[A]\nInfo=a=b=c\n", "A", "Info", "a=b=c"},                   // only the first '='
+        {"[TOVIK]\r\ncom=2\r\n", "tovik", "COM", "2"},               // names ignore case
+        {"  [ Tovik ]  \r\n  Com  =  2  \r\n", "Tovik", "Com", "2"}, // blanks trimmed
+        {"[Tovik]\nCom=1\nCom=2\n", "Tovik", "Com", "1"},            // first key wins
+        {"[A]\nk=1\n[A]\nk=2\n", "A", "k", "1"},                     // first section wins
+        {"[A]\n[B]\nk=2\n", "A", "k", "-"},                          // key of another section
+        {"k=0\n[A]\nk=1", "A", "k", "1"},                            // no trailing newline
+        {"[A]\nInfo=a=b=c\n", "A", "Info", "a=b=c"},                 // only the first '='
         {"[A]\nName=\"quoted\"\n", "A", "Name", "quoted"},
-        {"[A]\nName=\"\n", "A", "Name", "\""},                         // a lone quote stays
+        {"[A]\nName=\"\n", "A", "Name", "\""},                             // a lone quote stays
         {"[A]\nName=\xe4\xf6\xfc\x80\n", "A", "Name", "\xe4\xf6\xfc\x80"}, // bytes untouched
         {"[A]\nk=\n", "A", "k", ""},
-        {"[A\nk=v\n", "A", "k", "v"},                                  // header without ']'
-        {"\xEF\xBB\xBF[Tovik]\r\nCom=2\r\n", "Tovik", "Com", "2"},       // UTF-8 byte order mark
+        {"[A\nk=v\n", "A", "k", "v"},                              // header without ']'
+        {"\xEF\xBB\xBF[Tovik]\r\nCom=2\r\n", "Tovik", "Com", "2"}, // UTF-8 byte order mark
         {"", "A", "k", "-"},
     };
     for (const auto& c : cases) {
@@ -73,8 +72,7 @@ TEST(ProfileRead, ReadsAfterAWriteAndFromACopySeeTheirOwnText)
 TEST(ProfileRead, ManyKeysKeepTheFirstMatch)
 {
     std::string bytes = "[SETUP]\r\n";
-    for (int i = 1; i <= 2000; ++i)
-        bytes += std::to_string(i) + "=f" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 2000; ++i) bytes += std::to_string(i) + "=f" + std::to_string(i) + "\r\n";
     bytes += "1000=later\r\n[setup]\r\n2001=second section\r\n";
     ProfileText text(bytes);
     EXPECT_EQ(text.readString("Setup", "1", "-"), "f1");
@@ -89,9 +87,17 @@ TEST(ProfileRead, IntegersLikeGetPrivateProfileInt)
         const char* value;
         int expected;
     } cases[] = {
-        {"20", 20},      {"  42", 42},   {"-7", -7},   {"12abc", 12}, {"abc", 0},
-        {"- 5", 0},      {"+5", 0},      {"\"15\"", 15}, {"", 99},     // empty reads as absent
-        {"99999999999999999999", INT32_MAX}, {"-99999999999999999999", INT32_MIN},
+        {"20", 20},
+        {"  42", 42},
+        {"-7", -7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"- 5", 0},
+        {"+5", 0},
+        {"\"15\"", 15},
+        {"", 99}, // empty reads as absent
+        {"99999999999999999999", INT32_MAX},
+        {"-99999999999999999999", INT32_MIN},
     };
     for (const auto& c : cases) {
         ProfileText text(std::string("[Tovik]\r\ntsenden=") + c.value + "\r\n");
@@ -117,13 +123,12 @@ TEST(ProfileWrite, KeepsEveryOtherByte)
         {"[A]\nk=old\n", "A", "k", "", "[A]\nk=\n"},
         {"[A]\nk=1", "A", "k", "22", "[A]\nk=22"},
         // appended after the section's last key, before its trailing blank lines
-        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "z", "9",
-         "[A]\r\nx=1\r\nz=9\r\n\r\n[B]\r\ny=2\r\n"},
+        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "z", "9", "[A]\r\nx=1\r\nz=9\r\n\r\n[B]\r\ny=2\r\n"},
         {"[A]\nx=1\n\n\n", "a", "z", "9", "[A]\nx=1\nz=9\n\n\n"},
         {"[A]\n[B]\n", "A", "z", "9", "[A]\nz=9\n[B]\n"},
         {"[A]\nx=1\n; zu B\n[B]\n", "A", "z", "9", "[A]\nx=1\nz=9\n; zu B\n[B]\n"},
         {"[A]\nx=1", "A", "z", "9", "[A]\nx=1\nz=9\n"},
-        {"[A]\r\nx=1\r", "A", "z", "9", "[A]\r\nx=1\r\nz=9\r\n"},  // cut after the CR
+        {"[A]\r\nx=1\r", "A", "z", "9", "[A]\r\nx=1\r\nz=9\r\n"}, // cut after the CR
         {"[B]\n[A\r", "A", "z", "9", "[B]\n[A\r\nz=9\n"},
         // a byte order mark in front of the first section stays
         {"\xEF\xBB\xBF[Tovik]\r\nCom=1\r\n", "Tovik", "Com", "3", "\xEF\xBB\xBF[Tovik]\r\nCom=3\r\n"},
@@ -154,8 +159,8 @@ protected:
     void SetUp() override
     {
         dir_ = fs::temp_directory_path() /
-               ("kubel_profile_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("kubel_profile_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -170,10 +175,7 @@ protected:
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    static void put(const fs::path& file, const std::string& bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
+    static void put(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
     fs::path dir_;
 };
 
@@ -262,8 +264,7 @@ TEST_F(ProfileFile, WritesThroughASymlinkToItsTarget)
 TEST(ProfileRobustness, LongAndBinaryText)
 {
     std::string text = "[A]\n";
-    for (int i = 0; i < 20000; ++i)
-        text += "k" + std::to_string(i) + "=" + std::string(50, char(i & 0xff)) + "\n";
+    for (int i = 0; i < 20000; ++i) text += "k" + std::to_string(i) + "=" + std::string(50, char(i & 0xff)) + "\n";
     text += std::string(100000, '\0') + "\n[B]\nend=1";
     ProfileText profile(text);
     EXPECT_EQ(profile.readInt("B", "end", 0), 1);

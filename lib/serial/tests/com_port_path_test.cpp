@@ -39,13 +39,10 @@ TEST(ComPortNumber, ExactlyComOneToFourInAnyCase)
         const char* name;
         int number;
     } cases[] = {
-        {"COM1", 1}, {"COM4", 4}, {"com2", 2}, {"cOm3", 3},
-        {"COM0", 0}, {"COM5", 0}, {"COM9", 0}, {"COM01", 0}, {"COM10", 0},
-        {"COM", 0}, {"", 0}, {" COM1", 0}, {"COM1 ", 0}, {"CON1", 0}, {"LPT1", 0},
-        {"/dev/ttyS0", 0},
+        {"COM1", 1},  {"COM4", 4}, {"com2", 2}, {"cOm3", 3},  {"COM0", 0},  {"COM5", 0}, {"COM9", 0}, {"COM01", 0},
+        {"COM10", 0}, {"COM", 0},  {"", 0},     {" COM1", 0}, {"COM1 ", 0}, {"CON1", 0}, {"LPT1", 0}, {"/dev/ttyS0", 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(kubel::serial::comPortNumber(c.name), c.number) << '"' << c.name << '"';
+    for (const auto& c : cases) EXPECT_EQ(kubel::serial::comPortNumber(c.name), c.number) << '"' << c.name << '"';
 }
 
 TEST(PortList, PortsPresentThenTheComMapping)
@@ -54,7 +51,9 @@ TEST(PortList, PortsPresentThenTheComMapping)
         {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K1234", true},
         {"/dev/ttyS7", "", "", "", false},
     };
-    const auto mapping = [](int n) { return n == 1 ? std::string("/dev/ttyUSB0") : "/dev/kubel-none" + std::to_string(n); };
+    const auto mapping = [](int n) {
+        return n == 1 ? std::string("/dev/ttyUSB0") : "/dev/kubel-none" + std::to_string(n);
+    };
     EXPECT_EQ(kubel::serial::formatPortList(ports, mapping),
               "/dev/ttyUSB0: FT232R USB UART, FTDI, Seriennummer A10K1234\n"
               "/dev/ttyS7\n"

@@ -56,8 +56,7 @@ TEST_F(FakePort, RepliesComeInArrivalOrder)
 TEST_F(FakePort, ResponderAnswersWrites)
 {
     port.setResponder([](std::uint8_t byte, FakeSerialPort& p) {
-        if (byte == 12)
-            p.queueReply(0xA5, 2);
+        if (byte == 12) p.queueReply(0xA5, 2);
     });
     EXPECT_TRUE(port.writeByte(12, 20));
     EXPECT_TRUE(port.writeByte(0, 20));

@@ -2,14 +2,14 @@
 // side, the port opens the slave by path, as it would open /dev/ttyS0.
 #include "serial/serial_port.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <chrono>
 
 using kubel::serial::LineSettings;
 using kubel::serial::makeSystemSerialPort;
@@ -36,17 +36,14 @@ protected:
     void TearDown() override
     {
         port_->close();
-        if (master_ >= 0)
-            ::close(master_);
+        if (master_ >= 0) ::close(master_);
     }
     std::optional<std::uint8_t> readMaster(int timeoutMs)
     {
         pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) != 1)
-            return std::nullopt;
+        if (::poll(&p, 1, timeoutMs) != 1) return std::nullopt;
         std::uint8_t b = 0;
-        if (::read(master_, &b, 1) != 1)
-            return std::nullopt;
+        if (::read(master_, &b, 1) != 1) return std::nullopt;
         return b;
     }
     void writeMaster(std::uint8_t b) { ASSERT_EQ(::write(master_, &b, 1), 1); }

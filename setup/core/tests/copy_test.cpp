@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include "setup/core/file_copy.h"
 #include "setup/core/installer.h"
 #include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace fs = std::filesystem;
 using namespace setup;
@@ -59,8 +59,8 @@ TEST_F(CopyStep, SubFolderPatternCreatesTheFolderAndCopiesEveryMatchUnderItsExpa
     EXPECT_FALSE(fs::exists(target() / "BEISPIEL" / "LIES.TXT"));
     EXPECT_FALSE(fs::exists(target() / "korve_"));
     const std::string t = installer.targetFolder();
-    EXPECT_EQ(shown, (std::vector<std::string>{t + "tovk", t + "korvel", t + "BEISPIEL/AMPEL.TVK",
-                                               t + "BEISPIEL/blink.tvk"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{t + "tovk", t + "korvel", t + "BEISPIEL/AMPEL.TVK", t + "BEISPIEL/blink.tvk"}));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts[0];
     EXPECT_FALSE(installer.errorFlag());
 }
@@ -78,8 +78,7 @@ TEST_F(CopyStep, MissingListOrEmptyFirstKeyStopsWithItsMessage)
     for (const char* list : {"", "[SETUP]\n1=\n2=tovk\n", "[SETUP]\n2=tovk\n", "[ANDERS]\n1=tovk\n"}) {
         messages.texts.clear();
         fs::remove(disk() / "SETUP.LOG");
-        if (*list != '\0')
-            writeFile(disk() / "SETUP.LOG", list);
+        if (*list != '\0') writeFile(disk() / "SETUP.LOG", list);
         writeFile(disk() / "tovk", "x");
         EXPECT_FALSE(copy(disk().string())) << list;
         EXPECT_EQ(messages.texts, std::vector<std::string>{"SETUP.LOG nicht vorhanden!"}) << list;
@@ -105,7 +104,8 @@ TEST_F(CopyStep, EntriesThatLeaveTheFoldersCopyNothingAndTheRestGoesOn)
     ASSERT_TRUE(copy(disk().string()));
 
     EXPECT_EQ(messages.texts.size(), 3u);
-    EXPECT_EQ(messages.texts[0], "Eintrag ..\\geheim in SETUP.LOG zeigt aus dem Verzeichnis heraus und wird übersprungen!");
+    EXPECT_EQ(messages.texts[0],
+              "Eintrag ..\\geheim in SETUP.LOG zeigt aus dem Verzeichnis heraus und wird übersprungen!");
     EXPECT_FALSE(fs::exists(target() / "geheim"));
     EXPECT_FALSE(fs::exists(target() / "sub" / "geheim"));
     EXPECT_EQ(readFile(temp.path() / "geheim"), "secret");
@@ -145,8 +145,9 @@ TEST_F(CopyStep, FolderInTheTargetThatIsALinkIsNotWrittenThrough)
 
     ASSERT_TRUE(copy(disk().string()));
 
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Verzeichnis " + installer.targetFolder() +
-                                                       "BEISPIEL ist ein symbolischer Verweis; Setup schreibt nicht hinein!"});
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{"Verzeichnis " + installer.targetFolder() +
+                                       "BEISPIEL ist ein symbolischer Verweis; Setup schreibt nicht hinein!"});
     EXPECT_TRUE(installer.errorFlag());
     EXPECT_TRUE(fs::is_empty(elsewhere));
 }
@@ -189,8 +190,8 @@ TEST_F(CopyStep, AnInstalledFileWithoutWritePermissionIsNotReplaced)
     fs::permissions(target() / "LIESMICH.TXT", fs::perms::owner_read | fs::perms::group_read);
 
     ASSERT_TRUE(copy(disk().string()));
-    EXPECT_EQ(messages.texts,
-              std::vector<std::string>{"Datei " + (disk() / "LIESMICH.TXT").string() + " konnte nicht kopiert werden!"});
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Datei " + (disk() / "LIESMICH.TXT").string() +
+                                                       " konnte nicht kopiert werden!"});
     EXPECT_TRUE(installer.errorFlag());
     EXPECT_EQ(readFile(target() / "LIESMICH.TXT"), "kept by the teacher");
     fs::permissions(target() / "LIESMICH.TXT", fs::perms::owner_all);
@@ -201,7 +202,11 @@ TEST_F(CopyStep, CompressedFileWithCutOffHeaderIsDamaged)
     // The signature promises a compressed file; without the rest of the
     // header there is nothing to expand, and the raw bytes are no program.
     writeFile(disk() / "SETUP.LOG", "[SETUP]\n1=korve_\n");
-    for (std::string header : {std::string("SZDD\x88\xF0\x27\x33", 8), std::string("SZDD\x88\xF0\x27\x33" "A" "l", 10),
+    for (std::string header : {std::string("SZDD\x88\xF0\x27\x33", 8),
+                               std::string("SZDD\x88\xF0\x27\x33"
+                                           "A"
+                                           "l",
+                                           10),
                                std::string("SZ \x88\xF0\x27\x33\xD1\x07", 9)}) {
         messages.texts.clear();
         writeFile(disk() / "korve_", header);

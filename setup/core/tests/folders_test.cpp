@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <optional>
-
 #include "setup/core/folders.h"
 #include "setup/core/installer.h"
 #include "setup/core/silent_install.h"
 #include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace setup;
@@ -60,8 +60,7 @@ TEST(TargetFolders, ConfirmedFormsOfTheFolderTexts)
         {"~lehrer/x", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(confirmedTargetFolder(c.text, "/home/lehrer"), c.confirmed) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(confirmedTargetFolder(c.text, "/home/lehrer"), c.confirmed) << c.text;
     EXPECT_EQ(confirmedSourceFolder("/media/disk/"), "/media/disk");
     EXPECT_EQ(confirmedSourceFolder("/media/disk"), "/media/disk");
     EXPECT_EQ(confirmedSourceFolder("/"), "");
@@ -77,8 +76,9 @@ TEST(TargetFolders, TildeMeansTheHomeFolderAndOtherRelativeTargetsAreRefused)
     Installer installer(messages, manager, (temp.path() / "home").string());
 
     EXPECT_FALSE(installer.createTargetFolders("Physik/Kubel"));
-    EXPECT_EQ(messages.texts, std::vector<std::string>{
-                                  "Verzeichnis Physik/Kubel ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen."});
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{
+                  "Verzeichnis Physik/Kubel ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen."});
     EXPECT_FALSE(fs::exists("Physik"));
 
     ASSERT_TRUE(installer.createTargetFolders("~/Physik/Kubel"));
@@ -96,8 +96,8 @@ TEST(SilentInstall, TargetUnderTheHomeFolderAndRefusedRelativeTarget)
     RecordingProgramManager manager;
 
     EXPECT_EQ(runSilentInstall({"Physik", (temp.path() / "disk").string(), "Varnat", home}, messages, manager), 1);
-    EXPECT_EQ(messages.texts,
-              std::vector<std::string>{"Verzeichnis Physik ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen."});
+    EXPECT_EQ(messages.texts, std::vector<std::string>{
+                                  "Verzeichnis Physik ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen."});
     EXPECT_TRUE(manager.executed.empty());
 
     messages.texts.clear();

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <sys/stat.h>
-
 #include "setup/core/freedesktop_menu.h"
 #include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 namespace fs = std::filesystem;
 using namespace setup;
@@ -23,7 +23,10 @@ protected:
     TemporaryFolder temp;
 };
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
 
 // The exit code of a shell command line; its output goes to `output`.
 int run(const std::string& command, const fs::path& output)
@@ -48,12 +51,13 @@ TEST_F(Menu, GroupBecomesDirectoryMenuAndOneEntryPerItem)
                              programs.string() + "/korvel)][AddItem(" + programs.string() + "/LIESMICH.TXT)]"));
 
     EXPECT_EQ(readFile(temp.path() / "data/desktop-directories/kubel-varnat.directory"),
-              "[Desktop Entry]\nType=Directory\nName=Varnat\nComment=Programme für den Kubel\nIcon=" + (programs / "tovk.png").string() + "\n");
+              "[Desktop Entry]\nType=Directory\nName=Varnat\nComment=Programme für den Kubel\nIcon=" +
+                  (programs / "tovk.png").string() + "\n");
     EXPECT_EQ(readFile(temp.path() / "data/applications/kubel-varnat-tovk.desktop"),
               "[Desktop Entry]\nType=Application\nName=tovk\nGenericName=Messen und Steuern\n"
-              "Comment=Messen, Steuern und Programmieren mit dem Kubel\nExec=\"" + programs.string() + "/tovk\"\nPath=" +
-                  programs.string() + "\nIcon=" + (programs / "tovk.png").string() +
-                  "\nTerminal=false\nCategories=Education;\n");
+              "Comment=Messen, Steuern und Programmieren mit dem Kubel\nExec=\"" +
+                  programs.string() + "/tovk\"\nPath=" + programs.string() +
+                  "\nIcon=" + (programs / "tovk.png").string() + "\nTerminal=false\nCategories=Education;\n");
     const std::string korvel = readFile(temp.path() / "data/applications/kubel-varnat-korvel.desktop");
     EXPECT_NE(korvel.find("Terminal=true\n"), std::string::npos);
     EXPECT_EQ(korvel.find("Icon="), std::string::npos);
@@ -94,7 +98,7 @@ TEST_F(Menu, CommandsItDoesNotKnowFailTheExecute)
 {
     FreedesktopMenu menu(options());
     ASSERT_TRUE(menu.initiate());
-    EXPECT_FALSE(menu.execute("[AddItem(/x/tovk)]"));                      // no group yet
+    EXPECT_FALSE(menu.execute("[AddItem(/x/tovk)]"));                    // no group yet
     EXPECT_FALSE(menu.execute("[CreateGroup(V)][DeleteGroup(V)]"));      // unknown command
     EXPECT_FALSE(menu.execute("[CreateGroup(V)][AddItem(relative/x)]")); // not a full path
     EXPECT_TRUE(menu.execute("[CreateGroup(V)]"));

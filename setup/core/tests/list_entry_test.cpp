@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "setup/core/list_entry.h"
 #include "setup/core/messages.h"
 #include "setup/core/szdd.h"
 #include "setup/core/wildcard.h"
+
+#include <gtest/gtest.h>
 
 using namespace setup;
 
@@ -31,12 +31,13 @@ TEST(ListEntry, ValuesThatLeaveTheFolderAreRefused)
         {"/etc/passwd", EntryCheck::Outside},
         {"C:\\WINDOWS\\WIN.INI", EntryCheck::Outside},
         {"c:x", EntryCheck::Outside},
-        {"A\x01" "B", EntryCheck::Invalid},
+        {"A\x01"
+         "B",
+         EntryCheck::Invalid},
         {"A\\.\\B", EntryCheck::Ok},
         {"..A\\b..", EntryCheck::Ok},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(parseListEntry(c.value).check, c.check) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(parseListEntry(c.value).check, c.check) << c.value;
 }
 
 TEST(Wildcard, MatchesLikeTheDiskSearch)
@@ -89,12 +90,18 @@ TEST(ExpandedName, TakesTheStoredLetterAndIgnoresUnsafeOnes)
 
 TEST(SzddHeader, RecognisesBothSignaturesOnly)
 {
-    EXPECT_TRUE(parseSzddHeader(std::string("SZDD\x88\xF0\x27\x33" "A" "x\x05\0\0\0", 14)).compressed);
+    EXPECT_TRUE(parseSzddHeader(std::string("SZDD\x88\xF0\x27\x33"
+                                            "A"
+                                            "x\x05\0\0\0",
+                                            14))
+                    .compressed);
     SzddHeader qbasic = parseSzddHeader(std::string("SZ \x88\xF0\x27\x33\xD1\x07\0\0\0", 12));
     EXPECT_TRUE(qbasic.compressed);
     EXPECT_EQ(qbasic.length, 7u);
     EXPECT_FALSE(parseSzddHeader("SZDD").compressed);
-    EXPECT_FALSE(parseSzddHeader("\x7F" "ELF whatever it is").compressed);
+    EXPECT_FALSE(parseSzddHeader("\x7F"
+                                 "ELF whatever it is")
+                     .compressed);
 }
 
 TEST(ShownText, ControlCharactersAndStrayBytesAreEscapedTheRestStays)
@@ -105,11 +112,12 @@ TEST(ShownText, ControlCharactersAndStrayBytesAreEscapedTheRestStays)
     } cases[] = {
         {"\x1b]0;x\x07", "\\x1b]0;x\\x07"},
         {"a\tb\r\n\x7f", "a\\x09b\\x0d\\x0a\\x7f"},
-        {"\xC2\x9B" "2J", "\\u009b2J"},          // C1 CSI in UTF-8
+        {"\xC2\x9B"
+         "2J",
+         "\\u009b2J"},                                                  // C1 CSI in UTF-8
         {"M\xC3\x84SSUNG \xE2\x82\xAC", "M\xC3\x84SSUNG \xE2\x82\xAC"}, // Ä and € stay
-        {"bad\xFF\xC3", "bad\\xff\\xc3"},        // not UTF-8
+        {"bad\xFF\xC3", "bad\\xff\\xc3"},                               // not UTF-8
         {"C:\\TOVK\\", "C:\\TOVK\\"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(shownText(c.text), c.shown) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(shownText(c.text), c.shown) << c.text;
 }

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "setup/core/command_string.h"
 #include "setup/core/installer.h"
 #include "test_support.h"
+
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace setup;
@@ -40,12 +40,13 @@ TEST_F(GroupStep, CommandStringForTwoItemsAndTheGroupVarnat)
     install("[SETUP]\n1=tovk\nGROUP1=tovk\nGROUP2=BEISPIEL\\korvel\nGROUP4=later\n", "Varnat");
 
     ASSERT_EQ(manager.executed.size(), 1u);
-    EXPECT_EQ(manager.executed[0], "[CreateGroup(Varnat)][AddItem(" + target() + "tovk)][AddItem(" + target() +
-                                       "BEISPIEL/korvel)]");
+    EXPECT_EQ(manager.executed[0],
+              "[CreateGroup(Varnat)][AddItem(" + target() + "tovk)][AddItem(" + target() + "BEISPIEL/korvel)]");
     EXPECT_EQ(manager.terminated, 1);
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(messages.notices, std::vector<std::string>{"Die Installation ist abgeschlossen.\nDie Dateien liegen in " +
-                                                         (temp.path() / "ziel").string() + ".\nDie Programmgruppe Varnat ist eingerichtet."});
+                                                         (temp.path() / "ziel").string() +
+                                                         ".\nDie Programmgruppe Varnat ist eingerichtet."});
 }
 
 TEST_F(GroupStep, GroupNameWithCommandCharactersIsRefused)
@@ -65,7 +66,8 @@ TEST_F(GroupStep, ItemsThatWouldInjectOrLeaveTheTargetAreLeftOut)
     ASSERT_EQ(manager.executed.size(), 1u);
     EXPECT_EQ(manager.executed[0], "[CreateGroup(Varnat)][AddItem(" + target() + "tovk)]");
     ASSERT_EQ(messages.texts.size(), 2u);
-    EXPECT_EQ(messages.texts[0], "Der Name " + target() + "x)][AddItem(/bin/sh darf keines der Zeichen [ ] ( ) enthalten!");
+    EXPECT_EQ(messages.texts[0],
+              "Der Name " + target() + "x)][AddItem(/bin/sh darf keines der Zeichen [ ] ( ) enthalten!");
 }
 
 TEST_F(GroupStep, WithoutProgramManagerBothDdeMessagesAppear)
@@ -73,10 +75,11 @@ TEST_F(GroupStep, WithoutProgramManagerBothDdeMessagesAppear)
     manager.answers = false;
     install("[SETUP]\n1=tovk\nGROUP1=tovk\n", "Varnat");
 
-    EXPECT_EQ(messages.texts, (std::vector<std::string>{"DDE link to DDE Server failed.",
-                                                        "Program Manager DDE execute failed."}));
+    EXPECT_EQ(messages.texts,
+              (std::vector<std::string>{"DDE link to DDE Server failed.", "Program Manager DDE execute failed."}));
     EXPECT_EQ(messages.notices, std::vector<std::string>{"Die Installation ist beendet, aber nicht ohne Fehler.\nDie "
-                                                         "Dateien liegen in " + (temp.path() / "ziel").string() + "."});
+                                                         "Dateien liegen in " +
+                                                         (temp.path() / "ziel").string() + "."});
     EXPECT_TRUE(manager.executed.empty());
     EXPECT_EQ(manager.terminated, 0);
 }
@@ -88,8 +91,8 @@ TEST(CommandString, ParsesWhatTheInstallerBuildsAndRejectsTheRest)
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[1].name, "AddItem");
     EXPECT_EQ(commands[1].argument, "/a b/tovk");
-    for (const char* bad : {"CreateGroup(x)", "[CreateGroup(x)", "[CreateGroup x]", "[(x)]", "[A(x(y)]",
-                            "[A(x)]junk", "[A(x)] [B(y)]"}) {
+    for (const char* bad :
+         {"CreateGroup(x)", "[CreateGroup(x)", "[CreateGroup x]", "[(x)]", "[A(x(y)]", "[A(x)]junk", "[A(x)] [B(y)]"}) {
         commands.clear();
         EXPECT_FALSE(parseCommandString(bad, commands)) << bad;
     }

@@ -1,10 +1,10 @@
+#include "setup/core/temporary_file.h"
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
-
-#include "setup/core/temporary_file.h"
-#include "test_support.h"
 
 namespace fs = std::filesystem;
 using namespace setup;
@@ -18,8 +18,7 @@ namespace {
 {
     installInterruptHandlers();
     TemporaryFile temporary(target);
-    if (temporary.path().empty())
-        std::_Exit(3);
+    if (temporary.path().empty()) std::_Exit(3);
     std::ofstream(temporary.path(), std::ios::binary) << "half of the new version";
     std::raise(signal);
     std::_Exit(4);

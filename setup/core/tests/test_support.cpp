@@ -39,8 +39,7 @@ std::string szddLiterals(std::string_view data, char missingChar)
     std::string out("SZDD\x88\xF0\x27\x33", 8);
     out += 'A';
     out += missingChar;
-    for (int shift = 0; shift < 32; shift += 8)
-        out += static_cast<char>((data.size() >> shift) & 0xFF);
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((data.size() >> shift) & 0xFF);
     for (std::size_t at = 0; at < data.size(); at += 8) {
         std::size_t n = std::min<std::size_t>(8, data.size() - at);
         out += static_cast<char>((1u << n) - 1); // a set bit: a literal byte

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "setup/core/messages.h"
+#include "setup/core/program_manager.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "setup/core/messages.h"
-#include "setup/core/program_manager.h"
 
 namespace setup::test {
 

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include "setup/core/setup_log.h"
 #include "setup/core/szdd.h"
 #include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace fs = std::filesystem;
 using namespace setup;
@@ -16,7 +16,10 @@ const fs::path kDisk = SETUP_DISK_DIR;
 const fs::path kBin = KUBEL_BIN_DIR;
 const fs::path kExamples = fs::path(KUBEL_SOURCE_DIR) / "examples";
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
 
 struct Outcome {
     int exitCode = -1;
@@ -61,8 +64,7 @@ TEST_F(SilentInstall, DiskHoldsCompressedFilesNamedAsOnTheOriginalDisks)
     ASSERT_FALSE(values.empty());
     int compressed = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kDisk)) {
-        if (!entry.is_regular_file())
-            continue;
+        if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().string();
         const SzddHeader header = readSzddHeader(entry.path());
         EXPECT_EQ(header.compressed, name.back() == '_') << name;
@@ -104,8 +106,7 @@ TEST_F(SilentInstall, InstallsEveryProgramAndTheMenuGroup)
     // What was compressed on the disk arrives expanded, byte for byte.
     EXPECT_EQ(readFile(target() / "korvel.tab"), readFile(kExamples / "korvel" / "korvel.tab"));
     for (const auto& example : fs::directory_iterator(kExamples / "tovk")) {
-        if (example.path().extension() != ".TVK")
-            continue;
+        if (example.path().extension() != ".TVK") continue;
         const fs::path installed = target() / "BEISPIEL" / example.path().filename();
         ASSERT_TRUE(fs::exists(installed)) << installed;
         EXPECT_EQ(readFile(installed), readFile(example.path())) << installed;
@@ -116,8 +117,7 @@ TEST_F(SilentInstall, InstalledProgramsRunFromTheTarget)
 {
     ASSERT_EQ(install().exitCode, 0);
     for (const auto& source : fs::directory_iterator(kExamples / "korvel")) {
-        if (source.path().extension() != ".KOR")
-            continue;
+        if (source.path().extension() != ".KOR") continue;
         const Outcome compiled =
             run("./korvel --compile KORVEL/" + source.path().filename().string(), target(), scratch);
         EXPECT_EQ(compiled.exitCode, 0) << source.path() << compiled.output << compiled.errors;

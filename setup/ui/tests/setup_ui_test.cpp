@@ -1,10 +1,3 @@
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QtTest>
-
 #include "setup/core/freedesktop_menu.h"
 #include "setup/core/installer.h"
 #include "setup/ui/background_window.h"
@@ -12,6 +5,13 @@
 #include "setup/ui/setup_dialog.h"
 #include "setup/ui/setup_flow.h"
 #include "test_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
 
 namespace fs = std::filesystem;
 using namespace setup;
@@ -46,9 +46,12 @@ struct Rig {
 
 SetupDialog* waitForDialog(SetupFlow& flow, const QString& name)
 {
-    (void)QTest::qWaitFor([&] { return flow.currentDialog() && flow.currentDialog()->objectName() == name &&
-                                 flow.currentDialog()->isVisible(); },
-                    2000);
+    (void)QTest::qWaitFor(
+        [&] {
+            return flow.currentDialog() && flow.currentDialog()->objectName() == name &&
+                   flow.currentDialog()->isVisible();
+        },
+        2000);
     SetupDialog* dialog = flow.currentDialog();
     return dialog && dialog->objectName() == name && dialog->isVisible() ? dialog : nullptr;
 }
@@ -57,8 +60,7 @@ QStringList labelTexts(QWidget* dialog)
 {
     QStringList texts;
     for (auto* label : dialog->findChildren<QLabel*>())
-        if (!label->text().isEmpty())
-            texts << label->text();
+        if (!label->text().isEmpty()) texts << label->text();
     return texts;
 }
 
@@ -92,9 +94,9 @@ void SetupUiTest::dialogsHaveTheirTextsDefaultsAndButtons_data()
                                        "eine neue Programmgruppe anlegen."}
                         << QString() << "&Abbruch";
     QTest::newRow("D2") << "D2"
-                        << QStringList{"Setup wird alle Dateien in das folgende Verzeichnis kopieren:",
-                                       "Verzeichnis:"}
-                        << "target" << "Abbruch";
+                        << QStringList{"Setup wird alle Dateien in das folgende Verzeichnis kopieren:", "Verzeichnis:"}
+                        << "target"
+                        << "Abbruch";
     QTest::newRow("D3") << "D3" << QStringList{"Die Dateien befinden sich auf der Originaldiskette:"} << "source"
                         << "Abbruch";
     QTest::newRow("D4") << "D4" << QStringList{"Setup kann eine Programmgruppe einrichten", "Gruppe:"} << "Varnat"
@@ -122,8 +124,7 @@ void SetupUiTest::dialogsHaveTheirTextsDefaultsAndButtons()
         QCOMPARE(dialog->windowTitle(), QString("Setup"));
         QCOMPARE(labelTexts(dialog), texts);
         QCOMPARE(dialog->edit() ? dialog->edit()->text() : QString(), edit);
-        if (dialog->edit())
-            QCOMPARE(dialog->edit()->maxLength(), 100);
+        if (dialog->edit()) QCOMPARE(dialog->edit()->maxLength(), 100);
         auto* weiter = dialog->findChild<QPushButton*>("1");
         auto* abbruch = dialog->findChild<QPushButton*>("2");
         QVERIFY(weiter && abbruch);
@@ -260,8 +261,7 @@ void SetupUiTest::groupNameWithBracketsIsRefusedAndCanBeCorrected()
     SetupFlow flow(rig.installer, rig.defaults());
     QSignalSpy finished(&flow, &SetupFlow::finished);
     flow.start();
-    for (const char* name : {"D1", "D2", "D3"})
-        waitForDialog(flow, name)->continueButton()->click();
+    for (const char* name : {"D1", "D2", "D3"}) waitForDialog(flow, name)->continueButton()->click();
     SetupDialog* d4 = waitForDialog(flow, "D4");
     QVERIFY(d4);
     d4->edit()->setText("Kubel)][AddItem(/bin/sh");
@@ -299,9 +299,9 @@ void SetupUiTest::wholeInstallWritesFilesAndMenuEntries()
     QTRY_COMPARE(finished.count(), 1);
 
     QVERIFY(rig.messages.texts.empty());
-    QCOMPARE(rig.messages.notices, std::vector<std::string>{"Die Installation ist abgeschlossen.\nDie Dateien liegen in " +
-                                                            rig.target().string() +
-                                                            ".\nDie Programmgruppe Varnat ist eingerichtet."});
+    QCOMPARE(rig.messages.notices,
+             std::vector<std::string>{"Die Installation ist abgeschlossen.\nDie Dateien liegen in " +
+                                      rig.target().string() + ".\nDie Programmgruppe Varnat ist eingerichtet."});
     QCOMPARE(readFile(rig.target() / "tovk"), std::string("program"));
     QCOMPARE(readFile(rig.target() / "BEISPIEL" / "AMPEL.TVK"), std::string("PROGRAMM"));
     QVERIFY(fs::exists(xdg / "data/desktop-directories/kubel-varnat.directory"));
@@ -316,8 +316,7 @@ void SetupUiTest::backgroundHasBandsTitleAndPicture()
     const QImage image = BackgroundWindow::render(size);
     // Band n (15 pixels high at this size) is RGB(0, 0, 4n); right edge,
     // clear of title and picture.
-    for (int band : {0, 10, 25, 39})
-        QCOMPARE(image.pixel(799, band * 15 + 7), qRgb(0, 0, band * 4));
+    for (int band : {0, 10, 25, 39}) QCOMPARE(image.pixel(799, band * 15 + 7), qRgb(0, 0, band * 4));
     // The title is white, grey and black on the top bands.
     bool white = false, grey = false;
     for (int y = 0; y < 80; ++y)

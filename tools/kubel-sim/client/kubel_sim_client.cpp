@@ -1,15 +1,15 @@
 #include "kubel_sim_client.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <ctime>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <ctime>
 
 extern char** environ;
 
@@ -160,8 +160,7 @@ void SimProcess::stop()
         ::kill(running, SIGTERM);
         if (waitExit(3000) < 0 && pid_ > 0) {
             ::kill(running, SIGKILL);
-            while (::waitpid(running, nullptr, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(running, nullptr, 0) < 0 && errno == EINTR) {}
             pid_ = -1;
         }
     }

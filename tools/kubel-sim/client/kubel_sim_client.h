@@ -7,10 +7,10 @@
 //
 // Not thread-safe; one object owns one simulator and stops it when it goes.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace kubel::sim {
 

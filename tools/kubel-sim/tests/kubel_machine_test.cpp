@@ -14,8 +14,7 @@ constexpr std::int64_t kWire = KubelMachine::kByteWireUs;
 // Feeds bytes that arrive together at `atUs` and returns the replies.
 std::vector<KubelMachine::Reply> exchange(KubelMachine& m, std::vector<std::uint8_t> bytes, std::int64_t atUs)
 {
-    for (std::uint8_t b : bytes)
-        m.take(b, m.takeTime(atUs));
+    for (std::uint8_t b : bytes) m.take(b, m.takeTime(atUs));
     std::vector<KubelMachine::Reply> replies;
     while (auto r = m.nextReply()) {
         replies.push_back(*r);
@@ -27,8 +26,7 @@ std::vector<KubelMachine::Reply> exchange(KubelMachine& m, std::vector<std::uint
 std::vector<std::uint8_t> bytesOf(const std::vector<KubelMachine::Reply>& replies)
 {
     std::vector<std::uint8_t> out;
-    for (const auto& r : replies)
-        out.push_back(r.byte);
+    for (const auto& r : replies) out.push_back(r.byte);
     return out;
 }
 
@@ -41,9 +39,9 @@ TEST(KubelMachine, InstrumentProtocol)
         std::vector<std::uint8_t> request;
         std::vector<std::uint8_t> reply;
     } cases[] = {
-        {{7, 1}, {10}}, {{7, 4}, {40}}, {{7, 0}, {}},   // channel 0: resync, no answer
-        {{7, 5}, {}},   {{12}, {0xAF}}, {{13}, {1}},     // start released
-        {{0, 0, 0}, {}}, {{11, 0x5F}, {}}, {{42}, {}},  // unknown command: ignored
+        {{7, 1}, {10}},  {{7, 4}, {40}},   {{7, 0}, {}}, // channel 0: resync, no answer
+        {{7, 5}, {}},    {{12}, {0xAF}},   {{13}, {1}},  // start released
+        {{0, 0, 0}, {}}, {{11, 0x5F}, {}}, {{42}, {}},   // unknown command: ignored
     };
     std::int64_t t = 0;
     for (const auto& c : cases) {
@@ -94,8 +92,7 @@ TEST(KubelMachine, DownloadRequestsEveryCellAndOneMoreBeforeTheClose)
 {
     KubelMachine m;
     EXPECT_EQ(exchange(m, {0, 0, 5}, 0).size(), 1u); // the first request
-    for (std::uint8_t cell : {0x02, 0x03, 0xAB})
-        EXPECT_EQ(exchange(m, {1, cell}, 0).size(), 1u);
+    for (std::uint8_t cell : {0x02, 0x03, 0xAB}) EXPECT_EQ(exchange(m, {1, cell}, 0).size(), 1u);
     EXPECT_TRUE(m.transferOpen());
     EXPECT_TRUE(exchange(m, {0, 6}, 0).empty());
     EXPECT_FALSE(m.transferOpen());
@@ -160,16 +157,17 @@ TEST(ConsoleCommands, ChangeInputsAndAcknowledge)
         const char* line;
         const char* reply;
     } cases[] = {
-        {"a 120", "a 120"},           {"D 0x10", "d 16"},
-        {"inputs 0b0101", "inputs 0101 5"}, {"start 1", "start pressed"},
+        {"a 120", "a 120"},
+        {"D 0x10", "d 16"},
+        {"inputs 0b0101", "inputs 0101 5"},
+        {"start 1", "start pressed"},
         {"sine on", "sine on"},
         {"b 9", "b 9 (gilt erst nach \"sine off\"; bis dahin laufen die Kurven)"},
         {"sine off", "sine off"},
         {"a 256", "Fehler: Wert 0 bis 255 erwartet: \"a 256\""},
         {"inputs 16", "Fehler: Wert 0 bis 15 erwartet: \"inputs 16\""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(runConsoleCommand(c.line, m, 0).text, c.reply);
+    for (const auto& c : cases) EXPECT_EQ(runConsoleCommand(c.line, m, 0).text, c.reply);
     EXPECT_EQ(m.inputs().analog[0], 120);
     EXPECT_EQ(m.inputs().analog[3], 16);
     EXPECT_EQ(m.inputs().digital, 5);

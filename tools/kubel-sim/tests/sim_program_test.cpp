@@ -2,22 +2,22 @@
 // pty with plain termios, and through its standard input and output.
 #include "kubel_sim_client.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <string>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -43,13 +43,15 @@ public:
     }
     ~Line() { ::close(fd_); }
     bool isOpen() const { return fd_ >= 0; }
-    void send(std::vector<std::uint8_t> bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void send(std::vector<std::uint8_t> bytes)
+    {
+        ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     std::optional<std::uint8_t> receive(int timeoutMs = 1000)
     {
         pollfd p{fd_, POLLIN, 0};
         std::uint8_t b = 0;
-        if (::poll(&p, 1, timeoutMs) != 1 || ::read(fd_, &b, 1) != 1)
-            return std::nullopt;
+        if (::poll(&p, 1, timeoutMs) != 1 || ::read(fd_, &b, 1) != 1) return std::nullopt;
         return b;
     }
 
@@ -69,7 +71,8 @@ TEST(SimProgram, AnswersBothProtocolsOverThePty)
     const fs::path link = scratch("kubel");
     const fs::path trace = scratch("trace.txt");
     SimProcess sim;
-    ASSERT_TRUE(sim.start(kKubelSim, {"--a", "100", "--inputs", "0b1010", "--link", link.string(), "--trace", trace.string()}));
+    ASSERT_TRUE(
+        sim.start(kKubelSim, {"--a", "100", "--inputs", "0b1010", "--link", link.string(), "--trace", trace.string()}));
     const std::string path = sim.devicePath();
     EXPECT_EQ(fs::read_symlink(link), path);
     {
@@ -231,12 +234,11 @@ TEST(SimProgram, KeepsAnsweringWhenStartedInTheBackgroundOfAShell)
 
     std::string path;
     pollfd p{out[0], POLLIN, 0};
-    for (char c = 0; ::poll(&p, 1, 3000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n';)
-        path += c;
+    for (char c = 0; ::poll(&p, 1, 3000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n';) path += c;
     ASSERT_FALSE(path.empty());
 
     ASSERT_EQ(::write(master, "status\n", 7), 7); // typed at the shell's prompt
-    ::usleep(600000); // longer than the simulator's idle poll
+    ::usleep(600000);                             // longer than the simulator's idle poll
     Line line(path);
     line.send({12});
     EXPECT_EQ(line.receive(1000), std::optional<std::uint8_t>(0x5F));

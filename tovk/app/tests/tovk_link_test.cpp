@@ -5,15 +5,14 @@
 #include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,14 +27,12 @@ public:
     {
         pid_ = ::fork();
         if (pid_ == 0) {
-            for (const auto& [key, value] : env)
-                ::setenv(key.c_str(), value.c_str(), 1);
+            for (const auto& [key, value] : env) ::setenv(key.c_str(), value.c_str(), 1);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             std::string program = std::string(KUBEL_BIN_DIR) + "/tovk";
             std::vector<char*> argv{program.data()};
             std::vector<std::string> copies = args;
-            for (auto& a : copies)
-                argv.push_back(a.data());
+            for (auto& a : copies) argv.push_back(a.data());
             argv.push_back(nullptr);
             ::execv(program.c_str(), argv.data());
             ::_exit(127);
@@ -68,8 +65,7 @@ bool waitForReadings(const fs::path& trace, std::size_t from, Clock::duration li
 {
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
-        if (readingsSince(trace, from) >= 4)
-            return true;
+        if (readingsSince(trace, from) >= 4) return true;
         std::this_thread::sleep_for(20ms);
     }
     return false;
@@ -80,8 +76,7 @@ bool waitForReadings(const fs::path& trace, std::size_t from, Clock::duration li
 std::string nextLineStartingWith(kubel::sim::SimProcess& sim, const std::string& prefix)
 {
     for (std::string line = sim.readLine(5000); !line.empty(); line = sim.readLine(5000))
-        if (line.rfind(prefix, 0) == 0)
-            return line;
+        if (line.rfind(prefix, 0) == 0) return line;
     return {};
 }
 
@@ -93,8 +88,8 @@ TEST(TovkLink, ThePanelReadsAgainByItselfAfterTheDeviceIsPluggedInAgain)
     const fs::path settings = folder.path() / "TOVKUB.INI";
     tovk::testing::writeFile(settings, "[Tovik]\r\nCom=1\r\n");
     kubel::sim::SimProcess sim;
-    ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim",
-                          {"--link", link.string(), "--trace", trace.string()}));
+    ASSERT_TRUE(
+        sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--link", link.string(), "--trace", trace.string()}));
     TovkProcess tovk({"--settings", settings.string(), "--open", "panel"}, {{"KUBEL_COM1", link.string()}});
     ASSERT_TRUE(waitForReadings(trace, 0, 20s)) << "the panel never read";
 

@@ -1,10 +1,9 @@
 // The device link with the real port layer over a pseudo-terminal, against
 // the built kubel-sim. Real time passes here, so these stay few and short.
 
-#include "tovk/device/device_link.h"
-
 #include "kubel_sim_client.h"
 #include "serial/serial_port.h"
+#include "tovk/device/device_link.h"
 #include "tovk/testing/com_environment.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
@@ -31,15 +30,17 @@ protected:
     PtyLinkTest() { tovk::testing::clearComEnvironment(); }
 
     // Starts kubel-sim and maps COM1 to its terminal through the settings file.
-    void startSimulator(std::vector<std::string> arguments, const std::string& tovikLines = "") {
+    void startSimulator(std::vector<std::string> arguments, const std::string& tovikLines = "")
+    {
         ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", arguments));
-        tovk::testing::writeFile(settingsFile, "[Tovik]\n" + tovikLines + "[Schnittstellen]\nCOM1=" +
-                                                   sim.devicePath() + "\n");
+        tovk::testing::writeFile(settingsFile,
+                                 "[Tovik]\n" + tovikLines + "[Schnittstellen]\nCOM1=" + sim.devicePath() + "\n");
         ASSERT_EQ(link.openDeviceLink("COM1"), 0) << port->errorText();
     }
 
     // The next line of the simulator's output that starts with `prefix`.
-    std::string nextLineStartingWith(const std::string& prefix) {
+    std::string nextLineStartingWith(const std::string& prefix)
+    {
         for (std::string line = sim.readLine(2000); !line.empty(); line = sim.readLine(2000)) {
             if (line.rfind(prefix, 0) == 0) {
                 return line;
@@ -60,7 +61,8 @@ protected:
 
 // The simulator's trace shows the exact bytes: 11, then 95 (pattern 5 in the
 // high half, 1111 in the low half), after the ten resync zeros of the open.
-TEST_F(PtyLinkTest, OutputsReachTheDevice) {
+TEST_F(PtyLinkTest, OutputsReachTheDevice)
+{
     const std::filesystem::path trace = folder.path() / "trace.txt";
     startSimulator({"--trace", trace.string()});
     EXPECT_EQ(link.writeDigitalOutputs(0x25), 0);
@@ -79,10 +81,10 @@ TEST_F(PtyLinkTest, OutputsReachTheDevice) {
     EXPECT_EQ(received, expected);
 }
 
-TEST_F(PtyLinkTest, ReadingsReturnWhatTheDeviceMeasures) {
+TEST_F(PtyLinkTest, ReadingsReturnWhatTheDeviceMeasures)
+{
     // A generous time-out: a busy test machine may hold the simulator back.
-    startSimulator({"--analog", "A=17,B=99,C=173,D=255", "--inputs", "10", "--start", "pressed"},
-                   "tempfangen=2000\n");
+    startSimulator({"--analog", "A=17,B=99,C=173,D=255", "--inputs", "10", "--start", "pressed"}, "tempfangen=2000\n");
 
     EXPECT_EQ(link.readAnalogInput(1), 17);
     EXPECT_EQ(link.readAnalogInput(2), 99);
@@ -95,7 +97,8 @@ TEST_F(PtyLinkTest, ReadingsReturnWhatTheDeviceMeasures) {
     EXPECT_EQ(link.state().portCode, 0);
 }
 
-TEST_F(PtyLinkTest, ASilentDeviceReadsAsZeroAfterTheTimeOut) {
+TEST_F(PtyLinkTest, ASilentDeviceReadsAsZeroAfterTheTimeOut)
+{
     startSimulator({"--silent"}, "tempfangen=60\n");
 
     const auto start = std::chrono::steady_clock::now();
@@ -109,7 +112,8 @@ TEST_F(PtyLinkTest, ASilentDeviceReadsAsZeroAfterTheTimeOut) {
 
 // Pulled out and plugged in again behind the same path: broken at the next
 // reading, working again after reconnect().
-TEST_F(PtyLinkTest, AnUnpluggedDeviceBreaksTheLinkAndComesBackBehindItsPath) {
+TEST_F(PtyLinkTest, AnUnpluggedDeviceBreaksTheLinkAndComesBackBehindItsPath)
+{
     const std::string linkPath = (folder.path() / "kubel").string();
     ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--a", "42", "--link", linkPath}));
     tovk::testing::writeFile(settingsFile, "[Tovik]\ntempfangen=2000\n[Schnittstellen]\nCOM1=" + linkPath + "\n");
@@ -132,9 +136,9 @@ TEST_F(PtyLinkTest, AnUnpluggedDeviceBreaksTheLinkAndComesBackBehindItsPath) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(PtyLinkTest, AMissingPortEndsInSimulation) {
-    tovk::testing::writeFile(settingsFile,
-                             "[Schnittstellen]\nCOM2=" + (folder.path() / "no-such-tty").string() + "\n");
+TEST_F(PtyLinkTest, AMissingPortEndsInSimulation)
+{
+    tovk::testing::writeFile(settingsFile, "[Schnittstellen]\nCOM2=" + (folder.path() / "no-such-tty").string() + "\n");
 
     EXPECT_EQ(link.openDeviceLink("COM2"), -1);
 

@@ -1,6 +1,5 @@
-#include "tovk/device/device_link.h"
-
 #include "serial/fake_serial_port.h"
+#include "tovk/device/device_link.h"
 #include "tovk/testing/com_environment.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
@@ -28,16 +27,21 @@ constexpr std::uint32_t kStart = 5000;
 constexpr const char* kPorts =
     "[Schnittstellen]\r\nCOM1=/dev/fake1\r\nCOM2=/dev/fake2\r\nCOM3=/dev/fake3\r\nCOM4=/dev/fake4\r\n";
 
-Bytes zeros(int n) { return Bytes(n, 0); }
+Bytes zeros(int n)
+{
+    return Bytes(n, 0);
+}
 
-Bytes concat(Bytes a, const Bytes& b) {
+Bytes concat(Bytes a, const Bytes& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 class DeviceLinkTest : public ::testing::Test {
 protected:
-    DeviceLinkTest() {
+    DeviceLinkTest()
+    {
         tovk::testing::clearComEnvironment();
         writeSettings("");
         host.messages = &messages;
@@ -45,19 +49,22 @@ protected:
     }
 
     // [Tovik] lines, then the port mapping.
-    void writeSettings(const std::string& tovikLines) {
+    void writeSettings(const std::string& tovikLines)
+    {
         tovk::testing::writeFile(settingsFile, "[Tovik]\r\n" + tovikLines + kPorts);
     }
 
     // Opens COM1 and forgets the bytes and time of the open.
-    void openSerial(std::string_view name = "COM1") {
+    void openSerial(std::string_view name = "COM1")
+    {
         ASSERT_GE(link.openDeviceLink(name), 0);
         port.clearWritten();
     }
 
     // The Kubel answers each reading command a millisecond after its last
     // byte, as a real one answers after the wire time.
-    void answerReadings(std::uint8_t reply) {
+    void answerReadings(std::uint8_t reply)
+    {
         port.setResponder([reply, pending = 0](std::uint8_t byte, kubel::serial::FakeSerialPort& p) mutable {
             if (pending == 7) { // the channel byte after 7
                 pending = 0;
@@ -79,7 +86,8 @@ protected:
     DeviceLink link{clock, port, messages, host, settingsFile};
 };
 
-TEST_F(DeviceLinkTest, OpenSetsTheLineUpAndResynchronises) {
+TEST_F(DeviceLinkTest, OpenSetsTheLineUpAndResynchronises)
+{
     writeSettings("empfangspuffer=64\r\nsendepuffer=32\r\n");
 
     EXPECT_EQ(link.openDeviceLink("COM3"), 2);
@@ -102,7 +110,8 @@ TEST_F(DeviceLinkTest, OpenSetsTheLineUpAndResynchronises) {
     EXPECT_EQ(host.discards, 0);
 }
 
-TEST_F(DeviceLinkTest, TheEnvironmentNamesTheDeviceBeforeTheSettingsFile) {
+TEST_F(DeviceLinkTest, TheEnvironmentNamesTheDeviceBeforeTheSettingsFile)
+{
     ::setenv("KUBEL_COM2", "/dev/from-environment", 1);
     EXPECT_EQ(link.openDeviceLink("COM2"), 1);
     ::unsetenv("KUBEL_COM2");
@@ -111,7 +120,8 @@ TEST_F(DeviceLinkTest, TheEnvironmentNamesTheDeviceBeforeTheSettingsFile) {
     EXPECT_EQ(comDevicePath(folder.path() / "none.ini", 2), kubel::serial::platformDefaultComPath(2));
 }
 
-TEST_F(DeviceLinkTest, CtrlHeldShowsTheSettingsInTheirOrderBeforeOpening) {
+TEST_F(DeviceLinkTest, CtrlHeldShowsTheSettingsInTheirOrderBeforeOpening)
+{
     writeSettings("empfangspuffer=4\r\nsendepuffer=5\r\ntsenden=30\r\ntempfangen=40\r\nPufferleeren=7\r\n");
     host.ctrlDown = true;
     int opensWhileShown = -1;
@@ -128,7 +138,8 @@ TEST_F(DeviceLinkTest, CtrlHeldShowsTheSettingsInTheirOrderBeforeOpening) {
     EXPECT_EQ(opensWhileShown, 0);
 }
 
-TEST_F(DeviceLinkTest, FailedOpenEndsInSimulationAndNamesThePort) {
+TEST_F(DeviceLinkTest, FailedOpenEndsInSimulationAndNamesThePort)
+{
     port.setOpenable(false);
 
     EXPECT_EQ(link.openDeviceLink("COM2"), -1);
@@ -145,7 +156,8 @@ TEST_F(DeviceLinkTest, FailedOpenEndsInSimulationAndNamesThePort) {
     EXPECT_TRUE(port.written().empty());
 }
 
-TEST_F(DeviceLinkTest, AnUnknownPortNameFailsLikeAMissingPort) {
+TEST_F(DeviceLinkTest, AnUnknownPortNameFailsLikeAMissingPort)
+{
     EXPECT_EQ(link.openDeviceLink("LPT1"), -1);
     EXPECT_EQ(port.openCount(), 0);
     EXPECT_EQ(link.state().portCode, kPortSimulation);
@@ -161,7 +173,8 @@ struct Exchange {
     int result;
 };
 
-TEST_F(DeviceLinkTest, EachOperationSendsItsBytesAndDecodesTheReply) {
+TEST_F(DeviceLinkTest, EachOperationSendsItsBytesAndDecodesTheReply)
+{
     const Exchange exchanges[] = {
         {"outputs 0x25", 0, [](DeviceLink& l) { return l.writeDigitalOutputs(0x25); }, {11, 95}, 0},
         {"outputs 0", 0, [](DeviceLink& l) { return l.writeDigitalOutputs(0); }, {11, 15}, 0},
@@ -187,13 +200,15 @@ TEST_F(DeviceLinkTest, EachOperationSendsItsBytesAndDecodesTheReply) {
     EXPECT_EQ(port.errorClears(), 0);
 }
 
-TEST_F(DeviceLinkTest, WritingOutputsKeepsOnlyFourBitsAsThePattern) {
+TEST_F(DeviceLinkTest, WritingOutputsKeepsOnlyFourBitsAsThePattern)
+{
     openSerial();
     link.writeDigitalOutputs(0x25);
     EXPECT_EQ(link.io().outputPattern, 5);
 }
 
-TEST_F(DeviceLinkTest, SendTimeOutGivesUpJustAfterTsenden) {
+TEST_F(DeviceLinkTest, SendTimeOutGivesUpJustAfterTsenden)
+{
     writeSettings("tsenden=30\r\n");
     openSerial();
     port.setWritable(false);
@@ -207,7 +222,8 @@ TEST_F(DeviceLinkTest, SendTimeOutGivesUpJustAfterTsenden) {
     EXPECT_EQ(link.writeDigitalOutputs(3), 102);
 }
 
-TEST_F(DeviceLinkTest, ReceiveTimeOutGivesUpJustAfterTempfangen) {
+TEST_F(DeviceLinkTest, ReceiveTimeOutGivesUpJustAfterTempfangen)
+{
     writeSettings("tempfangen=50\r\n");
     openSerial();
     const std::uint32_t before = clock.milliseconds();
@@ -218,7 +234,8 @@ TEST_F(DeviceLinkTest, ReceiveTimeOutGivesUpJustAfterTempfangen) {
     EXPECT_EQ(link.state().portCode, 0); // time-outs do not leave serial mode
 }
 
-TEST_F(DeviceLinkTest, ASilentDeviceReadsAsZeroAfterEachTimeOut) {
+TEST_F(DeviceLinkTest, ASilentDeviceReadsAsZeroAfterEachTimeOut)
+{
     openSerial();
     const struct {
         const char* name;
@@ -237,7 +254,8 @@ TEST_F(DeviceLinkTest, ASilentDeviceReadsAsZeroAfterEachTimeOut) {
     }
 }
 
-TEST_F(DeviceLinkTest, TimeOutsCountAcrossTheClockWrap) {
+TEST_F(DeviceLinkTest, TimeOutsCountAcrossTheClockWrap)
+{
     clock.set(0xFFFFFFF0u);
     openSerial();
     const std::uint32_t before = clock.milliseconds();
@@ -245,7 +263,8 @@ TEST_F(DeviceLinkTest, TimeOutsCountAcrossTheClockWrap) {
     EXPECT_EQ(clock.milliseconds() - before, 21u);
 }
 
-TEST_F(DeviceLinkTest, AReplyOnItsWayWithinTheLimitIsTaken) {
+TEST_F(DeviceLinkTest, AReplyOnItsWayWithinTheLimitIsTaken)
+{
     openSerial();
     port.queueReply(42, 20);
     EXPECT_EQ(link.receiveDeviceByte(), 42);
@@ -258,7 +277,8 @@ TEST_F(DeviceLinkTest, AReplyOnItsWayWithinTheLimitIsTaken) {
 // the command and its reply: an answer that is already there when the
 // receive starts (the process was held up after the last command byte) is
 // the answer, not a stale byte.
-TEST_F(DeviceLinkTest, PufferleerenEmptiesTheReceiveQueueBeforeEachCommand) {
+TEST_F(DeviceLinkTest, PufferleerenEmptiesTheReceiveQueueBeforeEachCommand)
+{
     openSerial();
     const int inputFlushes = port.inputFlushes();
     port.queueReply(99); // a stale byte that has already arrived
@@ -283,7 +303,8 @@ TEST_F(DeviceLinkTest, PufferleerenEmptiesTheReceiveQueueBeforeEachCommand) {
 
 // Bytes handed over by earlier sends may still be on their way; only what a
 // failed send left behind is thrown away.
-TEST_F(DeviceLinkTest, PufferleerenEmptiesTheSendQueueOnlyAfterAFailedSend) {
+TEST_F(DeviceLinkTest, PufferleerenEmptiesTheSendQueueOnlyAfterAFailedSend)
+{
     openSerial();
     const int outputFlushes = port.outputFlushes();
 
@@ -298,7 +319,8 @@ TEST_F(DeviceLinkTest, PufferleerenEmptiesTheSendQueueOnlyAfterAFailedSend) {
     EXPECT_EQ(port.outputFlushes(), outputFlushes + 1);
 }
 
-TEST_F(DeviceLinkTest, WithoutPufferleerenNothingIsThrownAway) {
+TEST_F(DeviceLinkTest, WithoutPufferleerenNothingIsThrownAway)
+{
     writeSettings("Pufferleeren=0\r\n");
     openSerial();
     const int inputFlushes = port.inputFlushes();
@@ -315,7 +337,8 @@ TEST_F(DeviceLinkTest, WithoutPufferleerenNothingIsThrownAway) {
     EXPECT_EQ(port.outputFlushes(), outputFlushes);
 }
 
-TEST_F(DeviceLinkTest, ResyncSendsTenZerosAndWaitsAboutThirtyMilliseconds) {
+TEST_F(DeviceLinkTest, ResyncSendsTenZerosAndWaitsAboutThirtyMilliseconds)
+{
     openSerial();
     const int inputFlushes = port.inputFlushes();
     const std::uint32_t before = clock.milliseconds();
@@ -327,7 +350,8 @@ TEST_F(DeviceLinkTest, ResyncSendsTenZerosAndWaitsAboutThirtyMilliseconds) {
     EXPECT_EQ(port.inputFlushes(), inputFlushes + 1);
 }
 
-TEST_F(DeviceLinkTest, ResyncWaitsWithoutAPortToo) {
+TEST_F(DeviceLinkTest, ResyncWaitsWithoutAPortToo)
+{
     for (auto enter : {&DeviceLink::enterCardMode, &DeviceLink::enterSimulation}) {
         (link.*enter)();
         const std::uint32_t before = clock.milliseconds();
@@ -337,7 +361,8 @@ TEST_F(DeviceLinkTest, ResyncWaitsWithoutAPortToo) {
     EXPECT_TRUE(port.written().empty());
 }
 
-TEST_F(DeviceLinkTest, CardModeExchangesNothing) {
+TEST_F(DeviceLinkTest, CardModeExchangesNothing)
+{
     link.enterCardMode();
 
     EXPECT_EQ(link.sendDeviceByte(7), 0);
@@ -353,18 +378,16 @@ TEST_F(DeviceLinkTest, CardModeExchangesNothing) {
     EXPECT_EQ(port.openCount(), 0);
 }
 
-TEST_F(DeviceLinkTest, SimulationFollowsTheClock) {
+TEST_F(DeviceLinkTest, SimulationFollowsTheClock)
+{
     link.enterSimulation();
     const struct {
         std::uint32_t ms;
         int channelA; // channels 1 and 4
         int channelB; // channels 2 and 3
     } samples[] = {
-        {0, 127, 254},
-        {5000, 216, 213},
-        {10000, 253, 119}, // 253.9999…: truncated, and 6.283 is not 2π
-        {12345, 245, 72},
-        {30000, 0, 150},
+        {0, 127, 254},    {5000, 216, 213}, {10000, 253, 119}, // 253.9999…: truncated, and 6.283 is not 2π
+        {12345, 245, 72}, {30000, 0, 150},
     };
     for (const auto& s : samples) {
         SCOPED_TRACE(s.ms);
@@ -380,7 +403,8 @@ TEST_F(DeviceLinkTest, SimulationFollowsTheClock) {
     }
 }
 
-TEST_F(DeviceLinkTest, SimulationWritesNothingAndReadsNoButtonOrBattery) {
+TEST_F(DeviceLinkTest, SimulationWritesNothingAndReadsNoButtonOrBattery)
+{
     link.enterSimulation();
     const std::uint32_t before = clock.milliseconds();
 
@@ -393,7 +417,8 @@ TEST_F(DeviceLinkTest, SimulationWritesNothingAndReadsNoButtonOrBattery) {
     EXPECT_TRUE(port.written().empty());
 }
 
-TEST_F(DeviceLinkTest, CheckReopensASilentPort) {
+TEST_F(DeviceLinkTest, CheckReopensASilentPort)
+{
     openSerial("COM3");
     const int opens = port.openCount();
 
@@ -405,7 +430,8 @@ TEST_F(DeviceLinkTest, CheckReopensASilentPort) {
     EXPECT_THAT(port.written(), ElementsAreArray(concat({12}, zeros(10))));
 }
 
-TEST_F(DeviceLinkTest, CheckWhoseReopenFailsEndsInSimulation) {
+TEST_F(DeviceLinkTest, CheckWhoseReopenFailsEndsInSimulation)
+{
     openSerial("COM4");
     port.setOpenable(false);
 
@@ -417,7 +443,8 @@ TEST_F(DeviceLinkTest, CheckWhoseReopenFailsEndsInSimulation) {
     EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM4.\n\nSimulation aktiviert.");
 }
 
-TEST_F(DeviceLinkTest, CloseAndModeSwitchesReleaseThePort) {
+TEST_F(DeviceLinkTest, CloseAndModeSwitchesReleaseThePort)
+{
     openSerial();
     EXPECT_EQ(link.closeDeviceLink(), 0);
     EXPECT_EQ(link.state().portCode, kPortCard);
@@ -438,7 +465,8 @@ TEST_F(DeviceLinkTest, CloseAndModeSwitchesReleaseThePort) {
     EXPECT_FALSE(link.state().simulation);
 }
 
-TEST_F(DeviceLinkTest, WaitMillisecondsWaitsOnTheClock) {
+TEST_F(DeviceLinkTest, WaitMillisecondsWaitsOnTheClock)
+{
     link.waitMilliseconds(500);
     EXPECT_EQ(clock.milliseconds(), kStart + 500);
     link.waitMilliseconds(0);
@@ -448,13 +476,15 @@ TEST_F(DeviceLinkTest, WaitMillisecondsWaitsOnTheClock) {
 // The link's condition as the status field and the instruments see it.
 class LinkConditionTest : public DeviceLinkTest {
 protected:
-    LinkConditionTest() {
+    LinkConditionTest()
+    {
         link.addConditionObserver([this] { seen.push_back(link.statusText()); });
         link.setPortLister([this] { return present; });
     }
 
     // COM1 maps to a device file that exists, so that it can vanish.
-    std::filesystem::path mapCom1ToFile(const std::string& name) {
+    std::filesystem::path mapCom1ToFile(const std::string& name)
+    {
         const auto device = folder.path() / name;
         tovk::testing::writeFile(device, "");
         tovk::testing::writeFile(settingsFile, "[Schnittstellen]\r\nCOM1=" + device.string() + "\r\n");
@@ -465,7 +495,8 @@ protected:
     std::vector<kubel::serial::PortInfo> present;
 };
 
-TEST_F(LinkConditionTest, ModesAndThePortShowInTheStatus) {
+TEST_F(LinkConditionTest, ModesAndThePortShowInTheStatus)
+{
     openSerial();
     EXPECT_EQ(link.condition(), LinkCondition::Connected);
     EXPECT_EQ(link.statusText(), "Kubel an COM1 (/dev/fake1)");
@@ -477,7 +508,8 @@ TEST_F(LinkConditionTest, ModesAndThePortShowInTheStatus) {
     EXPECT_THAT(seen, ElementsAre("Kubel an COM1 (/dev/fake1)", "Karte", "Simulation", "Karte"));
 }
 
-TEST_F(LinkConditionTest, AFailedOpenShowsTheSimulationAsAFallback) {
+TEST_F(LinkConditionTest, AFailedOpenShowsTheSimulationAsAFallback)
+{
     port.setOpenable(false);
     link.openDeviceLink("COM2");
     EXPECT_TRUE(link.simulationIsFallback());
@@ -491,7 +523,8 @@ TEST_F(LinkConditionTest, AFailedOpenShowsTheSimulationAsAFallback) {
 
 // A Kubel switched off on a working port keeps reading 0, but after ten
 // time-outs in a row the status says so, until the next answer.
-TEST_F(LinkConditionTest, TenTimeOutsInARowReadAsNotAnsweringUntilTheNextAnswer) {
+TEST_F(LinkConditionTest, TenTimeOutsInARowReadAsNotAnsweringUntilTheNextAnswer)
+{
     openSerial();
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(link.readAnalogInput(1), 0);
@@ -506,11 +539,12 @@ TEST_F(LinkConditionTest, TenTimeOutsInARowReadAsNotAnsweringUntilTheNextAnswer)
     answerReadings(77);
     EXPECT_EQ(link.readAnalogInput(1), 77);
     EXPECT_EQ(link.condition(), LinkCondition::Connected);
-    EXPECT_THAT(seen, ElementsAre("Kubel an COM1 (/dev/fake1)", "Kubel an COM1 antwortet nicht",
-                                  "Kubel an COM1 (/dev/fake1)"));
+    EXPECT_THAT(
+        seen, ElementsAre("Kubel an COM1 (/dev/fake1)", "Kubel an COM1 antwortet nicht", "Kubel an COM1 (/dev/fake1)"));
 }
 
-TEST_F(LinkConditionTest, AVanishedPortIsBrokenAndNoLongerWaitedFor) {
+TEST_F(LinkConditionTest, AVanishedPortIsBrokenAndNoLongerWaitedFor)
+{
     openSerial();
     answerReadings(77);
     port.unplug();
@@ -531,7 +565,8 @@ TEST_F(LinkConditionTest, AVanishedPortIsBrokenAndNoLongerWaitedFor) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(LinkConditionTest, ReconnectReopensTheSamePathOnceItIsBack) {
+TEST_F(LinkConditionTest, ReconnectReopensTheSamePathOnceItIsBack)
+{
     const auto device = mapCom1ToFile("ttyUSB0");
     openSerial();
     port.unplug();
@@ -557,7 +592,8 @@ TEST_F(LinkConditionTest, ReconnectReopensTheSamePathOnceItIsBack) {
 
 // A USB adapter plugged in again may get a new name; its serial number
 // finds it. Another adapter is never taken in its place.
-TEST_F(LinkConditionTest, ReconnectFindsTheSameAdapterUnderANewNameOnly) {
+TEST_F(LinkConditionTest, ReconnectFindsTheSameAdapterUnderANewNameOnly)
+{
     const auto first = mapCom1ToFile("ttyUSB0");
     present = {{first.string(), "FT232R USB UART", "FTDI", "A10K1234", true}};
     openSerial();
@@ -594,17 +630,23 @@ struct OpenFailureCase {
     const char* hintPart; // nullptr: the plain message
 };
 
-TEST_F(LinkConditionTest, ARefusedOpenSaysWhyAndWhatToDo) {
+TEST_F(LinkConditionTest, ARefusedOpenSaysWhyAndWhatToDo)
+{
     const std::vector<OpenFailureCase> cases = {
         {"permission", kubel::serial::OpenFailure::PermissionDenied, {}, "Keine Berechtigung für /dev/fake1"},
         {"busy", kubel::serial::OpenFailure::Busy, {}, "/dev/fake1 ist belegt"},
-        {"one adapter", kubel::serial::OpenFailure::Missing,
+        {"one adapter",
+         kubel::serial::OpenFailure::Missing,
          {{"/dev/ttyS0", "", "", "", false}, {"/dev/ttyUSB3", "CP2102 USB to UART", "Silicon Labs", "0001", true}},
          "Angeschlossen ist der USB-Adapter /dev/ttyUSB3 (CP2102 USB to UART)"},
-        {"an adapter COM2 leads to", kubel::serial::OpenFailure::Missing,
-         {{"/dev/fake2", "CP2102 USB to UART", "Silicon Labs", "0001", true}}, nullptr},
-        {"two adapters", kubel::serial::OpenFailure::Missing,
-         {{"/dev/ttyUSB0", "", "", "1", true}, {"/dev/ttyUSB1", "", "", "2", true}}, nullptr},
+        {"an adapter COM2 leads to",
+         kubel::serial::OpenFailure::Missing,
+         {{"/dev/fake2", "CP2102 USB to UART", "Silicon Labs", "0001", true}},
+         nullptr},
+        {"two adapters",
+         kubel::serial::OpenFailure::Missing,
+         {{"/dev/ttyUSB0", "", "", "1", true}, {"/dev/ttyUSB1", "", "", "2", true}},
+         nullptr},
         {"none", kubel::serial::OpenFailure::Missing, {}, nullptr},
     };
     for (const auto& c : cases) {

@@ -6,7 +6,8 @@
 
 #include <csignal>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::signal(SIGPIPE, SIG_IGN); // a simulator that ended must not end the tests
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);

@@ -1,21 +1,19 @@
-#include "tovk/device/program_settings.h"
-
 #include "profile/profile.h"
 #include "serial/fake_serial_port.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
+#include "tovk/device/settings_dialog_model.h"
 #include "tovk/testing/com_environment.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
 #include "tovk/testing/scratch_files.h"
-#include "tovk/device/device_link.h"
-#include "tovk/device/settings_dialog_model.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 namespace tovk {
 namespace {
@@ -29,7 +27,8 @@ using tovk::testing::writeFile;
 constexpr const char* kPorts =
     "[Schnittstellen]\r\nCOM1=/dev/fake1\r\nCOM2=/dev/fake2\r\nCOM3=/dev/fake3\r\nCOM4=/dev/fake4\r\n";
 
-TEST(ProgramSettingsTest, FilesLiveInTheProgramFolder) {
+TEST(ProgramSettingsTest, FilesLiveInTheProgramFolder)
+{
     const ProgramSettings s = makeProgramSettings("/opt/kubel/bin/tovk");
     EXPECT_EQ(s.programFolder, "/opt/kubel/bin");
     EXPECT_EQ(s.settingsFile, "/opt/kubel/bin/TOVKUB.INI");
@@ -46,7 +45,8 @@ TEST(ProgramSettingsTest, FilesLiveInTheProgramFolder) {
     EXPECT_TRUE(makeProgramSettings("tovk").settingsFile.is_absolute());
 }
 
-TEST(ProgramSettingsTest, UserSettingsStartAsACopyOfTheOnesBesideTheProgram) {
+TEST(ProgramSettingsTest, UserSettingsStartAsACopyOfTheOnesBesideTheProgram)
+{
     TempFolder folder;
     const auto program = folder.path() / "bin";
     const auto config = folder.path() / "config";
@@ -68,7 +68,8 @@ TEST(ProgramSettingsTest, UserSettingsStartAsACopyOfTheOnesBesideTheProgram) {
     EXPECT_TRUE(std::filesystem::is_directory(fresh.parent_path()));
 }
 
-TEST(ProgramSettingsTest, AProgramFolderThatMayNotBeWrittenMovesTheSettings) {
+TEST(ProgramSettingsTest, AProgramFolderThatMayNotBeWrittenMovesTheSettings)
+{
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root may write every folder";
     }
@@ -85,17 +86,16 @@ TEST(ProgramSettingsTest, AProgramFolderThatMayNotBeWrittenMovesTheSettings) {
     EXPECT_EQ(s.helpFile, program / "TOVKUB.HLP");
 }
 
-TEST(ProgramSettingsTest, CardAddressTexts) {
+TEST(ProgramSettingsTest, CardAddressTexts)
+{
     const struct {
         const char* text;
         std::int16_t current;
         std::int16_t expected;
     } cases[] = {
-        {"$3F8", 500, 1016},   {"$3f8", 500, 1016},      {"1016", 500, 1016},
-        {"0", 500, 768},       {"$0", 500, 768},         {"abc", 500, 500},
-        {"", 500, 500},        {"$", 500, 500},          {"12x", 500, 500},
-        {"$3G", 500, 500},     {"-5", 500, -5},          {"$FFFF", 500, -1},
-        {"$10000", 500, 500},  {"40000", 500, 500},      {" 912 ", 500, 912},
+        {"$3F8", 500, 1016},     {"$3f8", 500, 1016}, {"1016", 500, 1016},  {"0", 500, 768},     {"$0", 500, 768},
+        {"abc", 500, 500},       {"", 500, 500},      {"$", 500, 500},      {"12x", 500, 500},   {"$3G", 500, 500},
+        {"-5", 500, -5},         {"$FFFF", 500, -1},  {"$10000", 500, 500}, {"40000", 500, 500}, {" 912 ", 500, 912},
         {"123456789", 500, 500}, // eight characters taken: 12345678 is out of range
         {"00000768x", 500, 768}, // the ninth character is not read
     };
@@ -107,15 +107,18 @@ TEST(ProgramSettingsTest, CardAddressTexts) {
 
 class StartupTest : public ::testing::Test {
 protected:
-    StartupTest() {
+    StartupTest()
+    {
         tovk::testing::clearComEnvironment();
         link.setPortLister([] { return std::vector<kubel::serial::PortInfo>{}; });
     }
 
-    void writeSettings(const std::string& tovikLines) {
+    void writeSettings(const std::string& tovikLines)
+    {
         writeFile(settings.settingsFile, "[Tovik]\r\n" + tovikLines + kPorts);
     }
-    std::string savedKey(const char* key) {
+    std::string savedKey(const char* key)
+    {
         return kubel::profile::readString(settings.settingsFile, "Tovik", key, "<none>");
     }
 
@@ -128,7 +131,8 @@ protected:
     DeviceLink link{clock, port, messages, host, settings.settingsFile};
 };
 
-TEST_F(StartupTest, NoSettingsFileStartsTheSimulationAndSavesIt) {
+TEST_F(StartupTest, NoSettingsFileStartsTheSimulationAndSavesIt)
+{
     chooseLinkAtStartup(settings, link);
 
     EXPECT_EQ(link.state().portCode, kPortSimulation);
@@ -142,16 +146,20 @@ TEST_F(StartupTest, NoSettingsFileStartsTheSimulationAndSavesIt) {
     EXPECT_EQ(savedKey("Com"), "-9");
 }
 
-TEST_F(StartupTest, StoredComValuesChooseTheMode) {
+TEST_F(StartupTest, StoredComValuesChooseTheMode)
+{
     const struct {
         const char* com;
         std::int16_t portCode;
         bool simulation;
         const char* saved;
     } cases[] = {
-        {"0", kPortCard, false, "0"},   {"1", 0, false, "1"},
-        {"3", 2, false, "3"},           {"4", 3, false, "4"},
-        {"-9", kPortSimulation, true, "-9"}, {"5", kPortSimulation, true, "-9"},
+        {"0", kPortCard, false, "0"},
+        {"1", 0, false, "1"},
+        {"3", 2, false, "3"},
+        {"4", 3, false, "4"},
+        {"-9", kPortSimulation, true, "-9"},
+        {"5", kPortSimulation, true, "-9"},
         {"-1", kPortSimulation, true, "-9"},
     };
     for (const auto& c : cases) {
@@ -171,7 +179,8 @@ TEST_F(StartupTest, StoredComValuesChooseTheMode) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(StartupTest, Com3OpensThatPort) {
+TEST_F(StartupTest, Com3OpensThatPort)
+{
     writeSettings("Com=3\r\n");
     chooseLinkAtStartup(settings, link);
     EXPECT_EQ(port.openedPath(), "/dev/fake3");
@@ -180,7 +189,8 @@ TEST_F(StartupTest, Com3OpensThatPort) {
 
 // One start without the box must not turn the next lesson into a
 // simulation: the fallback keeps the stored port.
-TEST_F(StartupTest, AFailedOpenAtStartUpKeepsTheStoredPort) {
+TEST_F(StartupTest, AFailedOpenAtStartUpKeepsTheStoredPort)
+{
     writeSettings("Com=2\r\n");
     port.setOpenable(false);
 
@@ -197,16 +207,16 @@ TEST_F(StartupTest, AFailedOpenAtStartUpKeepsTheStoredPort) {
     EXPECT_EQ(savedKey("Com"), "-9");
 }
 
-TEST_F(StartupTest, SavingKeepsTheRestOfTheFile) {
-    const std::string before =
-        "; Einstellungen von Tovik\r\n"
-        "[Tovik]\r\n"
-        "tsenden=30\r\n"
-        "Com=3\r\n"
-        "init=0\r\n"
-        "Adr=768\r\n"
-        "[Schnittstellen]\r\n"
-        "COM3=/dev/fake3\r\n";
+TEST_F(StartupTest, SavingKeepsTheRestOfTheFile)
+{
+    const std::string before = "; Einstellungen von Tovik\r\n"
+                               "[Tovik]\r\n"
+                               "tsenden=30\r\n"
+                               "Com=3\r\n"
+                               "init=0\r\n"
+                               "Adr=768\r\n"
+                               "[Schnittstellen]\r\n"
+                               "COM3=/dev/fake3\r\n";
     writeFile(settings.settingsFile, before);
     chooseLinkAtStartup(settings, link);
     settings.cardAddress = 1016;
@@ -221,7 +231,8 @@ TEST_F(StartupTest, SavingKeepsTheRestOfTheFile) {
     EXPECT_EQ(readInitKey(settings), 0);
 }
 
-TEST_F(StartupTest, AReadOnlySettingsFileIsLeftAsItIsWithoutAMessage) {
+TEST_F(StartupTest, AReadOnlySettingsFileIsLeftAsItIsWithoutAMessage)
+{
     // A teacher pins the port by taking the write permission away.
     writeSettings("Com=3\r\nAdr=768\r\n");
     const std::string before = readFile(settings.settingsFile);
@@ -243,7 +254,8 @@ protected:
     SettingsDialogModel dialog{settings, link};
 };
 
-TEST_F(SettingsDialogTest, OpeningInCardModeWithTheCardHiddenSwitchesToSimulation) {
+TEST_F(SettingsDialogTest, OpeningInCardModeWithTheCardHiddenSwitchesToSimulation)
+{
     writeSettings("Com=0\r\n");
     chooseLinkAtStartup(settings, link);
 
@@ -256,7 +268,8 @@ TEST_F(SettingsDialogTest, OpeningInCardModeWithTheCardHiddenSwitchesToSimulatio
     EXPECT_EQ(dialog.addressText(), "768");
 }
 
-TEST_F(SettingsDialogTest, OpeningWithTheCardShownKeepsCardMode) {
+TEST_F(SettingsDialogTest, OpeningWithTheCardShownKeepsCardMode)
+{
     settings.cardOptionHidden = false;
     link.enterCardMode();
 
@@ -267,7 +280,8 @@ TEST_F(SettingsDialogTest, OpeningWithTheCardShownKeepsCardMode) {
     EXPECT_EQ(dialog.markedPortRadio(), comtree::kRadioCard);
 }
 
-TEST_F(SettingsDialogTest, RadiosForPortCodes) {
+TEST_F(SettingsDialogTest, RadiosForPortCodes)
+{
     const struct {
         std::int16_t portCode;
         int radio;
@@ -277,7 +291,8 @@ TEST_F(SettingsDialogTest, RadiosForPortCodes) {
     }
 }
 
-TEST_F(SettingsDialogTest, ChoosingAPortSwitchesAtOnce) {
+TEST_F(SettingsDialogTest, ChoosingAPortSwitchesAtOnce)
+{
     writeSettings("");
     link.enterSimulation();
     dialog.open();
@@ -302,7 +317,8 @@ TEST_F(SettingsDialogTest, ChoosingAPortSwitchesAtOnce) {
     EXPECT_EQ(dialog.choosePort(comtree::kOk), comtree::kRadioCard); // not a port radio
 }
 
-TEST_F(SettingsDialogTest, AFailedOpenMarksSimulation) {
+TEST_F(SettingsDialogTest, AFailedOpenMarksSimulation)
+{
     writeSettings("");
     port.setOpenable(false);
     dialog.open();
@@ -315,7 +331,8 @@ TEST_F(SettingsDialogTest, AFailedOpenMarksSimulation) {
     EXPECT_EQ(savedKey("Com"), "4");
 }
 
-TEST_F(SettingsDialogTest, AssigningAPortWritesTheMappingAndKeepsTheFile) {
+TEST_F(SettingsDialogTest, AssigningAPortWritesTheMappingAndKeepsTheFile)
+{
     writeSettings("Com=1\r\n");
     dialog.assignPort(2, "/dev/ttyUSB0");
     EXPECT_EQ(kubel::profile::readString(settings.settingsFile, "Schnittstellen", "COM2", ""), "/dev/ttyUSB0");
@@ -324,7 +341,8 @@ TEST_F(SettingsDialogTest, AssigningAPortWritesTheMappingAndKeepsTheFile) {
     EXPECT_EQ(savedKey("Com"), "1");
 }
 
-TEST_F(SettingsDialogTest, OkTakesOverAddressAndFlags) {
+TEST_F(SettingsDialogTest, OkTakesOverAddressAndFlags)
+{
     const SettingsDialogFlags chosen{false, false, true, true, true};
 
     dialog.accept("$3F8", chosen);
@@ -341,7 +359,8 @@ TEST_F(SettingsDialogTest, OkTakesOverAddressAndFlags) {
     EXPECT_EQ(settings.cardAddress, 1016);
 }
 
-TEST_F(SettingsDialogTest, CancelKeepsTheNewPortButNotTheFlags) {
+TEST_F(SettingsDialogTest, CancelKeepsTheNewPortButNotTheFlags)
+{
     writeSettings("");
     link.enterSimulation();
     const SettingsDialogFlags before = dialog.flags();

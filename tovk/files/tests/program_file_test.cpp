@@ -1,5 +1,5 @@
-#include "tovk/files/program_file.h"
 #include "tovk/device/message_box.h"
+#include "tovk/files/program_file.h"
 #include "tovk/testing/recording_messages.h"
 #include "tovk/testing/scratch_files.h"
 
@@ -27,8 +27,8 @@ ProgramDocument sampleDocument()
 {
     ProgramDocument document;
     document.resetToNewProgram("15.1.2027");
-    document.program().replaceAll({"PROGRAMM", " Wiederhole ", "\t Ausg\xE4nge = IOIO",
-                                   "\t Warte 0.5 Sekunden", " Bis Tastendruck", "ENDE."});
+    document.program().replaceAll(
+        {"PROGRAMM", " Wiederhole ", "\t Ausg\xE4nge = IOIO", "\t Warte 0.5 Sekunden", " Bis Tastendruck", "ENDE."});
     document.setInfo({"Ampel", "15.1.2027", "7b", "Eine Ampel", 750});
     return document;
 }
@@ -38,9 +38,9 @@ TEST_F(ProgramFileTest, SaveWritesTenHeadLinesAndTheLinesByteForByte)
     auto document = sampleDocument();
     const auto file = folder / "AMPEL.TVK";
     ASSERT_TRUE(saveProgram(document, file, messages));
-    const std::string expectedHead = "[Tovik]\r\nDatei=" + file.string()
-        + "\r\nName=Ampel\r\nDatum=15.1.2027\r\nKlasse=7b\r\nInfo=Eine Ampel\r\n"
-          "Delay=750\r\nVersion=1.10\r\n";
+    const std::string expectedHead = "[Tovik]\r\nDatei=" + file.string() +
+                                     "\r\nName=Ampel\r\nDatum=15.1.2027\r\nKlasse=7b\r\nInfo=Eine Ampel\r\n"
+                                     "Delay=750\r\nVersion=1.10\r\n";
     const auto bytes = readFile(file);
     EXPECT_EQ(bytes.substr(0, expectedHead.size()), expectedHead);
     EXPECT_NE(bytes.find("\r\nAutor="), std::string::npos);
@@ -101,8 +101,7 @@ TEST_F(ProgramFileTest, HeadValuesAreWrittenAsTheyAreAndLineBreaksAsPilcrows)
     // Still ten head lines: the eleventh line is the head line of the program.
     std::istringstream in(bytes);
     std::string line;
-    for (int i = 0; i < 11; ++i)
-        std::getline(in, line);
+    for (int i = 0; i < 11; ++i) std::getline(in, line);
     EXPECT_EQ(line, "PROGRAMM\r");
 
     // Read back byte for byte; the blank in front of the date goes, as a
@@ -119,7 +118,8 @@ TEST(ProgramFileParse, HeadValuesAreReadByteForByte)
 {
     const auto content = parseProgramFile("[Tovik]\r\nDatei=C:\\TOVIK\\X.TVK\r\n"
                                           "Name=C:\\neu\\tabelle\r\nDatum=\\s5.1.2026\r\n"
-                                          "Klasse=\\\"7b\\\"\r\nInfo=a\\nb\xB6" "c\xB6\r\n"
+                                          "Klasse=\\\"7b\\\"\r\nInfo=a\\nb\xB6"
+                                          "c\xB6\r\n"
                                           "Delay=20\r\nVersion=1.10\r\nAutor=x\r\nLine=10\r\n"
                                           "PROGRAMM\r\nENDE.\r\n");
     EXPECT_EQ(content.info.name, "C:\\neu\\tabelle");
@@ -164,8 +164,7 @@ TEST_F(ProgramFileTest, OverwriteIsAskedAndCancelLeavesTheOldFile)
     writeFile(umlauts, "old content");
     messages.answers = {MessageAnswer::Cancel};
     EXPECT_FALSE(saveProgram(document, umlauts, messages));
-    EXPECT_EQ(messages.texts().back(),
-              "Datei ÜBUNG Äß÷.TVK\nexistiert bereits.\n\nÜberschreiben?");
+    EXPECT_EQ(messages.texts().back(), "Datei ÜBUNG Äß÷.TVK\nexistiert bereits.\n\nÜberschreiben?");
 }
 
 TEST_F(ProgramFileTest, FailedSaveLeavesEverythingAsItWas)
@@ -191,8 +190,7 @@ TEST_F(ProgramFileTest, RelativePathIsMadeAbsolute)
     fs::current_path(before);
     ASSERT_TRUE(saved);
     EXPECT_EQ(document.fileName(), folder / "REL.TVK");
-    EXPECT_NE(readFile(folder / "REL.TVK").find("Datei=" + (folder / "REL.TVK").string() + "\r\n"),
-              std::string::npos);
+    EXPECT_NE(readFile(folder / "REL.TVK").find("Datei=" + (folder / "REL.TVK").string() + "\r\n"), std::string::npos);
 }
 
 TEST_F(ProgramFileTest, PathIsWrittenAsItIsAndTheHeadStaysTenLines)
@@ -234,8 +232,8 @@ TEST(ProgramFileParse, FieldsAreCutToTheirLengths)
 {
     const std::string longName(200, 'n');
     const std::string longInfo(3000, 'i');
-    const auto content = parseProgramFile("[Tovik]\r\nName=" + longName + "\r\nInfo=" + longInfo
-                                          + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nPROGRAMM\r\n");
+    const auto content = parseProgramFile("[Tovik]\r\nName=" + longName + "\r\nInfo=" + longInfo +
+                                          "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nPROGRAMM\r\n");
     EXPECT_EQ(content.info.name.size(), 79u);
     EXPECT_EQ(content.info.description.size(), 1023u);
 }
@@ -258,20 +256,16 @@ TEST(ProgramFileParse, FileSavedAsUtf8IsReadAsWindows1252)
         EXPECT_EQ(content.lines, (ProgramLines{"PROGRAMM", " Ausg\xE4nge = IOIO", "ENDE."}));
     }
     // Windows-1252 text stays byte for byte.
-    EXPECT_EQ(parseProgramFile("PROGRAMM\r\n Ausg\xE4nge = IOIO\r\n").lines[1],
-              " Ausg\xE4nge = IOIO");
+    EXPECT_EQ(parseProgramFile("PROGRAMM\r\n Ausg\xE4nge = IOIO\r\n").lines[1], " Ausg\xE4nge = IOIO");
 }
 
 TEST_F(ProgramFileTest, HandWrittenFilesOpen)
 {
     std::string binary = "[Tovik]\n";
-    for (int i = 0; i < 9; ++i)
-        binary += "Unsinn\n";
-    for (int b = 0; b < 256; ++b)
-        binary += static_cast<char>(b);
+    for (int i = 0; i < 9; ++i) binary += "Unsinn\n";
+    for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
     std::string manyLines = "[Tovik]\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nPROGRAMM\r\n";
-    for (int i = 0; i < 10000; ++i)
-        manyLines += " Zahl + 1\r\n";
+    for (int i = 0; i < 10000; ++i) manyLines += " Zahl + 1\r\n";
     manyLines += "ENDE.\r\n";
     writeFile(folder / "BIN.TVK", binary);
     writeFile(folder / "VIEL.TVK", manyLines);

@@ -1,7 +1,7 @@
-#include "tovk/resources/dialog_ids.h"
 #include "tovk//files/ui/file_selector.h"
 
 #include "codepage/codepage.h"
+#include "tovk/resources/dialog_ids.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,8 +26,7 @@ constexpr int kDirectoryRole = Qt::UserRole + 1;
 
 bool endsWithSeparator(const QString& text)
 {
-    return text.endsWith(QLatin1Char('/')) || text.endsWith(QLatin1Char('\\')) ||
-           text.endsWith(QLatin1Char(':'));
+    return text.endsWith(QLatin1Char('/')) || text.endsWith(QLatin1Char('\\')) || text.endsWith(QLatin1Char(':'));
 }
 
 } // namespace
@@ -51,8 +50,7 @@ QChar forbiddenFileNameCharacter(const QString& name)
     // characters are handled before.
     static const QString forbidden = QStringLiteral("\"<>|:");
     for (QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c))
-            return c;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c)) return c;
     return {};
 }
 
@@ -60,21 +58,19 @@ QString programFileName(const QString& typed, const QString& directory)
 {
     QString base = typed;
     const int dot = base.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        base.truncate(dot);
+    if (dot >= 0) base.truncate(dot);
     const QString wanted = base + QStringLiteral(".TVK");
     // Folders on this system tell letter case apart; a file the listing
     // showed in small letters is the one meant.
     const QStringList present = QDir(directory).entryList(QDir::Files);
     for (const QString& name : present)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return name;
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0) return name;
     return upperFileName(wanted);
 }
 
 FileSelector::FileSelector(const QString& title, const FileSelectorMemory& memory, QWidget* parent)
-    : CommandDialog(parent), startDirectory_(QDir::currentPath()), path_(new QLabel(this)),
-      name_(new QLineEdit(this)), list_(new QListWidget(this))
+    : CommandDialog(parent), startDirectory_(QDir::currentPath()), path_(new QLabel(this)), name_(new QLineEdit(this)),
+      list_(new QListWidget(this))
 {
     setObjectName(resources::templateName(resources::DialogTemplate::FileSelection));
     setWindowTitle(QStringLiteral("DATEIAUSWAHL"));
@@ -112,8 +108,7 @@ FileSelector::FileSelector(const QString& title, const FileSelectorMemory& memor
     // Moving through the list with the arrow keys takes the entry as a click
     // does, so that Enter then opens it; refilling the list does not.
     connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item)
-            entryClicked(item);
+        if (item) entryClicked(item);
     });
     connect(list_, &QListWidget::itemDoubleClicked, this, &FileSelector::entryActivated);
     fill();
@@ -129,8 +124,7 @@ void FileSelector::fill()
     list_->clear();
     const QFileInfoList files = here.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files)
-        if (matchesMask(file.fileName(), mask_))
-            list_->addItem(file.fileName());
+        if (matchesMask(file.fileName(), mask_)) list_->addItem(file.fileName());
     const QFileInfoList folders = here.entryInfoList(QDir::Dirs | QDir::NoDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& folder : folders) {
         auto* item = new QListWidgetItem(QStringLiteral("[%1]").arg(folder.fileName()), list_);
@@ -181,18 +175,15 @@ void FileSelector::entryActivated(QListWidgetItem* item)
 
 bool FileSelector::changeInto(const QString& directory)
 {
-    if (directory.isEmpty())
-        return true;
+    if (directory.isEmpty()) return true;
     return QDir::setCurrent(QDir::current().absoluteFilePath(directory));
 }
 
 bool FileSelector::takeField()
 {
     QString text = name_->text().trimmed();
-    if (text.isEmpty())
-        return false;
-    if (endsWithSeparator(text))
-        text += mask_;
+    if (text.isEmpty()) return false;
+    if (endsWithSeparator(text)) text += mask_;
     const int cut = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
     const QString folder = cut >= 0 ? text.left(cut + 1) : QString();
     const QString name = text.mid(cut + 1);
@@ -209,7 +200,7 @@ bool FileSelector::takeField()
     }
     if (const QChar bad = forbiddenFileNameCharacter(name); !bad.isNull()) {
         const QString shown = bad.unicode() < 0x20 || bad.unicode() == 0x7F ? QStringLiteral("Steuerzeichen")
-                                                                             : QStringLiteral("„%1“").arg(bad);
+                                                                            : QStringLiteral("„%1“").arg(bad);
         showHint(QStringLiteral("Das Zeichen %1 kann in keinem Dateinamen stehen.").arg(shown));
         QApplication::beep();
         return false;
@@ -231,16 +222,14 @@ void FileSelector::onCommand(int id)
         done(kIdCancel);
         return;
     }
-    if (id == kIdOk && takeField())
-        done(kIdOk);
+    if (id == kIdOk && takeField()) done(kIdOk);
 }
 
 std::optional<std::filesystem::path> selectProgramFile(const QString& title, FileSelectorMemory& memory,
                                                        const DialogRunner& runner, QWidget* parent)
 {
     FileSelector selector(title, memory, parent);
-    if (runner(selector) != kIdOk)
-        return std::nullopt;
+    if (runner(selector) != kIdOk) return std::nullopt;
     const std::filesystem::path& path = selector.chosenPath();
     memory.directory = QString::fromStdString(path.parent_path().string());
     memory.fileName = QString::fromStdString(path.filename().string());

@@ -1,9 +1,9 @@
 #include "tovk/files/ui/program_printer.h"
 
 #include "codepage/codepage.h"
+#include "tovk/device/message_box.h"
 #include "tovk/files/program_document.h"
 #include "tovk/program/program_line.h"
-#include "tovk/device/message_box.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -40,23 +40,20 @@ std::string numbered(int index, std::string_view line)
 // blanks, so that they stand under the text and not under its label.
 std::vector<std::string> wrapped(const std::string& text, std::size_t width, std::size_t indent)
 {
-    if (width == 0 || text.size() <= width || indent + 8 > width)
-        return {text};
+    if (width == 0 || text.size() <= width || indent + 8 > width) return {text};
     std::vector<std::string> pieces;
     std::string rest = text;
     std::size_t lead = 0; // blanks in front of `rest` on its line
     while (lead + rest.size() > width) {
         const std::size_t room = width - lead;
         std::size_t cut = rest.rfind(' ', room);
-        if (cut == std::string::npos || cut == 0)
-            cut = room;
+        if (cut == std::string::npos || cut == 0) cut = room;
         pieces.push_back(std::string(lead, ' ') + rest.substr(0, cut));
         const std::size_t next = rest.find_first_not_of(' ', cut);
         rest = next == std::string::npos ? std::string() : rest.substr(next);
         lead = indent;
     }
-    if (!rest.empty())
-        pieces.push_back(std::string(lead, ' ') + rest);
+    if (!rest.empty()) pieces.push_back(std::string(lead, ' ') + rest);
     return pieces;
 }
 
@@ -67,8 +64,8 @@ QString qt(const std::string& bytes)
 
 } // namespace
 
-std::vector<PrintedPage> layOutListing(const ProgramDocument& document, const std::string& title,
-                                       int lineHeight, int pageLength, int lineWidth)
+std::vector<PrintedPage> layOutListing(const ProgramDocument& document, const std::string& title, int lineHeight,
+                                       int pageLength, int lineWidth)
 {
     std::vector<PrintedPage> pages(1);
     int y = 0;
@@ -109,15 +106,13 @@ bool printProgram(const ProgramDocument& document, const QString& title, const P
                       MessageButtons::Ok);
         return false;
     };
-    if (!toPdf && info.isNull())
-        return fail(QStringLiteral("Es ist kein Drucker eingerichtet."));
+    if (!toPdf && info.isNull()) return fail(QStringLiteral("Es ist kein Drucker eingerichtet."));
 
     const QString printerName = toPdf ? QStringLiteral("PDF-Datei") : info.printerName();
-    const QString port = toPdf ? settings.pdfFile
-                               : (info.location().isEmpty() ? info.description() : info.location());
+    const QString port = toPdf ? settings.pdfFile : (info.location().isEmpty() ? info.description() : info.location());
     const QString question = QStringLiteral("%1 an %2").arg(printerName, port);
-    if (messages.show("Tovik: Drucken auf", question.toStdString(), MessageIcon::Question,
-                      MessageButtons::OkCancel) != MessageAnswer::Ok)
+    if (messages.show("Tovik: Drucken auf", question.toStdString(), MessageIcon::Question, MessageButtons::OkCancel) !=
+        MessageAnswer::Ok)
         return false;
 
     QPrinter printer = toPdf ? QPrinter(QPrinter::HighResolution) : QPrinter(info, QPrinter::HighResolution);
@@ -142,10 +137,8 @@ bool printProgram(const ProgramDocument& document, const QString& title, const P
     const auto pages = layOutListing(document, kubel::codepage::utf8ToWindows1252(title.toStdString()),
                                      metrics.height(), pageLength, lineWidth);
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0)
-            printer.newPage();
-        for (const PrintedLine& line : pages[p])
-            painter.drawText(0, line.y + metrics.ascent(), qt(line.text));
+        if (p > 0) printer.newPage();
+        for (const PrintedLine& line : pages[p]) painter.drawText(0, line.y + metrics.ascent(), qt(line.text));
     }
     painter.end();
     QApplication::restoreOverrideCursor();

@@ -28,8 +28,8 @@ using PrintedPage = std::vector<PrintedLine>;
 // and "EoF". A line that takes y past `pageLength` starts a new page at its
 // top. With `lineWidth` (characters of the fixed-pitch font) a longer line
 // is wrapped, its further pieces under its text.
-std::vector<PrintedPage> layOutListing(const ProgramDocument& document, const std::string& title,
-                                       int lineHeight, int pageLength, int lineWidth = 0);
+std::vector<PrintedPage> layOutListing(const ProgramDocument& document, const std::string& title, int lineHeight,
+                                       int pageLength, int lineWidth = 0);
 
 // Prints the open program with `title` as document name and title line:
 // asks "%s an %s" first; "Tovik: Fehler beim Drucken!" with the reason on

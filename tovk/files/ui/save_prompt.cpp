@@ -1,11 +1,10 @@
-#include "tovk/resources/dialog_ids.h"
 #include "tovk//files/ui/save_prompt.h"
 
 #include "codepage/codepage.h"
-
+#include "tovk/device/message_box.h"
 #include "tovk/files/program_document.h"
 #include "tovk/files/program_file.h"
-#include "tovk/device/message_box.h"
+#include "tovk/resources/dialog_ids.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -19,7 +18,8 @@ namespace tovk {
 
 std::string savePromptText(const std::string& fileNamePart)
 {
-    return kubel::codepage::windows1252UpperUtf8(fileNamePart) + " wurde ge\u00e4ndert,\naber nicht gesichert!\nSichern?";
+    return kubel::codepage::windows1252UpperUtf8(fileNamePart) +
+           " wurde ge\u00e4ndert,\naber nicht gesichert!\nSichern?";
 }
 
 SavePrompt::SavePrompt(const std::string& fileNamePart, QWidget* parent) : CommandDialog(parent)
@@ -43,8 +43,7 @@ SavePrompt::SavePrompt(const std::string& fileNamePart, QWidget* parent) : Comma
     bindCommand(no, kIdNo);
     QPushButton* cancel = makeStandardButton(kIdCancel, this);
     bindCommand(cancel, kIdCancel);
-    for (QPushButton* b : {ok, static_cast<QPushButton*>(no), cancel})
-        buttons->addWidget(b);
+    for (QPushButton* b : {ok, static_cast<QPushButton*>(no), cancel}) buttons->addWidget(b);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
@@ -54,8 +53,7 @@ SavePrompt::SavePrompt(const std::string& fileNamePart, QWidget* parent) : Comma
 
 void SavePrompt::onCommand(int id)
 {
-    if (id == kIdOk || id == kIdCancel || id == kIdNo)
-        done(id);
+    if (id == kIdOk || id == kIdCancel || id == kIdNo) done(id);
 }
 
 namespace {
@@ -68,8 +66,7 @@ public:
                        MessageButtons buttons) override
     {
         const MessageAnswer answer = inner_.show(caption, text, icon, buttons);
-        if (answer == MessageAnswer::Cancel || answer == MessageAnswer::No)
-            cancelled = true;
+        if (answer == MessageAnswer::Cancel || answer == MessageAnswer::No) cancelled = true;
         return answer;
     }
     bool cancelled = false;
@@ -83,32 +80,24 @@ private:
 bool saveWithReport(ProgramDocument& document, const std::filesystem::path& path, MessageBoxes& messages)
 {
     CancelWatch watch(messages);
-    if (saveProgram(document, path, watch))
-        return true;
+    if (saveProgram(document, path, watch)) return true;
     if (!watch.cancelled)
-        messages.show(kTovikCaption,
-                      "Datei " + path.filename().string() +
-                          "\nkann nicht gesichert werden!",
+        messages.show(kTovikCaption, "Datei " + path.filename().string() + "\nkann nicht gesichert werden!",
                       MessageIcon::Stop, MessageButtons::Ok);
     return false;
 }
 
-int askSaveChanges(ProgramDocument& document, MessageBoxes& messages, const DialogRunner& runner,
-                   QWidget* parent)
+int askSaveChanges(ProgramDocument& document, MessageBoxes& messages, const DialogRunner& runner, QWidget* parent)
 {
-    if (!document.isModified())
-        return 0;
+    if (!document.isModified()) return 0;
     SavePrompt prompt(document.fileNamePart(), parent);
     const int answer = runner(prompt);
-    if (answer == kIdNo)
-        return 0;
-    if (answer != kIdOk)
-        return 1;
+    if (answer == kIdNo) return 0;
+    if (answer != kIdOk) return 1;
     // A new program is saved as OHNENAME.TVK in the current folder.
     std::filesystem::path path = document.fileName();
     std::error_code error;
-    if (path.is_relative())
-        path = std::filesystem::current_path(error) / path;
+    if (path.is_relative()) path = std::filesystem::current_path(error) / path;
     return saveWithReport(document, path, messages) ? 0 : 1;
 }
 

@@ -35,7 +35,6 @@ std::string savePromptText(const std::string& fileNamePart);
 // question reports nothing. True when saved.
 bool saveWithReport(ProgramDocument& document, const std::filesystem::path& path, MessageBoxes& messages);
 
-int askSaveChanges(ProgramDocument& document, MessageBoxes& messages, const DialogRunner& runner,
-                   QWidget* parent);
+int askSaveChanges(ProgramDocument& document, MessageBoxes& messages, const DialogRunner& runner, QWidget* parent);
 
 } // namespace tovk

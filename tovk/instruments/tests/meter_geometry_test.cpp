@@ -74,8 +74,7 @@ TEST(MeterGeometry, ScaleLayoutFollowsTheLabelFields)
     EXPECT_EQ(input.labelFieldCount, 0);
     geometry.layout(input);
     EXPECT_EQ(geometry.labelStep(), 1);
-    for (const MeterTick& t : geometry.ticks())
-        EXPECT_GT(length(t), 0.15 * 75);
+    for (const MeterTick& t : geometry.ticks()) EXPECT_GT(length(t), 0.15 * 75);
 
     EXPECT_EQ(splitScaleText("").labelFieldCount, -1);
     input.tickCount = 0;

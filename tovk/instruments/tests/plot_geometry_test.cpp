@@ -62,8 +62,7 @@ TEST(PlotGeometry, LogarithmicAxisLabelsNameTheVoltsOfTheirLines)
         EXPECT_EQ(labels[i].text, expected[i].text);
         for (bool tenBit : {false, true}) {
             const int raw = int(std::lround(expected[i].volts / 2.5 * (tenBit ? 1023 : 255)));
-            if (raw < 3)
-                continue; // below the converter's steps
+            if (raw < 3) continue; // below the converter's steps
             EXPECT_NEAR(logarithmicY(raw, bottom, tenBit), labels[i].y, 3) << expected[i].text;
         }
     }

@@ -27,24 +27,20 @@ DisplayAspect measureAspect()
 {
     DisplayAspect aspect;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return aspect;
+    if (!screen) return aspect;
     const QSizeF mm = screen->physicalSize();
     const QSize px = screen->size();
-    if (mm.width() <= 0 || mm.height() <= 0)
-        return aspect;
+    if (mm.width() <= 0 || mm.height() <= 0) return aspect;
     aspect.horizontal = static_cast<int>(std::lround(px.width() * 100.0 / mm.width()));
     aspect.vertical = static_cast<int>(std::lround(px.height() * 100.0 / mm.height()));
-    if (aspect.horizontal <= 0 || aspect.vertical <= 0)
-        return DisplayAspect{};
+    if (aspect.horizontal <= 0 || aspect.vertical <= 0) return DisplayAspect{};
     return aspect;
 }
 } // namespace
 
 DisplayAspect AnalogMeter::displayAspect()
 {
-    if (!storedAspect())
-        storedAspect() = measureAspect();
+    if (!storedAspect()) storedAspect() = measureAspect();
     return *storedAspect();
 }
 
@@ -53,8 +49,7 @@ void AnalogMeter::setDisplayAspect(DisplayAspect aspect)
     storedAspect() = aspect;
 }
 
-AnalogMeter::AnalogMeter(QWidget* parent, int style)
-    : QWidget(parent), style_(style), tickCount_(style & kTickBits)
+AnalogMeter::AnalogMeter(QWidget* parent, int style) : QWidget(parent), style_(style), tickCount_(style & kTickBits)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Base);
@@ -93,8 +88,7 @@ QString AnalogMeter::scaleValueText() const
     const double last = labels.isEmpty() ? 0 : QString(labels.back()).replace(',', '.').toDouble(&lastIsNumber);
     // Until the next layout after a new scale the needle rests at the minimum.
     const int value = layoutNeeded_ && needleAfterLayout_ == NeedleAfterLayout::AtMinimum ? minimum_ : value_;
-    if (!firstIsNumber || !lastIsNumber || maximum_ == minimum_)
-        return QString::number(value);
+    if (!firstIsNumber || !lastIsNumber || maximum_ == minimum_) return QString::number(value);
     const double shown = first + (last - first) * (value - minimum_) / double(maximum_ - minimum_);
     return QString::number(shown, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
@@ -103,8 +97,7 @@ void AnalogMeter::updateAccessibleName()
 {
     const QString caption = text_.section(QLatin1Char(';'), 0, 0);
     QString name = caption.isEmpty() ? scaleValueText() : caption + QLatin1Char(' ') + scaleValueText();
-    if (!unit_.isEmpty())
-        name += QLatin1Char(' ') + unit_;
+    if (!unit_.isEmpty()) name += QLatin1Char(' ') + unit_;
     setAccessibleName(name);
     if (field_)
         field_->setAccessibleName(caption.isEmpty() ? QStringLiteral("Rohwert") : caption + QStringLiteral(" Rohwert"));
@@ -129,22 +122,19 @@ QString AnalogMeter::valueText() const
 
 const MeterGeometry& AnalogMeter::geometryForTest()
 {
-    if (layoutNeeded_)
-        layOut();
+    if (layoutNeeded_) layOut();
     return geometry_;
 }
 
 MeterPoint AnalogMeter::needleTip()
 {
-    if (layoutNeeded_)
-        layOut();
+    if (layoutNeeded_) layOut();
     return tip_;
 }
 
 void AnalogMeter::markLayoutNeeded(NeedleAfterLayout needle)
 {
-    if (needle == NeedleAfterLayout::AtMinimum || !layoutNeeded_)
-        needleAfterLayout_ = needle;
+    if (needle == NeedleAfterLayout::AtMinimum || !layoutNeeded_) needleAfterLayout_ = needle;
     layoutNeeded_ = true;
     update();
 }
@@ -157,15 +147,13 @@ void AnalogMeter::markLayoutNeeded(NeedleAfterLayout needle)
 void AnalogMeter::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (event->size() != event->oldSize())
-        markLayoutNeeded(NeedleAfterLayout::AtValue);
+    if (event->size() != event->oldSize()) markLayoutNeeded(NeedleAfterLayout::AtValue);
 }
 
 void AnalogMeter::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
-        if (field_)
-            field_->setFont(font());
+        if (field_) field_->setFont(font());
         markLayoutNeeded(NeedleAfterLayout::AtValue);
     }
     QWidget::changeEvent(event);
@@ -205,8 +193,7 @@ void AnalogMeter::layOut()
         const MeterGeometry::Rect r = geometry_.valueField();
         field_->setGeometry(r.x, r.y, r.width, r.height);
     }
-    if (needleAfterLayout_ == NeedleAfterLayout::AtMinimum)
-        value_ = minimum_;
+    if (needleAfterLayout_ == NeedleAfterLayout::AtMinimum) value_ = minimum_;
     tip_ = geometry_.needleTip(value_);
     needleAfterLayout_ = NeedleAfterLayout::AtValue;
     layoutNeeded_ = false;
@@ -230,15 +217,13 @@ void AnalogMeter::setValue(int value)
     value_ = value;
     tip_ = geometry_.needleTip(value);
     update(needleRect());
-    if (field_)
-        field_->setText(QString::number(value));
+    if (field_) field_->setText(QString::number(value));
     updateAccessibleName();
 }
 
 void AnalogMeter::paintEvent(QPaintEvent* event)
 {
-    if (layoutNeeded_)
-        layOut();
+    if (layoutNeeded_) layOut();
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.fillRect(rect(), palette().color(QPalette::Base));
@@ -248,8 +233,7 @@ void AnalogMeter::paintEvent(QPaintEvent* event)
     painter.setPen(inkPen);
     painter.setFont(font());
 
-    for (const MeterTick& t : geometry_.ticks())
-        painter.drawLine(t.x1, t.y1, t.x2, t.y2);
+    for (const MeterTick& t : geometry_.ticks()) painter.drawLine(t.x1, t.y1, t.x2, t.y2);
 
     const std::string text = text_.toStdString();
     const ScaleText scale = splitScaleText(text);
@@ -261,8 +245,7 @@ void AnalogMeter::paintEvent(QPaintEvent* event)
     const auto& ticks = geometry_.ticks();
     const std::size_t step = static_cast<std::size_t>(geometry_.labelStep());
     for (std::size_t f = 0, tick = 0; f < scale.labels.size() && tick < ticks.size(); ++f, tick += step) {
-        if (scale.labels[f].empty())
-            continue;
+        if (scale.labels[f].empty()) continue;
         const MeterTick& t = ticks[tick];
         painter.drawText(QRect(t.x2 - wide, t.y2 - metrics.height(), 2 * wide, metrics.height()),
                          Qt::AlignHCenter | Qt::AlignBottom, QString::fromStdString(std::string(scale.labels[f])));

@@ -1,10 +1,9 @@
-#include "tovk/resources/dialog_ids.h"
 #include "tovk//instruments/ui/export_dialog.h"
 
-#include "tovk/instruments/ui/plot_area.h"
-#include "tovk/device/message_box.h"
-
 #include "file/file.h"
+#include "tovk/device/message_box.h"
+#include "tovk/instruments/ui/plot_area.h"
+#include "tovk/resources/dialog_ids.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -144,8 +143,7 @@ void ExportDialog::buildControls()
 // A decimal comma in comma-separated cells would split every number.
 void ExportDialog::keepSeparatorApartFromDecimalMark(bool separatorChanged)
 {
-    if (csvFormat().separator != csvFormat().decimalMark)
-        return;
+    if (csvFormat().separator != csvFormat().decimalMark) return;
     if (separatorChanged)
         decimalMark_->setCurrentIndex(decimalMark_->findData(QChar('.')));
     else
@@ -184,16 +182,13 @@ QByteArray ExportDialog::svgBytes() const
     svg.setTitle(what_.baseName);
     // The plots draw their lines as lines, so the curves stay sharp at any size.
     QList<PlotArea*> plots = what_.picture->findChildren<PlotArea*>();
-    if (auto* plot = qobject_cast<PlotArea*>(what_.picture))
-        plots.append(plot);
-    for (PlotArea* plot : plots)
-        plot->setVectorPainting(true);
+    if (auto* plot = qobject_cast<PlotArea*>(what_.picture)) plots.append(plot);
+    for (PlotArea* plot : plots) plot->setVectorPainting(true);
     QPainter painter(&svg);
     painter.fillRect(QRect(QPoint(), what_.picture->size()), what_.picture->palette().color(QPalette::Window));
     what_.picture->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
-    for (PlotArea* plot : plots)
-        plot->setVectorPainting(false);
+    for (PlotArea* plot : plots) plot->setVectorPainting(false);
     return buffer.data();
 }
 
@@ -202,10 +197,8 @@ void ExportDialog::save(const QString& caption, const QString& suffix, const QSt
 {
     const QString suggested = QDir::home().filePath(what_.baseName + suffix);
     QString name = chooseFile_(this, caption, suggested, filter);
-    if (name.isEmpty())
-        return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += suffix;
+    if (name.isEmpty()) return;
+    if (QFileInfo(name).suffix().isEmpty()) name += suffix;
     const QByteArray content = bytes();
     const std::filesystem::path path(QFile::encodeName(name).toStdString());
     if (content.isEmpty() || !kubel::file::writeFileReplacing(path, content.toStdString())) {
@@ -242,8 +235,7 @@ void ExportDialog::saveSvg()
 void ExportDialog::copyCsv()
 {
     QString text = QString::fromStdString(csvText());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     QGuiApplication::clipboard()->setText(text);
 }
 

@@ -1,11 +1,11 @@
 #include "tovk/instruments/ui/input_logger.h"
 
+#include "tovk/device/device_link.h"
 #include "tovk/instruments/plot_geometry.h"
 #include "tovk/instruments/ui/plot_area.h"
-#include "tovk/device/device_link.h"
 
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,8 +24,8 @@ const QColor kGridColour(127, 127, 127);
 } // namespace
 
 InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
-    : SweepRecorder(context, parent, resources::DialogTemplate::InputLogger, QStringLiteral("Eingangs-Schreiber"),
-                    340, context.memory.logger.timeIndex)
+    : SweepRecorder(context, parent, resources::DialogTemplate::InputLogger, QStringLiteral("Eingangs-Schreiber"), 340,
+                    context.memory.logger.timeIndex)
 {
     buildControls();
     const InputLoggerMemory& memory = ctx().memory.logger;
@@ -79,8 +79,7 @@ void InputLogger::drawGrid()
 void InputLogger::tick()
 {
     const int pattern = ctx().link.readDigitalInputs();
-    if (pattern < 0 || !ctx().link.valuesCome())
-        return;
+    if (pattern < 0 || !ctx().link.valuesCome()) return;
     const int x = sweepXNow();
     if (run().start->isChecked()) {
         int& remembered = ctx().memory.logger.lastPattern;
@@ -89,8 +88,7 @@ void InputLogger::tick()
         Sample sample = timedSample();
         sample.setDigital(pattern);
         recording_.append(sample);
-        if (x >= plot()->right() && endSweep())
-            return;
+        if (x >= plot()->right() && endSweep()) return;
     }
     lastX_ = x;
 }

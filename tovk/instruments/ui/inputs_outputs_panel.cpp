@@ -1,7 +1,7 @@
 #include "tovk/instruments/ui/inputs_outputs_panel.h"
 
-#include "tovk/instruments/ui/analog_meter.h"
 #include "tovk/device/device_link.h"
+#include "tovk/instruments/ui/analog_meter.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -25,26 +25,23 @@ const char* const kMeterTexts[4] = {
 } // namespace
 
 InputsOutputsPanel::InputsOutputsPanel(InstrumentContext& ctx, QWidget* parent)
-    : InstrumentDialog(ctx, parent, resources::DialogTemplate::InputsOutputs,
-                       QStringLiteral("Eingänge - Ausgänge"), 310)
+    : InstrumentDialog(ctx, parent, resources::DialogTemplate::InputsOutputs, QStringLiteral("Eingänge - Ausgänge"),
+                       310)
 {
     buildControls();
 
     // The boxes show the pattern of the last use; nothing is sent yet.
-    for (int k = 0; k < 4; ++k)
-        outputs_[k]->setChecked((ctx.memory.panel.outputPattern >> k) & 1);
+    for (int k = 0; k < 4; ++k) outputs_[k]->setChecked((ctx.memory.panel.outputPattern >> k) & 1);
 
     DeviceLink& link = ctx.link;
     for (int i = 0; i < 4; ++i) {
         meters_[i]->setScaleText(QString::fromLatin1(kMeterTexts[i]));
         meters_[i]->setRange(0, 255);
     }
-    for (int i = 0; i < 4; ++i)
-        shownValues_[i] = link.readAnalogInput(i + 1);
+    for (int i = 0; i < 4; ++i) shownValues_[i] = link.readAnalogInput(i + 1);
     shownPattern_ = link.readDigitalInputs();
     markLamps(shownPattern_);
-    for (int i = 0; i < 4; ++i)
-        meters_[i]->setValue(shownValues_[i]);
+    for (int i = 0; i < 4; ++i) meters_[i]->setValue(shownValues_[i]);
     startSampling();
 }
 
@@ -116,8 +113,7 @@ void InputsOutputsPanel::tick()
     DeviceLink& link = ctx().link;
     for (int i = 0; i < 4; ++i) {
         const int value = link.readAnalogInput(i + 1);
-        if (!link.valuesCome())
-            return; // the port went away: keep the last values under the notice
+        if (!link.valuesCome()) return; // the port went away: keep the last values under the notice
         if (value != shownValues_[i]) {
             meters_[i]->setValue(value);
             shownValues_[i] = value;
@@ -126,31 +122,26 @@ void InputsOutputsPanel::tick()
     const bool startPressed = link.readStartButton() != 0;
     const int millivolts = link.readBatteryVoltage();
     const int pattern = link.readDigitalInputs();
-    if (!link.valuesCome())
-        return;
+    if (!link.valuesCome()) return;
     startLamp_->setChecked(startPressed);
     battery_->setText(QString::asprintf("%g Volt", millivolts / 1000.0));
-    if (pattern != shownPattern_)
-        markLamps(pattern);
+    if (pattern != shownPattern_) markLamps(pattern);
     shownPattern_ = pattern;
 }
 
 void InputsOutputsPanel::markLamps(int pattern)
 {
-    for (int k = 0; k < 4; ++k)
-        lamps_[k]->setChecked((pattern >> k) & 1);
+    for (int k = 0; k < 4; ++k) lamps_[k]->setChecked((pattern >> k) & 1);
 }
 
 void InputsOutputsPanel::outputBoxClicked()
 {
     int pattern = 0;
     for (int k = 0; k < 4; ++k)
-        if (outputs_[k]->isChecked())
-            pattern |= 1 << k;
+        if (outputs_[k]->isChecked()) pattern |= 1 << k;
     ctx().memory.panel.outputPattern = pattern;
     DeviceLink& link = ctx().link;
-    if (link.io().outputPattern != pattern)
-        link.writeDigitalOutputs(pattern);
+    if (link.io().outputPattern != pattern) link.writeDigitalOutputs(pattern);
 }
 
 void InputsOutputsPanel::inputLampClicked(int input)

@@ -9,8 +9,8 @@
 
 namespace tovk {
 
-InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent,
-                                   resources::DialogTemplate dialogTemplate, const QString& caption, int helpTopic)
+InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent, resources::DialogTemplate dialogTemplate,
+                                   const QString& caption, int helpTopic)
     : QDialog(parent), ctx_(ctx), helpTopic_(helpTopic)
 {
     setObjectName(resources::templateName(dialogTemplate));
@@ -18,16 +18,15 @@ InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent,
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     sampler_.setTimerType(Qt::PreciseTimer);
     connect(&sampler_, &QTimer::timeout, this, [this] {
-        if (ctx_.link.valuesCome())
-            tick();
+        if (ctx_.link.valuesCome()) tick();
     });
     noValues_ = new QLabel(this);
     noValues_->setObjectName(QStringLiteral("noValues"));
     noValues_->setAlignment(Qt::AlignCenter);
     noValues_->setWordWrap(true);
     noValues_->setAttribute(Qt::WA_TransparentForMouseEvents); // OK and help stay usable
-    noValues_->setStyleSheet(QStringLiteral(
-        "background: rgba(110, 110, 110, 170); color: white; font-size: 15pt; font-weight: bold;"));
+    noValues_->setStyleSheet(
+        QStringLiteral("background: rgba(110, 110, 110, 170); color: white; font-size: 15pt; font-weight: bold;"));
     noValues_->hide();
     linkObserver_ = ctx_.link.addConditionObserver([this] { showLinkCondition(); });
     showLinkCondition();
@@ -38,7 +37,10 @@ InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent,
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &InstrumentDialog::onApplicationStateChanged);
 }
 
-InstrumentDialog::~InstrumentDialog() { ctx_.link.removeConditionObserver(linkObserver_); }
+InstrumentDialog::~InstrumentDialog()
+{
+    ctx_.link.removeConditionObserver(linkObserver_);
+}
 
 void InstrumentDialog::showLinkCondition()
 {
@@ -61,8 +63,7 @@ void InstrumentDialog::resizeEvent(QResizeEvent* event)
 void InstrumentDialog::onApplicationStateChanged(Qt::ApplicationState state)
 {
     const bool active = state == Qt::ApplicationActive;
-    if (active == active_)
-        return;
+    if (active == active_) return;
     active_ = active;
     if (!sawActive_) {
         sawActive_ = active;
@@ -89,8 +90,7 @@ QPushButton* InstrumentDialog::makeHelpButton()
     QPushButton* help = makeStandardButton(kIdHelp, this);
     help->setAutoDefault(false);
     connect(help, &QPushButton::clicked, this, [this] {
-        if (ctx_.showHelp)
-            ctx_.showHelp(helpTopic_);
+        if (ctx_.showHelp) ctx_.showHelp(helpTopic_);
     });
     return help;
 }
@@ -109,8 +109,7 @@ QPushButton* InstrumentDialog::makeExportButton(std::function<RecorderExport()> 
 
 int runInstrument(InstrumentContext& ctx, QDialog& dialog, QWidget* parent)
 {
-    if (ctx.runModal)
-        return ctx.runModal(dialog);
+    if (ctx.runModal) return ctx.runModal(dialog);
     return runModalDialog(dialog, parent);
 }
 

@@ -57,8 +57,7 @@ void PlotArea::paintEvent(QPaintEvent* event)
         paintJournal(painter);
     else
         painter.drawImage(event->rect(), image_, event->rect());
-    if (overlay_)
-        overlay_(painter);
+    if (overlay_) overlay_(painter);
 }
 
 // One path per colour, segments that join drawn as one polyline: a curve
@@ -68,16 +67,13 @@ void PlotArea::paintJournal(QPainter& painter) const
     painter.fillRect(image_.rect(), fillColour_);
     std::vector<QRgb> colours;
     for (const JournalLine& j : journal_)
-        if (std::find(colours.begin(), colours.end(), j.colour) == colours.end())
-            colours.push_back(j.colour);
+        if (std::find(colours.begin(), colours.end(), j.colour) == colours.end()) colours.push_back(j.colour);
     for (QRgb colour : colours) {
         QPainterPath path;
         QPoint end(-1, -1);
         for (const JournalLine& j : journal_) {
-            if (j.colour != colour)
-                continue;
-            if (QPoint(j.line.x1, j.line.y1) != end)
-                path.moveTo(j.line.x1, j.line.y1);
+            if (j.colour != colour) continue;
+            if (QPoint(j.line.x1, j.line.y1) != end) path.moveTo(j.line.x1, j.line.y1);
             path.lineTo(j.line.x2, j.line.y2);
             end = QPoint(j.line.x2, j.line.y2);
         }

@@ -37,8 +37,7 @@ MeasuringTimeControls makeMeasuringTimeControls(QWidget* dialog)
     auto* column = new QVBoxLayout(controls.group);
     controls.times = new QComboBox(controls.group);
     controls.times->setObjectName(resources::controlName(InstrumentControl::kMeasuringTime));
-    for (const std::string& text : measuringTimeTexts())
-        controls.times->addItem(QString::fromStdString(text));
+    for (const std::string& text : measuringTimeTexts()) controls.times->addItem(QString::fromStdString(text));
     controls.times->setMaxVisibleItems(11);
     column->addWidget(controls.times);
     return controls;
@@ -52,8 +51,7 @@ RunControls makeRunControls(QWidget* dialog)
     controls.start = runButton(QStringLiteral("St&art"), InstrumentControl::kStart, controls.group);
     controls.stop = runButton(QStringLiteral("&Stop"), InstrumentControl::kStop, controls.group);
     controls.singleRun = runButton(QStringLiteral("&Einfachlauf"), InstrumentControl::kSingleRun, controls.group);
-    controls.continuousRun =
-        runButton(QStringLiteral("&Dauerlauf"), InstrumentControl::kContinuousRun, controls.group);
+    controls.continuousRun = runButton(QStringLiteral("&Dauerlauf"), InstrumentControl::kContinuousRun, controls.group);
     makeExclusive(dialog, controls.start, controls.stop);
     makeExclusive(dialog, controls.singleRun, controls.continuousRun);
     grid->addWidget(controls.start, 0, 0);
@@ -77,8 +75,7 @@ int validMeasuringTimeIndex(int index)
 
 std::optional<std::uint32_t> measuringTimeMsOf(const QString& text)
 {
-    if (auto seconds = leadingNumber(text.toStdString()))
-        return static_cast<std::uint32_t>(*seconds) * 1000u;
+    if (auto seconds = leadingNumber(text.toStdString())) return static_cast<std::uint32_t>(*seconds) * 1000u;
     return std::nullopt;
 }
 

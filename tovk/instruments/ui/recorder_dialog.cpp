@@ -9,8 +9,7 @@ namespace tovk {
 RecorderDialog::RecorderDialog(InstrumentContext& ctx, QWidget* parent, resources::DialogTemplate dialogTemplate,
                                const QString& caption, int helpTopic)
     : InstrumentDialog(ctx, parent, dialogTemplate, caption, helpTopic), recorderClock_(ctx.clock)
-{
-}
+{}
 
 Sample RecorderDialog::timedSample() const
 {
@@ -19,16 +18,15 @@ Sample RecorderDialog::timedSample() const
     return sample;
 }
 
-void RecorderDialog::arrange(QWidget* picture, Qt::Alignment pictureAlignment,
-                             std::initializer_list<QWidget*> controls, QPushButton* ok)
+void RecorderDialog::arrange(QWidget* picture, Qt::Alignment pictureAlignment, std::initializer_list<QWidget*> controls,
+                             QPushButton* ok)
 {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ok);
     buttons->addWidget(makeHelpButton());
 
     auto* side = new QVBoxLayout;
-    for (QWidget* control : controls)
-        side->addWidget(control);
+    for (QWidget* control : controls) side->addWidget(control);
     side->addStretch();
     side->addWidget(makeExportButton([this] { return exportData(); }));
     side->addLayout(buttons);

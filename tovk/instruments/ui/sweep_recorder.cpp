@@ -16,8 +16,7 @@ using resources::InstrumentControl;
 SweepRecorder::SweepRecorder(InstrumentContext& ctx, QWidget* parent, resources::DialogTemplate dialogTemplate,
                              const QString& caption, int helpTopic, int& rememberedTimeIndex)
     : RecorderDialog(ctx, parent, dialogTemplate, caption, helpTopic), rememberedTimeIndex_(rememberedTimeIndex)
-{
-}
+{}
 
 void SweepRecorder::makePlot(QSize size)
 {
@@ -54,8 +53,7 @@ void SweepRecorder::restoreSweep(bool started, bool continuous)
     times_->setCurrentIndex(validMeasuringTimeIndex(rememberedTimeIndex_));
     clearPlot();
     QTimer::singleShot(0, this, &SweepRecorder::measuringTimeSelected);
-    if (started)
-        QTimer::singleShot(0, this, &SweepRecorder::start);
+    if (started) QTimer::singleShot(0, this, &SweepRecorder::start);
     lastX_ = 0;
 }
 
@@ -74,11 +72,9 @@ void SweepRecorder::clearPlot()
 void SweepRecorder::start()
 {
     run_.start->setChecked(true);
-    if (lastX_ > 0)
-        clearPlot();
+    if (lastX_ > 0) clearPlot();
     rememberTimeIndex();
-    if (auto ms = measuringTimeMsOf(times_->currentText()))
-        measuringMs_ = *ms;
+    if (auto ms = measuringTimeMsOf(times_->currentText())) measuringMs_ = *ms;
     startSampling();
     recorderClock_.restart();
     lastX_ = 0;
@@ -113,8 +109,7 @@ void SweepRecorder::measuringTimeSelected()
 {
     rememberTimeIndex();
     const QString text = times_->currentText();
-    if (auto ms = measuringTimeMsOf(text))
-        measuringMs_ = *ms;
+    if (auto ms = measuringTimeMsOf(text)) measuringMs_ = *ms;
     timeText_->setText(text);
 }
 

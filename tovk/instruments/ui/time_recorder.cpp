@@ -1,9 +1,9 @@
 #include "tovk/instruments/ui/time_recorder.h"
 
-#include "tovk/instruments/plot_geometry.h"
-#include "tovk/instruments/ui/plot_area.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/plot_area.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -58,12 +58,10 @@ protected:
 private:
     std::vector<AxisLabel> labels() const
     {
-        if (logarithmic_)
-            return logarithmicAxisLabels(plotHeight_);
+        if (logarithmic_) return logarithmicAxisLabels(plotHeight_);
         const char* const texts[] = {"2,5 V", "2,0 V", "1,5 V", "1,0 V", "0,5 V", "0,0 V"};
         std::vector<AxisLabel> linear;
-        for (int i = 0; i < 6; ++i)
-            linear.push_back({linearY(255 - i * 51, plotHeight_), texts[i]});
+        for (int i = 0; i < 6; ++i) linear.push_back({linearY(255 - i * 51, plotHeight_), texts[i]});
         return linear;
     }
 
@@ -73,21 +71,19 @@ private:
 
 QColor TimeRecorder::channelColour(int channel)
 {
-    static const QColor colours[4] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 255, 255),
-                                      QColor(255, 255, 0)};
+    static const QColor colours[4] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 255, 255), QColor(255, 255, 0)};
     return colours[channel];
 }
 
 TimeRecorder::TimeRecorder(InstrumentContext& context, QWidget* parent)
-    : SweepRecorder(context, parent, resources::DialogTemplate::TimeRecorder, QStringLiteral("Zeit-Schreiber"),
-                    320, context.memory.timeRecorder.timeIndex)
+    : SweepRecorder(context, parent, resources::DialogTemplate::TimeRecorder, QStringLiteral("Zeit-Schreiber"), 320,
+                    context.memory.timeRecorder.timeIndex)
 {
     buildControls();
     const TimeRecorderMemory& memory = ctx().memory.timeRecorder;
     (memory.logarithmic ? logarithmic_ : linear_)->setChecked(true);
     axis_->setLogarithmic(memory.logarithmic);
-    for (int i = 0; i < 4; ++i)
-        channels_[i]->setChecked(memory.channelDrawn[i]);
+    for (int i = 0; i < 4; ++i) channels_[i]->setChecked(memory.channelDrawn[i]);
     restoreSweep(memory.started, memory.continuous);
 }
 
@@ -166,8 +162,7 @@ void TimeRecorder::buildControls()
 
 int TimeRecorder::valueY(int value) const
 {
-    if (logarithmic_->isChecked())
-        return logarithmicY(value, plot()->bottom(), ctx().settings.tenBitMeasurement);
+    if (logarithmic_->isChecked()) return logarithmicY(value, plot()->bottom(), ctx().settings.tenBitMeasurement);
     return linearY(value, plot()->bottom());
 }
 
@@ -178,16 +173,12 @@ void TimeRecorder::drawGrid()
 
 void TimeRecorder::tick()
 {
-    if (run().stop->isChecked())
-        return;
+    if (run().stop->isChecked()) return;
     std::array<int, 4> values{};
-    for (int i = 0; i < 4; ++i)
-        values[i] = ctx().link.readAnalogInput(i + 1);
-    if (!ctx().link.valuesCome())
-        return; // 0 V from a port that went away is no measurement
+    for (int i = 0; i < 4; ++i) values[i] = ctx().link.readAnalogInput(i + 1);
+    if (!ctx().link.valuesCome()) return; // 0 V from a port that went away is no measurement
     for (int v : values)
-        if (v < 0)
-            return;
+        if (v < 0) return;
     const int x = sweepXNow();
     for (int i = 0; i < 4; ++i) {
         if (channels_[i]->isChecked())
@@ -196,8 +187,7 @@ void TimeRecorder::tick()
     record(values);
     lastValues_ = values;
     lastX_ = x;
-    if (lastX_ < plot()->right() || endSweep())
-        return;
+    if (lastX_ < plot()->right() || endSweep()) return;
     ctx().memory.timeRecorder.started = false;
     stopSampling();
 }
@@ -206,16 +196,14 @@ void TimeRecorder::tick()
 void TimeRecorder::sweepStarted()
 {
     ctx().memory.timeRecorder.started = true;
-    for (int i = 0; i < 4; ++i)
-        lastValues_[i] = ctx().link.readAnalogInput(i + 1);
+    for (int i = 0; i < 4; ++i) lastValues_[i] = ctx().link.readAnalogInput(i + 1);
     record(lastValues_);
 }
 
 void TimeRecorder::record(const std::array<int, 4>& values)
 {
     Sample sample = timedSample();
-    for (int i = 0; i < 4; ++i)
-        sample.setAnalog(i, values[i]);
+    for (int i = 0; i < 4; ++i) sample.setAnalog(i, values[i]);
     recording_.append(sample);
 }
 
@@ -224,8 +212,7 @@ RecorderExport TimeRecorder::exportData() const
 {
     std::uint8_t drawn = 0;
     for (int i = 0; i < 4; ++i)
-        if (channels_[i]->isChecked())
-            drawn |= static_cast<std::uint8_t>(1u << i);
+        if (channels_[i]->isChecked()) drawn |= static_cast<std::uint8_t>(1u << i);
     return {recording_, CsvColumns::analogInputs(drawn ? drawn : 0b1111), ctx().settings.tenBitMeasurement, picture_,
             QStringLiteral("Zeit-Schreiber")};
 }

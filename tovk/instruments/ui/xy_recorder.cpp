@@ -1,9 +1,9 @@
 #include "tovk/instruments/ui/xy_recorder.h"
 
-#include "tovk/instruments/plot_geometry.h"
-#include "tovk/instruments/ui/plot_area.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/plot_area.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -35,8 +35,8 @@ QRadioButton* radio(const QString& text, InstrumentControl id, QWidget* parent, 
 } // namespace
 
 XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
-    : RecorderDialog(context, parent, resources::DialogTemplate::XyRecorder,
-                     QStringLiteral("Koordinatenschreiber"), 330)
+    : RecorderDialog(context, parent, resources::DialogTemplate::XyRecorder, QStringLiteral("Koordinatenschreiber"),
+                     330)
 {
     buildControls();
     setFocus();
@@ -89,8 +89,7 @@ void XyRecorder::buildControls()
     auto* display = new QGroupBox(QStringLiteral(" X/Y-Anzeige"), this);
     auto* displayGroup = new QButtonGroup(this);
     crossHairOn_ = radio(QStringLiteral("&An"), InstrumentControl::kCrossHairOn, display, displayGroup);
-    QRadioButton* crossHairOff =
-        radio(QStringLiteral("Au&s"), InstrumentControl::kCrossHairOff, display, displayGroup);
+    QRadioButton* crossHairOff = radio(QStringLiteral("Au&s"), InstrumentControl::kCrossHairOff, display, displayGroup);
     (memory.crossHair ? crossHairOn_ : crossHairOff)->setChecked(true);
     connect(displayGroup, &QButtonGroup::buttonClicked, this, [this] {
         ctx().memory.xyRecorder.crossHair = crossHairOn_->isChecked();
@@ -142,22 +141,19 @@ void XyRecorder::newSheet(bool grid)
     recording_.clear();
     recorderClock_.restart();
     sheet_->fill(Qt::black);
-    if (grid)
-        sheet_->drawLines(recorderGrid(sheet_->right(), sheet_->bottom(), false), kGrid);
+    if (grid) sheet_->drawLines(recorderGrid(sheet_->right(), sheet_->bottom(), false), kGrid);
     sheet_->repaint();
 }
 
 void XyRecorder::redrawSheet()
 {
-    if (ctx().memory.xyRecorder.grid)
-        sheet_->drawLines(recorderGrid(sheet_->right(), sheet_->bottom(), false), kGrid);
+    if (ctx().memory.xyRecorder.grid) sheet_->drawLines(recorderGrid(sheet_->right(), sheet_->bottom(), false), kGrid);
     sheet_->update();
 }
 
 void XyRecorder::drawCrossHair(QPainter& painter) const
 {
-    if (!crossHairOn_->isChecked())
-        return;
+    if (!crossHairOn_->isChecked()) return;
     const int x = sheetX(x_, sheet_->right());
     const int y = sheetY(y_, sheet_->bottom()) - 1;
     painter.setPen(QPen(kRed, 0));
@@ -171,10 +167,8 @@ void XyRecorder::tick()
     const int channel = xChannel();
     const int x = ctx().link.readAnalogInput(channel);
     const int y = ctx().link.readAnalogInput(channel + 1);
-    if (x < 0 || y < 0 || !ctx().link.valuesCome())
-        return;
-    if (x == previousX_ && y == previousY_)
-        return; // nothing moved
+    if (x < 0 || y < 0 || !ctx().link.valuesCome()) return;
+    if (x == previousX_ && y == previousY_) return; // nothing moved
     x_ = x;
     y_ = y;
     xText_->setText(QString::fromStdString(sheetVolts(x)));
@@ -186,8 +180,7 @@ void XyRecorder::tick()
                          kTrace);
         record(x, y);
     }
-    if (crossHairOn_->isChecked())
-        sheet_->update(); // the cross-hair moves over the whole sheet
+    if (crossHairOn_->isChecked()) sheet_->update(); // the cross-hair moves over the whole sheet
     previousX_ = x;
     previousY_ = y;
 }
@@ -206,10 +199,8 @@ void XyRecorder::record(int x, int y)
 RecorderExport XyRecorder::exportData() const
 {
     std::uint8_t inputs = 0;
-    for (const Sample& sample : recording_.samples())
-        inputs |= sample.present;
-    if (inputs == 0)
-        inputs = pairCD_->isChecked() ? 0b1100 : 0b0011;
+    for (const Sample& sample : recording_.samples()) inputs |= sample.present;
+    if (inputs == 0) inputs = pairCD_->isChecked() ? 0b1100 : 0b0011;
     return {recording_, CsvColumns::analogInputs(inputs & 0b1111), ctx().settings.tenBitMeasurement, sheet_,
             QStringLiteral("Koordinatenschreiber")};
 }

@@ -2,7 +2,6 @@
 // simulation, with the time of the manual clock.
 
 #include "interpreter_fixture.h"
-
 #include "tovk/files/program_file.h"
 
 #include <filesystem>
@@ -30,8 +29,7 @@ TEST_F(ExamplePrograms, TrafficLightRunsThreeRounds)
     EXPECT_FALSE(outcome.aborted());
     std::vector<std::string> expected;
     for (int round = 0; round < 3; ++round)
-        for (const char* phase : {"Rot", "Rot-Gelb", "Gr\xFCn", "Gelb"})
-            expected.emplace_back(phase);
+        for (const char* phase : {"Rot", "Rot-Gelb", "Gr\xFCn", "Gelb"}) expected.emplace_back(phase);
     EXPECT_EQ(host.results, expected);
     EXPECT_EQ(link.io().outputPattern, 0);
     EXPECT_TRUE(host.messages.texts().empty());
@@ -62,8 +60,7 @@ TEST_F(ExamplePrograms, ReactionTestStopsAtTheKeyPress)
 {
     int tests = 0;
     host.onKeyTest = [&] {
-        if (++tests == 25)
-            host.keyPresses = 1;
+        if (++tests == 25) host.keyPresses = 1;
     };
     runExample("REAKTION.TVK");
     ASSERT_EQ(host.results.size(), 2u);

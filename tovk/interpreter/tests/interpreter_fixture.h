@@ -1,13 +1,12 @@
 #pragma once
 
-#include "tovk/interpreter/interpreter.h"
-#include "tovk/device/device_link.h"
-#include "tovk/device/program_settings.h"
-#include "tovk/testing/fake_link_hosts.h"
-#include "tovk/testing/recording_messages.h"
-
 #include "clock/clock.h"
 #include "serial/fake_serial_port.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
+#include "tovk/interpreter/interpreter.h"
+#include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/recording_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +103,7 @@ public:
 };
 
 struct RunOutcome {
-    int last = 0;  // the last value Step returned
+    int last = 0; // the last value Step returned
     int steps = 0;
     bool aborted() const { return last < 0; }
 };
@@ -125,9 +124,7 @@ protected:
 
     void useDevice()
     {
-        port.setResponder([this](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
-            kubel.respond(b, p);
-        });
+        port.setResponder([this](std::uint8_t b, kubel::serial::FakeSerialPort& p) { kubel.respond(b, p); });
         ASSERT_EQ(link.openDeviceLink("COM1"), 0);
     }
     void useSimulation() { link.enterSimulation(); }
@@ -136,8 +133,7 @@ protected:
     static std::vector<ProgramLine> program(const std::vector<std::string>& statements)
     {
         std::vector<ProgramLine> lines{"PROGRAMM"};
-        for (const auto& s : statements)
-            lines.push_back(s.empty() || s[0] == '\t' || s[0] == ' ' ? s : " " + s);
+        for (const auto& s : statements) lines.push_back(s.empty() || s[0] == '\t' || s[0] == ' ' ? s : " " + s);
         lines.push_back("ENDE.");
         return lines;
     }
@@ -150,8 +146,7 @@ protected:
         while (outcome.steps < maxSteps) {
             outcome.last = interpreter.step(line);
             ++outcome.steps;
-            if (outcome.last < 0 || outcome.last >= static_cast<int>(lines.size()))
-                break;
+            if (outcome.last < 0 || outcome.last >= static_cast<int>(lines.size())) break;
             line = outcome.last;
         }
         interpreter.endRun();

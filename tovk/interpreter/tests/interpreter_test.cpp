@@ -22,22 +22,21 @@ TEST_P(ZahlArithmetic, ComputesModulo256)
     EXPECT_EQ(interpreter.zahl(), GetParam().expected) << GetParam().statement;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statements, ZahlArithmetic,
-    ::testing::Values(ZahlCase{255, "Zahl + 2", 1}, ZahlCase{0, "Zahl - 2", 254},
-                      ZahlCase{200, "Zahl * 2", 144}, ZahlCase{255, "Zahl = OIOI", 245},
-                      ZahlCase{7, "Zahl / 2", 3}, ZahlCase{10, "Zahl - A-Eingang", 7},
-                      ZahlCase{0, "Zahl = A-Eingang", 3}, ZahlCase{1, "Zahl = 300", 44},
-                      // Numbers above 255 divide whole; only the stored result is
-                      // taken modulo 256, also for numbers beyond any integer.
-                      ZahlCase{88, "Zahl / 256", 0}, ZahlCase{200, "Zahl / 100", 2},
-                      ZahlCase{3, "Zahl * 99999999999999999999", 253},
-                      ZahlCase{100, "Zahl + 300", 144},
-                      // Division by 0, an invalid operand or operator: Zahl unchanged.
-                      ZahlCase{7, "Zahl / 0", 7},
-                      ZahlCase{5, "Zahl = abc", 5}, ZahlCase{5, "Zahl % 2", 5},
-                      // A small "z" is no statement.
-                      ZahlCase{5, "zahl = 9", 5}));
+INSTANTIATE_TEST_SUITE_P(Statements, ZahlArithmetic,
+                         ::testing::Values(ZahlCase{255, "Zahl + 2", 1}, ZahlCase{0, "Zahl - 2", 254},
+                                           ZahlCase{200, "Zahl * 2", 144}, ZahlCase{255, "Zahl = OIOI", 245},
+                                           ZahlCase{7, "Zahl / 2", 3}, ZahlCase{10, "Zahl - A-Eingang", 7},
+                                           ZahlCase{0, "Zahl = A-Eingang", 3}, ZahlCase{1, "Zahl = 300", 44},
+                                           // Numbers above 255 divide whole; only the stored result is
+                                           // taken modulo 256, also for numbers beyond any integer.
+                                           ZahlCase{88, "Zahl / 256", 0}, ZahlCase{200, "Zahl / 100", 2},
+                                           ZahlCase{3, "Zahl * 99999999999999999999", 253},
+                                           ZahlCase{100, "Zahl + 300", 144},
+                                           // Division by 0, an invalid operand or operator: Zahl unchanged.
+                                           ZahlCase{7, "Zahl / 0", 7}, ZahlCase{5, "Zahl = abc", 5},
+                                           ZahlCase{5, "Zahl % 2", 5},
+                                           // A small "z" is no statement.
+                                           ZahlCase{5, "zahl = 9", 5}));
 
 TEST_F(InterpreterTest, ZahlAndStopwatchCarryOverToTheNextRun)
 {
@@ -79,8 +78,8 @@ TEST(RandomGeneratorTest, DrawsTheFixedSequenceFromStateOne)
     const struct {
         std::uint32_t state;
         int draw;
-    } expected[] = {{22695478u, 346}, {2156045615u, 130}, {2867233980u, 10982}, {71484141u, 1090},
-                    {2911408402u, 11656}};
+    } expected[] = {
+        {22695478u, 346}, {2156045615u, 130}, {2867233980u, 10982}, {71484141u, 1090}, {2911408402u, 11656}};
     RandomGenerator generator;
     for (const auto& step : expected) {
         EXPECT_EQ(generator.next(), step.draw);
@@ -92,8 +91,8 @@ TEST_F(InterpreterTest, OutputStatementsWriteTheRecordedPattern)
 {
     useDevice();
     interpreter.setZahl(21);
-    run(program({"Ausg\xE4nge = Zahl", "Ausgang 3 = I", "Ausgang 0 = O", "Ausgang 2 = T",
-                 "Ausgang 2 = T", "Ausgang 7 = I", "Ausg\xE4nge = TXXX", "Ausg\xE4nge = nichts"}));
+    run(program({"Ausg\xE4nge = Zahl", "Ausgang 3 = I", "Ausgang 0 = O", "Ausgang 2 = T", "Ausgang 2 = T",
+                 "Ausgang 7 = I", "Ausg\xE4nge = TXXX", "Ausg\xE4nge = nichts"}));
     // 21 = 1 0101: outputs 0 and 2; then 3 on, 0 off, 2 toggled twice, 7
     // changes nothing, T inverts output 3.
     EXPECT_EQ(kubel.outputPatterns, (std::vector<int>{5, 13, 12, 8, 12, 12, 4}));
@@ -142,9 +141,10 @@ TEST_F(InterpreterTest, StepShowsLineDepthAndPassCounter)
 
 std::vector<ProgramLine> decisionProgram(const std::string& condition)
 {
-    return {"PROGRAMM",        " Wenn " + condition + " Dann", "\t Schreibe 'ja'",
-            " Sonst",          "\t Schreibe 'nein'",           " EndeWenn",
-            " Schreibe 'Ende'", "ENDE."};
+    return {"PROGRAMM",           " Wenn " + condition + " Dann",
+            "\t Schreibe 'ja'",   " Sonst",
+            "\t Schreibe 'nein'", " EndeWenn",
+            " Schreibe 'Ende'",   "ENDE."};
 }
 
 TEST_F(InterpreterTest, FalseDecisionContinuesBehindSonst)
@@ -173,9 +173,8 @@ TEST_F(InterpreterTest, FalseDecisionWithoutSonstGoesToItsEnd)
 TEST_F(InterpreterTest, NestedDecisionsFindTheirOwnLinesByIndentation)
 {
     useSimulation();
-    run({"PROGRAMM", " Wenn Zahl = 0 Dann", "\t Wenn Zahl = 1 Dann", "\t\t Schreibe 'a'",
-         "\t Sonst", "\t\t Schreibe 'b'", "\t EndeWenn", " Sonst", "\t Schreibe 'c'",
-         " EndeWenn", "ENDE."});
+    run({"PROGRAMM", " Wenn Zahl = 0 Dann", "\t Wenn Zahl = 1 Dann", "\t\t Schreibe 'a'", "\t Sonst",
+         "\t\t Schreibe 'b'", "\t EndeWenn", " Sonst", "\t Schreibe 'c'", " EndeWenn", "ENDE."});
     EXPECT_EQ(host.results, std::vector<std::string>{"b"});
 }
 
@@ -206,8 +205,7 @@ TEST_F(InterpreterTest, StructureErrorsShowTheirMessages)
     run(program({"EndeWenn", "Signalton"}));
     EXPECT_EQ(host.beeps, 1);
     EXPECT_EQ(interpreter.runState().decisionDepth, 0);
-    EXPECT_EQ(host.messages.texts(),
-              (std::vector<std::string>{"Sonst-Fehler...", "Wenn-Dann-Sonst-Fehler..."}));
+    EXPECT_EQ(host.messages.texts(), (std::vector<std::string>{"Sonst-Fehler...", "Wenn-Dann-Sonst-Fehler..."}));
 }
 
 TEST_F(InterpreterTest, OpenCasesKeepTheProgramRunning)
@@ -245,11 +243,11 @@ TEST_F(InterpreterTest, WaitShowsQuarterSecondTexts)
     const auto start = clock.milliseconds();
     run(program({"Warte 2.5 Sekunden"}));
     EXPECT_EQ(clock.milliseconds() - start, 2500u);
-    const std::vector<std::string> expected = {
-        "Warte noch  2.50 Sekunden", "Warte noch  2.25 Sekunden", "Warte noch  2.00 Sekunden",
-        "Warte noch  1.75 Sekunden", "Warte noch  1.50 Sekunden", "Warte noch  1.25 Sekunden",
-        "Warte noch  1.00 Sekunden", "Warte noch  0.75 Sekunden", "Warte noch  0.50 Sekunden",
-        "Warte noch  0.25 Sekunden"};
+    const std::vector<std::string> expected = {"Warte noch  2.50 Sekunden", "Warte noch  2.25 Sekunden",
+                                               "Warte noch  2.00 Sekunden", "Warte noch  1.75 Sekunden",
+                                               "Warte noch  1.50 Sekunden", "Warte noch  1.25 Sekunden",
+                                               "Warte noch  1.00 Sekunden", "Warte noch  0.75 Sekunden",
+                                               "Warte noch  0.50 Sekunden", "Warte noch  0.25 Sekunden"};
     EXPECT_EQ(host.waitTexts, expected);
 }
 
@@ -307,8 +305,7 @@ TEST_F(InterpreterTest, LongAndNegativeWaitsAreBounded)
 TEST_F(InterpreterTest, TimeConditionBecomesTrueFiveSecondsAfterStart)
 {
     useSimulation();
-    run(program({"Uhr Start", "Wiederhole ", "\t Warte 0.5 Sekunden", "Bis Zeit > 5 Sekunden",
-                 "Schreibe Zeit"}));
+    run(program({"Uhr Start", "Wiederhole ", "\t Warte 0.5 Sekunden", "Bis Zeit > 5 Sekunden", "Schreibe Zeit"}));
     EXPECT_EQ(host.results, std::vector<std::string>{"  5.5"});
 }
 
@@ -318,8 +315,7 @@ TEST_F(InterpreterTest, KeyPressEndsALoopAndStartDiscardsOldPresses)
     host.keyPresses = 1; // pressed before the run: forgotten at the start
     int tests = 0;
     host.onKeyTest = [&] {
-        if (++tests == 3)
-            host.keyPresses = 1;
+        if (++tests == 3) host.keyPresses = 1;
     };
     run(program({"Wiederhole ", "\t Warte 0.1 Sekunden", "Bis Tastendruck"}));
     EXPECT_EQ(tests, 3);
@@ -373,25 +369,24 @@ TEST_P(ConditionValues, DecideTheBranch)
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, ConditionValues,
-    ::testing::Values(
-        ConditionCase{"Tastendruck", false}, ConditionCase{"Eingang 2 = I", true},
-        ConditionCase{"Eingang 2 = O", false}, ConditionCase{"Eingang 0 = O", true},
-        ConditionCase{"Eingang 9 = I", false}, ConditionCase{"Zahl = 127", true},
-        ConditionCase{"Zahl < 127", false}, ConditionCase{"Zahl > 100", true},
-        ConditionCase{"Zahl = XXXXXXXX", true}, ConditionCase{"Zahl ! 5", false},
-        ConditionCase{"Zahl = abc", false}, ConditionCase{"A-Eingang > B-Eingang", true},
-        ConditionCase{"A-Eingang < 100", false}, ConditionCase{"C-Eingang = 30", true},
-        ConditionCase{"D-Eingang = 200", true}, ConditionCase{"B-Eingang = XXXX", true},
-        ConditionCase{"Eing\xE4nge = OIOO", true}, ConditionCase{"Eing\xE4nge = XIXX", true},
-        ConditionCase{"Eing\xE4nge = XOXX", false}, ConditionCase{"Eing\xE4nge > 3", true},
-        ConditionCase{"StartTaster  = I", true}, ConditionCase{"StartTaster  = O", false},
-        ConditionCase{"Durchl\xE4ufe = 0", true}, ConditionCase{"Durchl\xE4ufe = 1", false},
-        ConditionCase{"Durchl\xE4ufe < 5", false}, ConditionCase{"Zeit < 1 Sekunden", true},
-        ConditionCase{"Zeit = 0.5 Sekunden", false}, ConditionCase{"Unsinn", false},
-        // Numbers above 255 are compared whole, not modulo 256.
-        ConditionCase{"Zahl = 383", false}, ConditionCase{"Zahl < 300", true},
-        ConditionCase{"Zahl > 99999999999999999999", false}, ConditionCase{"A-Eingang < 356", true},
-        ConditionCase{"Eing\xE4nge < 260", true}));
+    ::testing::Values(ConditionCase{"Tastendruck", false}, ConditionCase{"Eingang 2 = I", true},
+                      ConditionCase{"Eingang 2 = O", false}, ConditionCase{"Eingang 0 = O", true},
+                      ConditionCase{"Eingang 9 = I", false}, ConditionCase{"Zahl = 127", true},
+                      ConditionCase{"Zahl < 127", false}, ConditionCase{"Zahl > 100", true},
+                      ConditionCase{"Zahl = XXXXXXXX", true}, ConditionCase{"Zahl ! 5", false},
+                      ConditionCase{"Zahl = abc", false}, ConditionCase{"A-Eingang > B-Eingang", true},
+                      ConditionCase{"A-Eingang < 100", false}, ConditionCase{"C-Eingang = 30", true},
+                      ConditionCase{"D-Eingang = 200", true}, ConditionCase{"B-Eingang = XXXX", true},
+                      ConditionCase{"Eing\xE4nge = OIOO", true}, ConditionCase{"Eing\xE4nge = XIXX", true},
+                      ConditionCase{"Eing\xE4nge = XOXX", false}, ConditionCase{"Eing\xE4nge > 3", true},
+                      ConditionCase{"StartTaster  = I", true}, ConditionCase{"StartTaster  = O", false},
+                      ConditionCase{"Durchl\xE4ufe = 0", true}, ConditionCase{"Durchl\xE4ufe = 1", false},
+                      ConditionCase{"Durchl\xE4ufe < 5", false}, ConditionCase{"Zeit < 1 Sekunden", true},
+                      ConditionCase{"Zeit = 0.5 Sekunden", false}, ConditionCase{"Unsinn", false},
+                      // Numbers above 255 are compared whole, not modulo 256.
+                      ConditionCase{"Zahl = 383", false}, ConditionCase{"Zahl < 300", true},
+                      ConditionCase{"Zahl > 99999999999999999999", false}, ConditionCase{"A-Eingang < 356", true},
+                      ConditionCase{"Eing\xE4nge < 260", true}));
 
 TEST_F(InterpreterTest, AnalogComparisonTakesAFreshReadingOfItsOwnChannel)
 {

@@ -1,5 +1,4 @@
 #include "interpreter_fixture.h"
-
 #include "tovk/interpreter/run_control.h"
 #include "tovk/interpreter/trace_line.h"
 
@@ -39,8 +38,7 @@ TEST_F(RunControlTest, ASingleStepExecutesExactlyOneLineAndShowsTheNext)
     EXPECT_EQ(interpreter.zahl(), 1);
 
     control.resume();
-    while (control.tick() == State::Running) {
-    }
+    while (control.tick() == State::Running) {}
     EXPECT_EQ(control.state(), State::Ended);
     EXPECT_EQ(interpreter.zahl(), 3);
 }

@@ -42,34 +42,28 @@ class WriteEvaluation : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(WriteEvaluation, WritesValuesAndPieces)
 {
     StubValues values;
-    EXPECT_EQ(evaluateWriteText(GetParam().text, GetParam().formats, values), GetParam().result)
-        << GetParam().text;
+    EXPECT_EQ(evaluateWriteText(GetParam().text, GetParam().formats, values), GetParam().result) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, WriteEvaluation,
-    ::testing::Values(
-        WriteCase{"Zeit", kStartFormats, "  2.0"},
-        WriteCase{"A-Eingang", kStartFormats, "  7"},
-        WriteCase{"A-Eingang", {true, true, true}, "OIII"},
-        WriteCase{"Zahl", kStartFormats, "OIOI"},
-        WriteCase{"Zahl", kAllDecimal, "  5"},
-        WriteCase{"Zahl,B", kAllDecimal, "OIOI"},
-        WriteCase{"Zahl,D", kStartFormats, "  5"},
-        // Only the four lowest bits of 200 (1100 1000).
-        WriteCase{"B-Eingang,B", kStartFormats, "IOOO"},
-        WriteCase{"\"Zahl = \"Zahl", kAllDecimal, "Zahl =   5"},
-        WriteCase{"'a b'  \"c\"", kStartFormats, "a bc"},
-        WriteCase{"'x\" 'y'", kStartFormats, "xy"},  // either quote closes
-        WriteCase{"\"\"\"", kStartFormats, "\""},      // the first character belongs to the piece
-        WriteCase{"zahl ZUFALLSWERT", kAllDecimal, "  5 44"},
-        WriteCase{"Eing\xE4nge Eingang 0 Eingang 1", kStartFormats, "OIOIIO"},
-        WriteCase{"ZahlZufallswertZeit", kAllDecimal, "  5 44  2.0"},
-        WriteCase{"Zahl Zahl Zahl Zahl Zahl", kAllDecimal, "  5  5  5  5  5"},
-        // Invalid texts write what the scan produced up to where it ended.
-        WriteCase{"Zahl ?Zahl", kAllDecimal, "  5"},
-        WriteCase{"Zahl 'offen", kAllDecimal, "  5"},
-        WriteCase{"", kStartFormats, ""}));
+    ::testing::Values(WriteCase{"Zeit", kStartFormats, "  2.0"}, WriteCase{"A-Eingang", kStartFormats, "  7"},
+                      WriteCase{"A-Eingang", {true, true, true}, "OIII"}, WriteCase{"Zahl", kStartFormats, "OIOI"},
+                      WriteCase{"Zahl", kAllDecimal, "  5"}, WriteCase{"Zahl,B", kAllDecimal, "OIOI"},
+                      WriteCase{"Zahl,D", kStartFormats, "  5"},
+                      // Only the four lowest bits of 200 (1100 1000).
+                      WriteCase{"B-Eingang,B", kStartFormats, "IOOO"},
+                      WriteCase{"\"Zahl = \"Zahl", kAllDecimal, "Zahl =   5"},
+                      WriteCase{"'a b'  \"c\"", kStartFormats, "a bc"},
+                      WriteCase{"'x\" 'y'", kStartFormats, "xy"}, // either quote closes
+                      WriteCase{"\"\"\"", kStartFormats, "\""},   // the first character belongs to the piece
+                      WriteCase{"zahl ZUFALLSWERT", kAllDecimal, "  5 44"},
+                      WriteCase{"Eing\xE4nge Eingang 0 Eingang 1", kStartFormats, "OIOIIO"},
+                      WriteCase{"ZahlZufallswertZeit", kAllDecimal, "  5 44  2.0"},
+                      WriteCase{"Zahl Zahl Zahl Zahl Zahl", kAllDecimal, "  5  5  5  5  5"},
+                      // Invalid texts write what the scan produced up to where it ended.
+                      WriteCase{"Zahl ?Zahl", kAllDecimal, "  5"}, WriteCase{"Zahl 'offen", kAllDecimal, "  5"},
+                      WriteCase{"", kStartFormats, ""}));
 
 struct ValidityCase {
     std::string text;
@@ -86,12 +80,9 @@ TEST_P(WriteValidation, AcceptsOnlyTextsScannedToTheEnd)
 INSTANTIATE_TEST_SUITE_P(Texts, WriteValidation,
                          ::testing::Values(ValidityCase{"Zeit", true},
                                            ValidityCase{"A-Eingang B-Eingang C-Eingang D-Eingang Zahl", true},
-                                           ValidityCase{"'Text' Zahl", true},
-                                           ValidityCase{"'unclosed", false},
-                                           ValidityCase{"\"", false},
-                                           ValidityCase{"Zahl,B", false},
-                                           ValidityCase{"Eingang 4", false},
-                                           ValidityCase{"", false},
+                                           ValidityCase{"'Text' Zahl", true}, ValidityCase{"'unclosed", false},
+                                           ValidityCase{"\"", false}, ValidityCase{"Zahl,B", false},
+                                           ValidityCase{"Eingang 4", false}, ValidityCase{"", false},
                                            ValidityCase{"   ", true}));
 
 TEST(WriteFormatsSuffix, NeedsMoreThanThreeCharacters)
@@ -117,8 +108,7 @@ TEST(ResultWrapping, EntriesGiveTheResultExactly)
     // Proportional widths: "W" is wide, "i" narrow.
     const auto width = [](std::string_view t) {
         int w = 0;
-        for (char c : t)
-            w += c == 'W' ? 3 : 1;
+        for (char c : t) w += c == 'W' ? 3 : 1;
         return w <= 6;
     };
     EXPECT_EQ(wrapResult("WWiiiiW", width), (std::vector<std::string>{"WW", "iiii", "W"}));

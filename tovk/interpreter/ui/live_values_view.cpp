@@ -43,8 +43,7 @@ LiveValuesView::LiveValuesView(QWidget* parent) : QGroupBox(QStringLiteral("Wert
 
     auto* inputRow = new QHBoxLayout;
     // Bit 3 on the left, as on the Kubel and in the editor's live view.
-    for (int k = 3; k >= 0; --k)
-        inputRow->addWidget(inputs_[k] = lamp(QString::number(k), kIdInput0 + k));
+    for (int k = 3; k >= 0; --k) inputRow->addWidget(inputs_[k] = lamp(QString::number(k), kIdInput0 + k));
     inputRow->addSpacing(12);
     inputRow->addWidget(startButton_ = lamp(QStringLiteral("StartTaster"), kIdStartButton));
     inputRow->addStretch();
@@ -52,8 +51,7 @@ LiveValuesView::LiveValuesView(QWidget* parent) : QGroupBox(QStringLiteral("Wert
     grid->addLayout(inputRow, 3, 1, 1, 3);
 
     auto* outputRow = new QHBoxLayout;
-    for (int k = 3; k >= 0; --k)
-        outputRow->addWidget(outputs_[k] = lamp(QString::number(k), kIdOutput0 + k));
+    for (int k = 3; k >= 0; --k) outputRow->addWidget(outputs_[k] = lamp(QString::number(k), kIdOutput0 + k));
     outputRow->addStretch();
     grid->addWidget(new QLabel(QStringLiteral("Ausgänge:"), this), 4, 0);
     grid->addLayout(outputRow, 4, 1, 1, 3);
@@ -79,8 +77,7 @@ void LiveValuesView::showLamp(QRadioButton* lamp, int state)
 
 QString LiveValuesView::analogText(int raw)
 {
-    if (raw < 0)
-        return kUnknown;
+    if (raw < 0) return kUnknown;
     const QString volts = QString::number(raw * kFullScaleVolts / 255.0, 'f', 2).replace(u'.', u',');
     return QStringLiteral("%1 V (%2)").arg(volts).arg(raw);
 }
@@ -89,10 +86,9 @@ void LiveValuesView::showValues(const Interpreter& interpreter)
 {
     const LastReadings& last = interpreter.lastReadings();
     zahl_->setText(QString::number(interpreter.zahl()));
-    clock_->setText(QString::number(interpreter.stopwatchSecondsNow(), 'f', 1).replace(u'.', u',')
-                    + QStringLiteral(" s"));
-    for (int i = 0; i < 4; ++i)
-        analog_[i]->setText(analogText(last.analog[i]));
+    clock_->setText(QString::number(interpreter.stopwatchSecondsNow(), 'f', 1).replace(u'.', u',') +
+                    QStringLiteral(" s"));
+    for (int i = 0; i < 4; ++i) analog_[i]->setText(analogText(last.analog[i]));
     for (int k = 0; k < 4; ++k) {
         showLamp(inputs_[k], last.digitalInputs < 0 ? -1 : (last.digitalInputs >> k) & 1);
         showLamp(outputs_[k], (interpreter.outputPattern() >> k) & 1);

@@ -62,16 +62,14 @@ RunDialog::RunDialog(Interpreter& interpreter, std::vector<ProgramLine> lines, s
     control<QLabel>(RunDialogControl::kCommandTime)
         ->setText(QString::fromLatin1(seconds).replace(QLatin1Char(','), QLatin1Char('.')));
     interpreter_.startRun(*this, lines_);
-    if (!lines_.empty())
-        showLine(numberedLineText(0, lines_[0]), 0, 0);
+    if (!lines_.empty()) showLine(numberedLineText(0, lines_[0]), 0, 0);
     QMetaObject::invokeMethod(this, &RunDialog::begin, Qt::QueuedConnection);
 }
 
 RunDialog::~RunDialog()
 {
     timer_.stop();
-    if (interpreter_.isRunning() && !stepping_)
-        interpreter_.endRun();
+    if (interpreter_.isRunning() && !stepping_) interpreter_.endRun();
 }
 
 void RunDialog::build(bool withResults)
@@ -152,8 +150,7 @@ QLayout* RunDialog::buildStepRow()
     connect(valuesToggle_, &QCheckBox::toggled, this, [this](bool shown) {
         values_->setVisible(shown);
         adjustSize();
-        if (hooks_.valuesToggled)
-            hooks_.valuesToggled(shown);
+        if (hooks_.valuesToggled) hooks_.valuesToggled(shown);
     });
     row->addWidget(valuesToggle_);
     return row;
@@ -161,32 +158,25 @@ QLayout* RunDialog::buildStepRow()
 
 void RunDialog::begin()
 {
-    if (begun_)
-        return;
+    if (begun_) return;
     begun_ = true;
-    if (QWidget* holder = control<QPushButton>(kIdFocusButton))
-        holder->setFocus(Qt::OtherFocusReason);
+    if (QWidget* holder = control<QPushButton>(kIdFocusButton)) holder->setFocus(Qt::OtherFocusReason);
     control_.setBreakpoints(hooks_.breakpoints);
     control_.start(*this, lines_, hooks_.startInStepMode);
     current_ = 0;
     keysSeen_ = hooks_.keyPressCount ? hooks_.keyPressCount() : 0;
-    if (hooks_.selectLine)
-        hooks_.selectLine(0);
-    if (hooks_.showEditorButtons)
-        hooks_.showEditorButtons(false);
-    if (hooks_.showRunningLine)
-        hooks_.showRunningLine(0);
+    if (hooks_.selectLine) hooks_.selectLine(0);
+    if (hooks_.showEditorButtons) hooks_.showEditorButtons(false);
+    if (hooks_.showRunningLine) hooks_.showRunningLine(0);
     values_->showValues(interpreter_);
     showPauseState();
-    if (control_.state() == RunControl::State::Running)
-        timer_.start(timerPeriod(commandTime_));
+    if (control_.state() == RunControl::State::Running) timer_.start(timerPeriod(commandTime_));
 }
 
 void RunDialog::tick()
 {
     timer_.stop();
-    if (!begun_ || ended_ || !interpreter_.isRunning() || stepping_
-        || control_.state() != RunControl::State::Running)
+    if (!begun_ || ended_ || !interpreter_.isRunning() || stepping_ || control_.state() != RunControl::State::Running)
         return;
     stepping_ = true;
     const RunControl::State state = control_.tick();
@@ -196,8 +186,7 @@ void RunDialog::tick()
 
 void RunDialog::singleStep()
 {
-    if (!begun_ || ended_ || !interpreter_.isRunning())
-        return;
+    if (!begun_ || ended_ || !interpreter_.isRunning()) return;
     if (stepping_) {
         // A line is executing (a "Warte"): hold the run behind it.
         control_.pause();
@@ -212,16 +201,13 @@ void RunDialog::singleStep()
 
 void RunDialog::togglePause()
 {
-    if (!begun_ || ended_)
-        return;
+    if (!begun_ || ended_) return;
     if (control_.state() == RunControl::State::Running) {
         control_.pause();
-        if (!stepping_)
-            timer_.stop();
+        if (!stepping_) timer_.stop();
     } else if (control_.state() == RunControl::State::Paused) {
         control_.resume();
-        if (!stepping_)
-            timer_.start(timerPeriod(commandTime_));
+        if (!stepping_) timer_.start(timerPeriod(commandTime_));
     }
     showPauseState();
 }
@@ -243,12 +229,9 @@ void RunDialog::afterStep(RunControl::State state)
         finish();
         return;
     }
-    if (hooks_.selectLine)
-        hooks_.selectLine(current_);
-    if (hooks_.showRunningLine)
-        hooks_.showRunningLine(current_);
-    if (state == RunControl::State::Running)
-        timer_.start(timerPeriod(commandTime_));
+    if (hooks_.selectLine) hooks_.selectLine(current_);
+    if (hooks_.showRunningLine) hooks_.showRunningLine(current_);
+    if (state == RunControl::State::Running) timer_.start(timerPeriod(commandTime_));
 }
 
 void RunDialog::showPauseState()
@@ -267,8 +250,7 @@ void RunDialog::switchOutputsOffOnStop()
 
 void RunDialog::outputsOffAfterRun(bool reachedEnd)
 {
-    if (outputsSwitched_)
-        return;
+    if (outputsSwitched_) return;
     outputsSwitched_ = true;
     interpreter_.switchOutputsOffAfterRun(reachedEnd);
     values_->showValues(interpreter_);
@@ -282,24 +264,18 @@ void RunDialog::finish()
     ok_->setDefault(true);
     ok_->setFocus(Qt::OtherFocusReason);
     current_ = static_cast<int>(lines_.size()) - 1;
-    if (hooks_.selectLine)
-        hooks_.selectLine(current_);
-    if (hooks_.showRunningLine)
-        hooks_.showRunningLine(-1);
+    if (hooks_.selectLine) hooks_.selectLine(current_);
+    if (hooks_.showRunningLine) hooks_.showRunningLine(-1);
     outputsOffAfterRun(true);
 }
 
 void RunDialog::close(int result)
 {
     timer_.stop();
-    if (begun_ && !ended_)
-        switchOutputsOffOnStop();
-    if (hooks_.showRunningLine)
-        hooks_.showRunningLine(-1);
-    if (interpreter_.isRunning())
-        control_.end();
-    if (hooks_.showEditorButtons)
-        hooks_.showEditorButtons(true);
+    if (begun_ && !ended_) switchOutputsOffOnStop();
+    if (hooks_.showRunningLine) hooks_.showRunningLine(-1);
+    if (interpreter_.isRunning()) control_.end();
+    if (hooks_.showEditorButtons) hooks_.showEditorButtons(true);
     done(result);
 }
 
@@ -313,8 +289,7 @@ void RunDialog::onCommand(int id)
         togglePause();
         return;
     }
-    if (id != kIdOk && id != kIdCancel)
-        return;
+    if (id != kIdOk && id != kIdCancel) return;
     if (stepping_) {
         // Inside a step (a "Warte" keeps the window answering): the step
         // sees the abort and the dialog closes once it has returned.
@@ -339,14 +314,12 @@ void RunDialog::showWaitText(std::string_view text)
 
 void RunDialog::clearResults()
 {
-    if (results_)
-        results_->clear();
+    if (results_) results_->clear();
 }
 
 void RunDialog::appendResult(std::string_view entry)
 {
-    if (!results_)
-        return;
+    if (!results_) return;
     results_->addItem(qt(entry));
     results_->setCurrentRow(results_->count() - 1);
     results_->scrollToBottom();
@@ -354,8 +327,7 @@ void RunDialog::appendResult(std::string_view entry)
 
 bool RunDialog::resultFits(std::string_view text)
 {
-    if (!results_)
-        return true;
+    if (!results_) return true;
     const QFontMetrics metrics(results_->font());
     const int width = results_->viewport()->width() - 2 * results_->spacing() - 8;
     return metrics.horizontalAdvance(qt(text)) <= width;
@@ -371,8 +343,7 @@ bool RunDialog::abortRequested()
 
 bool RunDialog::takeKeyPress()
 {
-    if (!hooks_.keyPressCount)
-        return false;
+    if (!hooks_.keyPressCount) return false;
     const std::uint64_t count = hooks_.keyPressCount();
     const bool pressed = count != keysSeen_ || (hooks_.keyHeld && hooks_.keyHeld());
     keysSeen_ = count;
@@ -381,13 +352,11 @@ bool RunDialog::takeKeyPress()
 
 void RunDialog::discardKeyPresses()
 {
-    if (hooks_.keyPressCount)
-        keysSeen_ = hooks_.keyPressCount();
+    if (hooks_.keyPressCount) keysSeen_ = hooks_.keyPressCount();
     // A key held at the start or the end of a run belongs to what came
     // before or after it: not a press for the program, and not for the
     // editor once the run is over (Escape's repeats would hide it).
-    if (hooks_.ignoreHeldKeys)
-        hooks_.ignoreHeldKeys();
+    if (hooks_.ignoreHeldKeys) hooks_.ignoreHeldKeys();
 }
 
 void RunDialog::beep()

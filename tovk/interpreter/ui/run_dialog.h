@@ -24,12 +24,12 @@ class LiveValuesView;
 
 // What the run dialog needs of the editor and the keyboard.
 struct RunDialogHooks {
-    std::function<void(int line)> selectLine;        // in the editor's listing, only it
+    std::function<void(int line)> selectLine;          // in the editor's listing, only it
     std::function<void(bool shown)> showEditorButtons; // 516 and 514
     std::function<bool()> escapeHeld;
-    std::function<std::uint64_t()> keyPressCount;    // increases with every key press
-    std::function<bool()> keyHeld;                    // a key that counts as a press is down
-    std::function<void()> ignoreHeldKeys;             // keys held now act no more until released
+    std::function<std::uint64_t()> keyPressCount; // increases with every key press
+    std::function<bool()> keyHeld;                // a key that counts as a press is down
+    std::function<void()> ignoreHeldKeys;         // keys held now act no more until released
     std::function<void()> beep;
     // The line being executed (or, while paused, executed next) marked in
     // the editor's listing and scrolled into view; -1 clears the mark.
@@ -54,8 +54,8 @@ struct RunDialogHooks {
 class RunDialog : public CommandDialog, public InterpreterHost {
     Q_OBJECT
 public:
-    RunDialog(Interpreter& interpreter, std::vector<ProgramLine> lines, std::uint16_t commandTimeMs,
-              bool withResults, MessageBoxes& messages, RunDialogHooks hooks, QWidget* parent = nullptr);
+    RunDialog(Interpreter& interpreter, std::vector<ProgramLine> lines, std::uint16_t commandTimeMs, bool withResults,
+              MessageBoxes& messages, RunDialogHooks hooks, QWidget* parent = nullptr);
     ~RunDialog() override;
 
     // The start command the dialog posts to itself; tests may call it.

@@ -16,8 +16,7 @@ Sample analogSample(std::uint32_t ms, std::vector<int> raw)
 {
     Sample s;
     s.ms = ms;
-    for (std::size_t i = 0; i < raw.size(); ++i)
-        s.setAnalog(int(i), raw[i]);
+    for (std::size_t i = 0; i < raw.size(); ++i) s.setAnalog(int(i), raw[i]);
     return s;
 }
 
@@ -80,9 +79,10 @@ TEST(CsvWriter, LogicLevelsWallClockAndMissingValues)
     digitalOnly.setDigital(0b1010);
     ASSERT_TRUE(writer.writeHeader());
     ASSERT_TRUE(writer.writeRow(digitalOnly, "2026-12-25T04:00:00.020+01:00"));
-    EXPECT_EQ(lines(text.substr(3)),
-              (std::vector<std::string>{"Zeit [s];Uhrzeit;A [V];A [roh];E [roh];Eingang 0;Eingang 1;Eingang 2;Eingang 3",
-                                        "0,020;2026-12-25T04:00:00.020+01:00;;;10;0;1;0;1"}));
+    EXPECT_EQ(
+        lines(text.substr(3)),
+        (std::vector<std::string>{"Zeit [s];Uhrzeit;A [V];A [roh];E [roh];Eingang 0;Eingang 1;Eingang 2;Eingang 3",
+                                  "0,020;2026-12-25T04:00:00.020+01:00;;;10;0;1;0;1"}));
 }
 
 TEST(CsvWriter, EachRowReachesTheSinkWhole)
@@ -112,8 +112,7 @@ TEST(CsvWriter, NoteCellIsQuotedWhenItHoldsTheSeparator)
 TEST(Recording, BeyondTheBoundTheOldestAreDroppedAndTheExportSaysSo)
 {
     Recording recording(3);
-    for (std::uint32_t ms = 0; ms < 5; ++ms)
-        recording.append(analogSample(ms * 100, {int(ms)}));
+    for (std::uint32_t ms = 0; ms < 5; ++ms) recording.append(analogSample(ms * 100, {int(ms)}));
     ASSERT_EQ(recording.samples().size(), 3u);
     EXPECT_EQ(recording.dropped(), 2u);
     EXPECT_EQ(recording.samples().front().ms, 200u);

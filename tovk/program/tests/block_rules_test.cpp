@@ -7,24 +7,23 @@ namespace {
 
 // A loop around a decision; the indices are used by the cases below.
 const ProgramLines kProgram = {
-    "PROGRAMM",                  // 0
-    " Ausgang 0 = I",            // 1
-    " Wiederhole ",              // 2
-    "\t Signalton",              // 3
-    "\t Wenn Tastendruck Dann",  // 4
-    "\t\t Zahl + 1",             // 5
-    "\t Sonst",                  // 6
-    "\t\t Zahl - 1",             // 7
-    "\t EndeWenn",               // 8
-    " Bis Durchl\xE4ufe = 3",    // 9
-    "ENDE.",                     // 10
+    "PROGRAMM",                 // 0
+    " Ausgang 0 = I",           // 1
+    " Wiederhole ",             // 2
+    "\t Signalton",             // 3
+    "\t Wenn Tastendruck Dann", // 4
+    "\t\t Zahl + 1",            // 5
+    "\t Sonst",                 // 6
+    "\t\t Zahl - 1",            // 7
+    "\t EndeWenn",              // 8
+    " Bis Durchl\xE4ufe = 3",   // 9
+    "ENDE.",                    // 10
 };
 
 std::vector<int> range(int first, int last)
 {
     std::vector<int> r;
-    for (int i = first; i <= last; ++i)
-        r.push_back(i);
+    for (int i = first; i <= last; ++i) r.push_back(i);
     return r;
 }
 
@@ -38,31 +37,24 @@ class SelectionCheck : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(SelectionCheck, AcceptsOnlyWholeBlocks)
 {
-    EXPECT_EQ(selectionMayBeTaken(kProgram, GetParam().selected), GetParam().accepted)
-        << GetParam().what;
+    EXPECT_EQ(selectionMayBeTaken(kProgram, GetParam().selected), GetParam().accepted) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, SelectionCheck,
-    ::testing::Values(SelectionCase{"loop through its Bis", range(2, 9), true},
-                      SelectionCase{"loop body only", range(3, 8), true},
-                      SelectionCase{"Wiederhole without Bis", range(2, 8), false},
-                      SelectionCase{"single Wiederhole", {2}, false},
-                      SelectionCase{"single Sonst", {6}, false},
-                      SelectionCase{"whole decision", range(4, 8), true},
-                      SelectionCase{"decision without its end", range(3, 7), false},
-                      SelectionCase{"ordinary line", {1}, true},
-                      SelectionCase{"everything between head and end", range(1, 9), true},
-                      SelectionCase{"with head line", range(0, 1), false},
-                      SelectionCase{"with end line", range(9, 10), false},
-                      SelectionCase{"gap", {1, 3}, false},
-                      SelectionCase{"branch with a shallower Sonst", range(5, 7), false},
-                      SelectionCase{"nothing", {}, false}));
+    ::testing::Values(
+        SelectionCase{"loop through its Bis", range(2, 9), true}, SelectionCase{"loop body only", range(3, 8), true},
+        SelectionCase{"Wiederhole without Bis", range(2, 8), false}, SelectionCase{"single Wiederhole", {2}, false},
+        SelectionCase{"single Sonst", {6}, false}, SelectionCase{"whole decision", range(4, 8), true},
+        SelectionCase{"decision without its end", range(3, 7), false}, SelectionCase{"ordinary line", {1}, true},
+        SelectionCase{"everything between head and end", range(1, 9), true},
+        SelectionCase{"with head line", range(0, 1), false}, SelectionCase{"with end line", range(9, 10), false},
+        SelectionCase{"gap", {1, 3}, false}, SelectionCase{"branch with a shallower Sonst", range(5, 7), false},
+        SelectionCase{"nothing", {}, false}));
 
 TEST(SelectionCheck, RefusesSelectionStartingWithBisEvenWhenCountsMatch)
 {
-    const ProgramLines lines = {"PROGRAMM", " Wiederhole ", " Bis A", " Wiederhole ", " Bis B",
-                                "ENDE."};
+    const ProgramLines lines = {"PROGRAMM", " Wiederhole ", " Bis A", " Wiederhole ", " Bis B", "ENDE."};
     EXPECT_FALSE(selectionMayBeTaken(lines, {2, 3}));
     EXPECT_TRUE(selectionMayBeTaken(lines, {1, 2}));
 }
@@ -80,9 +72,8 @@ TEST_P(PasteTarget, GoesInsideTheBlockOfBisSonstAndEndeWenn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, PasteTarget,
-                         ::testing::Values(TargetDepthCase{1, 0}, TargetDepthCase{3, 1},
-                                           TargetDepthCase{6, 2}, TargetDepthCase{8, 2},
-                                           TargetDepthCase{9, 1},
+                         ::testing::Values(TargetDepthCase{1, 0}, TargetDepthCase{3, 1}, TargetDepthCase{6, 2},
+                                           TargetDepthCase{8, 2}, TargetDepthCase{9, 1},
                                            // "ENDE." passes the decision-end test but is last.
                                            TargetDepthCase{10, 0}));
 
@@ -113,12 +104,11 @@ class DeleteRules : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(DeleteRules, DecideByCaseSensitiveKeywords)
 {
-    EXPECT_EQ(deleteAction(GetParam().lines, GetParam().line), GetParam().action)
-        << GetParam().what;
+    EXPECT_EQ(deleteAction(GetParam().lines, GetParam().line), GetParam().action) << GetParam().what;
 }
 
-const ProgramLines kEmptyBlocks = {"PROGRAMM", " Wiederhole ", " Bis Tastendruck",
-                                   " Wenn Tastendruck Dann", " EndeWenn", "ENDE."};
+const ProgramLines kEmptyBlocks = {"PROGRAMM",  " Wiederhole ", " Bis Tastendruck", " Wenn Tastendruck Dann",
+                                   " EndeWenn", "ENDE."};
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DeleteRules,
@@ -135,13 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"Wiederhole of an empty loop", kEmptyBlocks, 1, DeleteAction::DeleteWithNext},
         DeleteCase{"Bis of an empty loop", kEmptyBlocks, 2, DeleteAction::DeleteWithPrevious},
         DeleteCase{"Wenn of an empty decision", kEmptyBlocks, 3, DeleteAction::DeleteWithNext},
-        DeleteCase{"EndeWenn of an empty decision", kEmptyBlocks, 4,
-                   DeleteAction::DeleteWithPrevious},
+        DeleteCase{"EndeWenn of an empty decision", kEmptyBlocks, 4, DeleteAction::DeleteWithPrevious},
         // Deletion is case-sensitive: a small "bis" is an ordinary line.
         DeleteCase{"small bis", {"PROGRAMM", " bis x", "ENDE."}, 1, DeleteAction::DeleteLine},
         // "Wenn" right in front of the end line: "ENDE." is no "Ende".
-        DeleteCase{"Wenn before ENDE.", {"PROGRAMM", " Wenn x Dann", "ENDE."}, 1,
-                   DeleteAction::DecisionNotEmpty}));
+        DeleteCase{"Wenn before ENDE.", {"PROGRAMM", " Wenn x Dann", "ENDE."}, 1, DeleteAction::DecisionNotEmpty}));
 
 TEST(BlockSelection, WalksToTheMatchingLineOfTheSameDepth)
 {

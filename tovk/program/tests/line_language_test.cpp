@@ -45,37 +45,23 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{" Ausgang 0 = O", SK::Output, "0"},
         StatementCase{" Ausgang Zufallswert = T", SK::Output, "Zufallswert"},
         // "a" against "ä" in the fifth of seven significant characters.
-        StatementCase{" Ausg\xE4nge = IOIO", SK::Outputs, "IOIO"},
-        StatementCase{"\t Zahl + 2", SK::Zahl, "2"},
+        StatementCase{" Ausg\xE4nge = IOIO", SK::Outputs, "IOIO"}, StatementCase{"\t Zahl + 2", SK::Zahl, "2"},
         StatementCase{" Zahl = A-Eingang", SK::Zahl, "A-Eingang"},
         StatementCase{" Zahl - A-Eingang", SK::Zahl, "A-Eingang"},
-        StatementCase{" Zahl + A-Eingang", SK::Zahl, "A-Eingang"},
-        StatementCase{" zahl + 2", SK::Nothing, ""},
-        StatementCase{" Zahl", SK::Nothing, ""},
-        StatementCase{" Ausgang 0", SK::Nothing, ""},
-        StatementCase{" Warte 2.5 Sekunden", SK::Wait, ""},
-        StatementCase{" Warte viel Sekunden", SK::Nothing, ""},
-        StatementCase{" Uhr Start", SK::ClockStart, ""},
-        StatementCase{" Uhr Stop", SK::ClockStop, ""},
-        StatementCase{" Signalton", SK::Beep, ""},
-        StatementCase{" Neues Blatt", SK::NewSheet, ""},
+        StatementCase{" Zahl + A-Eingang", SK::Zahl, "A-Eingang"}, StatementCase{" zahl + 2", SK::Nothing, ""},
+        StatementCase{" Zahl", SK::Nothing, ""}, StatementCase{" Ausgang 0", SK::Nothing, ""},
+        StatementCase{" Warte 2.5 Sekunden", SK::Wait, ""}, StatementCase{" Warte viel Sekunden", SK::Nothing, ""},
+        StatementCase{" Uhr Start", SK::ClockStart, ""}, StatementCase{" Uhr Stop", SK::ClockStop, ""},
+        StatementCase{" Signalton", SK::Beep, ""}, StatementCase{" Neues Blatt", SK::NewSheet, ""},
         StatementCase{" Schreibe Zahl,B", SK::Write, "Zahl,B"},
-        StatementCase{" schreibe   'x' Zahl", SK::Write, "'x' Zahl"},
-        StatementCase{" SCHREIBE", SK::Write, ""},
-        StatementCase{" Schreibe \t ", SK::Write, ""},
-        StatementCase{" Schreiben\t'x'", SK::Write, "'x'"},
-        StatementCase{" Wiederhole ", SK::Repeat, ""},
-        StatementCase{"\t Bis Tastendruck", SK::Until, " Tastendruck"},
-        StatementCase{" Wenn Zahl = 127 Dann", SK::If, " Zahl = 127 Dann"},
-        StatementCase{" We", SK::If, ""},
-        StatementCase{" Sonst", SK::Else, ""},
-        StatementCase{" EndeWenn", SK::End, ""},
-        StatementCase{"ENDE.", SK::Nothing, ""},
-        StatementCase{"PROGRAMM", SK::Nothing, ""},
-        StatementCase{"\t ; Ausgang 0 = I", SK::Comment, ""},
-        StatementCase{" !Signalton", SK::Comment, ""},
-        StatementCase{"", SK::Nothing, ""},
-        StatementCase{" \xFF\x01\x80", SK::Nothing, ""}));
+        StatementCase{" schreibe   'x' Zahl", SK::Write, "'x' Zahl"}, StatementCase{" SCHREIBE", SK::Write, ""},
+        StatementCase{" Schreibe \t ", SK::Write, ""}, StatementCase{" Schreiben\t'x'", SK::Write, "'x'"},
+        StatementCase{" Wiederhole ", SK::Repeat, ""}, StatementCase{"\t Bis Tastendruck", SK::Until, " Tastendruck"},
+        StatementCase{" Wenn Zahl = 127 Dann", SK::If, " Zahl = 127 Dann"}, StatementCase{" We", SK::If, ""},
+        StatementCase{" Sonst", SK::Else, ""}, StatementCase{" EndeWenn", SK::End, ""},
+        StatementCase{"ENDE.", SK::Nothing, ""}, StatementCase{"PROGRAMM", SK::Nothing, ""},
+        StatementCase{"\t ; Ausgang 0 = I", SK::Comment, ""}, StatementCase{" !Signalton", SK::Comment, ""},
+        StatementCase{"", SK::Nothing, ""}, StatementCase{" \xFF\x01\x80", SK::Nothing, ""}));
 
 TEST(StatementRecognition, TakesTheArgumentsOfEachPattern)
 {
@@ -106,25 +92,23 @@ TEST_P(ConditionRecognition, RecognisesKindOperatorAndOperand)
     EXPECT_EQ(cond.operand, c.operand) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ConditionRecognition,
-    ::testing::Values(
-        ConditionCase{" Tastendruck", CK::KeyPress, 0, ""},
-        ConditionCase{" Eingang 2 = I", CK::Input, 0, ""},
-        // In a decision line the operand still ends at the blank before "Dann".
-        ConditionCase{" Zahl = 127 Dann", CK::Zahl, '=', "127"},
-        ConditionCase{"A-Eingang > B-Eingang", CK::Analog, '>', "B-Eingang"},
-        ConditionCase{"C-Eingang < 5", CK::Analog, '<', "5"},
-        ConditionCase{" Eing\xE4nge = OXOI Dann", CK::Inputs, '=', "OXOI"},
-        ConditionCase{" StartTaster  = I", CK::StartButton, 0, ""},
-        ConditionCase{" Zeit > 5 Sekunden", CK::Time, '>', ""},
-        ConditionCase{" Durchl\xE4ufe = 10", CK::Passes, '=', ""},
-        // A row that matches with arguments that do not fit is false; no
-        // later row is tried.
-        ConditionCase{" Eingang 2", CK::Unknown, 0, ""},
-        ConditionCase{" zahl = 5", CK::Unknown, 0, ""},
-        ConditionCase{" Zeit > ", CK::Unknown, 0, ""},
-        ConditionCase{"", CK::Unknown, 0, ""}));
+INSTANTIATE_TEST_SUITE_P(Texts, ConditionRecognition,
+                         ::testing::Values(ConditionCase{" Tastendruck", CK::KeyPress, 0, ""},
+                                           ConditionCase{" Eingang 2 = I", CK::Input, 0, ""},
+                                           // In a decision line the operand still ends at the blank before "Dann".
+                                           ConditionCase{" Zahl = 127 Dann", CK::Zahl, '=', "127"},
+                                           ConditionCase{"A-Eingang > B-Eingang", CK::Analog, '>', "B-Eingang"},
+                                           ConditionCase{"C-Eingang < 5", CK::Analog, '<', "5"},
+                                           ConditionCase{" Eing\xE4nge = OXOI Dann", CK::Inputs, '=', "OXOI"},
+                                           ConditionCase{" StartTaster  = I", CK::StartButton, 0, ""},
+                                           ConditionCase{" Zeit > 5 Sekunden", CK::Time, '>', ""},
+                                           ConditionCase{" Durchl\xE4ufe = 10", CK::Passes, '=', ""},
+                                           // A row that matches with arguments that do not fit is false; no
+                                           // later row is tried.
+                                           ConditionCase{" Eingang 2", CK::Unknown, 0, ""},
+                                           ConditionCase{" zahl = 5", CK::Unknown, 0, ""},
+                                           ConditionCase{" Zeit > ", CK::Unknown, 0, ""},
+                                           ConditionCase{"", CK::Unknown, 0, ""}));
 
 TEST(ConditionRecognition, TakesChannelsLettersAndNumbers)
 {
@@ -162,17 +146,16 @@ TEST_P(OperandEvaluation, GivesValueOrInvalid)
     EXPECT_EQ(value.value_or(-1), c.expected) << c.operand;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operands, OperandEvaluation,
-    ::testing::Values(
-        OperandCase{"OXOI", 10, 1}, OperandCase{"OXOI", 14, 5}, OperandCase{"OIOI", 255, 245},
-        OperandCase{"", 7, 7}, OperandCase{"T", 1, 0}, OperandCase{"TTTT", 5, 10},
-        OperandCase{"IIIIIIIIII", 0, 255}, OperandCase{"Zahl", 0, 33},
-        OperandCase{"zahl", 0, 33}, OperandCase{"A-EINGANG", 0, 101},
-        OperandCase{"D-Eingang", 0, 104}, OperandCase{"zufallswert", 0, 232},
-        OperandCase{"EING\xC4NGE", 0, 9}, OperandCase{"255", 0, 255}, OperandCase{"300", 0, 300},
-        OperandCase{"12abc", 0, 12}, OperandCase{"abc", 0, -1}, OperandCase{"-5", 0, -1},
-        OperandCase{"ioio", 0, -1}));
+INSTANTIATE_TEST_SUITE_P(Operands, OperandEvaluation,
+                         ::testing::Values(OperandCase{"OXOI", 10, 1}, OperandCase{"OXOI", 14, 5},
+                                           OperandCase{"OIOI", 255, 245}, OperandCase{"", 7, 7}, OperandCase{"T", 1, 0},
+                                           OperandCase{"TTTT", 5, 10}, OperandCase{"IIIIIIIIII", 0, 255},
+                                           OperandCase{"Zahl", 0, 33}, OperandCase{"zahl", 0, 33},
+                                           OperandCase{"A-EINGANG", 0, 101}, OperandCase{"D-Eingang", 0, 104},
+                                           OperandCase{"zufallswert", 0, 232}, OperandCase{"EING\xC4NGE", 0, 9},
+                                           OperandCase{"255", 0, 255}, OperandCase{"300", 0, 300},
+                                           OperandCase{"12abc", 0, 12}, OperandCase{"abc", 0, -1},
+                                           OperandCase{"-5", 0, -1}, OperandCase{"ioio", 0, -1}));
 
 TEST(OperandLocation, TakesFirstMinusAndLastOtherOperator)
 {

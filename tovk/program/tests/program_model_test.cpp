@@ -1,6 +1,5 @@
-#include "tovk/program/program_model.h"
-
 #include "test_doubles.h"
+#include "tovk/program/program_model.h"
 #include "tovk/testing/recording_messages.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +19,15 @@ ProgramModel modelOf(ProgramLines lines)
 
 ProgramLines loopProgram()
 {
-    return {"PROGRAMM",
-            " Ausgang 0 = I",
-            " Wiederhole ",
-            "\t Signalton",
-            "\t Wenn Tastendruck Dann",
-            "\t\t Zahl + 1",
-            "\t Sonst",
-            "\t\t Zahl - 1",
-            "\t EndeWenn",
-            " Bis Durchl\xE4ufe = 3",
+    return {"PROGRAMM",      " Ausgang 0 = I", " Wiederhole ",  "\t Signalton", "\t Wenn Tastendruck Dann",
+            "\t\t Zahl + 1", "\t Sonst",       "\t\t Zahl - 1", "\t EndeWenn",  " Bis Durchl\xE4ufe = 3",
             "ENDE."};
 }
 
 void selectRange(ProgramModel& model, int first, int last)
 {
     model.selectOnly(first);
-    for (int i = first + 1; i <= last; ++i)
-        model.setSelected(i, true);
+    for (int i = first + 1; i <= last; ++i) model.setSelected(i, true);
 }
 
 TEST(ProgramModel, NewProgramIsHeadAndEndWithLineOneSelected)
@@ -71,8 +61,8 @@ TEST(ProgramModel, CutRemovesLinesAndSelectsTheLineNowAtTheirPlace)
     FakeClipboard clipboard;
     selectRange(model, 3, 8);
     ASSERT_TRUE(model.cutSelection(clipboard));
-    EXPECT_EQ(model.lines(), (ProgramLines{"PROGRAMM", " Ausgang 0 = I", " Wiederhole ",
-                                           " Bis Durchl\xE4ufe = 3", "ENDE."}));
+    EXPECT_EQ(model.lines(),
+              (ProgramLines{"PROGRAMM", " Ausgang 0 = I", " Wiederhole ", " Bis Durchl\xE4ufe = 3", "ENDE."}));
     EXPECT_EQ(model.selectedLines(), std::vector<int>{3});
     EXPECT_TRUE(model.isModified());
 }
@@ -111,8 +101,8 @@ TEST(ProgramModel, PasteInFrontOfEndLinePutsBlockAtDepthZero)
     model.selectOnly(10);
     ASSERT_TRUE(model.paste(clipboard));
     const ProgramLines tail(model.lines().begin() + 10, model.lines().end());
-    EXPECT_EQ(tail, (ProgramLines{" Wenn Tastendruck Dann", "\t Zahl + 1", " Sonst", "\t Zahl - 1",
-                                  " EndeWenn", "ENDE."}));
+    EXPECT_EQ(tail,
+              (ProgramLines{" Wenn Tastendruck Dann", "\t Zahl + 1", " Sonst", "\t Zahl - 1", " EndeWenn", "ENDE."}));
     EXPECT_EQ(model.selectedLines(), std::vector<int>{15});
 }
 
@@ -201,8 +191,7 @@ TEST(ProgramModel, DeleteSonstAsksFirst)
     EXPECT_EQ(model.lineCount(), 10);
     EXPECT_EQ(model.lines()[6], "\t\t Zahl - 1");
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[0].text,
-              "SONST kann gelöscht werden, ändert aber den Programmlauf!\n\nLÖSCHEN?");
+    EXPECT_EQ(messages.shown[0].text, "SONST kann gelöscht werden, ändert aber den Programmlauf!\n\nLÖSCHEN?");
     EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNo);
 }
 
@@ -292,7 +281,10 @@ TEST(ProgramModel, EditKindAndChangeKeepTheIndentation)
 
 TEST(ProgramModel, InformationTextNamesIndexTextAndDepth)
 {
-    auto model = modelOf({"PROGRAMM", "\t\t Uhr Start", "\t Gr\xFC\xDF" "e", "ENDE."});
+    auto model = modelOf({"PROGRAMM", "\t\t Uhr Start",
+                          "\t Gr\xFC\xDF"
+                          "e",
+                          "ENDE."});
     EXPECT_EQ(model.informationText(1), "Programmzeile: 1\nUhr Start\nTiefe: 2");
     EXPECT_EQ(model.informationText(2), "Programmzeile: 2\nGrüße\nTiefe: 1");
 }
@@ -308,14 +300,13 @@ TEST(ProgramModel, MayChangeOnlyLinesTheDialogsBuild)
     EXPECT_FALSE(model.mayChangeCurrentLine());
 
     const std::pair<ProgramLine, bool> lines[] = {
-        {"PROGRAMM", false},          {" Ausgang 0 = I", true},   {" Ausg\xE4nge = IOIO", true},
-        {" Zahl + 1", true},          {" Warte 1 Sekunden", true}, {" Schreibe Zahl", true},
-        {" Wiederhole ", false},      {" Bis Tastendruck", true},  {" Wenn Tastendruck Dann", true},
-        {" Sonst", false},            {" EndeWenn", false},        {" Signalton", false},
+        {"PROGRAMM", false},     {" Ausgang 0 = I", true},    {" Ausg\xE4nge = IOIO", true},
+        {" Zahl + 1", true},     {" Warte 1 Sekunden", true}, {" Schreibe Zahl", true},
+        {" Wiederhole ", false}, {" Bis Tastendruck", true},  {" Wenn Tastendruck Dann", true},
+        {" Sonst", false},       {" EndeWenn", false},        {" Signalton", false},
         {"ENDE.", false}};
     ProgramLines program;
-    for (const auto& [line, changeable] : lines)
-        program.push_back(line);
+    for (const auto& [line, changeable] : lines) program.push_back(line);
     model = modelOf(program);
     for (int i = 0; i < static_cast<int>(program.size()); ++i) {
         model.selectOnly(i);
@@ -354,10 +345,7 @@ public:
     {
         events.push_back("remove " + std::to_string(first) + " " + std::to_string(count));
     }
-    void modifiedChanged(bool modified) override
-    {
-        events.push_back(modified ? "modified" : "unmodified");
-    }
+    void modifiedChanged(bool modified) override { events.push_back(modified ? "modified" : "unmodified"); }
 };
 
 TEST(ProgramModel, ObserversHearEveryChange)
@@ -372,8 +360,7 @@ TEST(ProgramModel, ObserversHearEveryChange)
     model.setModified(false);
     model.removeObserver(&observer);
     model.insertStatement("Signalton");
-    EXPECT_EQ(observer.events,
-              (std::vector<std::string>{"insert 1 2", "modified", "remove 1 2", "unmodified"}));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"insert 1 2", "modified", "remove 1 2", "unmodified"}));
 }
 
 } // namespace

@@ -16,8 +16,7 @@ public:
     std::optional<std::string> text() override { return available ? content : std::nullopt; }
     bool setText(std::string_view text) override
     {
-        if (!available)
-            return false;
+        if (!available) return false;
         content = std::string(text);
         return true;
     }

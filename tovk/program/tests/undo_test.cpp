@@ -1,6 +1,5 @@
-#include "tovk/program/program_model.h"
-
 #include "test_doubles.h"
+#include "tovk/program/program_model.h"
 #include "tovk/testing/recording_messages.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +103,7 @@ TEST(ProgramUndo, TheModifiedFlagReadsClearOnlyAtTheSavedState)
     EXPECT_FALSE(model.isModified());
     model.undo();
     model.undo();
-    EXPECT_TRUE(model.isModified()); // not the saved form
+    EXPECT_TRUE(model.isModified());      // not the saved form
     model.insertStatement("Neues Blatt"); // a new branch: the saved state is gone
     EXPECT_FALSE(model.canRedo());
     model.undo();
@@ -114,11 +113,9 @@ TEST(ProgramUndo, TheModifiedFlagReadsClearOnlyAtTheSavedState)
 TEST(ProgramUndo, KeepsAtLeastAHundredStepsAndANewProgramHasNone)
 {
     ProgramModel model;
-    for (int i = 0; i < 150; ++i)
-        model.insertStatement("Zahl + " + std::to_string(i));
+    for (int i = 0; i < 150; ++i) model.insertStatement("Zahl + " + std::to_string(i));
     int undone = 0;
-    while (model.undo())
-        ++undone;
+    while (model.undo()) ++undone;
     EXPECT_EQ(undone, 150);
     EXPECT_EQ(model.lines(), (ProgramLines{"PROGRAMM", "ENDE."}));
 

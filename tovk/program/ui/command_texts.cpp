@@ -22,17 +22,10 @@ QStringList commandTexts()
 QStringList conditionTexts()
 {
     return {
-        QStringLiteral("Tastendruck"),
-        QStringLiteral("Zahl ..."),
-        QStringLiteral("A-Eingang ..."),
-        QStringLiteral("B-Eingang ..."),
-        QStringLiteral("C-Eingang ..."),
-        QStringLiteral("D-Eingang ..."),
-        QStringLiteral("Eingänge ..."),
-        QStringLiteral("Eingang ..."),
-        QStringLiteral("StartTaster ..."),
-        QStringLiteral("Zeit ... Sekunden"),
-        QStringLiteral("Durchläufe = ..."),
+        QStringLiteral("Tastendruck"),       QStringLiteral("Zahl ..."),         QStringLiteral("A-Eingang ..."),
+        QStringLiteral("B-Eingang ..."),     QStringLiteral("C-Eingang ..."),    QStringLiteral("D-Eingang ..."),
+        QStringLiteral("Eingänge ..."),      QStringLiteral("Eingang ..."),      QStringLiteral("StartTaster ..."),
+        QStringLiteral("Zeit ... Sekunden"), QStringLiteral("Durchläufe = ..."),
     };
 }
 
@@ -65,8 +58,7 @@ std::optional<resources::DialogTemplate> conditionTemplate(int n)
         InputsCondition, InputCondition,  StartButtonCondition, TimeCondition,   RunCountCondition,
     };
     const int i = n - kFirstCondition;
-    if (i < 1 || i > 10)
-        return std::nullopt;
+    if (i < 1 || i > 10) return std::nullopt;
     return templates[i - 1];
 }
 

@@ -12,7 +12,16 @@ namespace tovk::texts {
 // The command list of the editor (string-table entries 0 to 10).
 inline constexpr int kCommandCount = 11;
 enum Command {
-    kOutput = 0, kOutputs, kZahl, kWait, kClockStart, kClockStop, kNewSheet, kBeep, kWrite, kLoop,
+    kOutput = 0,
+    kOutputs,
+    kZahl,
+    kWait,
+    kClockStart,
+    kClockStop,
+    kNewSheet,
+    kBeep,
+    kWrite,
+    kLoop,
     kDecision,
 };
 QStringList commandTexts();

@@ -12,7 +12,10 @@ namespace tovk {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view skipBlanks(std::string_view text)
 {
@@ -33,13 +36,10 @@ std::vector<std::string_view> wordsOf(std::string_view line)
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && isBlank(line[i]))
-            ++i;
+        while (i < line.size() && isBlank(line[i])) ++i;
         const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i]))
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
+        while (i < line.size() && !isBlank(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
 }
@@ -56,13 +56,11 @@ std::optional<std::string> validateOperand(std::string_view text, PatternLetters
 
     using namespace keyword;
     for (std::string_view word : {kEingaenge, kAEingang, kBEingang, kCEingang, kDEingang, kZahl, kZufallswert})
-        if (startsWithKeyword(upper, word, 3, LetterCase::Either))
-            return std::string(word);
+        if (startsWithKeyword(upper, word, 3, LetterCase::Either)) return std::string(word);
 
-    if (const auto number = readInteger(upper); number && !upper.empty() && upper.front() >= '0' &&
-                                                upper.front() <= '9')
-        if (*number >= 0 && *number <= 255)
-            return upper;
+    if (const auto number = readInteger(upper);
+        number && !upper.empty() && upper.front() >= '0' && upper.front() <= '9')
+        if (*number >= 0 && *number <= 255) return upper;
 
     upper = upper.substr(0, 8);
     if (std::any_of(upper.begin(), upper.end(), [letters](char c) { return isPatternLetter(c, letters); }))
@@ -75,12 +73,10 @@ std::optional<double> readDecimal(std::string_view text)
     std::string copy(skipBlanks(text));
     std::replace(copy.begin(), copy.end(), ',', '.');
     std::size_t start = 0;
-    if (!copy.empty() && copy.front() == '+')
-        start = 1; // from_chars takes no plus sign, scanf does
+    if (!copy.empty() && copy.front() == '+') start = 1; // from_chars takes no plus sign, scanf does
     double value = 0;
     const auto [end, error] = std::from_chars(copy.data() + start, copy.data() + copy.size(), value);
-    if (error != std::errc() || !std::isfinite(value))
-        return std::nullopt;
+    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
     (void)end;
     return value;
 }
@@ -88,20 +84,17 @@ std::optional<double> readDecimal(std::string_view text)
 std::optional<double> readSeconds(std::string_view text)
 {
     const auto value = readDecimal(text);
-    if (!value || *value < 0 || *value > 60)
-        return std::nullopt;
+    if (!value || *value < 0 || *value > 60) return std::nullopt;
     return value;
 }
 
 std::optional<long> readInteger(std::string_view text)
 {
     text = skipBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc())
-        return std::nullopt;
+    if (error != std::errc()) return std::nullopt;
     (void)end;
     return value;
 }
@@ -110,8 +103,7 @@ std::string shortestDecimal(double value)
 {
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    if (error != std::errc())
-        return "0";
+    if (error != std::errc()) return "0";
     return std::string(buffer, end);
 }
 
@@ -134,8 +126,7 @@ std::string rememberedForm(std::string_view text)
 std::uint16_t commandTimeFromText(std::string_view text)
 {
     const auto seconds = readDecimal(text);
-    if (!seconds)
-        return 0;
+    if (!seconds) return 0;
     const double ms = std::trunc(*seconds * 1000.0);
     return static_cast<std::uint16_t>(std::clamp(ms, 0.0, 65535.0));
 }

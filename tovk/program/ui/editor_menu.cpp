@@ -40,8 +40,7 @@ QAction* menuEntry(const QList<QMenu*>& menus, int id)
 {
     for (QMenu* menu : menus)
         for (QAction* action : menu->actions())
-            if (action->data().toInt() == id && !action->isSeparator())
-                return action;
+            if (action->data().toInt() == id && !action->isSeparator()) return action;
     return nullptr;
 }
 

@@ -1,12 +1,12 @@
 #include "tovk/program/ui/line_dialogs.h"
 
+#include "tovk/device/message_box.h"
 #include "tovk/interpreter/write_text.h"
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/ui/byte_text.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/dialog_memory.h"
 #include "tovk/program/ui/dialog_rules.h"
-#include "tovk/device/message_box.h"
 #include "tovk/resources/dialog_ids.h"
 
 #include <QAbstractItemView>
@@ -41,10 +41,8 @@ bool isStatement(DialogTemplate t)
 // What a field takes, on a line of its own under "Falsche Eingabe".
 std::string allowedInput(DialogTemplate t)
 {
-    if (t == DialogTemplate::Wait || t == DialogTemplate::TimeCondition)
-        return "Erlaubt: 0 bis 60 Sekunden.";
-    if (t == DialogTemplate::RunCountCondition)
-        return "Erlaubt: 1 bis 1000.";
+    if (t == DialogTemplate::Wait || t == DialogTemplate::TimeCondition) return "Erlaubt: 0 bis 60 Sekunden.";
+    if (t == DialogTemplate::RunCountCondition) return "Erlaubt: 1 bis 1000.";
     const char* letters = isStatement(t) ? "I, O, T, X" : "I, O, X";
     return std::string("Erlaubt: 0 bis 255, ein Muster aus ") + letters +
            " oder Zahl, Zufallswert, Eing\xE4nge, A- bis D-Eingang.";
@@ -57,8 +55,7 @@ const QStringList kLetters{"O", "I"};
 QStringList keywordOperands(bool zahlFirst)
 {
     QStringList list;
-    if (zahlFirst)
-        list << QStringLiteral("Zahl");
+    if (zahlFirst) list << QStringLiteral("Zahl");
     list << QStringLiteral("A-Eingang") << QStringLiteral("B-Eingang") << QStringLiteral("C-Eingang")
          << QStringLiteral("D-Eingang") << QStringLiteral("Zufallswert") << QStringLiteral("Eingänge");
     return list;
@@ -67,16 +64,14 @@ QStringList keywordOperands(bool zahlFirst)
 QStringList waitSteps()
 {
     QStringList steps;
-    for (int i = 1; i <= 10; ++i)
-        steps << QString::fromStdString(shortestDecimal(i * 0.5));
+    for (int i = 1; i <= 10; ++i) steps << QString::fromStdString(shortestDecimal(i * 0.5));
     return steps;
 }
 
 QStringList numbers(int first, int last)
 {
     QStringList list;
-    for (int i = first; i <= last; ++i)
-        list << QString::number(i);
+    for (int i = first; i <= last; ++i) list << QString::number(i);
     return list;
 }
 
@@ -91,8 +86,7 @@ bool isComparison(DialogTemplate t)
 // when none does.
 void selectStartingWith(QComboBox* combo, const QString& start)
 {
-    if (!combo || start.isEmpty())
-        return;
+    if (!combo || start.isEmpty()) return;
     for (int i = 0; i < combo->count(); ++i)
         if (combo->itemText(i).startsWith(start)) {
             combo->setCurrentIndex(i);
@@ -123,8 +117,7 @@ bool mouseShortcut(QObject* watched, QEvent* event, const std::function<void(int
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         // Lists and combo boxes, their edit fields and their item views.
         QObject* o = watched;
-        while (o && !qobject_cast<QComboBox*>(o) && !qobject_cast<QAbstractItemView*>(o))
-            o = o->parent();
+        while (o && !qobject_cast<QComboBox*>(o) && !qobject_cast<QAbstractItemView*>(o)) o = o->parent();
         if (o && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             command(kIdOk);
             return true;
@@ -136,8 +129,7 @@ bool mouseShortcut(QObject* watched, QEvent* event, const std::function<void(int
 void installMouseShortcuts(QDialog& dialog, QObject* filter)
 {
     dialog.installEventFilter(filter);
-    for (QWidget* child : dialog.findChildren<QWidget*>())
-        child->installEventFilter(filter);
+    for (QWidget* child : dialog.findChildren<QWidget*>()) child->installEventFilter(filter);
 }
 
 // ---------------------------------------------------------------------------
@@ -171,8 +163,7 @@ QComboBox* LineDialog::addCombo(LineControl id, const QStringList& items, bool e
         box->setInsertPolicy(QComboBox::NoInsert);
         // Offers only: completing in the field would turn a typed "1" into
         // the first entry "127" and Enter would take that.
-        if (QCompleter* completer = box->completer())
-            completer->setCompletionMode(QCompleter::PopupCompletion);
+        if (QCompleter* completer = box->completer()) completer->setCompletionMode(QCompleter::PopupCompletion);
         const bool isWriteText = template_ == DialogTemplate::Write && id == LineControl::kWriteText;
         box->lineEdit()->setMaxLength(isWriteText ? 240 : 80);
     }
@@ -185,8 +176,7 @@ void LineDialog::build()
     auto* row = new QHBoxLayout;
     const QString prefix = qtText(templatePrefix(templateText_)).trimmed();
     const QString suffix = qtText(templateSuffix(templateText_)).trimmed();
-    if (!prefix.isEmpty())
-        row->addWidget(new QLabel(prefix, this));
+    if (!prefix.isEmpty()) row->addWidget(new QLabel(prefix, this));
     auto equals = [this, row] { row->addWidget(new QLabel(QStringLiteral("="), this)); };
 
     if (t == DialogTemplate::Output) {
@@ -195,13 +185,13 @@ void LineDialog::build()
         row->addWidget(addCombo(LineControl::kState, {"O", "I", "T"}, false));
     } else if (t == DialogTemplate::Outputs) {
         row->addWidget(addCombo(LineControl::kOperand,
-                                QStringList{qtText(memory_.operand(t)), "Zahl", "Zufallswert", "Eingänge",
-                                            "A-Eingang", "B-Eingang", "C-Eingang", "D-Eingang"},
+                                QStringList{qtText(memory_.operand(t)), "Zahl", "Zufallswert", "Eingänge", "A-Eingang",
+                                            "B-Eingang", "C-Eingang", "D-Eingang"},
                                 true));
     } else if (t == DialogTemplate::Zahl) {
         row->addWidget(addCombo(LineControl::kArithmetic, kZahlOperators, false));
-        row->addWidget(addCombo(LineControl::kOperand,
-                                QStringList{qtText(memory_.operand(t))} + keywordOperands(false), true));
+        row->addWidget(
+            addCombo(LineControl::kOperand, QStringList{qtText(memory_.operand(t))} + keywordOperands(false), true));
     } else if (t == DialogTemplate::Wait) {
         row->addWidget(addCombo(LineControl::kSeconds, waitSteps(), true));
     } else if (t == DialogTemplate::Write) {
@@ -226,8 +216,7 @@ void LineDialog::build()
     } else if (t == DialogTemplate::RunCountCondition) {
         row->addWidget(addCombo(LineControl::kRunCount, numbers(1, 10), true));
     }
-    if (!suffix.isEmpty())
-        row->addWidget(new QLabel(suffix, this));
+    if (!suffix.isEmpty()) row->addWidget(new QLabel(suffix, this));
     row->addStretch();
     nameCombos(prefix, suffix);
 
@@ -272,11 +261,11 @@ void LineDialog::nameCombos(const QString& prefix, const QString& suffix)
     for (QComboBox* box : combos) {
         const auto id = LineControl(box->objectName().toInt());
         const bool isArithmetic = template_ == DialogTemplate::Zahl && id == LineControl::kArithmetic;
-        const bool isComparing = (isComparison(template_) || template_ == DialogTemplate::TimeCondition) &&
-                                 id == LineControl::kComparison;
-        const bool isLetter = id == LineControl::kState && (template_ == DialogTemplate::Output ||
-                                                            template_ == DialogTemplate::InputCondition ||
-                                                            template_ == DialogTemplate::StartButtonCondition);
+        const bool isComparing =
+            (isComparison(template_) || template_ == DialogTemplate::TimeCondition) && id == LineControl::kComparison;
+        const bool isLetter = id == LineControl::kState &&
+                              (template_ == DialogTemplate::Output || template_ == DialogTemplate::InputCondition ||
+                               template_ == DialogTemplate::StartButtonCondition);
         QString name = frame;
         if (isArithmetic)
             name += QStringLiteral(" Rechenzeichen");
@@ -335,11 +324,9 @@ void LineDialog::preselect()
     } else if (t == DialogTemplate::InputCondition) {
         selectStartingWith(combo(LineControl::kInputNumber),
                            editing ? firstChar(wordOf(line, 3)) : QStringLiteral("1"));
-        if (editing)
-            selectStartingWith(combo(LineControl::kState), firstChar(wordOf(line, 5)));
+        if (editing) selectStartingWith(combo(LineControl::kState), firstChar(wordOf(line, 5)));
     } else if (t == DialogTemplate::StartButtonCondition) {
-        if (editing)
-            selectStartingWith(combo(LineControl::kState), firstChar(wordOf(line, 4)));
+        if (editing) selectStartingWith(combo(LineControl::kState), firstChar(wordOf(line, 4)));
     } else if (t == DialogTemplate::TimeCondition) {
         combo(LineControl::kComparison)->setCurrentIndex(2); // ">"
         std::string seconds = memory_.operand(t);
@@ -349,8 +336,7 @@ void LineDialog::preselect()
         }
         combo(LineControl::kSeconds)->setEditText(qtText(seconds));
     } else if (t == DialogTemplate::RunCountCondition) {
-        combo(LineControl::kRunCount)
-            ->setEditText(qtText(editing ? std::string(wordOf(line, 4)) : memory_.operand(t)));
+        combo(LineControl::kRunCount)->setEditText(qtText(editing ? std::string(wordOf(line, 4)) : memory_.operand(t)));
     }
 }
 
@@ -374,8 +360,7 @@ void LineDialog::preselectWrite()
 
 void LineDialog::updateWriteOk()
 {
-    if (template_ != DialogTemplate::Write || !ok_)
-        return;
+    if (template_ != DialogTemplate::Write || !ok_) return;
     const std::string text = byteText(combo(LineControl::kWriteText)->currentText());
     const bool valid = isValidWriteText(text);
     ok_->setEnabled(valid);
@@ -393,44 +378,36 @@ std::optional<std::string> LineDialog::assemble()
 
     if (t == DialogTemplate::Output || t == DialogTemplate::InputCondition)
         return prefix + text(LineControl::kOutputNumber) + " = " + text(LineControl::kState);
-    if (t == DialogTemplate::StartButtonCondition)
-        return prefix + " = " + text(LineControl::kState);
+    if (t == DialogTemplate::StartButtonCondition) return prefix + " = " + text(LineControl::kState);
     if (t == DialogTemplate::Outputs || t == DialogTemplate::Zahl || isComparison(t)) {
         const LineControl operandId = t == DialogTemplate::Outputs || t == DialogTemplate::Zahl
                                           ? LineControl::kOperand
                                           : LineControl::kComparedValue;
-        const auto operand = validateOperand(text(operandId), isStatement(t) ? PatternLetters::Command
-                                                                          : PatternLetters::Condition);
-        if (!operand)
-            return std::nullopt;
+        const auto operand =
+            validateOperand(text(operandId), isStatement(t) ? PatternLetters::Command : PatternLetters::Condition);
+        if (!operand) return std::nullopt;
         memory_.remember(t, *operand);
-        if (t == DialogTemplate::Outputs)
-            return prefix + *operand;
-        const LineControl operatorId =
-            t == DialogTemplate::Zahl ? LineControl::kArithmetic : LineControl::kComparison;
+        if (t == DialogTemplate::Outputs) return prefix + *operand;
+        const LineControl operatorId = t == DialogTemplate::Zahl ? LineControl::kArithmetic : LineControl::kComparison;
         return prefix + text(operatorId) + " " + *operand;
     }
     if (t == DialogTemplate::Wait || t == DialogTemplate::TimeCondition) {
         const auto seconds = readSeconds(text(LineControl::kSeconds));
-        if (!seconds)
-            return std::nullopt;
+        if (!seconds) return std::nullopt;
         const std::string shortest = shortestDecimal(*seconds);
         memory_.remember(t, shortest);
-        if (t == DialogTemplate::Wait)
-            return prefix + shortest + suffix;
+        if (t == DialogTemplate::Wait) return prefix + shortest + suffix;
         return prefix + text(LineControl::kComparison) + " " + shortest + suffix;
     }
     if (t == DialogTemplate::RunCountCondition) {
         const auto count = readInteger(text(LineControl::kRunCount));
-        if (!count || *count < 1 || *count > 1000)
-            return std::nullopt;
+        if (!count || *count < 1 || *count > 1000) return std::nullopt;
         memory_.remember(t, std::to_string(*count));
         return prefix + std::to_string(*count);
     }
     if (t == DialogTemplate::Write) {
         const std::string written = text(LineControl::kWriteText);
-        if (!isValidWriteText(written))
-            return std::nullopt;
+        if (!isValidWriteText(written)) return std::nullopt;
         // Kept whole: a write text cut short could end inside a quote.
         memory_.writeText = written;
         const char* format = formats_[1]->isChecked() ? ",B" : formats_[2]->isChecked() ? ",D" : "";
@@ -445,8 +422,7 @@ void LineDialog::onCommand(int id)
         done(kIdCancel);
         return;
     }
-    if (id != kIdOk)
-        return;
+    if (id != kIdOk) return;
     if (const auto text = assemble()) {
         newText_ = *text;
         done(kIdOk);
@@ -460,8 +436,7 @@ void LineDialog::onCommand(int id)
 bool LineDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (mouseShortcut(watched, event, [this](int id) {
-            if (id == kIdOk && !ok_->isEnabled())
-                return;
+            if (id == kIdOk && !ok_->isEnabled()) return;
             onCommand(id);
         }))
         return true;
@@ -496,13 +471,11 @@ int ConditionChooser::entryOfLine() const
     // characters of each entry.
     const std::string_view line = line_;
     const std::string_view second = wordOf(line, 2);
-    if (second.empty())
-        return -1;
+    if (second.empty()) return -1;
     const std::string_view from = line.substr(static_cast<std::size_t>(second.data() - line.data()));
     const QStringList entries = texts::conditionTexts();
     for (int i = 0; i < entries.size(); ++i)
-        if (startsWithKeyword(from, byteText(entries[i]), 5, LetterCase::Either))
-            return i;
+        if (startsWithKeyword(from, byteText(entries[i]), 5, LetterCase::Either)) return i;
     return -1;
 }
 
@@ -513,8 +486,7 @@ void ConditionChooser::onCommand(int id)
         return;
     }
     const int entry = list_->currentRow();
-    if (id != kIdOk || entry < 0)
-        return;
+    if (id != kIdOk || entry < 0) return;
     memory_.chooserEntry = entry;
     const QString text = list_->item(entry)->text();
     if (entry == 0) {
@@ -533,8 +505,7 @@ void ConditionChooser::onCommand(int id)
 
 bool ConditionChooser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (mouseShortcut(watched, event, [this](int id) { onCommand(id); }))
-        return true;
+    if (mouseShortcut(watched, event, [this](int id) { onCommand(id); })) return true;
     return CommandDialog::eventFilter(watched, event);
 }
 

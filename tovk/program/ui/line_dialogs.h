@@ -68,8 +68,8 @@ private:
 class ConditionChooser : public CommandDialog {
     Q_OBJECT
 public:
-    ConditionChooser(const QString& caption, std::string lineToEdit, DialogMemory& memory,
-                     MessageBoxes& messages, DialogRunner runner, QWidget* parent = nullptr);
+    ConditionChooser(const QString& caption, std::string lineToEdit, DialogMemory& memory, MessageBoxes& messages,
+                     DialogRunner runner, QWidget* parent = nullptr);
 
     const std::string& condition() const { return condition_; }
     QListWidget* list() const { return list_; }

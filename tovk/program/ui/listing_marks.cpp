@@ -23,8 +23,7 @@ void ListingMarks::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const QRect gutter(option.rect.left(), option.rect.top(), kGutter, option.rect.height());
 
     painter->save();
-    if (running)
-        painter->fillRect(option.rect, kRunningTint);
+    if (running) painter->fillRect(option.rect, kRunningTint);
     painter->setRenderHint(QPainter::Antialiasing);
     const int size = std::min(kGutter, option.rect.height()) - 4;
     const QRect mark(gutter.center().x() - size / 2, gutter.center().y() - size / 2, size, size);

@@ -21,8 +21,7 @@ ListingView::ListingView(ProgramModel& model, QWidget* parent) : QListWidget(par
     model_.addObserver(this);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListingView::takeSelectionFromView);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!syncing_)
-            model_.setFocusLine(row);
+        if (!syncing_) model_.setFocusLine(row);
     });
 }
 
@@ -40,8 +39,7 @@ void ListingView::linesReset()
 {
     syncing_ = true;
     clear();
-    for (const ProgramLine& line : model_.lines())
-        addItem(displayText(line));
+    for (const ProgramLine& line : model_.lines()) addItem(displayText(line));
     syncing_ = false;
     showModelSelection();
 }
@@ -49,23 +47,20 @@ void ListingView::linesReset()
 void ListingView::linesInserted(int first, int count)
 {
     syncing_ = true;
-    for (int i = 0; i < count; ++i)
-        insertItem(first + i, displayText(model_.lines()[first + i]));
+    for (int i = 0; i < count; ++i) insertItem(first + i, displayText(model_.lines()[first + i]));
     syncing_ = false;
 }
 
 void ListingView::linesRemoved(int first, int count)
 {
     syncing_ = true;
-    for (int i = 0; i < count; ++i)
-        delete takeItem(first);
+    for (int i = 0; i < count; ++i) delete takeItem(first);
     syncing_ = false;
 }
 
 void ListingView::lineChanged(int index)
 {
-    if (QListWidgetItem* row = item(index))
-        row->setText(displayText(model_.lines()[index]));
+    if (QListWidgetItem* row = item(index)) row->setText(displayText(model_.lines()[index]));
 }
 
 void ListingView::selectionChanged()
@@ -75,28 +70,23 @@ void ListingView::selectionChanged()
 
 void ListingView::takeSelectionFromView()
 {
-    if (syncing_)
-        return;
+    if (syncing_) return;
     syncing_ = true;
-    for (int i = 0; i < count(); ++i)
-        model_.setSelected(i, item(i)->isSelected());
+    for (int i = 0; i < count(); ++i) model_.setSelected(i, item(i)->isSelected());
     syncing_ = false;
 }
 
 void ListingView::showModelSelection()
 {
-    if (syncing_)
-        return;
+    if (syncing_) return;
     syncing_ = true;
     QItemSelection selection;
-    for (int i : model_.selectedLines())
-        selection.select(model()->index(i, 0), model()->index(i, 0));
+    for (int i : model_.selectedLines()) selection.select(model()->index(i, 0), model()->index(i, 0));
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     const int focus = model_.focusLine();
     selectionModel()->setCurrentIndex(focus >= 0 ? model()->index(focus, 0) : QModelIndex(),
                                       QItemSelectionModel::NoUpdate);
-    if (focus >= 0)
-        scrollToItem(item(focus));
+    if (focus >= 0) scrollToItem(item(focus));
     syncing_ = false;
 }
 
@@ -111,8 +101,7 @@ void ListingView::installMarks()
 void ListingView::setRunningLine(int line)
 {
     runningLine_ = line >= 0 && line < count() ? line : -1;
-    if (runningLine_ >= 0)
-        scrollToItem(item(runningLine_));
+    if (runningLine_ >= 0) scrollToItem(item(runningLine_));
     viewport()->update();
 }
 

@@ -1,5 +1,9 @@
 #include "tovk/program/ui/program_editor.h"
 
+#include "profile/profile.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/message_box.h"
+#include "tovk/device/program_settings.h"
 #include "tovk/files/program_file.h"
 #include "tovk/files/ui/save_prompt.h"
 #include "tovk/instruments/ui/analog_meter.h"
@@ -12,13 +16,9 @@
 #include "tovk/program/ui/line_dialogs.h"
 #include "tovk/program/ui/listing_view.h"
 #include "tovk/program/ui/program_info_dialog.h"
-#include "tovk/device/device_link.h"
-#include "tovk/device/message_box.h"
-#include "tovk/device/program_settings.h"
 #include "tovk/resources/dialog_ids.h"
 #include "tovk/shell/dialog_layer.h"
 #include "tovk/shell/key_state.h"
-#include "profile/profile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +36,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
-
 
 namespace tovk {
 
@@ -62,8 +61,7 @@ public:
     std::optional<std::string> text() override
     {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        if (!data || !data->hasText())
-            return std::nullopt;
+        if (!data || !data->hasText()) return std::nullopt;
         return byteText(data->text());
     }
     bool setText(std::string_view text) override
@@ -136,8 +134,8 @@ ProgramEditor::ProgramEditor(EditorContext context, QWidget* owner)
     // Over the editor while it is shown; the question asked when the program
     // ends comes while it may be hidden, and then stands over the main window.
     runner_ = [this](QDialog& dialog) {
-        QWidget* parent = window_ && !window_->isVisible() && window_->parentWidget() ? window_->parentWidget()
-                                                                                    : window_.data();
+        QWidget* parent =
+            window_ && !window_->isVisible() && window_->parentWidget() ? window_->parentWidget() : window_.data();
         return runModalDialog(dialog, parent);
     };
     const std::string pdf = kubel::profile::readString(ctx_.settings.settingsFile, "Drucken", "PDF", "", 1024);
@@ -199,16 +197,13 @@ void ProgramEditor::buildWindow(QWidget* owner)
     closeButton_->setAccessibleDescription(QStringLiteral("Editor schließen"));
     closeButton_->setToolTip(QStringLiteral("Schließen"));
     QPushButton* help = makeStandardButton(kIdHelp, window_);
-    for (QPushButton* button : {startButton_, closeButton_, help})
-        button->setAutoDefault(false);
+    for (QPushButton* button : {startButton_, closeButton_, help}) button->setAutoDefault(false);
     connect(startButton_, &QPushButton::clicked, this, [this] { command(kRun); });
     connect(closeButton_, &QPushButton::clicked, this, [this] {
-        if (send_)
-            send_(kClose);
+        if (send_) send_(kClose);
     });
     connect(help, &QPushButton::clicked, this, [this] {
-        if (ctx_.showHelp)
-            ctx_.showHelp(kHelpTopic);
+        if (ctx_.showHelp) ctx_.showHelp(kHelpTopic);
     });
 
     listing_->setAccessibleName(QStringLiteral("Listing"));
@@ -310,8 +305,7 @@ void ProgramEditor::windowShown(bool shown)
         refreshTitle();
     } else {
         refreshTimer_->stop();
-        if (QWidget* main = window_->parentWidget())
-            main->window()->setWindowTitle(QStringLiteral("Tovik"));
+        if (QWidget* main = window_->parentWidget()) main->window()->setWindowTitle(QStringLiteral("Tovik"));
     }
 }
 
@@ -322,27 +316,21 @@ QString ProgramEditor::shownTitle() const
 
 void ProgramEditor::refreshTitle()
 {
-    if (!window_ || !window_->isVisible())
-        return;
-    if (QWidget* main = window_->parentWidget())
-        main->window()->setWindowTitle(shownTitle());
+    if (!window_ || !window_->isVisible()) return;
+    if (QWidget* main = window_->parentWidget()) main->window()->setWindowTitle(shownTitle());
 }
 
 void ProgramEditor::refresh()
 {
-    if (!window_ || !window_->isVisible())
-        return;
+    if (!window_ || !window_->isVisible()) return;
     DeviceLink& link = ctx_.link;
     // A port that went away reads as 0 V: the live view keeps its last values
     // then (the status bar says why) and goes on when the link is back.
-    if (!link.valuesCome())
-        return;
+    if (!link.valuesCome()) return;
     std::array<int, 4> values{};
-    for (int i = 0; i < 4; ++i)
-        values[i] = link.readAnalogInput(i + 1);
+    for (int i = 0; i < 4; ++i) values[i] = link.readAnalogInput(i + 1);
     const int inputs = link.readDigitalInputs();
-    if (!link.valuesCome())
-        return;
+    if (!link.valuesCome()) return;
     for (int i = 0; i < 4; ++i) {
         if (values[i] != shownValues_[i]) {
             meters_[i]->setValue(values[i]);
@@ -351,32 +339,26 @@ void ProgramEditor::refresh()
     }
     const int pattern = link.io().outputPattern;
     for (int k = 0; k < 4; ++k)
-        if (outputs_[k]->isChecked() != (((pattern >> k) & 1) != 0))
-            outputs_[k]->setChecked((pattern >> k) & 1);
-    if (inputs != shownInputs_)
-        showLamps(inputs);
+        if (outputs_[k]->isChecked() != (((pattern >> k) & 1) != 0)) outputs_[k]->setChecked((pattern >> k) & 1);
+    if (inputs != shownInputs_) showLamps(inputs);
     shownInputs_ = inputs;
 }
 
 void ProgramEditor::showLamps(int pattern)
 {
-    for (int k = 0; k < 4; ++k)
-        lamps_[k]->setChecked((pattern >> k) & 1);
+    for (int k = 0; k < 4; ++k) lamps_[k]->setChecked((pattern >> k) & 1);
 }
 
 void ProgramEditor::outputBoxClicked()
 {
     int pattern = 0;
     for (int k = 0; k < 4; ++k)
-        if (outputs_[k]->isChecked())
-            pattern |= 1 << k;
+        if (outputs_[k]->isChecked()) pattern |= 1 << k;
     DeviceLink& link = ctx_.link;
-    if (link.io().outputPattern == pattern)
-        return;
+    if (link.io().outputPattern == pattern) return;
     // The link keeps the pattern only when it sends it; in simulation the
     // boxes keep what was clicked, as the program's "Ausgang" lines do there.
-    if (link.state().simulation)
-        link.io().outputPattern = static_cast<std::uint16_t>(pattern);
+    if (link.state().simulation) link.io().outputPattern = static_cast<std::uint16_t>(pattern);
     link.writeDigitalOutputs(pattern);
 }
 
@@ -421,12 +403,10 @@ void ProgramEditor::command(int id)
     case kUndo: undo(); break;
     case kRedo: redo(); break;
     case kHelp:
-        if (ctx_.showHelp)
-            ctx_.showHelp(kHelpTopic);
+        if (ctx_.showHelp) ctx_.showHelp(kHelpTopic);
         break;
     case kCloseButton:
-        if (send_)
-            send_(kClose);
+        if (send_) send_(kClose);
         break;
     default: break;
     }
@@ -452,8 +432,7 @@ void ProgramEditor::updateMenuStates()
         {kBreakpoint, model.focusLine() >= 0},
     };
     for (const auto& [id, enabled] : states)
-        if (QAction* entry = menuEntry(menus_, id))
-            entry->setEnabled(enabled);
+        if (QAction* entry = menuEntry(menus_, id)) entry->setEnabled(enabled);
 }
 
 int ProgramEditor::askSaveChanges()
@@ -470,23 +449,19 @@ int ProgramEditor::runDialog(QDialog& dialog)
     }
     // The dialog layer gives the focus back to the window, where no key
     // would work: the listing takes it, on its focus line.
-    if (window_ && window_->isVisible())
-        listing_->setFocus(Qt::OtherFocusReason);
+    if (window_ && window_->isVisible()) listing_->setFocus(Qt::OtherFocusReason);
     return result;
 }
 
 void ProgramEditor::insertCommand(int c)
 {
-    if (dialogOpen_ || c < 0 || c >= texts::kCommandCount)
-        return;
+    if (dialogOpen_ || c < 0 || c >= texts::kCommandCount) return;
     ProgramModel& model = program();
-    if (model.focusLine() < 0)
-        model.setFocusLine(model.lineCount() - 1);
+    if (model.focusLine() < 0) model.setFocusLine(model.lineCount() - 1);
     const QString text = texts::commandTexts()[c];
     if (c == texts::kLoop || c == texts::kDecision) {
         ConditionChooser chooser(text, {}, memory_, ctx_.messages, runner_, window_);
-        if (runDialog(chooser) != kIdOk)
-            return;
+        if (runDialog(chooser) != kIdOk) return;
         if (c == texts::kLoop)
             model.insertLoop(chooser.condition());
         else
@@ -499,8 +474,7 @@ void ProgramEditor::insertCommand(int c)
         return;
     }
     LineDialog dialog(*dialogTemplate, text, {}, memory_, ctx_.messages, window_);
-    if (runDialog(dialog) != kIdOk)
-        return;
+    if (runDialog(dialog) != kIdOk) return;
     model.insertStatement(dialog.newText());
 }
 
@@ -508,8 +482,7 @@ void ProgramEditor::changeCurrentLine()
 {
     ProgramModel& model = program();
     const std::vector<int> selected = model.selectedLines();
-    if (dialogOpen_ || selected.size() != 1)
-        return;
+    if (dialogOpen_ || selected.size() != 1) return;
     const int index = selected.front();
     const ProgramLine& line = model.lines()[index];
     const std::string t(behindIndentation(line));
@@ -521,20 +494,17 @@ void ProgramEditor::changeCurrentLine()
     case LineEditKind::UntilCondition:
     case LineEditKind::IfCondition: {
         ConditionChooser chooser(texts::commandTexts()[c], t, memory_, ctx_.messages, runner_, window_);
-        if (runDialog(chooser) == kIdOk)
-            model.changeCondition(index, chooser.condition());
+        if (runDialog(chooser) == kIdOk) model.changeCondition(index, chooser.condition());
         return;
     }
     case LineEditKind::Information:
-        ctx_.messages.show(kTovikCaption, model.informationText(index), MessageIcon::Information,
-                           MessageButtons::Ok);
+        ctx_.messages.show(kTovikCaption, model.informationText(index), MessageIcon::Information, MessageButtons::Ok);
         return;
     default: break;
     }
     // Only the five statements with a dialog come here.
     LineDialog dialog(*texts::commandTemplate(c), texts::commandTexts()[c], t, memory_, ctx_.messages, window_);
-    if (runDialog(dialog) == kIdOk)
-        model.changeStatement(index, dialog.newText());
+    if (runDialog(dialog) == kIdOk) model.changeStatement(index, dialog.newText());
 }
 
 void ProgramEditor::run()
@@ -549,8 +519,7 @@ void ProgramEditor::runInStepMode()
 
 void ProgramEditor::startRun(bool stepMode)
 {
-    if (dialogOpen_ || !window_)
-        return;
+    if (dialogOpen_ || !window_) return;
     ProgramModel& model = program();
     RunDialogHooks hooks;
     hooks.selectLine = [&model](int line) { model.selectOnly(line); };
@@ -576,31 +545,27 @@ void ProgramEditor::startRun(bool stepMode)
 
 void ProgramEditor::openInfo()
 {
-    if (dialogOpen_)
-        return;
+    if (dialogOpen_) return;
     ProgramInfoDialog dialog(document_, ctx_.showHelp, window_);
     runDialog(dialog);
 }
 
 void ProgramEditor::newProgram()
 {
-    if (askSaveChanges() != 0)
-        return;
+    if (askSaveChanges() != 0) return;
     document_.resetToNewProgram(todayProgramDate());
     refreshTitle();
 }
 
 void ProgramEditor::openFile()
 {
-    if (dialogOpen_)
-        return;
+    if (dialogOpen_) return;
     std::optional<std::filesystem::path> path;
     {
         FlagScope open(dialogOpen_);
         path = selectProgramFile(QStringLiteral("Datei öffnen:"), fileMemory_, runner_, window_);
     }
-    if (!path || askSaveChanges() != 0)
-        return;
+    if (!path || askSaveChanges() != 0) return;
     if (!openProgram(document_, *path))
         ctx_.messages.show(kTovikCaption, "Datei " + path->filename().string() + "\nkann nicht gelesen werden!",
                            MessageIcon::Stop, MessageButtons::Ok);
@@ -609,15 +574,13 @@ void ProgramEditor::openFile()
 
 void ProgramEditor::saveFile()
 {
-    if (dialogOpen_)
-        return;
+    if (dialogOpen_) return;
     std::optional<std::filesystem::path> path;
     {
         FlagScope open(dialogOpen_);
         path = selectProgramFile(QStringLiteral("Datei sichern:"), fileMemory_, runner_, window_);
     }
-    if (!path)
-        return;
+    if (!path) return;
     saveWithReport(document_, *path, ctx_.messages);
     refreshTitle();
 }
@@ -625,8 +588,7 @@ void ProgramEditor::saveFile()
 void ProgramEditor::print()
 {
     QString title = shownTitle();
-    if (window_ && window_->parentWidget())
-        title = window_->parentWidget()->window()->windowTitle();
+    if (window_ && window_->parentWidget()) title = window_->parentWidget()->window()->windowTitle();
     printProgram(document_, title.left(kMaxPrintTitle), printSettings_, ctx_.messages);
 }
 
@@ -638,8 +600,7 @@ bool ProgramEditor::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         QObject* list = watched == listing_->viewport() ? listing_ : watched;
-        if ((list == listing_ || list == commands_) && listKey(list, key->key(), key->modifiers()))
-            return true;
+        if ((list == listing_ || list == commands_) && listKey(list, key->key(), key->modifiers())) return true;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -667,8 +628,7 @@ bool ProgramEditor::listKey(QObject* list, int key, Qt::KeyboardModifiers modifi
         if (ctrl && list == commands_) {
             ProgramModel& model = program();
             const int to = model.focusLine() + (key == Qt::Key_Up ? -1 : 1);
-            if (to >= 0 && to < model.lineCount())
-                model.selectOnly(to);
+            if (to >= 0 && to < model.lineCount()) model.selectOnly(to);
             return true;
         }
         return false;
@@ -699,21 +659,18 @@ void ProgramEditor::installStepAndUndoKeys()
 
 void ProgramEditor::undo()
 {
-    if (!dialogOpen_)
-        document_.undo();
+    if (!dialogOpen_) document_.undo();
 }
 
 void ProgramEditor::redo()
 {
-    if (!dialogOpen_)
-        document_.redo();
+    if (!dialogOpen_) document_.redo();
 }
 
 void ProgramEditor::toggleBreakpoint()
 {
     ProgramModel& model = program();
-    if (!dialogOpen_)
-        model.toggleBreakpoint(model.focusLine());
+    if (!dialogOpen_) model.toggleBreakpoint(model.focusLine());
 }
 
 } // namespace tovk

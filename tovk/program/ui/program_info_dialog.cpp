@@ -24,8 +24,7 @@ constexpr int kHelpTopic = 524;
 std::string limited(const QString& text, std::size_t limit)
 {
     std::string bytes = byteText(text);
-    if (bytes.size() > limit)
-        bytes.resize(limit);
+    if (bytes.size() > limit) bytes.resize(limit);
     return bytes;
 }
 
@@ -89,8 +88,7 @@ ProgramInfoDialog::ProgramInfoDialog(ProgramDocument& document, std::function<vo
     resize(460, 380);
 
     installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 QLineEdit* ProgramInfoDialog::addField(InfoControl id, std::size_t limit)
@@ -104,16 +102,14 @@ QLineEdit* ProgramInfoDialog::addField(InfoControl id, std::size_t limit)
 void ProgramInfoDialog::onCommand(int id)
 {
     if (id == kIdHelp) {
-        if (showHelp_)
-            showHelp_(kHelpTopic);
+        if (showHelp_) showHelp_(kHelpTopic);
         return;
     }
     if (id == kIdCancel) {
         done(kIdCancel);
         return;
     }
-    if (id != kIdOk)
-        return;
+    if (id != kIdOk) return;
     copy_.name = limited(control<QLineEdit>(InfoControl::kName)->text(), kMaxInfoFieldLength);
     copy_.date = limited(control<QLineEdit>(InfoControl::kDate)->text(), kMaxInfoFieldLength);
     copy_.type = limited(control<QLineEdit>(InfoControl::kType)->text(), kMaxInfoFieldLength);
@@ -128,8 +124,7 @@ void ProgramInfoDialog::onCommand(int id)
 
 bool ProgramInfoDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         onCommand(kIdCancel);
         return true;
     }

@@ -17,8 +17,7 @@ namespace tovk {
 class ProgramInfoDialog : public CommandDialog {
     Q_OBJECT
 public:
-    ProgramInfoDialog(ProgramDocument& document, std::function<void(int topic)> showHelp,
-                      QWidget* parent = nullptr);
+    ProgramInfoDialog(ProgramDocument& document, std::function<void(int topic)> showHelp, QWidget* parent = nullptr);
 
 protected:
     void onCommand(int id) override;

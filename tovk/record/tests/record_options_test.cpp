@@ -1,6 +1,5 @@
-#include "tovk/record/record_options.h"
-
 #include "tovk/measurement/link_budget.h"
+#include "tovk/record/record_options.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +56,7 @@ TEST(RecordOptions, BadCommandLinesSayWhatIsWrong)
         {{"--decimal-comma=1"}, "Zu --decimal-comma gehört kein Wert."},
         {{"messung.csv"}, "Unbekannte Angabe messung.csv."},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(parseRecordOptions(c.args).error, c.error) << c.args.front();
+    for (const auto& c : cases) EXPECT_EQ(parseRecordOptions(c.args).error, c.error) << c.args.front();
 }
 
 } // namespace

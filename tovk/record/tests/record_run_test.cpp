@@ -2,15 +2,13 @@
 // fake port: the schedule, the end by time or by request, and a device
 // that goes away.
 
+#include "serial/fake_serial_port.h"
+#include "tovk/device/device_link.h"
+#include "tovk/measurement/link_budget.h"
 #include "tovk/record/port_watch.h"
 #include "tovk/record/record_run.h"
-
-#include "tovk/measurement/link_budget.h"
-#include "tovk/device/device_link.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
-
-#include "serial/fake_serial_port.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +38,7 @@ struct RecordBench {
     RecordBench()
     {
         fake.setResponder([this](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
-            if (!answering)
-                return;
+            if (!answering) return;
             if (previous == 7 && b >= 1 && b <= 4)
                 p.queueReply(static_cast<std::uint8_t>(analog[b]), 2);
             else if (b == 12)
@@ -76,8 +73,8 @@ TEST(RecordRun, AStopRequestEndsAfterTheLastCompleteRow)
 {
     RecordBench bench;
     int asked = 0;
-    const RecordReport report = bench.record({{tovk::kInputE}, std::nullopt, std::nullopt, true},
-                                             [&asked] { return ++asked > 5; });
+    const RecordReport report =
+        bench.record({{tovk::kInputE}, std::nullopt, std::nullopt, true}, [&asked] { return ++asked > 5; });
     EXPECT_EQ(report.end, RecordReport::End::Stopped);
     EXPECT_EQ(report.samples, 5u);
     EXPECT_EQ(bench.rows.size(), 5u);
@@ -98,8 +95,7 @@ TEST(RecordRun, AFailedExchangeWritesNothingAndALostDeviceEndsTheRun)
     RecordBench bench;
     bench.fake.setOpenable(false); // a reopen after a failure will not succeed
     const RecordReport report = bench.record({{0}, 10.0, std::nullopt, true}, [&] {
-        if (bench.rows.size() == 3)
-            bench.answering = false; // the cable is pulled
+        if (bench.rows.size() == 3) bench.answering = false; // the cable is pulled
         return false;
     });
     EXPECT_EQ(report.end, RecordReport::End::DeviceLost);

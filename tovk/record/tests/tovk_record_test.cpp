@@ -4,7 +4,10 @@
 #include "kubel_sim_client.h"
 #include "tovk/testing/scratch_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -12,10 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -70,11 +69,9 @@ protected:
             dup2(open("/dev/null", O_RDONLY), 0);
             dup2(open("/dev/null", O_WRONLY), 1);
             dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            if (!device.empty())
-                setenv("KUBEL_COM1", device.c_str(), 1);
+            if (!device.empty()) setenv("KUBEL_COM1", device.c_str(), 1);
             std::vector<char*> argv{const_cast<char*>(kTovkRecord.c_str())};
-            for (auto& a : args)
-                argv.push_back(a.data());
+            for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
             _exit(127);
@@ -107,8 +104,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (std::chrono::steady_clock::now() < deadline) {
             const std::string text = readFile(csv);
-            if (std::size_t(std::count(text.begin(), text.end(), '\n')) > count)
-                return true;
+            if (std::size_t(std::count(text.begin(), text.end(), '\n')) > count) return true;
             std::this_thread::sleep_for(5ms);
         }
         return false;
@@ -118,8 +114,8 @@ protected:
 TEST_F(TovkRecordTest, FixedInputsGiveTheirRawAndVoltValuesAndTheTimeEndsTheRecording)
 {
     startSim({"--analog", "A=128,B=51,C=0,D=255", "--inputs", "5"});
-    const Result r = finish(start({"--port", "COM1", "--inputs", "A,B,D,E", "--seconds", "2", "--output",
-                                   csv.string(), "--decimal-comma"}));
+    const Result r = finish(start(
+        {"--port", "COM1", "--inputs", "A,B,D,E", "--seconds", "2", "--output", csv.string(), "--decimal-comma"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Leitung 9600 Baud 8N2: eine Messung von A,B,D,E dauert 12,60 ms, höchstens 79,3 "
                          "Messungen je Sekunde."),
@@ -196,11 +192,12 @@ TEST_F(TovkRecordTest, ARateAboveTheBudgetAndABadCommandLineAreRefused)
     EXPECT_EQ(bad.exitCode, 64);
     EXPECT_NE(bad.err.find("Aufruf: tovk-record"), std::string::npos) << bad.err;
 
-    tovk::testing::writeFile(folder / "TOVKUB.INI", "[Schnittstellen]\r\nCOM3=" + (folder / "kein-port").string() + "\r\n");
+    tovk::testing::writeFile(folder / "TOVKUB.INI",
+                             "[Schnittstellen]\r\nCOM3=" + (folder / "kein-port").string() + "\r\n");
     const Result missing = finish(start({"--port", "COM3", "--seconds", "1", "--output", csv.string()}));
     EXPECT_EQ(missing.exitCode, 3) << missing.err;
-    EXPECT_NE(missing.err.find("tovk-record: COM3 lässt sich nicht öffnen (" + (folder / "kein-port").string()
-                               + "); ohne Kubel wird nichts aufgezeichnet."),
+    EXPECT_NE(missing.err.find("tovk-record: COM3 lässt sich nicht öffnen (" + (folder / "kein-port").string() +
+                               "); ohne Kubel wird nichts aufgezeichnet."),
               std::string::npos)
         << missing.err;
     EXPECT_EQ(missing.err.find("Simulation aktiviert"), std::string::npos) << missing.err;

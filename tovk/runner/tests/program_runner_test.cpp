@@ -1,11 +1,9 @@
-#include "tovk/runner/program_runner.h"
-
+#include "serial/fake_serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/runner/program_runner.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
-
-#include "serial/fake_serial_port.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +67,7 @@ TEST_F(ProgramRunnerTest, CommandTimeZeroUsesTheShortestTimerPeriod)
 TEST_F(ProgramRunnerTest, AbortBetweenLinesEndsTheRun)
 {
     host.abortAt = 700;
-    const auto end = runProgram(interpreter, host, {"PROGRAMM", " Signalton", "ENDE."}, clock,
-                                {500, false});
+    const auto end = runProgram(interpreter, host, {"PROGRAMM", " Signalton", "ENDE."}, clock, {500, false});
     EXPECT_EQ(end, RunEnd::Aborted);
     EXPECT_EQ(host.lineTimes, std::vector<std::uint32_t>{500});
     EXPECT_LE(clock.milliseconds(), 700u + Interpreter::kPollSliceMs);

@@ -9,9 +9,9 @@ using Link = RunOptions::Link;
 
 TEST(RunOptions, TakesEveryOption)
 {
-    const auto o = parseRunOptions({"--port", "com3", "--no-delay", "--settings", "/x/TOVKUB.INI",
-                                    "--format-zahl", "dez", "--format-eingaenge=bin",
-                                    "--format-analog", "bin", "--trace", "--outputs-off", "P.TVK"});
+    const auto o =
+        parseRunOptions({"--port", "com3", "--no-delay", "--settings", "/x/TOVKUB.INI", "--format-zahl", "dez",
+                         "--format-eingaenge=bin", "--format-analog", "bin", "--trace", "--outputs-off", "P.TVK"});
     EXPECT_TRUE(o.error.empty()) << o.error;
     EXPECT_TRUE(o.trace);
     EXPECT_TRUE(o.outputsOff);
@@ -46,16 +46,15 @@ TEST_P(WrongCommandLine, IsRefusedWithAReason)
     EXPECT_FALSE(parseRunOptions(GetParam()).error.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WrongCommandLine,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--simulate"},
-                      std::vector<std::string>{"--simulate", "--card", "P.TVK"},
-                      std::vector<std::string>{"--port", "COM5", "P.TVK"},
-                      std::vector<std::string>{"--port"},
-                      std::vector<std::string>{"--format-zahl", "hex", "P.TVK"},
-                      std::vector<std::string>{"--no-delay=1", "P.TVK"},
-                      std::vector<std::string>{"--help", "P.TVK"},
-                      std::vector<std::string>{"A.TVK", "B.TVK"}));
+INSTANTIATE_TEST_SUITE_P(Cases, WrongCommandLine,
+                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--simulate"},
+                                           std::vector<std::string>{"--simulate", "--card", "P.TVK"},
+                                           std::vector<std::string>{"--port", "COM5", "P.TVK"},
+                                           std::vector<std::string>{"--port"},
+                                           std::vector<std::string>{"--format-zahl", "hex", "P.TVK"},
+                                           std::vector<std::string>{"--no-delay=1", "P.TVK"},
+                                           std::vector<std::string>{"--help", "P.TVK"},
+                                           std::vector<std::string>{"A.TVK", "B.TVK"}));
 
 } // namespace
 } // namespace tovk

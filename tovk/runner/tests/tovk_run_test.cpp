@@ -4,23 +4,22 @@
 #include "kubel_sim_client.h"
 #include "tovk/testing/scratch_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <sstream>
-#include <algorithm>
 #include <thread>
-
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -43,13 +42,12 @@ protected:
     const fs::path folder = temp.path();
 
     // A .TVK file: the ten head lines, "PROGRAMM", the statements, "ENDE.".
-    fs::path program(const std::string& name, const std::vector<std::string>& statements,
-                     int delay = 500)
+    fs::path program(const std::string& name, const std::vector<std::string>& statements, int delay = 500)
     {
-        std::string text = "[Tovik]\r\nDatei=x\r\nName=\r\nDatum=\r\nKlasse=\r\nInfo=\r\nDelay="
-            + std::to_string(delay) + "\r\nVersion=1.10\r\nAutor=\r\nLine=10\r\nPROGRAMM\r\n";
-        for (const auto& s : statements)
-            text += (s.empty() || s[0] == '\t' ? s : " " + s) + "\r\n";
+        std::string text =
+            "[Tovik]\r\nDatei=x\r\nName=\r\nDatum=\r\nKlasse=\r\nInfo=\r\nDelay=" + std::to_string(delay) +
+            "\r\nVersion=1.10\r\nAutor=\r\nLine=10\r\nPROGRAMM\r\n";
+        for (const auto& s : statements) text += (s.empty() || s[0] == '\t' ? s : " " + s) + "\r\n";
         text += "ENDE.\r\n";
         return file(name, text);
     }
@@ -63,8 +61,7 @@ protected:
 
     // Starts tovk-run; standard output and error go to files in the folder.
     pid_t start(const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null",
-                const std::vector<std::pair<std::string, std::string>>& env = {},
-                int stdinFd = -1)
+                const std::vector<std::pair<std::string, std::string>>& env = {}, int stdinFd = -1)
     {
         const auto outFile = (folder / "out.txt").string();
         const auto errFile = (folder / "err.txt").string();
@@ -80,11 +77,9 @@ protected:
             }
             dup2(open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
             dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            for (const auto& [key, value] : env)
-                setenv(key.c_str(), value.c_str(), 1);
+            for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
             std::vector<char*> argv{const_cast<char*>(kTovkRun.c_str())};
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
             _exit(127);
@@ -122,8 +117,7 @@ protected:
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (readFile(folder / "out.txt").find(text) != std::string::npos)
-                return true;
+            if (readFile(folder / "out.txt").find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(5ms);
         }
         return false;
@@ -146,7 +140,9 @@ TEST_F(TovkRunTest, WritesZahlAsBitPatternOrWithDSuffixDecimal)
 TEST_F(TovkRunTest, ResultsAreUtf8AndNeverWrapped)
 {
     const std::string longText(300, 'x');
-    const auto p = program("LANG.TVK", {"Schreibe 'Gr\xFC\xDF" "e " + longText + "'"});
+    const auto p = program("LANG.TVK", {"Schreibe 'Gr\xFC\xDF"
+                                        "e " +
+                                        longText + "'"});
     const auto r = run({"--simulate", "--no-delay", p.string()});
     EXPECT_EQ(r.out, "Grüße " + longText + "\n");
 }
@@ -173,8 +169,7 @@ TEST_F(TovkRunTest, InterpreterMessagesGoToStandardErrorAndTheRunEndsWithZero)
 TEST_F(TovkRunTest, HandWrittenFilesRunWithoutACrash)
 {
     std::string binary = "PROGRAMM\r\n Unsinn\r\n;\r\n Zahl\r\n Wenn\r\n Bis\r\n Sonst\r\n";
-    for (int b = 0; b < 256; ++b)
-        binary += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
     binary += "\r\n Schreibe 'ok'\r\n";
     const auto noHead = file("ROH.TVK", binary);
     auto r = run({"--simulate", "--no-delay", noHead.string()});
@@ -204,8 +199,7 @@ TEST_F(TovkRunTest, CommandTimeSpacesTheLinesUnlessNoDelay)
 // texts keep the point, also with a real port (which starts Qt).
 TEST_F(TovkRunTest, AGermanLocaleKeepsThePointInWaitsAndResults)
 {
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale on this machine";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale on this machine";
     std::setlocale(LC_NUMERIC, "C");
     kubel::sim::SimProcess sim;
     ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {}));
@@ -218,8 +212,8 @@ TEST_F(TovkRunTest, AGermanLocaleKeepsThePointInWaitsAndResults)
 
 TEST_F(TovkRunTest, ALineOnStandardInputCountsAsKeyPress)
 {
-    const auto p = program("TASTE.TVK",
-                           {"Wiederhole ", "\t Warte 0.05 Sekunden", "Bis Tastendruck", "Schreibe 'fertig'"});
+    const auto p =
+        program("TASTE.TVK", {"Wiederhole ", "\t Warte 0.05 Sekunden", "Bis Tastendruck", "Schreibe 'fertig'"});
     const auto keys = file("keys.txt", "\n");
     const auto r = run({"--simulate", "--no-delay", p.string()}, keys.string());
     EXPECT_EQ(r.exitCode, 0);
@@ -228,8 +222,7 @@ TEST_F(TovkRunTest, ALineOnStandardInputCountsAsKeyPress)
 
 TEST_F(TovkRunTest, CtrlCEndsTheRunWithExitCode130)
 {
-    const auto p = program("ENDLOS.TVK", {"Schreibe 'los'", "Wiederhole ",
-                                           "\t Warte 10 Sekunden", "Bis Zahl = 1"});
+    const auto p = program("ENDLOS.TVK", {"Schreibe 'los'", "Wiederhole ", "\t Warte 10 Sekunden", "Bis Zahl = 1"});
     const pid_t pid = start({"--simulate", "--no-delay", p.string()});
     ASSERT_TRUE(waitForOutput("los\n"));
     kill(pid, SIGINT);
@@ -242,9 +235,8 @@ TEST_F(TovkRunTest, AKeyOnTheTerminalCountsAtOnceAndTheModeIsRestored)
     int master = -1;
     int slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const auto p = program("TERMINAL.TVK", {"Schreibe 'los'", "Wiederhole ",
-                                             "\t Warte 0.05 Sekunden", "Bis Tastendruck",
-                                             "Schreibe 'fertig'"});
+    const auto p = program("TERMINAL.TVK", {"Schreibe 'los'", "Wiederhole ", "\t Warte 0.05 Sekunden",
+                                            "Bis Tastendruck", "Schreibe 'fertig'"});
     const pid_t pid = start({"--simulate", "--no-delay", p.string()}, "", {}, slave);
     ASSERT_TRUE(waitForOutput("los\n"));
     ASSERT_EQ(write(master, "x", 1), 1); // no Enter: non-canonical mode
@@ -263,8 +255,7 @@ TEST_F(TovkRunTest, AKeyOnTheTerminalCountsAtOnceAndTheModeIsRestored)
 // simulation it is never pressed. That tells which link a run used.
 std::vector<std::string> linkProbe()
 {
-    return {"Wenn StartTaster  = I Dann", "\t Schreibe 'karte'", "Sonst", "\t Schreibe 'sim'",
-            "EndeWenn"};
+    return {"Wenn StartTaster  = I Dann", "\t Schreibe 'karte'", "Sonst", "\t Schreibe 'sim'", "EndeWenn"};
 }
 
 TEST_F(TovkRunTest, WithoutLinkOptionTheSettingsFileChooses)
@@ -272,10 +263,8 @@ TEST_F(TovkRunTest, WithoutLinkOptionTheSettingsFileChooses)
     const auto p = program("LINK.TVK", linkProbe());
     const auto card = file("KARTE.INI", "[Tovik]\r\nCom=0\r\n");
     EXPECT_EQ(run({"--no-delay", "--settings", card.string(), p.string()}).out, "karte\n");
-    EXPECT_EQ(run({"--no-delay", "--settings", (folder / "KEINE.INI").string(), p.string()}).out,
-              "sim\n");
-    EXPECT_EQ(run({"--simulate", "--no-delay", "--settings", card.string(), p.string()}).out,
-              "sim\n");
+    EXPECT_EQ(run({"--no-delay", "--settings", (folder / "KEINE.INI").string(), p.string()}).out, "sim\n");
+    EXPECT_EQ(run({"--simulate", "--no-delay", "--settings", card.string(), p.string()}).out, "sim\n");
     EXPECT_EQ(run({"--card", "--no-delay", p.string()}).out, "karte\n");
     // The settings file is only read, never written.
     EXPECT_EQ(readFile(card), "[Tovik]\r\nCom=0\r\n");
@@ -285,8 +274,8 @@ TEST_F(TovkRunTest, APortThatCannotBeOpenedFallsBackToTheSimulation)
 {
     const auto p = program("PORT.TVK", linkProbe());
     const auto com1 = file("COM1.INI", "[Tovik]\r\nCom=1\r\n");
-    const std::vector<std::pair<std::string, std::string>> env = {
-        {"KUBEL_COM1", (folder / "kein-port").string()}, {"KUBEL_COM2", (folder / "kein-port").string()}};
+    const std::vector<std::pair<std::string, std::string>> env = {{"KUBEL_COM1", (folder / "kein-port").string()},
+                                                                  {"KUBEL_COM2", (folder / "kein-port").string()}};
     auto r = run({"--no-delay", "--settings", com1.string(), p.string()}, "/dev/null", env);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "sim\n");
@@ -297,8 +286,8 @@ TEST_F(TovkRunTest, APortThatCannotBeOpenedFallsBackToTheSimulation)
 
 TEST_F(TovkRunTest, TraceWritesEachExecutedLineWithZahlAndTheLoopPasses)
 {
-    const auto p = program("SPUR.TVK", {"Zahl = 0", "Wiederhole ", "\t Zahl + 1", "Bis Durchl\xE4ufe = 2",
-                                         "Schreibe Zahl"});
+    const auto p =
+        program("SPUR.TVK", {"Zahl = 0", "Wiederhole ", "\t Zahl + 1", "Bis Durchl\xE4ufe = 2", "Schreibe Zahl"});
     const auto r = run({"--simulate", "--no-delay", "--trace", "--format-zahl", "dez", p.string()});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "  2\n"); // the results stay on standard output
@@ -324,11 +313,10 @@ TEST_F(TovkRunTest, CtrlCWithOutputsOffSendsAllOutputsOffToTheKubel)
         const auto trace = folder / (outputsOff ? "trace-off.txt" : "trace.txt");
         kubel::sim::SimProcess sim;
         ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--trace", trace.string()}));
-        const auto p = program("STOP.TVK", {"Ausgang 1 = O", "Schreibe 'los'", "Wiederhole ",
-                                             "\t Warte 10 Sekunden", "Bis Zahl = 1"});
+        const auto p = program(
+            "STOP.TVK", {"Ausgang 1 = O", "Schreibe 'los'", "Wiederhole ", "\t Warte 10 Sekunden", "Bis Zahl = 1"});
         std::vector<std::string> args{"--port", "COM1", "--no-delay", p.string()};
-        if (outputsOff)
-            args.insert(args.begin(), "--outputs-off");
+        if (outputsOff) args.insert(args.begin(), "--outputs-off");
         const pid_t pid = start(args, "/dev/null", {{"KUBEL_COM1", sim.devicePath()}});
         ASSERT_TRUE(waitForOutput("los\n"));
         kill(pid, SIGINT);
@@ -341,8 +329,7 @@ TEST_F(TovkRunTest, CtrlCWithOutputsOffSendsAllOutputsOffToTheKubel)
             std::istringstream fields(line);
             std::string at, direction, hex;
             unsigned value = 0;
-            if (fields >> at >> direction >> hex >> value && direction == "<-")
-                received.push_back(value);
+            if (fields >> at >> direction >> hex >> value && direction == "<-") received.push_back(value);
         }
         const auto first = std::find(received.begin(), received.end(), 11u);
         ASSERT_NE(first, received.end());
@@ -361,8 +348,8 @@ TEST_F(TovkRunTest, AnUnpluggedDeviceEndsTheRunWithExitCode3)
     const std::string link = (folder / "kubel").string();
     kubel::sim::SimProcess sim;
     ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--link", link}));
-    const auto p = program("MESSEN.TVK", {"Schreibe 'los'", "Wiederhole ", "\t Warte 0.05 Sekunden",
-                                           "Bis Eingang 2 = I"});
+    const auto p =
+        program("MESSEN.TVK", {"Schreibe 'los'", "Wiederhole ", "\t Warte 0.05 Sekunden", "Bis Eingang 2 = I"});
     const pid_t pid = start({"--port", "COM1", "--no-delay", p.string()}, "/dev/null", {{"KUBEL_COM1", link}});
     ASSERT_TRUE(waitForOutput("los\n"));
     ASSERT_TRUE(sim.send("unplug"));
@@ -375,8 +362,7 @@ TEST_F(TovkRunTest, ListPortsShowsTheComMappingWithoutAProgram)
 {
     const auto r = run({"--list-ports"}, "/dev/null", {{"KUBEL_COM2", (folder / "kubel").string()}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("COM2 = " + (folder / "kubel").string() + " (nicht vorhanden)\n"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("COM2 = " + (folder / "kubel").string() + " (nicht vorhanden)\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("COM4 = "), std::string::npos);
 }
 

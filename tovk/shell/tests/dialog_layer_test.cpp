@@ -12,19 +12,19 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
-#include <QVBoxLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTranslator>
 #include <QUuid>
-
-#include <set>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace tovk {
 namespace {
@@ -54,8 +54,7 @@ TEST(MessageBoxes, ShowsGermanButtonsAndReportsThePressedOne)
             QAbstractButton* press = nullptr;
             for (QAbstractButton* button : box->buttons()) {
                 seen << button->text();
-                if (button->text() == c.press)
-                    press = button;
+                if (button->text() == c.press) press = button;
             }
             ASSERT_NE(press, nullptr);
             press->click();
@@ -77,8 +76,7 @@ TEST(MessageBoxes, EscapeGivesTheAnswerThatChangesNothing)
                                    {MessageButtons::YesNoCancel, MessageAnswer::Cancel}}) {
         QtMessageBoxes boxes;
         QTimer::singleShot(0, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                QTest::keyClick(box, Qt::Key_Escape);
+            if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
         });
         EXPECT_EQ(boxes.show("Tovik", "Frage?", MessageIcon::Question, buttons), answer);
     }
@@ -328,7 +326,8 @@ TEST(ModalDialogs, OfferOnlyTitleButtonsThatWorkAndOpenInsideTheScreen)
         EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.maximise);
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-        EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     }
 }
 

@@ -47,8 +47,7 @@ protected:
     {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixelColor(x, y) == colour;
+            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
         return n;
     }
 

@@ -1,3 +1,4 @@
+#include "shell_fixture.h"
 #include "tovk/resources/dialog_templates.h"
 #include "tovk/shell/help_window.h"
 #include "tovk/shell/link_reconnector.h"
@@ -5,18 +6,17 @@
 #include "tovk/shell/program_editor_slot.h"
 #include "tovk/shell/service_sequence.h"
 #include "tovk/shell/start_screen.h"
-#include "shell_fixture.h"
 
 #include <QAction>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
-#include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -79,8 +79,7 @@ struct Fixture {
     QStringList menuTitles()
     {
         QStringList titles;
-        for (QMenu* menu : window.menusInBar())
-            titles << menu->title();
+        for (QMenu* menu : window.menusInBar()) titles << menu->title();
         return titles;
     }
 
@@ -96,10 +95,17 @@ TEST(MainWindow, HasTitleAndEveryEntryOfTheMainMenu)
     EXPECT_EQ(f.window.windowTitle(), QStringLiteral("Tovik"));
     EXPECT_EQ(f.menuTitles(), (QStringList{"&Datei", "&Funktionen", "&Extras", "&?"}));
     const std::pair<int, const char*> entries[] = {
-        {108, "&Beenden"},           {201, "&Eingänge - Ausgänge"}, {202, "&Zeit-Schreiber"},
-        {203, "&Koordinatenschreiber"}, {204, "E&ingangs-Schreiber"}, {301, "&Programm ..."},
-        {901, "&Einstellungen ..."}, {999, "&Info über..."},     {13200, "&Index"},
-        {13201, "Hilfe zum &Menü"},  {13202, "&Hilfe verwenden"},
+        {108, "&Beenden"},
+        {201, "&Eingänge - Ausgänge"},
+        {202, "&Zeit-Schreiber"},
+        {203, "&Koordinatenschreiber"},
+        {204, "E&ingangs-Schreiber"},
+        {301, "&Programm ..."},
+        {901, "&Einstellungen ..."},
+        {999, "&Info über..."},
+        {13200, "&Index"},
+        {13201, "Hilfe zum &Menü"},
+        {13202, "&Hilfe verwenden"},
     };
     for (const auto& [id, text] : entries) {
         QAction* entry = f.action(id);
@@ -153,10 +159,8 @@ TEST(MainWindow, HelpMenuStandsAtTheRightEndAndTheArrowKeysReachIt)
     QAction* extras = nullptr;
     QAction* help = nullptr;
     for (QAction* action : bar->actions()) {
-        if (action->text() == QStringLiteral("&Extras"))
-            extras = action;
-        if (action->text() == QStringLiteral("&?"))
-            help = action;
+        if (action->text() == QStringLiteral("&Extras")) extras = action;
+        if (action->text() == QStringLiteral("&?")) help = action;
     }
     ASSERT_TRUE(extras && help);
     EXPECT_GT(bar->actionGeometry(help).left(), bar->width() / 2);
@@ -173,8 +177,7 @@ TEST(MainWindow, HelpMenuStandsAtTheRightEndAndTheArrowKeysReachIt)
 TEST(MainWindow, HelpEntriesOpenTheirTopics)
 {
     Fixture f;
-    for (int id : {13200, 13201, 13202})
-        f.action(id)->trigger();
+    for (int id : {13200, 13201, 13202}) f.action(id)->trigger();
     f.window.command(14200);
     f.window.command(14201);
     f.window.command(14202);
@@ -241,8 +244,7 @@ TEST(MainWindow, SettingsAndAboutRunModallyOverTheWindow)
         bool modal = false;
         QTimer::singleShot(0, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog)
-                return;
+            if (!dialog) return;
             seen = dialog->objectName();
             parent = dialog->parentWidget();
             modal = dialog->isModal();
@@ -266,10 +268,8 @@ TEST(MainWindow, AboutBoxShowsVersionAndCreditAndEndsWithOneHoweverItIsClosed)
         QStringList texts;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            for (QLabel* label : dialog->findChildren<QLabel*>())
-                texts << label->text();
+            if (!dialog) return;
+            for (QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text();
             QObject::connect(dialog, &QDialog::finished, [&result](int r) { result = r; });
             if (way == OkButton)
                 dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
@@ -328,11 +328,9 @@ TEST(ServiceSequence, StoredFormIsRaisedByOne)
 {
     ServiceSequence sequence;
     std::u16string typed;
-    for (char16_t c : ServiceSequence::kStored)
-        typed += char16_t(c - 1);
+    for (char16_t c : ServiceSequence::kStored) typed += char16_t(c - 1);
     EXPECT_EQ(ServiceSequence::kStored.size(), 9u);
-    for (std::size_t i = 0; i + 1 < typed.size(); ++i)
-        EXPECT_FALSE(sequence.feed(typed[i]));
+    for (std::size_t i = 0; i + 1 < typed.size(); ++i) EXPECT_FALSE(sequence.feed(typed[i]));
     EXPECT_TRUE(sequence.feed(typed.back()));
     EXPECT_EQ(sequence.matched(), 0u);
 }

@@ -1,7 +1,6 @@
-#include "tovk/shell/settings_dialog.h"
-#include "shell_fixture.h"
-
 #include "profile/profile.h"
+#include "shell_fixture.h"
+#include "tovk/shell/settings_dialog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,8 +32,7 @@ std::vector<int> markedPortRadios(SettingsDialog& dialog)
 {
     std::vector<int> marked;
     for (int id = 100; id <= 105; ++id)
-        if (button(dialog, id)->isChecked())
-            marked.push_back(id);
+        if (button(dialog, id)->isChecked()) marked.push_back(id);
     return marked;
 }
 
@@ -59,10 +57,8 @@ TEST(SettingsDialog, MarksThePortRadioOfTheLinkMode)
         Shell shell;
         shell.settings.cardOptionHidden = c.cardHidden;
         shell.link->enterSimulation();
-        if (c.comToOpen)
-            shell.link->openDeviceLink("COM" + std::to_string(c.comToOpen));
-        if (c.cardMode)
-            shell.link->enterCardMode();
+        if (c.comToOpen) shell.link->openDeviceLink("COM" + std::to_string(c.comToOpen));
+        if (c.cardMode) shell.link->enterCardMode();
         SettingsDialog dialog(shell.settings, *shell.link, {});
         EXPECT_EQ(markedPortRadios(dialog), std::vector<int>{c.expectedRadio});
         EXPECT_EQ(shell.link->state().portCode, c.expectedPortCode);
@@ -81,8 +77,14 @@ TEST(SettingsDialog, MarksFormatsAndTicksFromTheFlagsAndShowsTheAddressInDecimal
     shell.settings.rearAnalogInputs = true;
     shell.settings.tenBitMeasurement = false;
     SettingsDialog dialog(shell.settings, *shell.link, {});
-    for (auto [id, marked] : {std::pair{201, true}, {202, false}, {203, false}, {204, true}, {205, false},
-                              {206, true}, {106, true}, {107, false}})
+    for (auto [id, marked] : {std::pair{201, true},
+                              {202, false},
+                              {203, false},
+                              {204, true},
+                              {205, false},
+                              {206, true},
+                              {106, true},
+                              {107, false}})
         EXPECT_EQ(button(dialog, id)->isChecked(), marked) << id;
     EXPECT_EQ(addressEdit(dialog)->text(), QStringLiteral("1016"));
     EXPECT_EQ(button(dialog, 101)->text(), QStringLiteral("COM&1"));
@@ -93,8 +95,7 @@ TEST(SettingsDialog, ShowsTheDeviceOfEachComPort)
     Shell shell("[Schnittstellen]\r\nCOM2=/dev/ttyUSB7\r\n");
     SettingsDialog dialog(shell.settings, *shell.link, {});
     QStringList devices;
-    for (QLabel* label : dialog.findChildren<QLabel*>(QStringLiteral("device")))
-        devices << label->text();
+    for (QLabel* label : dialog.findChildren<QLabel*>(QStringLiteral("device"))) devices << label->text();
     ASSERT_EQ(devices.size(), 4);
     if (qEnvironmentVariableIsEmpty("KUBEL_COM2")) {
         EXPECT_EQ(devices[1], QStringLiteral("/dev/ttyUSB7"));
@@ -106,7 +107,7 @@ TEST(SettingsDialog, OffersThePortsPresentForAComName)
     Shell shell("[Tovik]\r\nCom=1\r\n");
     shell.link->setPortLister([] {
         return std::vector<kubel::serial::PortInfo>{{"/dev/ttyS0", "", "", "", false},
-                                                   {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K1234", true}};
+                                                    {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K1234", true}};
     });
     SettingsDialog dialog(shell.settings, *shell.link, {});
     auto* ports = dialog.findChild<QComboBox*>(QStringLiteral("portList"));
@@ -154,8 +155,7 @@ TEST(SettingsDialog, OkTakesOverAddressAndFlags)
 
 TEST(SettingsDialog, OkReadsAtMostEightCharactersAndKeepsTheAddressForBadText)
 {
-    for (auto [text, expected] : {std::pair{"abc", 800}, {"0", 768}, {"$0", 768}, {"1016", 1016},
-                                  {"000001016", 101}}) {
+    for (auto [text, expected] : {std::pair{"abc", 800}, {"0", 768}, {"$0", 768}, {"1016", 1016}, {"000001016", 101}}) {
         Shell shell;
         shell.settings.cardAddress = 800;
         SettingsDialog dialog(shell.settings, *shell.link, {});

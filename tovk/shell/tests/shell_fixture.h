@@ -21,8 +21,7 @@ struct Shell {
     explicit Shell(const std::string& iniText = "")
     {
         settings = makeProgramSettings((folder.path() + "/tovk").toStdString());
-        if (!iniText.empty())
-            std::ofstream(settings.settingsFile, std::ios::binary) << iniText;
+        if (!iniText.empty()) std::ofstream(settings.settingsFile, std::ios::binary) << iniText;
         messages.setAnswerer([](const QtMessageBoxes::Shown&) { return MessageAnswer::Ok; });
         link = std::make_unique<DeviceLink>(clock, port, messages, host, settings.settingsFile);
     }

@@ -1,7 +1,6 @@
-#include "tovk/shell/start_link.h"
-#include "shell_fixture.h"
-
 #include "profile/profile.h"
+#include "shell_fixture.h"
+#include "tovk/shell/start_link.h"
 
 #include <gtest/gtest.h>
 

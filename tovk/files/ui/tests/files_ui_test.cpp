@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,8 +55,7 @@ protected:
     QStringList entries(FileSelector& selector)
     {
         QStringList texts;
-        for (int i = 0; i < selector.list()->count(); ++i)
-            texts << selector.list()->item(i)->text();
+        for (int i = 0; i < selector.list()->count(); ++i) texts << selector.list()->item(i)->text();
         return texts;
     }
 
@@ -94,7 +93,8 @@ TEST_F(FileSelection, AnotherExtensionIsSavedAsTvk)
 
 TEST_F(FileSelection, NamesKeepUmlautsInCapitals)
 {
-    const char* cases[][2] = {{"Ampelübung", "AMPELÜBUNG.TVK"}, {"straße.txt", "STRAßE.TVK"}, {"µ-Zähler", "µ-ZÄHLER.TVK"}};
+    const char* cases[][2] = {
+        {"Ampelübung", "AMPELÜBUNG.TVK"}, {"straße.txt", "STRAßE.TVK"}, {"µ-Zähler", "µ-ZÄHLER.TVK"}};
     for (const auto& [typed, chosen] : cases) {
         FileSelector selector(QStringLiteral("Datei sichern:"), memory);
         selector.nameField()->setText(QString::fromUtf8(typed));
@@ -197,13 +197,14 @@ protected:
 
     int ask(int button)
     {
-        return askSaveChanges(document, messages,
-                              [&](QDialog& dialog) {
-                                  ++asked;
-                                  text = dialog.findChild<QLabel*>(QStringLiteral("101"))->text();
-                                  return click(dialog, button);
-                              },
-                              nullptr);
+        return askSaveChanges(
+            document, messages,
+            [&](QDialog& dialog) {
+                ++asked;
+                text = dialog.findChild<QLabel*>(QStringLiteral("101"))->text();
+                return click(dialog, button);
+            },
+            nullptr);
     }
 
     QTemporaryDir folder;
@@ -264,8 +265,7 @@ ProgramDocument programOf(int statements)
     document.resetToNewProgram("23.12.2026");
     document.replaceInfo({"Ampel", "23.12.2026", "Steuerung", "Eine Ampel\r\nmit drei Lampen", 500});
     std::vector<ProgramLine> lines{"PROGRAMM", " Wiederhole "};
-    for (int i = 0; i < statements; ++i)
-        lines.push_back("\t Ausgang 0 = T");
+    for (int i = 0; i < statements; ++i) lines.push_back("\t Ausgang 0 = T");
     lines.push_back(" Bis Tastendruck");
     lines.push_back("ENDE.");
     document.program().replaceAll(lines);
@@ -275,8 +275,7 @@ ProgramDocument programOf(int statements)
 std::vector<std::string> textsOf(const PrintedPage& page)
 {
     std::vector<std::string> texts;
-    for (const auto& line : page)
-        texts.push_back(line.text);
+    for (const auto& line : page) texts.push_back(line.text);
     return texts;
 }
 
@@ -286,12 +285,11 @@ TEST(Printing, ANewProgramPrintsTitleHeadLinesNumberedLinesAndEoF)
     document.resetToNewProgram("23.12.2026");
     const auto pages = layOutListing(document, "Tovik - OHNENAME.TVK", 10, 1000);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(textsOf(pages[0]), (std::vector<std::string>{"Tovik - OHNENAME.TVK", "Name:  ", "Typ:       ",
-                                                            "Datum:        23.12.2026", "Beschreibung: ",
-                                                            "    0 PROGRAMM", "    1 ENDE.", "EoF"}));
+    EXPECT_EQ(textsOf(pages[0]),
+              (std::vector<std::string>{"Tovik - OHNENAME.TVK", "Name:  ", "Typ:       ", "Datum:        23.12.2026",
+                                        "Beschreibung: ", "    0 PROGRAMM", "    1 ENDE.", "EoF"}));
     std::vector<int> ys;
-    for (const auto& line : pages[0])
-        ys.push_back(line.y);
+    for (const auto& line : pages[0]) ys.push_back(line.y);
     EXPECT_EQ(ys, (std::vector<int>{0, 20, 30, 40, 50, 70, 80, 90}));
 }
 
@@ -337,8 +335,8 @@ TEST(Printing, ToAPdfFile)
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     EXPECT_GE(pages.size(), 2);
     EXPECT_TRUE(pages[0].startsWith(QStringLiteral("Tovik - AMPEL.TVK\n\nName: Ampel\nTyp: Steuerung\n"
-                                                  "Datum: 23.12.2026\nBeschreibung: Eine Ampel mit drei Lampen\n\n"
-                                                  " 0 PROGRAMM\n 1 Wiederhole\n 2 Ausgang 0 = T\n")))
+                                                   "Datum: 23.12.2026\nBeschreibung: Eine Ampel mit drei Lampen\n\n"
+                                                   " 0 PROGRAMM\n 1 Wiederhole\n 2 Ausgang 0 = T\n")))
         << text.left(300).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(" 122 Bis Tastendruck\n 123 ENDE.\nEoF")));
     EXPECT_FALSE(pages[1].contains(QStringLiteral("Name:")));
@@ -352,15 +350,13 @@ TEST(Printing, LongLinesAreWrappedWithinThePageUnderTheirText)
     document.program().replaceAll({"PROGRAMM", " Schreibe 'Die Lampen der Ampel leuchten jetzt rot' Zahl", "ENDE."});
     const auto pages = layOutListing(document, "Tovik - AMPEL.TVK", 10, 1000, 40);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(textsOf(pages[0]), (std::vector<std::string>{
-                                     "Tovik - AMPEL.TVK", "Name:  Ampel", "Typ:       Steuerung",
-                                     "Datum:        23.12.2026", "Beschreibung: Eine Ampel mit drei",
-                                     "              Lampen, die der Reihe nach", "              leuchten; Taster schaltet",
-                                     "    0 PROGRAMM",
-                                     "    1  Schreibe 'Die Lampen der Ampel", "      leuchten jetzt rot' Zahl",
-                                     "    2 ENDE.", "EoF"}));
-    for (const auto& line : pages[0])
-        EXPECT_LE(line.text.size(), 40u) << line.text;
+    EXPECT_EQ(textsOf(pages[0]),
+              (std::vector<std::string>{
+                  "Tovik - AMPEL.TVK", "Name:  Ampel", "Typ:       Steuerung", "Datum:        23.12.2026",
+                  "Beschreibung: Eine Ampel mit drei", "              Lampen, die der Reihe nach",
+                  "              leuchten; Taster schaltet", "    0 PROGRAMM", "    1  Schreibe 'Die Lampen der Ampel",
+                  "      leuchten jetzt rot' Zahl", "    2 ENDE.", "EoF"}));
+    for (const auto& line : pages[0]) EXPECT_LE(line.text.size(), 40u) << line.text;
     EXPECT_EQ(pages[0][7].y, pages[0][6].y + 20); // the blank line after the head stays
 }
 

@@ -6,12 +6,11 @@
 //                      [--simulate | --port COM1..COM4]
 //                      [--demo] [--quit-after SECONDS]
 
-#include "tovk/instruments/ui/instruments.h"
-
 #include "clock/clock.h"
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/instruments/ui/instruments.h"
 #include "tovk/shell/dialog_layer.h"
 
 #include <QApplication>
@@ -123,8 +122,7 @@ int main(int argc, char** argv)
         link.enterSimulation();
 
     tovk::InstrumentMemory memory;
-    if (parser.isSet(demoOption))
-        prepareDemo(memory);
+    if (parser.isSet(demoOption)) prepareDemo(memory);
     tovk::InstrumentContext ctx{link, settings, clock, messages, {}, memory};
 
     QMainWindow window;

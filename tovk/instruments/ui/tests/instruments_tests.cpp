@@ -1,28 +1,27 @@
-#include "tovk/instruments/ui/analog_meter.h"
+#include "serial/fake_serial_port.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 #include "tovk/instruments/meter_geometry.h"
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/analog_meter.h"
 #include "tovk/instruments/ui/export_dialog.h"
 #include "tovk/instruments/ui/input_logger.h"
 #include "tovk/instruments/ui/inputs_outputs_panel.h"
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/instruments/ui/xy_recorder.h"
-
-#include "serial/fake_serial_port.h"
-#include "tovk/device/device_link.h"
-#include "tovk/device/program_settings.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -103,8 +102,7 @@ bool anyPixel(const QImage& image, QRect rect, QColor colour)
     rect &= image.rect();
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
-            if (image.pixelColor(x, y) == colour)
-                return true;
+            if (image.pixelColor(x, y) == colour) return true;
     return false;
 }
 
@@ -173,8 +171,7 @@ void InstrumentsTests::meterNeedleIsDrawnAtItsAngle()
     for (const auto& c : cases) {
         meter.setValue(c.value);
         const QImage image = renderMeter(meter);
-        if (qEnvironmentVariableIsSet("KUBEL_SAVE_METER"))
-            image.save(QStringLiteral("/tmp/meter-%1.png").arg(c.value));
+        if (qEnvironmentVariableIsSet("KUBEL_SAVE_METER")) image.save(QStringLiteral("/tmp/meter-%1.png").arg(c.value));
         // Where a needle of radius R at this angle ends, and a point on its
         // way down to the pivot: both are ink, and nothing 8 pixels aside.
         const double a = c.degrees * M_PI / 180.0;
@@ -184,8 +181,7 @@ void InstrumentsTests::meterNeedleIsDrawnAtItsAngle()
             const int y = pivot.y - static_cast<int>(std::lround(r * std::cos(a)));
             for (int dx = -2; dx <= 2; ++dx)
                 for (int dy = -2; dy <= 2; ++dy)
-                    if (isInk(image.pixel(x + dx, y + dy)))
-                        return true;
+                    if (isInk(image.pixel(x + dx, y + dy))) return true;
             return false;
         };
         const QString where = QStringLiteral("value %1").arg(c.value);
@@ -206,34 +202,29 @@ void InstrumentsTests::meterLabelsSitOnTheirTicks()
         // Ink just above the outer end of the tick, beside the tick itself.
         for (int y = t.y2 - ch; y < t.y2 - 1; ++y)
             for (int x = t.x2 - 6; x <= t.x2 + 6; ++x)
-                if (isInk(image.pixel(x, y)))
-                    return true;
+                if (isInk(image.pixel(x, y))) return true;
         return false;
     };
 
     meter.setScaleText(QStringLiteral("A-Eingang;0;0.5;1;1.5;2;2.5"));
     QImage image = renderMeter(meter);
     const auto ticks = meter.geometryForTest().ticks();
-    for (int i : {0, 2, 4, 6, 8, 10})
-        QVERIFY2(labelAt(image, ticks[i]), qPrintable(QString::number(i)));
+    for (int i : {0, 2, 4, 6, 8, 10}) QVERIFY2(labelAt(image, ticks[i]), qPrintable(QString::number(i)));
 
     // Empty fields draw nothing but still use up their tick.
     meter.setScaleText(QStringLiteral("A-Eingang;;;;;;2.5"));
     image = renderMeter(meter);
     QVERIFY(labelAt(image, ticks[10]));
-    for (int i : {0, 2, 4})
-        QVERIFY2(!labelAt(image, ticks[i]), qPrintable(QString::number(i)));
+    for (int i : {0, 2, 4}) QVERIFY2(!labelAt(image, ticks[i]), qPrintable(QString::number(i)));
 
     // The caption is centred between the ticks and the body.
     const MeterGeometry& g = meter.geometryForTest();
-    QVERIFY(anyPixel(image, QRect(140, g.captionY(), 20, ch), Qt::black) ||
-            [&] {
-                for (int x = 100; x < 200; ++x)
-                    for (int y = g.captionY(); y < g.captionY() + ch; ++y)
-                        if (isInk(image.pixel(x, y)))
-                            return true;
-                return false;
-            }());
+    QVERIFY(anyPixel(image, QRect(140, g.captionY(), 20, ch), Qt::black) || [&] {
+        for (int x = 100; x < 200; ++x)
+            for (int y = g.captionY(); y < g.captionY() + ch; ++y)
+                if (isInk(image.pixel(x, y))) return true;
+        return false;
+    }());
     // The body below the dial is grey.
     QCOMPARE(image.pixelColor(5, g.dialBottom() + 3), QColor(128, 128, 128));
 }
@@ -274,8 +265,7 @@ void InstrumentsTests::panelSendsOutputsOnlyWhenABoxIsClicked()
     panel.show();
     panel.tick();
     auto* box0 = control<QCheckBox>(&panel, 100);
-    for (int id = 100; id <= 103; ++id)
-        QVERIFY(control<QCheckBox>(&panel, id)->isChecked());
+    for (int id = 100; id <= 103; ++id) QVERIFY(control<QCheckBox>(&panel, id)->isChecked());
     QVERIFY(!contains(bench.port.written(), 11));
 
     bench.port.clearWritten();
@@ -367,13 +357,11 @@ void InstrumentsTests::panelLampClickInSimulationTogglesTheSimulatedPattern()
     // The lamps show the low bits of the simulated channel A (146 at 1 s).
     const int a = bench.link->readAnalogInput(1);
     QCOMPARE(a & 15, 2);
-    for (int k = 0; k < 4; ++k)
-        QCOMPARE(control<QRadioButton>(&panel, 300 + k)->isChecked(), bool((a >> k) & 1));
+    for (int k = 0; k < 4; ++k) QCOMPARE(control<QRadioButton>(&panel, 300 + k)->isChecked(), bool((a >> k) & 1));
 
     clickMark(control<QRadioButton>(&panel, 302));
     QCOMPARE(bench.link->io().simulatedInputPattern, std::uint16_t(15 ^ 4));
-    for (int k = 0; k < 4; ++k)
-        QCOMPARE(control<QRadioButton>(&panel, 300 + k)->isChecked(), k != 2);
+    for (int k = 0; k < 4; ++k) QCOMPARE(control<QRadioButton>(&panel, 300 + k)->isChecked(), k != 2);
     // Until the read inputs change, the toggled lamp stays.
     panel.tick();
     QVERIFY(!control<QRadioButton>(&panel, 302)->isChecked());
@@ -585,8 +573,7 @@ struct ExportRun {
     {
         bench.ctx->runModal = [this](QDialog& dialog) {
             auto* exporter = qobject_cast<ExportDialog*>(&dialog);
-            if (!exporter)
-                return 2;
+            if (!exporter) return 2;
             exporter->setFileChooser([this](QWidget*, const QString&, const QString& suggested, const QString&) {
                 asked.push_back(QFileInfo(suggested).fileName());
                 return folder + QLatin1Char('/') + QFileInfo(suggested).fileName();
@@ -665,7 +652,7 @@ void InstrumentsTests::exportDialogWritesFilesThatReadBack()
     QCOMPARE(rows.size(), 6); // header, the first values, three ticks, and the end of the last line
     QCOMPARE(rows[0], QByteArray("Zeit [s];A [V];A [roh];B [V];B [roh]\r"));
     QVERIFY2(rows[3].endsWith(";1,255;128;0,500;51\r"), rows[3].constData());
-    QVERIFY2(rows[3].startsWith("1,0"), rows[3].constData()); // about a second after Start
+    QVERIFY2(rows[3].startsWith("1,0"), rows[3].constData());                    // about a second after Start
     QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size() == 3); // no temporary left
 
     QImage png;
@@ -679,7 +666,7 @@ void InstrumentsTests::exportDialogWritesFilesThatReadBack()
 
     const QByteArray svg = fileBytes(out.filePath(QStringLiteral("Zeit-Schreiber.svg")));
     QVERIFY(svg.contains("<svg"));
-    QVERIFY(svg.contains("2,5 V")); // the labels are text
+    QVERIFY(svg.contains("2,5 V"));   // the labels are text
     QVERIFY(!svg.contains("<image")); // and the curves lines, no picture
     QSvgRenderer drawn(svg);
     QVERIFY(drawn.isValid());
@@ -694,8 +681,9 @@ void InstrumentsTests::exportDialogWritesFilesThatReadBack()
         for (int y = plotRect.top(); y <= plotRect.bottom(); ++y)
             for (int x = plotRect.left(); x <= plotRect.right(); ++x) {
                 const QColor c = fromSvg.pixelColor(x, y);
-                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
-                        + std::abs(c.blue() - colour.blue()) < 160)
+                if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                        std::abs(c.blue() - colour.blue()) <
+                    160)
                     return true;
             }
         return false;
@@ -741,7 +729,8 @@ void InstrumentsTests::exportOfTheXyRecorderAndTheLogger()
         logger.tick();
         QTest::mouseClick(control<QPushButton>(&logger, 3), Qt::LeftButton);
     }
-    const QList<QByteArray> lanes = fileBytes(out.filePath(QStringLiteral("Eingangs-Schreiber.csv"))).mid(3).split('\n');
+    const QList<QByteArray> lanes =
+        fileBytes(out.filePath(QStringLiteral("Eingangs-Schreiber.csv"))).mid(3).split('\n');
     QCOMPARE(lanes.size(), 3);
     QCOMPARE(lanes[0], QByteArray("Zeit [s],Eingang 0,Eingang 1,Eingang 2,Eingang 3\r"));
     QVERIFY2(lanes[1].endsWith(",1,0,1,0\r"), lanes[1].constData());

@@ -4,10 +4,10 @@
 
 #include "kubel_sim_client.h"
 #include "serial/serial_port.h"
-#include "tovk/interpreter/interpreter.h"
-#include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/interpreter/interpreter.h"
+#include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/testing/com_environment.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
@@ -27,11 +27,9 @@ std::vector<int> reportedOutputs(kubel::sim::SimProcess& sim, int last)
 {
     std::vector<int> patterns;
     for (std::string line = sim.readLine(3000); !line.empty(); line = sim.readLine(3000)) {
-        if (line.rfind("outputs ", 0) != 0)
-            continue;
+        if (line.rfind("outputs ", 0) != 0) continue;
         patterns.push_back(std::stoi(line.substr(line.rfind(' ') + 1)));
-        if (patterns.back() == last)
-            break;
+        if (patterns.back() == last) break;
     }
     return patterns;
 }

@@ -1,20 +1,20 @@
 #include "clock/clock.h"
 #include "serial/fake_serial_port.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/interpreter/ui/live_values_view.h"
 #include "tovk/interpreter/ui/run_dialog.h"
-#include "tovk/device/device_link.h"
-#include "tovk/device/program_settings.h"
 #include "tovk/shell/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -42,16 +42,13 @@ protected:
     std::unique_ptr<RunDialog> open(std::vector<ProgramLine> lines, std::uint16_t commandTime = 500,
                                     bool withResults = false)
     {
-        auto dialog = std::make_unique<RunDialog>(*interpreter, std::move(lines), commandTime, withResults, messages,
-                                                  hooks);
+        auto dialog =
+            std::make_unique<RunDialog>(*interpreter, std::move(lines), commandTime, withResults, messages, hooks);
         dialog->show();
         return dialog;
     }
     QString text(RunDialog& dialog, int id) { return dialog.findChild<QLabel*>(QString::number(id))->text(); }
-    QPushButton* button(RunDialog& dialog, int id)
-    {
-        return dialog.findChild<QPushButton*>(QString::number(id));
-    }
+    QPushButton* button(RunDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
 
     kubel::ManualClock clock;
     kubel::serial::FakeSerialPort port{clock};
@@ -129,8 +126,7 @@ TEST_F(RunDialogTest, StopPressedDuringAStepClosesOnceTheStepReturns)
     RunDialog* self = nullptr;
     int polls = 0;
     hooks.escapeHeld = [&] {
-        if (++polls == 3)
-            self->findChild<QPushButton*>(QStringLiteral("2"))->click();
+        if (++polls == 3) self->findChild<QPushButton*>(QStringLiteral("2"))->click();
         return false;
     };
     auto dialog = open({"PROGRAMM", " Warte 5 Sekunden", "ENDE."});
@@ -165,20 +161,19 @@ TEST_F(RunDialogTest, AnEscapePressArrivingDuringAWaitClosesTheDialog)
 
 TEST_F(RunDialogTest, ResultsAreWrappedToTheWindowWidth)
 {
-    auto dialog = open({"PROGRAMM", " Schreibe 'Ein langer Satz, der nicht in eine einzige Zeile des Fensters passt, "
-                                    "weil er zu breit ist'",
+    auto dialog = open({"PROGRAMM",
+                        " Schreibe 'Ein langer Satz, der nicht in eine einzige Zeile des Fensters passt, "
+                        "weil er zu breit ist'",
                         " Schreibe 'kurz'", "ENDE."},
                        500, true);
     ASSERT_NE(dialog->results(), nullptr);
     EXPECT_EQ(dialog->objectName(), QStringLiteral("DIALOG_NCRUN"));
     dialog->begin();
-    while (!dialog->hasEnded())
-        dialog->tick();
+    while (!dialog->hasEnded()) dialog->tick();
     QListWidget* results = dialog->results();
     ASSERT_GE(results->count(), 3);
     QString joined;
-    for (int i = 0; i + 1 < results->count(); ++i)
-        joined += results->item(i)->text();
+    for (int i = 0; i + 1 < results->count(); ++i) joined += results->item(i)->text();
     EXPECT_EQ(joined, QStringLiteral("Ein langer Satz, der nicht in eine einzige Zeile des Fensters passt, weil er zu "
                                      "breit ist"));
     EXPECT_EQ(results->item(results->count() - 1)->text(), QStringLiteral("kurz"));
@@ -191,12 +186,10 @@ TEST_F(RunDialogTest, KeyPressesSinceTheLastTestCount)
     hooks.keyPressCount = [&] { return keys; };
     auto dialog = open({"PROGRAMM", " Wiederhole ", " Bis Tastendruck", "ENDE."}, 100);
     dialog->begin();
-    for (int i = 0; i < 6; ++i)
-        dialog->tick();
+    for (int i = 0; i < 6; ++i) dialog->tick();
     EXPECT_FALSE(dialog->hasEnded());
     ++keys;
-    for (int i = 0; i < 4 && !dialog->hasEnded(); ++i)
-        dialog->tick();
+    for (int i = 0; i < 4 && !dialog->hasEnded(); ++i) dialog->tick();
     EXPECT_TRUE(dialog->hasEnded());
 }
 
@@ -231,8 +224,7 @@ TEST_F(RunDialogTest, PauseHoldsTheRunAndSingleStepExecutesOneLine)
     pause->click();
     EXPECT_EQ(pause->text(), QStringLiteral("&Pause"));
     EXPECT_TRUE(dialog->timer().isActive());
-    while (!dialog->hasEnded())
-        dialog->tick();
+    while (!dialog->hasEnded()) dialog->tick();
     EXPECT_EQ(interpreter->zahl(), 8);
     EXPECT_EQ(runningLines.back(), -1); // no line runs any more
     EXPECT_FALSE(step->isEnabled());
@@ -252,8 +244,7 @@ TEST_F(RunDialogTest, StepModeWaitsBeforeTheFirstLineAndBreakpointsPauseBeforeTh
     hooks.breakpoints = {3};
     auto second = open({"PROGRAMM", " Zahl = 1", " Zahl = 2", " Zahl = 3", "ENDE."});
     second->begin();
-    for (int i = 0; i < 5; ++i)
-        second->tick();
+    for (int i = 0; i < 5; ++i) second->tick();
     EXPECT_TRUE(second->isPaused());
     EXPECT_EQ(second->currentLine(), 3);
     EXPECT_EQ(interpreter->zahl(), 2);
@@ -266,8 +257,7 @@ TEST_F(RunDialogTest, LiveValuesShowWhatTheRunReadAndCanBeHidden)
     auto dialog = open({"PROGRAMM", " Wenn B-Eingang > 5 Dann", " Sonst", " EndeWenn", " Ausgang 2 = O", "ENDE."});
     dialog->begin();
     EXPECT_EQ(text(*dialog, LiveValuesView::kIdAnalogA + 1), QStringLiteral("–"));
-    while (!dialog->hasEnded())
-        dialog->tick();
+    while (!dialog->hasEnded()) dialog->tick();
     const int b = interpreter->lastReadings().analog[1];
     ASSERT_GE(b, 0);
     EXPECT_EQ(text(*dialog, LiveValuesView::kIdAnalogA + 1), LiveValuesView::analogText(b));
@@ -302,8 +292,8 @@ TEST_F(RunDialogTest, OutputsGoOffOnStopOnlyWhenTheSettingsSaySo)
         bool off;
     };
     const Case cases[] = {
-        {"stop", false, false, false}, {"stop", true, false, true},   {"end", true, false, false},
-        {"end", true, true, true},     {"end", false, true, false},   {"escape", true, false, true},
+        {"stop", false, false, false}, {"stop", true, false, true}, {"end", true, false, false},
+        {"end", true, true, true},     {"end", false, true, false}, {"escape", true, false, true},
         {"close", true, false, true},
     };
     for (const Case& c : cases) {
@@ -315,8 +305,7 @@ TEST_F(RunDialogTest, OutputsGoOffOnStopOnlyWhenTheSettingsSaySo)
         auto dialog = open({"PROGRAMM", " Ausgang 1 = O", " Warte 1 Sekunden", "ENDE."});
         dialog->begin();
         if (std::string_view(c.how) == "end" || std::string_view(c.how) == "escape") {
-            for (int i = 0; i < 6 && !dialog->hasEnded(); ++i)
-                dialog->tick();
+            for (int i = 0; i < 6 && !dialog->hasEnded(); ++i) dialog->tick();
         } else {
             dialog->tick();
             dialog->tick();

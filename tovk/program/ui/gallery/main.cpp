@@ -9,12 +9,12 @@
 // info, --condition the condition chooser, --files the file selection.
 #include "clock/clock.h"
 #include "serial/serial_port.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/program/ui/program_editor.h"
-#include "tovk/device/device_link.h"
-#include "tovk/device/program_settings.h"
 #include "tovk/shell/dialog_layer.h"
 #include "tovk/shell/key_state.h"
 
@@ -47,8 +47,7 @@ int main(int argc, char* argv[])
     main.setGeometry(0, 0, 1280, 1000);
     tovk::ProgramEditor editor(tovk::EditorContext{link, settings, messages, &keys, {}}, &main);
     editor.setMainWindowCommands([&editor](int id) {
-        if (id == tovk::editorcmd::kClose)
-            editor.editorWindow()->hide();
+        if (id == tovk::editorcmd::kClose) editor.editorWindow()->hide();
     });
 
     tovk::ProgramDocument& document = editor.document();
@@ -83,8 +82,7 @@ int main(int argc, char* argv[])
     document.program().selectOnly(10);
 
     // NCMENU in the menu bar, as the main window shows it beside the editor.
-    for (QMenu* menu : editor.editorMenus())
-        main.menuBar()->addMenu(menu);
+    for (QMenu* menu : editor.editorMenus()) main.menuBar()->addMenu(menu);
     QObject::connect(&main, &QObject::destroyed, [&main] { main.menuBar()->clear(); });
     main.show();
     editor.editorWindow()->move(60, 70);
@@ -106,8 +104,7 @@ int main(int argc, char* argv[])
             QTimer::singleShot(at, &editor, [] {
                 for (QWidget* window : QApplication::topLevelWidgets())
                     if (auto* step = window->findChild<QPushButton*>(QString::number(tovk::RunDialog::kIdStepButton)))
-                        if (step->isVisible())
-                            step->click();
+                        if (step->isVisible()) step->click();
             });
         }
     } else if (args.contains(QStringLiteral("--info"))) {

@@ -27,8 +27,7 @@ TEST(DialogRules, OperandValidation)
         {"", PatternLetters::Command, std::nullopt},
         {"-5", PatternLetters::Command, std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(validateOperand(c.typed, c.letters), c.accepted) << c.typed;
+    for (const auto& c : cases) EXPECT_EQ(validateOperand(c.typed, c.letters), c.accepted) << c.typed;
 }
 
 TEST(DialogRules, NumbersReadWithEitherDecimalPoint)

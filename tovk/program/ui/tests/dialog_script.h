@@ -25,8 +25,7 @@ inline int click(QDialog& dialog, int id)
 {
     auto* button = dialog.findChild<QPushButton*>(QString::number(id));
     EXPECT_NE(button, nullptr) << "button " << id << " in " << dialog.objectName().toStdString();
-    if (button)
-        button->click();
+    if (button) button->click();
     return dialog.result();
 }
 

@@ -3,9 +3,9 @@
 #include "clock/clock.h"
 #include "dialog_script.h"
 #include "serial/fake_serial_port.h"
-#include "tovk/program/ui/program_editor.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/program/ui/program_editor.h"
 #include "tovk/shell/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 
@@ -42,8 +42,7 @@ protected:
     std::vector<std::string> shownTexts() const
     {
         std::vector<std::string> texts;
-        for (const auto& shown : messages.shown())
-            texts.push_back(shown.text);
+        for (const auto& shown : messages.shown()) texts.push_back(shown.text);
         return texts;
     }
 

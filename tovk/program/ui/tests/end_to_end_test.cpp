@@ -4,12 +4,12 @@
 #include "dialog_script.h"
 #include "kubel_sim_client.h"
 #include "serial/serial_port.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/program/ui/program_editor.h"
-#include "tovk/device/device_link.h"
-#include "tovk/device/program_settings.h"
 #include "tovk/shell/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 
@@ -67,8 +67,7 @@ TEST(EndToEnd, TrafficLightBuiltSavedOpenedAndRunAgainstTheSimulator)
     ScriptedRunner dialogs;
     editor.setDialogRunner(dialogs.runner());
     auto insert = [&](int command, std::initializer_list<Script> scripts) {
-        for (const Script& script : scripts)
-            dialogs.add(script);
+        for (const Script& script : scripts) dialogs.add(script);
         editor.insertCommand(command);
     };
 
@@ -119,8 +118,7 @@ TEST(EndToEnd, TrafficLightBuiltSavedOpenedAndRunAgainstTheSimulator)
         auto& run = static_cast<RunDialog&>(dialog);
         EXPECT_EQ(run.objectName(), QStringLiteral("RUN"));
         run.begin();
-        for (int ticks = 0; !run.hasEnded() && ticks < 200; ++ticks)
-            run.tick();
+        for (int ticks = 0; !run.hasEnded() && ticks < 200; ++ticks) run.tick();
         EXPECT_TRUE(run.hasEnded());
         return click(dialog, 1);
     });
@@ -130,8 +128,7 @@ TEST(EndToEnd, TrafficLightBuiltSavedOpenedAndRunAgainstTheSimulator)
     // What the Kubel received, change by change.
     std::vector<std::string> changes;
     for (std::string line = sim.readLine(2000); !line.empty(); line = sim.readLine(500))
-        if (line.rfind("outputs ", 0) == 0)
-            changes.push_back(line);
+        if (line.rfind("outputs ", 0) == 0) changes.push_back(line);
     const std::vector<std::string> pass{"outputs 0001 1", "outputs 0011 3", "outputs 0100 4", "outputs 0000 0"};
     std::vector<std::string> expected = pass;
     expected.insert(expected.end(), pass.begin(), pass.end());

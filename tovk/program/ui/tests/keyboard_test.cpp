@@ -65,10 +65,8 @@ TEST_F(EditorKeyboard, MenusOpenByAltLettersAndF10WhileTheEditorHasTheKeys)
         Qt::KeyboardModifiers modifiers;
         int menu; // index in the bar
     } const cases[] = {
-        {Qt::Key_D, Qt::AltModifier, 0},
-        {Qt::Key_B, Qt::AltModifier, 1},
-        {Qt::Key_P, Qt::AltModifier, 2},
-        {Qt::Key_Question, Qt::AltModifier | Qt::ShiftModifier, 3},
+        {Qt::Key_D, Qt::AltModifier, 0},  {Qt::Key_B, Qt::AltModifier, 1},
+        {Qt::Key_P, Qt::AltModifier, 2},  {Qt::Key_Question, Qt::AltModifier | Qt::ShiftModifier, 3},
         {Qt::Key_F10, Qt::NoModifier, 0},
     };
     const QList<QMenu*> bar = window->menusInBar();
@@ -79,8 +77,7 @@ TEST_F(EditorKeyboard, MenusOpenByAltLettersAndF10WhileTheEditorHasTheKeys)
             QTest::keyClick(from, c.key, c.modifiers);
             QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             EXPECT_EQ(open, bar[c.menu]) << c.key;
-            if (open)
-                open->close();
+            if (open) open->close();
         }
     }
     // The entries of "&Datei" are reached with the arrow keys and Enter.
@@ -117,8 +114,7 @@ TEST_F(EditorKeyboard, AChangedLineAndAFinishedRunGiveTheFocusBackToTheListing)
     dialogs.add([this](QDialog& dialog) {
         auto& run = static_cast<RunDialog&>(dialog);
         run.begin();
-        while (!run.hasEnded())
-            run.tick();
+        while (!run.hasEnded()) run.tick();
         editor->editorWindow()->setFocus(Qt::OtherFocusReason);
         return click(dialog, 1);
     });
@@ -188,8 +184,8 @@ TEST_F(EditorKeyboard, ControlsAreNamedAsTheyShow)
 {
     QWidget* w = editor->editorWindow();
     const std::pair<const char*, const char*> names[] = {
-        {"1101", "Listing"},          {"1103", "Befehle"},          {"516", "Start"}, {"514", "OK"},
-        {"998", "Hilfe"},             {"300", "Digital-Eingang 0"}, {"103", "Digital-Ausgang 3"},
+        {"1101", "Listing"},          {"1103", "Befehle"},          {"516", "Start"}, {"514", "OK"}, {"998", "Hilfe"},
+        {"300", "Digital-Eingang 0"}, {"103", "Digital-Ausgang 3"},
     };
     for (const auto& [id, name] : names) {
         QWidget* control = w->findChild<QWidget*>(QString::fromLatin1(id));
@@ -231,8 +227,8 @@ TEST_F(EditorKeyboard, TheEditorOpensInsideTheScreenBelowTheMenuBar)
     const QRect area = editor->editorWindow()->screen()->availableGeometry();
     const QRect frame = editor->editorWindow()->frameGeometry();
     const int barBottom = window->menuBar()->mapToGlobal(QPoint(0, window->menuBar()->height())).y();
-    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                      << frame.height() << " in " << area.width() << "x" << area.height();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                      << " in " << area.width() << "x" << area.height();
     EXPECT_GE(frame.top(), barBottom);
 }
 

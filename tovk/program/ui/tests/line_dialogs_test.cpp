@@ -81,8 +81,8 @@ TEST_F(LineDialogs, RefusedInputShowsFalscheEingabeAndKeepsTheDialogOpen)
         const char* typed;
     };
     const Case cases[] = {
-        {texts::kZahl, 102, "256"}, {texts::kWait, 101, "61"}, {texts::kWait, 101, "bald"},
-        {-1, 101, "0"},             {-1, 101, "1001"},
+        {texts::kZahl, 102, "256"}, {texts::kWait, 101, "61"}, {texts::kWait, 101, "bald"}, {-1, 101, "0"},
+        {-1, 101, "1001"},
     };
     for (const Case& c : cases) {
         auto dialog = c.command >= 0 ? command(c.command) : condition(60);
@@ -152,8 +152,7 @@ TEST_F(LineDialogs, CombosOfferTheirOperandsInOrder)
         QComboBox* combo = comboOf(*dialog, c.combo);
         ASSERT_NE(combo, nullptr) << c.kind << "/" << c.combo;
         QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
+        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
         EXPECT_EQ(items, c.items) << c.kind << "/" << c.combo;
     }
 }

@@ -1,9 +1,9 @@
 #include "editor_fixture.h"
 #include "tovk/files/program_file.h"
 #include "tovk/instruments/ui/analog_meter.h"
+#include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
-#include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/shell/main_window.h"
 
 #include <QAction>
@@ -122,8 +122,8 @@ TEST_F(Editor, EnterInsertsTheChosenCommandAndFocusesTheCommandList)
 
 TEST_F(Editor, BackspaceOnElseSelectsTheWholeDecision)
 {
-    editor->program().replaceAll({"PROGRAMM", " Wenn Tastendruck Dann", "\t Signalton", " Sonst", "\t Uhr Stop",
-                                  " EndeWenn", "ENDE."});
+    editor->program().replaceAll(
+        {"PROGRAMM", " Wenn Tastendruck Dann", "\t Signalton", " Sonst", "\t Uhr Stop", " EndeWenn", "ENDE."});
     editor->program().selectOnly(3);
     pressOnListing(Qt::Key_Backspace);
     EXPECT_EQ(editor->program().selectedLines(), (std::vector<int>{1, 2, 3, 4, 5}));
@@ -142,8 +142,7 @@ TEST_F(Editor, BackspaceOnOtherLinesShowsWhereTheyStand)
 
     // A long comment is shown whole, with the depth after it.
     std::string umlauts;
-    for (int i = 0; i < 250; ++i)
-        umlauts += "\xC3\xA4";
+    for (int i = 0; i < 250; ++i) umlauts += "\xC3\xA4";
     editor->program().replaceAll({"PROGRAMM", " ;" + std::string(250, '\xE4'), "ENDE."});
     editor->program().selectOnly(1);
     pressOnListing(Qt::Key_Backspace);
@@ -153,8 +152,8 @@ TEST_F(Editor, BackspaceOnOtherLinesShowsWhereTheyStand)
 
 TEST_F(Editor, ChangingALineKeepsItsIndentation)
 {
-    editor->program().replaceAll({"PROGRAMM", " Wiederhole ", "\t Warte 2.5 Sekunden", " Bis Durchl\xE4ufe = 3",
-                                  "ENDE."});
+    editor->program().replaceAll(
+        {"PROGRAMM", " Wiederhole ", "\t Warte 2.5 Sekunden", " Bis Durchl\xE4ufe = 3", "ENDE."});
     editor->program().setModified(false);
     editor->program().selectOnly(2);
     dialogs.add([](QDialog& dialog) {
@@ -228,7 +227,8 @@ TEST_F(Editor, RunSelectsTheLinesAsItGoes)
         auto& run = static_cast<RunDialog&>(dialog);
         run.begin();
         seen.push_back(editor->program().selectedLines());
-        EXPECT_FALSE(editor->editorWindow()->findChild<QWidget*>(QStringLiteral("516"))->isVisibleTo(editor->editorWindow()));
+        EXPECT_FALSE(
+            editor->editorWindow()->findChild<QWidget*>(QStringLiteral("516"))->isVisibleTo(editor->editorWindow()));
         while (!run.hasEnded()) {
             run.tick();
             seen.push_back(editor->program().selectedLines());
@@ -237,7 +237,8 @@ TEST_F(Editor, RunSelectsTheLinesAsItGoes)
     });
     editor->command(editorcmd::kRun);
     EXPECT_EQ(seen, (std::vector<std::vector<int>>{{0}, {1}, {2}, {2}}));
-    EXPECT_TRUE(editor->editorWindow()->findChild<QWidget*>(QStringLiteral("516"))->isVisibleTo(editor->editorWindow()));
+    EXPECT_TRUE(
+        editor->editorWindow()->findChild<QWidget*>(QStringLiteral("516"))->isVisibleTo(editor->editorWindow()));
 }
 
 TEST_F(Editor, MenuStatesFollowTheSelection)
@@ -247,8 +248,8 @@ TEST_F(Editor, MenuStatesFollowTheSelection)
         editor->updateMenuStates();
         return menuEntry(menus, id)->isEnabled();
     };
-    editor->program().replaceAll({"PROGRAMM", " Wiederhole ", "\t Signalton", " Bis Tastendruck", " Uhr Start",
-                                  "ENDE."});
+    editor->program().replaceAll(
+        {"PROGRAMM", " Wiederhole ", "\t Signalton", " Bis Tastendruck", " Uhr Start", "ENDE."});
     editor->program().selectOnly(2);
     EXPECT_TRUE(enabled(editorcmd::kCopy));
     EXPECT_TRUE(enabled(editorcmd::kDeleteLine));
@@ -351,8 +352,7 @@ TEST_F(Editor, LiveViewKeepsItsValuesWhileThePortIsGone)
 {
     editor->editorWindow()->show();
     port.setResponder([](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
-        if (b >= 1 && b <= 4)
-            p.queueReply(200, 1); // the channel byte of a reading
+        if (b >= 1 && b <= 4) p.queueReply(200, 1); // the channel byte of a reading
     });
     ASSERT_EQ(link->openDeviceLink("COM1"), 0);
     editor->refresh();

@@ -28,8 +28,8 @@ protected:
     RunKeys()
     {
         qApp->installEventFilter(&keys);
-        editor = std::make_unique<ProgramEditor>(
-            EditorContext{*link, settings, messages, &keys, [](int) {}}, &mainWindow);
+        editor =
+            std::make_unique<ProgramEditor>(EditorContext{*link, settings, messages, &keys, [](int) {}}, &mainWindow);
         editor->setDialogRunner(dialogs.runner());
     }
     ~RunKeys() override { qApp->removeEventFilter(&keys); }
@@ -57,24 +57,20 @@ protected:
     KeyStateFilter keys;
 };
 
-const std::vector<ProgramLine> kUntilKeyPress{"PROGRAMM", " Wiederhole ", "\t Signalton", " Bis Tastendruck",
-                                              "ENDE."};
+const std::vector<ProgramLine> kUntilKeyPress{"PROGRAMM", " Wiederhole ", "\t Signalton", " Bis Tastendruck", "ENDE."};
 
 TEST_F(RunKeys, ShiftAndTheLockKeysAreNoKeyPress)
 {
     for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock}) {
         const bool ended = run(kUntilKeyPress, [&](RunDialog& dialog, int tick) {
-            if (tick == 2)
-                sendKey(&dialog, QEvent::KeyPress, key);
-            if (tick == 20)
-                sendKey(&dialog, QEvent::KeyRelease, key);
+            if (tick == 2) sendKey(&dialog, QEvent::KeyPress, key);
+            if (tick == 20) sendKey(&dialog, QEvent::KeyRelease, key);
         });
         EXPECT_FALSE(ended) << QKeySequence(key).toString().toStdString();
     }
     for (const Qt::Key key : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_A, Qt::Key_F5, Qt::Key_Space}) {
         const bool ended = run(kUntilKeyPress, [&](RunDialog& dialog, int tick) {
-            if (tick == 2)
-                QTest::keyClick(&dialog, key);
+            if (tick == 2) QTest::keyClick(&dialog, key);
         });
         EXPECT_TRUE(ended) << QKeySequence(key).toString().toStdString();
     }
@@ -83,12 +79,11 @@ TEST_F(RunKeys, ShiftAndTheLockKeysAreNoKeyPress)
 TEST_F(RunKeys, AKeyHeldDownIsAKeyPressAtEveryTestWhileItIsHeld)
 {
     // Two loops: the press ends the first; the key still held ends the second.
-    const std::vector<ProgramLine> twoLoops{"PROGRAMM", " Wiederhole ", "\t Signalton", " Bis Tastendruck",
+    const std::vector<ProgramLine> twoLoops{"PROGRAMM",     " Wiederhole ", "\t Signalton",     " Bis Tastendruck",
                                             " Wiederhole ", "\t Signalton", " Bis Tastendruck", "ENDE."};
     bool released = false;
     EXPECT_TRUE(run(twoLoops, [&](RunDialog& dialog, int tick) {
-        if (tick == 1)
-            sendKey(&dialog, QEvent::KeyPress, Qt::Key_A);
+        if (tick == 1) sendKey(&dialog, QEvent::KeyPress, Qt::Key_A);
         if (tick > 1 && tick % 3 == 0) { // the window system's repeats
             sendKey(&dialog, QEvent::KeyRelease, Qt::Key_A, true);
             sendKey(&dialog, QEvent::KeyPress, Qt::Key_A, true);

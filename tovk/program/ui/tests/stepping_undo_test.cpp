@@ -39,10 +39,7 @@ protected:
     {
         QTest::keyClick(listing(), static_cast<Qt::Key>(key), modifiers);
     }
-    static QPushButton* button(QDialog& dialog, int id)
-    {
-        return dialog.findChild<QPushButton*>(QString::number(id));
-    }
+    static QPushButton* button(QDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
 };
 
 TEST_F(EditorStepping, F9MarksABreakpointThatARunPausesBefore)
@@ -80,8 +77,7 @@ TEST_F(EditorStepping, F9MarksABreakpointThatARunPausesBefore)
 TEST_F(EditorStepping, StepModeStartsPausedAndTheRunningLineIsScrolledIntoView)
 {
     Lines program{"PROGRAMM"};
-    for (int i = 0; i < 60; ++i)
-        program.push_back(" Signalton");
+    for (int i = 0; i < 60; ++i) program.push_back(" Signalton");
     program.push_back("ENDE.");
     editor->program().replaceAll(program);
     dialogs.add([&](QDialog& dialog) {
@@ -89,8 +85,7 @@ TEST_F(EditorStepping, StepModeStartsPausedAndTheRunningLineIsScrolledIntoView)
         run.begin();
         EXPECT_TRUE(run.isPaused());
         EXPECT_EQ(listing()->runningLine(), 0);
-        for (int i = 0; i < 50; ++i)
-            button(dialog, RunDialog::kIdStepButton)->click();
+        for (int i = 0; i < 50; ++i) button(dialog, RunDialog::kIdStepButton)->click();
         EXPECT_EQ(listing()->runningLine(), 50);
         const QRect row = listing()->visualItemRect(listing()->item(50));
         EXPECT_TRUE(listing()->viewport()->rect().contains(row.center()));
@@ -169,8 +164,7 @@ TEST_F(EditorStepping, TheRunDialogKeepsItsValuesHiddenOnceTheyWereHidden)
         return [&shown, toggle](QDialog& dialog) {
             auto* values = dialog.findChild<QWidget*>(QStringLiteral("119"));
             shown.push_back(values->isVisibleTo(&dialog));
-            if (toggle)
-                dialog.findChild<QAbstractButton*>(QString::number(RunDialog::kIdValuesToggle))->click();
+            if (toggle) dialog.findChild<QAbstractButton*>(QString::number(RunDialog::kIdValuesToggle))->click();
             return click(dialog, 2);
         };
     };
