@@ -18,7 +18,6 @@
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 #include <sys/prctl.h>
@@ -126,12 +125,3 @@ BENCHMARK_CAPTURE(analogReading, under_load, std::vector<std::string>{"--baud-pa
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10000);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 #include "kubel_sim_client.h"
 #include "serial/serial_port.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 #include <sys/prctl.h>
@@ -117,12 +116,3 @@ void BM_Download1KiB(benchmark::State& state)
 BENCHMARK(BM_Download1KiB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

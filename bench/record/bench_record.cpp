@@ -13,7 +13,6 @@
 #include "tovk/record/record_run.h"
 #include "tovk/runner/console_host.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -82,12 +81,3 @@ BENCHMARK_CAPTURE(recordAtTheLimit, ABCDE, std::vector<int>{0, 1, 2, 3, tovk::kI
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(3);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
