@@ -18,7 +18,6 @@
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 
-
 #include <benchmark/benchmark.h>
 #include <sys/prctl.h>
 

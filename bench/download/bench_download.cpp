@@ -7,7 +7,6 @@
 #include "kubel_sim_client.h"
 #include "serial/serial_port.h"
 
-
 #include <benchmark/benchmark.h>
 #include <sys/prctl.h>
 

@@ -13,7 +13,6 @@
 #include "tovk/record/record_run.h"
 #include "tovk/runner/console_host.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
