@@ -87,7 +87,7 @@ TEST(TextFile, FoldersDevicesAndFifosAreRefusedAtOnce)
     std::filesystem::create_directory(folder.path("ORDNER.KOR"));
     ASSERT_EQ(::mkfifo(folder.path("FIFO.KOR").c_str(), 0600), 0);
     TextHeap heap(3000);
-    for (const std::string path : {folder.path("ORDNER.KOR"), folder.path("FIFO.KOR"), std::string("/dev/zero")}) {
+    for (const std::string& path : {folder.path("ORDNER.KOR"), folder.path("FIFO.KOR"), std::string("/dev/zero")}) {
         TextLine* read = nullptr;
         FileReadResult problem = FileReadResult::Ok;
         EXPECT_TRUE(fileOpensForReading(path)) << path; // and does not wait for a writer

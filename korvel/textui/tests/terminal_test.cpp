@@ -192,8 +192,11 @@ TEST(GlyphTable, FollowsTheLocalesCharacterSet)
         for (std::size_t i = 0; i < std::size(bytes); ++i)
             EXPECT_EQ(table[bytes[i]], c.expected[i]) << c.locale << " " << int(bytes[i]);
         // Never a blank for something that is not one.
-        for (int b = 1; b < 256; ++b)
-            if (b != 0x20 && b != 0xFF) EXPECT_NE(table[static_cast<std::uint8_t>(b)].ch, U' ') << c.locale << " " << b;
+        for (int b = 1; b < 256; ++b) {
+            if (b != 0x20 && b != 0xFF) {
+                EXPECT_NE(table[static_cast<std::uint8_t>(b)].ch, U' ') << c.locale << " " << b;
+            }
+        }
     }
     std::setlocale(LC_CTYPE, "C");
     EXPECT_EQ(toLocaleText(U"80 \u00D7 25 Gr\u00FC\u00DFe"), "80 x 25 Grus"

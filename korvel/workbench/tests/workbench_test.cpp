@@ -115,7 +115,7 @@ protected:
         esc();
     }
 
-    int run() { return workbench.run({"/dev/ttyFAKE0", "Schnittstelle COM1 nicht vorhanden.", "korvel.tab"}); }
+    int run() { return workbench.run({"/dev/ttyFAKE0", "Schnittstelle COM1 nicht vorhanden.", "korvel.tab", ""}); }
 
     bool everShown(int row, const std::string& text) const
     {
@@ -196,7 +196,7 @@ TEST_F(WorkbenchTest, PullDownArrowsAndEscMoveTheBar)
             keys.extended(c.scan);
         else
             keys.esc();
-        bench.run({"/dev/ttyFAKE0", "", "korvel.tab"});
+        bench.run({"/dev/ttyFAKE0", "", "korvel.tab", ""});
         EXPECT_EQ(bench.mainSelection(), c.selection) << c.name;
     }
 }
@@ -292,7 +292,7 @@ TEST_F(WorkbenchTest, NeuLoadsAnExistingFileButNeuKorIsAlwaysEmpty)
     text("dn");
     text("ampel.kor");
     enter();
-    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
+    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab", ""}), 0);
     EXPECT_EQ(second.fileName(), "ampel.kor");
     EXPECT_EQ(textOf(second.sourceText()), std::vector<std::string>{"START"});
     // The text is the file's, so the compiler reads the file.
@@ -336,7 +336,7 @@ TEST_F(WorkbenchTest, SpeichernWritesTheTextAndAFailedSaveKeepsIt)
     esc();
     text("ds");
     text(" "); // the message waits for a key
-    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
+    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab", ""}), 0);
     EXPECT_TRUE(everShown(20, "nix/A.KOR kann nicht gespeichert werden"));
     EXPECT_EQ(textOf(second.sourceText()), std::vector<std::string>{"START"});
     EXPECT_FALSE(second.sourceOnDisk());
@@ -369,7 +369,7 @@ TEST_F(WorkbenchTest, CompilerReadsTheLoadedFileThenTheWorkFile)
     key(extendedKey(scan::kDown)); // in the editor at the error
     text("X");
     esc();
-    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
+    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab", ""}), 0);
     EXPECT_EQ(second.compilerState().errorCode, 1);
     EXPECT_EQ(second.compilerState().lineNumber, 1);
     EXPECT_TRUE(everShown(4, "Fehler 1 in Zeile 1"));
@@ -478,7 +478,7 @@ TEST_F(WorkbenchTest, TheRescueNeverPutsAnUnseenOrEmptyTextOverTheWorkFile)
     Workbench second(console, keys, port, clock);
     text(" ");
     loadFile("A.KOR");
-    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab"}), 0);
+    EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab", ""}), 0);
     EXPECT_TRUE(second.rescueText());
     EXPECT_EQ(second.rescuedTextFile(), "A.KOR");
     EXPECT_EQ(readBytes(kWorkFile), "START\r\nAUSGANG 3");

@@ -534,7 +534,6 @@ void InstrumentsTests::timeRecorderKeepsTheSamplesItDraws()
     recorder.show();
     QCoreApplication::processEvents();
     clickMark(control<QRadioButton>(&recorder, 103));
-    const std::uint32_t started = bench.clock.milliseconds();
     bench.clock.advance(250);
     bench.kubel.analog[1] = 51;
     recorder.tick();
