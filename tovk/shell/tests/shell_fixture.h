@@ -6,10 +6,10 @@
 #include "tovk/device/program_settings.h"
 #include "tovk/shell/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <QTemporaryDir>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -21,7 +21,7 @@ struct Shell {
     explicit Shell(const std::string& iniText = "")
     {
         settings = makeProgramSettings((folder.path() + "/tovk").toStdString());
-        if (!iniText.empty()) std::ofstream(settings.settingsFile, std::ios::binary) << iniText;
+        if (!iniText.empty()) writeFile(settings.settingsFile, iniText);
         messages.setAnswerer([](const QtMessageBoxes::Shown&) { return MessageAnswer::Ok; });
         link = std::make_unique<DeviceLink>(clock, port, messages, host, settings.settingsFile);
     }

@@ -1,24 +1,14 @@
 #include "profile/profile.h"
 #include "shell_fixture.h"
 #include "tovk/shell/start_link.h"
+#include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace tovk {
 namespace {
 
 using testing::Shell;
-
-std::string fileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 const std::string kStored = "[Tovik]\r\nAdr=1016\r\nCom=2\r\n";
 
@@ -44,7 +34,7 @@ TEST(StartLink, ForcedModeLeavesTheFileAloneUntilTheUserChoosesAnother)
         start.choose(shell.settings, *shell.link, simulate, simulate ? "" : "COM3");
         EXPECT_EQ(shell.link->state().portCode, simulate ? kPortSimulation : 2);
         start.save(shell.settings, *shell.link);
-        EXPECT_EQ(fileText(shell.settings.settingsFile), kStored);
+        EXPECT_EQ(testing::readFile(shell.settings.settingsFile), kStored);
 
         // Another mode chosen in the settings dialog is saved, and the
         // stored card address with it rather than the default.
