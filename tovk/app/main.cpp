@@ -126,11 +126,18 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
     }
 }
 
-// The serial ports present and the COM mapping, for --list-ports.
-int listPorts(const Options& options)
+// The settings beside the program, or in the file --settings names.
+tovk::ProgramSettings programSettings(const Options& options)
 {
     tovk::ProgramSettings settings = tovk::makeProgramSettings(QCoreApplication::applicationFilePath().toStdString());
     if (!options.settingsFile.isEmpty()) settings.settingsFile = options.settingsFile.toStdString();
+    return settings;
+}
+
+// The serial ports present and the COM mapping, for --list-ports.
+int listPorts(const Options& options)
+{
+    const tovk::ProgramSettings settings = programSettings(options);
     const auto comPath = [&settings](int n) { return tovk::comDevicePath(settings.settingsFile, n); };
     std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
     return 0;
@@ -182,8 +189,7 @@ int main(int argc, char* argv[])
         instance.listen();
     }
 
-    tovk::ProgramSettings settings = tovk::makeProgramSettings(QApplication::applicationFilePath().toStdString());
-    if (!options.settingsFile.isEmpty()) settings.settingsFile = options.settingsFile.toStdString();
+    tovk::ProgramSettings settings = programSettings(options);
     tovk::readOutputsOffSettings(settings);
 
     kubel::SteadyClock clock;
