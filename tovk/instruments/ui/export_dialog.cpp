@@ -1,4 +1,4 @@
-#include "tovk//instruments/ui/export_dialog.h"
+#include "tovk/instruments/ui/export_dialog.h"
 
 #include "file/file.h"
 #include "tovk/device/message_box.h"

@@ -73,8 +73,7 @@ void SweepRecorder::start()
 {
     run_.start->setChecked(true);
     if (lastX_ > 0) clearPlot();
-    rememberTimeIndex();
-    if (auto ms = measuringTimeMsOf(times_->currentText())) measuringMs_ = *ms;
+    takeMeasuringTime();
     startSampling();
     recorderClock_.restart();
     lastX_ = 0;
@@ -105,12 +104,17 @@ void SweepRecorder::newSweep()
     recorderClock_.restart();
 }
 
-void SweepRecorder::measuringTimeSelected()
+// The chosen measuring time, remembered and in force for the next sweep.
+void SweepRecorder::takeMeasuringTime()
 {
     rememberTimeIndex();
-    const QString text = times_->currentText();
-    if (auto ms = measuringTimeMsOf(text)) measuringMs_ = *ms;
-    timeText_->setText(text);
+    if (auto ms = measuringTimeMsOf(times_->currentText())) measuringMs_ = *ms;
+}
+
+void SweepRecorder::measuringTimeSelected()
+{
+    takeMeasuringTime();
+    timeText_->setText(times_->currentText());
 }
 
 } // namespace tovk

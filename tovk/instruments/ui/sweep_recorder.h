@@ -61,6 +61,7 @@ protected:
 
 private:
     void newSweep();
+    void takeMeasuringTime();
     void measuringTimeSelected();
 
     int& rememberedTimeIndex_;

@@ -141,14 +141,19 @@ void XyRecorder::newSheet(bool grid)
     recording_.clear();
     recorderClock_.restart();
     sheet_->fill(Qt::black);
-    if (grid) sheet_->drawLines(recorderGrid(sheet_->right(), sheet_->bottom(), false), kGrid);
+    if (grid) drawGrid();
     sheet_->repaint();
 }
 
 void XyRecorder::redrawSheet()
 {
-    if (ctx().memory.xyRecorder.grid) sheet_->drawLines(recorderGrid(sheet_->right(), sheet_->bottom(), false), kGrid);
+    if (ctx().memory.xyRecorder.grid) drawGrid();
     sheet_->update();
+}
+
+void XyRecorder::drawGrid()
+{
+    sheet_->drawLines(recorderGrid(sheet_->right(), sheet_->bottom(), false), kGrid);
 }
 
 void XyRecorder::drawCrossHair(QPainter& painter) const

@@ -29,6 +29,7 @@ private:
     void buildControls();
     void newSheet(bool grid);
     void redrawSheet();
+    void drawGrid();
     void drawCrossHair(QPainter& painter) const;
     int xChannel() const;
     void record(int x, int y);
