@@ -143,14 +143,6 @@ int listPorts(const Options& options)
     return 0;
 }
 
-// --list-ports prints and ends: it must work without a display too.
-bool listsPortsOnly(int argc, char* argv[])
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--list-ports") return true;
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -163,8 +155,8 @@ int main(int argc, char* argv[])
         tovk::installGermanTranslations(helpOnly, translator);
         parseOptions(helpOnly);
     }
-    if (listsPortsOnly(argc, argv)) {
-        // The list needs no display either.
+    if (kubel::hasArgument(argc, argv, {"--list-ports"})) {
+        // --list-ports prints and ends: it needs no display either.
         QCoreApplication listOnly(argc, argv);
         return listPorts(parseOptions(listOnly));
     }
