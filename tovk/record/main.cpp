@@ -40,13 +40,6 @@ constexpr int kExitCannotWrite = 1;
 constexpr int kExitDeviceLost = 3;
 constexpr int kExitUsage = 64;
 
-std::filesystem::path executablePath(const char* argv0)
-{
-    std::error_code ec;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path(argv0) : path;
-}
-
 std::string decimal(double value, int decimals, char mark = ',')
 {
     char text[64];
@@ -197,7 +190,7 @@ int main(int argc, char** argv)
     if (!checkBudget(options)) return kExitUsage;
     tovk::interrupt::installForTermination();
 
-    auto settings = tovk::makeProgramSettings(executablePath(argv[0]));
+    auto settings = tovk::makeProgramSettings(tovk::executablePath(argv[0]));
     if (options.settingsFile) settings.settingsFile = *options.settingsFile;
 
     QCoreApplication application(argc, argv);
