@@ -304,9 +304,14 @@ int DeviceLink::receiveReply()
     }
 }
 
+// An answer after an answer changes nothing the observers see; returning
+// early keeps the status text from being rebuilt on every reading.
 void DeviceLink::noteReply(bool answered)
 {
     if (answered) {
+        if (timeOutsInARow_ == 0) {
+            return;
+        }
         timeOutsInARow_ = 0;
     } else {
         ++receiveTimeOuts_;

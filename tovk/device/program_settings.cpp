@@ -57,6 +57,13 @@ ProgramSettings makeProgramSettings(const std::filesystem::path& programFile)
     return settings;
 }
 
+std::filesystem::path executablePath(const char* argv0)
+{
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path(argv0) : path;
+}
+
 std::filesystem::path userSettingsFile(const std::filesystem::path& programFolder,
                                        const std::filesystem::path& configHome)
 {

@@ -38,6 +38,10 @@ inline constexpr std::string_view kOutputsOffAtEndKey = "EndeAus";
 // in the user's configuration folder (see userSettingsFile).
 ProgramSettings makeProgramSettings(const std::filesystem::path& programFile);
 
+// The running program's file, for makeProgramSettings: /proc/self/exe, or
+// `argv0` where that cannot be read.
+std::filesystem::path executablePath(const char* argv0);
+
 // The settings file for a program folder that may not be written:
 // `configHome`/kubel/TOVKUB.INI, `configHome` being $XDG_CONFIG_HOME or else
 // ~/.config. The folder is made, and a TOVKUB.INI beside the program is

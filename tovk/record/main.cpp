@@ -5,7 +5,6 @@
 // line, or a rate the line cannot carry.
 
 #include "clock/clock.h"
-#include "profile/profile.h"
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
@@ -40,13 +39,6 @@ constexpr int kExitCannotWrite = 1;
 constexpr int kExitDeviceLost = 3;
 constexpr int kExitUsage = 64;
 
-std::filesystem::path executablePath(const char* argv0)
-{
-    std::error_code ec;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path(argv0) : path;
-}
-
 std::string decimal(double value, int decimals, char mark = ',')
 {
     char text[64];
@@ -75,16 +67,6 @@ std::string isoWallClock()
     text += fraction;
     text += std::string(zone, 3) + ":" + std::string(zone + 3);
     return text;
-}
-
-// The port that the command line or the settings file names; empty for
-// none.
-std::string wantedPort(const tovk::RecordOptions& options, const tovk::ProgramSettings& settings)
-{
-    if (options.link != tovk::RecordOptions::Link::FromSettings)
-        return options.link == tovk::RecordOptions::Link::Port ? options.port : std::string();
-    const int com = kubel::profile::readInt(settings.settingsFile, "Tovik", "Com", -10);
-    return com >= 1 && com <= 4 ? "COM" + std::to_string(com) : std::string();
 }
 
 // The link's message boxes say "Simulation aktiviert" when a port fails to
@@ -144,14 +126,14 @@ int openLink(const tovk::RecordOptions& options, tovk::ProgramSettings& settings
     case tovk::RecordOptions::Link::Port: link.openDeviceLink(options.port); break;
     case tovk::RecordOptions::Link::FromSettings: tovk::chooseLinkAtStartup(settings, link); break;
     }
-    const bool onPort = link.state().portCode >= 0;
-    if (const std::string port = wantedPort(options, settings); !port.empty() && !onPort) {
+    if (link.simulationIsFallback()) {
         // The link's fallback to simulation would record made-up values.
+        const std::string& port = link.fallbackPortName();
         std::fprintf(stderr, "tovk-record: %s lässt sich nicht öffnen (%s); ohne Kubel wird nichts aufgezeichnet.\n",
                      port.c_str(), tovk::comDevicePath(settings.settingsFile, port[3] - '0').c_str());
         return kExitDeviceLost;
     }
-    if (!onPort && !link.state().simulation) {
+    if (link.state().portCode < 0 && !link.state().simulation) {
         std::fprintf(stderr,
                      "tovk-record: Im Kartenmodus gibt es nichts aufzuzeichnen; --port oder --simulate wählen.\n");
         return kExitUsage;
@@ -197,7 +179,7 @@ int main(int argc, char** argv)
     if (!checkBudget(options)) return kExitUsage;
     tovk::interrupt::installForTermination();
 
-    auto settings = tovk::makeProgramSettings(executablePath(argv[0]));
+    auto settings = tovk::makeProgramSettings(tovk::executablePath(argv[0]));
     if (options.settingsFile) settings.settingsFile = *options.settingsFile;
 
     QCoreApplication application(argc, argv);

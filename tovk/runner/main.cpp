@@ -54,16 +54,9 @@ public:
     std::string errorText() const override { return {}; }
 };
 
-std::filesystem::path executablePath(const char* argv0)
-{
-    std::error_code ec;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path(argv0) : path;
-}
-
 tovk::ProgramSettings settingsFor(const tovk::RunOptions& options, const char* argv0)
 {
-    auto settings = tovk::makeProgramSettings(executablePath(argv0));
+    auto settings = tovk::makeProgramSettings(tovk::executablePath(argv0));
     if (options.settingsFile) settings.settingsFile = *options.settingsFile;
     settings.writeZahlInBits = options.zahlInBits.value_or(settings.writeZahlInBits);
     settings.writeInputsInBits = options.inputsInBits.value_or(settings.writeInputsInBits);
