@@ -37,6 +37,10 @@ public:
         port_.clearError();
     }
     std::string errorText() const override { return port_.errorText(); }
+    int inputDescriptor() const override { return port_.inputDescriptor(); }
+    kubel::serial::OpenFailure openFailure() const override { return port_.openFailure(); }
+    // The link must see a device that went away, or it reads zeros.
+    bool lineBroken() const override { return port_.lineBroken(); }
 
 private:
     kubel::serial::SerialPort& port_;

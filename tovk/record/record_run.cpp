@@ -44,6 +44,8 @@ std::optional<Sample> readSample(DeviceLink& link, PortWatch* watch, const std::
             sample.setAnalog(input, link.readAnalogInput(input + 1));
     }
     if (watch && watch->failures() > 0) return std::nullopt;
+    // The readings of a link whose device went away are zeros, no values.
+    if (!link.valuesCome()) return std::nullopt;
     return sample;
 }
 

@@ -104,4 +104,16 @@ TEST(RecordRun, AFailedExchangeWritesNothingAndALostDeviceEndsTheRun)
     EXPECT_EQ(bench.rows.size(), 3u); // only the readings before
 }
 
+TEST(RecordRun, ADeviceThatGoesAwayEndsTheRunWithoutRowsOfZeros)
+{
+    RecordBench bench;
+    const RecordReport report = bench.record({{0}, 10.0, std::nullopt, true}, [&] {
+        if (bench.rows.size() == 3) bench.fake.unplug(); // the adapter is pulled out
+        return false;
+    });
+    EXPECT_EQ(report.end, RecordReport::End::DeviceLost);
+    EXPECT_FALSE(bench.link.valuesCome());
+    EXPECT_EQ(bench.rows.size(), 3u); // only the readings before
+}
+
 } // namespace
