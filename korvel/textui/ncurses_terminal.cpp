@@ -33,18 +33,19 @@ constexpr char kPasteOff[] = "\033[?2004l";
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGQUIT, SIGBUS, SIGFPE, SIGILL};
 
-void pasteOffFromHandler()
+// write() alone, so that the signal handlers may call it too.
+void sendPasteMode(bool on)
 {
-    if (gOutputFd >= 0) {
-        ssize_t ignored = write(gOutputFd, kPasteOff, sizeof kPasteOff - 1);
-        (void)ignored;
-    }
+    if (gOutputFd < 0) return;
+    const ssize_t ignored =
+        on ? write(gOutputFd, kPasteOn, sizeof kPasteOn - 1) : write(gOutputFd, kPasteOff, sizeof kPasteOff - 1);
+    (void)ignored;
 }
 
 extern "C" void onFatalSignal(int sig)
 {
     if (gActive) {
-        pasteOffFromHandler();
+        sendPasteMode(false);
         endwin();
     }
     std::signal(sig, SIG_DFL);
@@ -65,7 +66,7 @@ extern "C" void onEndSignal(int sig)
 extern "C" void onSuspend(int)
 {
     if (gActive) {
-        pasteOffFromHandler();
+        sendPasteMode(false);
         endwin();
     }
     std::signal(SIGTSTP, SIG_DFL);
@@ -239,11 +240,7 @@ void NcursesTerminal::stop()
 void NcursesTerminal::setBracketedPaste(bool on)
 {
     // Straight to the terminal: curses has sent all it drew at each refresh.
-    const char* text = on ? kPasteOn : kPasteOff;
-    if (gOutputFd >= 0) {
-        ssize_t ignored = write(gOutputFd, text, std::strlen(text));
-        (void)ignored;
-    }
+    sendPasteMode(on);
 }
 
 int NcursesTerminal::endRequest() const
