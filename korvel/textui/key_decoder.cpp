@@ -227,8 +227,7 @@ void KeyDecoder::feed(char32_t ch)
         } else if (ch == kEscChar) {
             state_ = State::EscEsc;
         } else {
-            state_ = State::Ground; // Meta with a character: swallowed
-            sequence_.clear();
+            backToGround(); // Meta with a character: swallowed
         }
         return;
     case State::EscEsc:
@@ -238,8 +237,7 @@ void KeyDecoder::feed(char32_t ch)
             return;
         }
         // Two Esc presses in a row; a third ESC may begin a sequence.
-        sequence_.clear();
-        state_ = State::Ground;
+        backToGround();
         emit(escKey());
         feed(kEscChar);
         feed(ch);
@@ -253,9 +251,7 @@ void KeyDecoder::feed(char32_t ch)
         if (ch >= 0x20 && ch <= 0x2F && ch != '$') break; // intermediate bytes; rxvt ends its Shift forms with '$'
         if (ch < 0x20 || ch > 0x7E) {
             // A control character breaks the sequence off; it counts itself.
-            state_ = State::Ground;
-            sequence_.clear();
-            meta_ = false;
+            backToGround();
             ground(ch);
             return;
         }
@@ -268,9 +264,7 @@ void KeyDecoder::feed(char32_t ch)
     case State::LinuxFunction:
         // The Linux console's F1 ... F5: ESC [ [ A ... ESC [ [ E.
         if (ch >= 'A' && ch <= 'E') emit(extendedKey(static_cast<std::uint8_t>(scan::kF1 + (ch - 'A'))));
-        state_ = State::Ground;
-        sequence_.clear();
-        meta_ = false;
+        backToGround();
         return;
     case State::MouseBytes:
         if (--mouseBytesLeft_ <= 0) {
@@ -279,11 +273,7 @@ void KeyDecoder::feed(char32_t ch)
         }
         return;
     }
-    if (sequence_.size() > kMaxSequence) {
-        state_ = State::Ground;
-        sequence_.clear();
-        meta_ = false;
-    }
+    if (sequence_.size() > kMaxSequence) backToGround();
 }
 
 void KeyDecoder::ground(char32_t ch)
@@ -297,6 +287,19 @@ void KeyDecoder::ground(char32_t ch)
     emitCharacter(ch);
 }
 
+void KeyDecoder::backToGround()
+{
+    state_ = State::Ground;
+    sequence_.clear();
+    meta_ = false;
+}
+
+std::string KeyDecoder::parameterBytes() const
+{
+    const std::size_t introducer = meta_ ? 3 : 2; // ESC [ or ESC O, after a second ESC for Alt
+    return sequence_.substr(introducer, sequence_.size() - introducer - 1);
+}
+
 bool KeyDecoder::takeTerminfo()
 {
     auto it = sequences_.find(meta_ ? sequence_.substr(1) : sequence_);
@@ -307,7 +310,7 @@ bool KeyDecoder::takeTerminfo()
 
 void KeyDecoder::finishCsi(char32_t final)
 {
-    const std::string body = sequence_.substr(meta_ ? 3 : 2, sequence_.size() - (meta_ ? 4 : 3));
+    const std::string body = parameterBytes();
     const std::string whole = sequence_;
     state_ = State::Ground;
     bool privateForm = false;
@@ -349,13 +352,12 @@ void KeyDecoder::finishCsi(char32_t final)
             if (key != 0) emit(extendedKey(key));
         }
     }
-    sequence_.clear();
-    meta_ = false;
+    backToGround();
 }
 
 void KeyDecoder::finishSs3(char32_t final)
 {
-    const std::string body = sequence_.substr(meta_ ? 3 : 2, sequence_.size() - (meta_ ? 4 : 3));
+    const std::string body = parameterBytes();
     state_ = State::Ground;
     bool privateForm = false;
     const std::vector<int> params = parameters(body, privateForm);
@@ -374,8 +376,7 @@ void KeyDecoder::finishSs3(char32_t final)
             emitCharacter(static_cast<char32_t>(*c));
         }
     }
-    sequence_.clear();
-    meta_ = false;
+    backToGround();
 }
 
 void KeyDecoder::flush()
@@ -388,9 +389,7 @@ void KeyDecoder::flush()
         break;
     default: break; // an unfinished sequence means nothing
     }
-    state_ = State::Ground;
-    sequence_.clear();
-    meta_ = false;
+    backToGround();
 }
 
 } // namespace korvel

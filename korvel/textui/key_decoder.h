@@ -63,6 +63,11 @@ private:
     void emit(KeyEvent key);
     void emitCharacter(char32_t ch);
     bool takeTerminfo();
+    // Ends the pending sequence: what follows is read as keys again.
+    void backToGround();
+    // The bytes of a complete CSI or SS3 sequence between its introducer and
+    // its final byte.
+    std::string parameterBytes() const;
 
     std::map<std::string, KeyEvent> sequences_;
     std::deque<KeyEvent> keys_;

@@ -33,18 +33,19 @@ constexpr char kPasteOff[] = "\033[?2004l";
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGQUIT, SIGBUS, SIGFPE, SIGILL};
 
-void pasteOffFromHandler()
+// write() alone, so that the signal handlers may call it too.
+void sendPasteMode(bool on)
 {
-    if (gOutputFd >= 0) {
-        ssize_t ignored = write(gOutputFd, kPasteOff, sizeof kPasteOff - 1);
-        (void)ignored;
-    }
+    if (gOutputFd < 0) return;
+    const ssize_t ignored =
+        on ? write(gOutputFd, kPasteOn, sizeof kPasteOn - 1) : write(gOutputFd, kPasteOff, sizeof kPasteOff - 1);
+    (void)ignored;
 }
 
 extern "C" void onFatalSignal(int sig)
 {
     if (gActive) {
-        pasteOffFromHandler();
+        sendPasteMode(false);
         endwin();
     }
     std::signal(sig, SIG_DFL);
@@ -65,7 +66,7 @@ extern "C" void onEndSignal(int sig)
 extern "C" void onSuspend(int)
 {
     if (gActive) {
-        pasteOffFromHandler();
+        sendPasteMode(false);
         endwin();
     }
     std::signal(SIGTSTP, SIG_DFL);
@@ -133,6 +134,13 @@ long long steadyMilliseconds()
 // PC colour numbers (blue is 1, red is 4) to curses colours.
 constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// A PC colour 0 to 15 among sixteen curses colours: the bright ones are the
+// upper eight.
+short sixteenColour(int pcColour)
+{
+    return static_cast<short>(kPcToCurses[pcColour & 7] + ((pcColour & 8) ? 8 : 0));
+}
 
 } // namespace
 
@@ -232,11 +240,7 @@ void NcursesTerminal::stop()
 void NcursesTerminal::setBracketedPaste(bool on)
 {
     // Straight to the terminal: curses has sent all it drew at each refresh.
-    const char* text = on ? kPasteOn : kPasteOff;
-    if (gOutputFd >= 0) {
-        ssize_t ignored = write(gOutputFd, text, std::strlen(text));
-        (void)ignored;
-    }
+    sendPasteMode(on);
 }
 
 int NcursesTerminal::endRequest() const
@@ -326,8 +330,8 @@ std::uint32_t NcursesTerminal::attributesFor(std::uint8_t attr, short& pair)
     short cb = kPcToCurses[bg & 7];
     int number;
     if (sixteen) {
-        cf = static_cast<short>(cf + ((fg & 8) ? 8 : 0));
-        cb = static_cast<short>(cb + ((bg & 8) ? 8 : 0));
+        cf = sixteenColour(fg);
+        cb = sixteenColour(bg);
         number = 1 + fg + 16 * bg;
     } else {
         // Eight colours: bright foreground as bold, bright background dropped.
@@ -361,9 +365,7 @@ void NcursesTerminal::followCommonestAttr(const Screen& screen)
     for (int a = 1; a < 256; ++a)
         if (count[static_cast<std::size_t>(a)] > count[static_cast<std::size_t>(commonest)]) commonest = a;
     if (commonest == normalAttr_ || count[static_cast<std::size_t>(commonest)] <= kScreenCells / 2) return;
-    const short fg = static_cast<short>(kPcToCurses[commonest & 7] + ((commonest & 0x08) ? 8 : 0));
-    const short bg = static_cast<short>(kPcToCurses[(commonest >> 4) & 7] + ((commonest & 0x80) ? 8 : 0));
-    if (assume_default_colors(fg, bg) != OK) return;
+    if (assume_default_colors(sixteenColour(commonest & 0x0F), sixteenColour(commonest >> 4)) != OK) return;
     // ncurses repaints what it drew in the old pair 0; the cells of the old
     // and the new normal attribute change pairs, so every cell goes again.
     normalAttr_ = static_cast<std::uint8_t>(commonest);
