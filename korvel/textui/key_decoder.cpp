@@ -267,10 +267,7 @@ void KeyDecoder::feed(char32_t ch)
         backToGround();
         return;
     case State::MouseBytes:
-        if (--mouseBytesLeft_ <= 0) {
-            state_ = State::Ground;
-            sequence_.clear();
-        }
+        if (--mouseBytesLeft_ <= 0) backToGround();
         return;
     }
     if (sequence_.size() > kMaxSequence) backToGround();

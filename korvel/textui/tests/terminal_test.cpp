@@ -110,6 +110,10 @@ TEST(KeyDecoder, CharactersAndEscapeSequencesBecomePcKeys)
         {U"\x1B[M !!"
          "a",
          {a}},
+        // The same report with Alt held: the next key is a plain key again.
+        {U"\x1B\x1B[M !!"
+         "a",
+         {a}},
         {U"\x1BOE"
          "a",
          {a}},
