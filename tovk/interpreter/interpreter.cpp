@@ -143,6 +143,7 @@ void Interpreter::stopForLostLink()
 
 void Interpreter::message(std::string_view text)
 {
+    run_.programError = true;
     run_.host->messageBoxes().show(kTovikCaption, text, MessageIcon::Information, MessageButtons::Ok);
 }
 

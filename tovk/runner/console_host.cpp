@@ -2,6 +2,7 @@
 
 #include "codepage/codepage.h"
 #include "tovk/runner/stdin_keys.h"
+#include "tovk/runner/terminal_text.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -12,9 +13,10 @@ namespace tovk {
 namespace {
 
 // Flushed at once, so that a script reading the pipe sees each line as the
-// program runs.
-void writeLine(std::FILE* out, std::string_view text)
+// program runs. `utf8` goes out in the terminal's character set.
+void writeLine(std::FILE* out, std::string_view utf8)
 {
+    const std::string text = terminalText(utf8);
     std::fwrite(text.data(), 1, text.size(), out);
     std::fputc('\n', out);
     std::fflush(out);

@@ -12,7 +12,8 @@ namespace tovk {
 class StdinKeys;
 
 // Message boxes of a run without display: the text goes to standard error
-// and every box is answered with its first button.
+// (in the terminal's character set) and every box is answered with its
+// first button.
 class ConsoleMessages final : public MessageBoxes {
 public:
     explicit ConsoleMessages(std::FILE* out) : out_(out) {}
@@ -31,7 +32,8 @@ public:
 };
 
 // The interpreter's host in tovk-run: every result-window entry is a line
-// on standard output (UTF-8, no width wrapping), messages go to standard
+// on standard output (in the terminal's character set, see terminalText; no
+// width wrapping), messages go to standard
 // error, the abort condition is Ctrl-C, key presses come from standard input.
 class ConsoleHost final : public InterpreterHost {
 public:

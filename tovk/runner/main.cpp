@@ -1,11 +1,14 @@
 // tovk-run: runs a Tovik program without a window. Results of "Schreibe" go
 // to standard output, one line per result-window entry; message-box texts go
-// to standard error. Exit codes: 0 the program reached its end (also when an
-// interpreter message ended it), 1 the file cannot be read or the command
-// line is wrong, 3 the port went away during the run (no reconnect: a batch
-// run must not go on with a gap), 130 aborted with Ctrl-C. --trace writes
-// each executed line to standard error; --outputs-off (or key AbbruchAus of
-// the settings file) switches all outputs off when the run is aborted.
+// to standard error. Exit codes: 0 the program reached its end, 1 the file
+// cannot be read or the command line is wrong, 3 there is no Kubel to run
+// on (its port or the settings that choose it cannot be opened; a batch
+// run never falls back to the simulation) or the port went away during the
+// run (no reconnect: a batch run must not go on with a gap), 4 the program
+// reported a fault of its own ("Wenn-Dann-Sonst-Fehler..."), 130 aborted
+// with Ctrl-C ("Abgebrochen."). --trace writes each executed line to
+// standard error; --outputs-off (or key AbbruchAus of the settings file)
+// switches all outputs off when the run is aborted.
 
 #include "clock/clock.h"
 #include "codepage/codepage.h"
@@ -16,11 +19,13 @@
 #include "tovk/files/program_file.h"
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/interpreter/trace_line.h"
+#include "tovk/runner/batch_link.h"
 #include "tovk/runner/console_host.h"
 #include "tovk/runner/interrupt.h"
 #include "tovk/runner/program_runner.h"
 #include "tovk/runner/run_options.h"
 #include "tovk/runner/stdin_keys.h"
+#include "tovk/runner/terminal_text.h"
 #include "version/kubel_version.h"
 
 #include <QCoreApplication>
@@ -36,8 +41,14 @@ namespace {
 
 constexpr int kExitFinished = 0;
 constexpr int kExitUnreadable = 1;
-constexpr int kExitLinkLost = 3;
+constexpr int kExitNoKubel = 3;
+constexpr int kExitProgramError = 4;
 constexpr int kExitInterrupted = 130;
+
+void printError(const std::string& text)
+{
+    std::fputs(tovk::terminalText("tovk-run: " + text + "\n").c_str(), stderr);
+}
 
 // The port of a run that uses none (simulation, card mode).
 class NoSerialPort final : public kubel::serial::SerialPort {
@@ -76,28 +87,20 @@ bool needsSerialPort(const tovk::RunOptions& options, const tovk::ProgramSetting
     return com >= 1 && com <= 4;
 }
 
-void chooseLink(const tovk::RunOptions& options, tovk::ProgramSettings& settings, tovk::DeviceLink& link)
-{
-    switch (options.link) {
-    case tovk::RunOptions::Link::Simulation: link.enterSimulation(); break;
-    case tovk::RunOptions::Link::Card: link.enterCardMode(); break;
-    case tovk::RunOptions::Link::Port: link.openDeviceLink(options.port); break;
-    case tovk::RunOptions::Link::FromSettings: tovk::chooseLinkAtStartup(settings, link); break;
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::setlocale(LC_CTYPE, ""); // the terminal's character set for results and messages
     if (kubel::printVersionIfAsked(argc, argv, "tovk-run")) return 0;
     if (kubel::asksForHelp(argc, argv)) {
-        std::fputs(tovk::kRunUsage, stdout);
+        std::fputs(tovk::terminalText(tovk::kRunUsage).c_str(), stdout);
         return 0;
     }
     const auto options = tovk::parseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
-        std::fprintf(stderr, "tovk-run: %s\n%s", options.error.c_str(), tovk::kRunUsage);
+        printError(options.error);
+        std::fputs(tovk::terminalText(tovk::kRunUsage).c_str(), stderr);
         return kExitUnreadable;
     }
     tovk::interrupt::install();
@@ -110,7 +113,7 @@ int main(int argc, char** argv)
 
     tovk::ProgramDocument document;
     if (!tovk::openProgram(document, options.program)) {
-        std::fprintf(stderr, "tovk-run: Die Datei %s kann nicht gelesen werden.\n", options.program.string().c_str());
+        printError("Die Datei " + options.program.string() + " kann nicht gelesen werden.");
         return kExitUnreadable;
     }
 
@@ -128,9 +131,15 @@ int main(int argc, char** argv)
 
     kubel::SteadyClock clock;
     tovk::ConsoleMessages messages(stderr);
+    tovk::HeldBackMessages linkMessages;
     tovk::ConsoleLinkHost linkHost;
-    tovk::DeviceLink link(clock, *port, messages, linkHost, settings.settingsFile);
-    chooseLink(options, settings, link);
+    tovk::DeviceLink link(clock, *port, linkMessages, linkHost, settings.settingsFile);
+    if (const std::string refusal = tovk::openBatchLink(options.link, options.port, settings, link, *port,
+                                                        "Ohne Kubel läuft das Programm nicht.");
+        !refusal.empty()) {
+        printError(refusal);
+        return kExitNoKubel;
+    }
 
     tovk::StdinKeys keys;
     tovk::ConsoleHost host(stdout, messages, keys, [] { return tovk::interrupt::raised(); });
@@ -138,7 +147,7 @@ int main(int argc, char** argv)
     if (options.trace)
         interpreter.setTraceHook([&interpreter](int index, const tovk::ProgramLine& line) {
             const auto text = tovk::traceLine(index, line, interpreter.zahl(), interpreter.runState());
-            std::fprintf(stderr, "%s\n", kubel::codepage::windows1252ToUtf8(text).c_str());
+            std::fputs(tovk::terminalText(kubel::codepage::windows1252ToUtf8(text) + "\n").c_str(), stderr);
             std::fflush(stderr);
         });
     const auto end = tovk::runProgram(interpreter, host, document.program().lines(), clock,
@@ -146,6 +155,11 @@ int main(int argc, char** argv)
     const bool linkLost = link.condition() == tovk::LinkCondition::Broken;
     interpreter.switchOutputsOffAfterRun(end == tovk::RunEnd::Finished);
     link.closeDeviceLink();
-    if (linkLost) return kExitLinkLost;
-    return end == tovk::RunEnd::Aborted ? kExitInterrupted : kExitFinished;
+    if (linkLost) return kExitNoKubel;
+    switch (end) {
+    case tovk::RunEnd::Aborted: std::fputs("Abgebrochen.\n", stderr); return kExitInterrupted;
+    case tovk::RunEnd::ProgramError: return kExitProgramError;
+    case tovk::RunEnd::Finished: break;
+    }
+    return kExitFinished;
 }

@@ -1,0 +1,92 @@
+#include "tovk/runner/batch_link.h"
+
+#include "profile/profile.h"
+#include "tovk/device/device_link.h"
+#include "tovk/device/program_settings.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+namespace tovk {
+
+namespace {
+
+constexpr std::string_view kChooseOtherwise = "Den Kubel mit --port COM1..COM4 wählen, die Simulation mit --simulate.";
+
+// Why the settings file cannot be read; empty when it can, or when it is
+// missing and `missingIsFine`.
+std::string settingsFileProblem(const std::filesystem::path& file, bool missingIsFine)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    const std::string name = file.string();
+    if (status.type() == fs::file_type::not_found) {
+        if (missingIsFine) return {};
+        return "Die Einstellungsdatei " + name + " gibt es nicht; ohne sie ist kein Anschluss gewählt. " +
+               std::string(kChooseOtherwise);
+    }
+    std::string why;
+    if (status.type() == fs::file_type::directory) {
+        why = ": " + name + " ist ein Ordner";
+    } else {
+        errno = 0;
+        std::ifstream in(file, std::ios::binary);
+        if (in) return {};
+        if (errno == EACCES || errno == EPERM) why = ": keine Leseberechtigung";
+    }
+    return "Die Einstellungsdatei " + name + " lässt sich nicht lesen" + why + ". " + std::string(kChooseOtherwise);
+}
+
+// Key "Com" as tovk reads it at start-up; the reason when it chooses no
+// port and no card.
+std::string storedLinkProblem(const std::filesystem::path& file)
+{
+    const auto profile = kubel::profile::ProfileText::load(file);
+    if (!profile.hasKey("Tovik", "Com"))
+        return "In der Einstellungsdatei " + file.string() + " ist kein Anschluss eingestellt (kein Com=). " +
+               std::string(kChooseOtherwise);
+    const int com = profile.readInt("Tovik", "Com", 0);
+    if (com >= 0 && com <= 4) return {};
+    return "In der Einstellungsdatei " + file.string() +
+           " ist die Simulation eingestellt (Com=" + profile.readString("Tovik", "Com", "") + "). " +
+           std::string(kChooseOtherwise);
+}
+
+std::string openFailure(const ProgramSettings& settings, const DeviceLink& link, const kubel::serial::SerialPort& port,
+                        std::string_view withoutKubel)
+{
+    const std::string& name = link.fallbackPortName();
+    const std::string path = tovk::comDevicePath(settings.settingsFile, kubel::serial::comPortNumber(name));
+    std::string text = name + " lässt sich nicht öffnen (" + path + ").";
+    if (const std::string why = kubel::serial::explainOpenFailure(port.openFailure(), path); !why.empty())
+        text += " " + why;
+    return text + " " + std::string(withoutKubel) + " Die Simulation wählt --simulate.";
+}
+
+} // namespace
+
+std::string openBatchLink(BatchLinkMode mode, std::string_view portName, ProgramSettings& settings, DeviceLink& link,
+                          const kubel::serial::SerialPort& port, std::string_view withoutKubel)
+{
+    switch (mode) {
+    case BatchLinkMode::Simulation: link.enterSimulation(); return {};
+    case BatchLinkMode::Card: link.enterCardMode(); return {};
+    case BatchLinkMode::Port:
+        // Without a settings file the port and its time-outs take their
+        // defaults, as in tovk; one that is there must be read.
+        if (std::string problem = settingsFileProblem(settings.settingsFile, true); !problem.empty()) return problem;
+        link.openDeviceLink(portName);
+        break;
+    case BatchLinkMode::FromSettings:
+        if (std::string problem = settingsFileProblem(settings.settingsFile, false); !problem.empty()) return problem;
+        if (std::string problem = storedLinkProblem(settings.settingsFile); !problem.empty()) return problem;
+        chooseLinkAtStartup(settings, link);
+        break;
+    }
+    if (link.simulationIsFallback()) return openFailure(settings, link, port, withoutKubel);
+    return {};
+}
+
+} // namespace tovk
