@@ -63,6 +63,13 @@ bool RecordRun::waitUntil(std::uint32_t start, double dueMs)
     }
 }
 
+void RecordRun::noteAnswer(bool answered, std::uint32_t atMs)
+{
+    if (answered == answering_) return;
+    answering_ = answered;
+    if (hooks_.answering) hooks_.answering(answered, atMs);
+}
+
 RecordReport RecordRun::run(const RecordPlan& plan)
 {
     RecordReport report;
@@ -76,8 +83,11 @@ RecordReport RecordRun::run(const RecordPlan& plan)
         return report;
     };
 
+    answering_ = true;
     for (;;) {
-        if (plan.intervalMs && !waitUntil(start, dueMs)) return finish(RecordReport::End::Stopped);
+        // An interval longer than what is left of the duration ends with it.
+        const double waitMs = plan.durationMs ? std::min<double>(dueMs, *plan.durationMs) : dueMs;
+        if (plan.intervalMs && !waitUntil(start, waitMs)) return finish(RecordReport::End::Stopped);
         if (hooks_.stopRequested && hooks_.stopRequested()) return finish(RecordReport::End::Stopped);
         const std::uint32_t at = clock_.elapsedSince(start);
         if (plan.durationMs && at >= *plan.durationMs) return finish(RecordReport::End::Finished);
@@ -99,8 +109,10 @@ RecordReport RecordRun::run(const RecordPlan& plan)
                     return finish(RecordReport::End::DeviceLost);
                 }
             }
+            noteAnswer(false, at);
             continue;
         }
+        noteAnswer(true, at);
         sample->ms = at;
         if (!writer_.writeRow(*sample, wallClock)) return finish(RecordReport::End::WriteFailed);
         ++report.samples;

@@ -48,10 +48,17 @@ struct RecordBench {
         EXPECT_EQ(link.openDeviceLink("COM1"), 0);
     }
 
+    // (answering, ms after the start) as the run reported them.
+    std::vector<std::pair<bool, std::uint32_t>> answers;
+
     RecordReport record(RecordPlan plan, std::function<bool()> stop = {})
     {
         plan.onPort = true;
-        RecordRun run(clock, link, &port, writer, {std::move(stop), [] { return std::string("jetzt"); }, {}});
+        RecordRun run(clock, link, &port, writer,
+                      {std::move(stop),
+                       [] { return std::string("jetzt"); },
+                       {},
+                       [this](bool answering, std::uint32_t at) { answers.emplace_back(answering, at); }});
         return run.run(plan);
     }
 };
@@ -78,6 +85,22 @@ TEST(RecordRun, AStopRequestEndsAfterTheLastCompleteRow)
     EXPECT_EQ(report.end, RecordReport::End::Stopped);
     EXPECT_EQ(report.samples, 5u);
     EXPECT_EQ(bench.rows.size(), 5u);
+}
+
+// The wait for the next sample ends with the duration: an interval longer
+// than the recording takes one sample and ends on time.
+TEST(RecordRun, AnIntervalLongerThanTheDurationEndsOnTime)
+{
+    for (const double intervalMs : {5000.0, 1e12}) {
+        RecordBench bench;
+        const std::uint32_t start = bench.clock.milliseconds();
+        // Guards a run that would overshoot by far.
+        const auto tooLong = [&] { return bench.clock.elapsedSince(start) > 10'000; };
+        const RecordReport report = bench.record({{0}, intervalMs, 1000, true}, tooLong);
+        EXPECT_EQ(report.end, RecordReport::End::Finished) << intervalMs;
+        EXPECT_EQ(report.elapsedMs, 1000u) << intervalMs;
+        EXPECT_EQ(report.samples, 1u) << intervalMs;
+    }
 }
 
 TEST(RecordRun, SamplesThatCannotKeepTheirTimeCountAsLate)
@@ -114,6 +137,36 @@ TEST(RecordRun, ADeviceThatGoesAwayEndsTheRunWithoutRowsOfZeros)
     EXPECT_EQ(report.end, RecordReport::End::DeviceLost);
     EXPECT_FALSE(bench.link.valuesCome());
     EXPECT_EQ(bench.rows.size(), 3u); // only the readings before
+}
+
+// A silent Kubel is reported at its first failed sample, once, and again
+// when it answers; the samples meanwhile are missing, not zeros.
+TEST(RecordRun, AKubelThatStopsAnsweringIsReportedAtOnceAndWhenItAnswersAgain)
+{
+    RecordBench bench;
+    const RecordReport report = bench.record({{0}, 100.0, 1000, true}, [&] {
+        const std::uint32_t at = bench.clock.milliseconds() - 5000;
+        bench.answering = at < 300 || at >= 600;
+        return false;
+    });
+    EXPECT_EQ(report.end, RecordReport::End::Finished);
+    ASSERT_EQ(bench.answers.size(), 2u);
+    EXPECT_EQ(bench.answers[0], std::make_pair(false, 300u));
+    EXPECT_EQ(bench.answers[1], std::make_pair(true, 600u));
+    EXPECT_EQ(report.failed, 3u);
+    EXPECT_EQ(report.samples, 7u);
+    for (const std::string& row : bench.rows) EXPECT_NE(row.find(",1.961,200,"), std::string::npos) << row;
+}
+
+TEST(RecordRun, AKubelSilentFromTheStartIsReportedAtItsFirstSample)
+{
+    RecordBench bench;
+    bench.answering = false;
+    const RecordReport report = bench.record({{0, 1}, 100.0, 500, true});
+    EXPECT_EQ(report.samples, 0u);
+    EXPECT_GT(report.failed, 0u);
+    EXPECT_EQ(bench.answers, (std::vector<std::pair<bool, std::uint32_t>>{{false, 0u}}));
+    EXPECT_TRUE(bench.rows.empty());
 }
 
 } // namespace
