@@ -103,7 +103,11 @@ public:
     }
     void endProgressLine()
     {
-        if (!progressShown_) return;
+        if (progressShown_) breakLine();
+    }
+    // After Ctrl-C, whose echo "^C" stands at the end of the line.
+    void breakLine()
+    {
         std::fputs("\n", stderr);
         progressShown_ = false;
     }
@@ -284,6 +288,7 @@ int main(int argc, char** argv)
     link.closeDeviceLink();
     const bool closed = output->close();
 
+    if (console.terminal() && report.end == tovk::RecordReport::End::Stopped) console.breakLine();
     console.say(summary(report, plan.intervalMs.has_value()));
     const int code = reportEnd(report, *output, portName, console);
     if (code != kExitDone) return code;
