@@ -63,11 +63,21 @@ extern "C" void onInterrupt(int signal)
     ::_exit(128 + signal);
 }
 
+// ".NAME.setup-XXXXXX", with NAME cut where the whole would be longer than
+// a file name may be: a disk may hold names of the full 255 bytes.
+std::string temporaryName(const std::string& targetName)
+{
+    const std::string suffix = ".setup-XXXXXX";
+    std::string name = "." + targetName;
+    if (name.size() + suffix.size() > NAME_MAX) name.resize(NAME_MAX - suffix.size());
+    return name + suffix;
+}
+
 } // namespace
 
 TemporaryFile::TemporaryFile(const fs::path& target)
 {
-    std::string name = (target.parent_path() / ("." + target.filename().string() + ".setup-XXXXXX")).string();
+    std::string name = (target.parent_path() / temporaryName(target.filename().string())).string();
     if (name.size() > PATH_MAX) return;
     InterruptsHeld held;
     const int fd = ::mkstemp(name.data());

@@ -12,7 +12,8 @@ namespace setup {
 // one file after the other.
 class TemporaryFile {
 public:
-    // Creates a new empty file ".NAME.setup-XXXXXX" beside `target`;
+    // Creates a new empty file ".NAME.setup-XXXXXX" beside `target` (NAME
+    // shortened where the whole would be too long for a file name);
     // path() is empty when that fails.
     explicit TemporaryFile(const std::filesystem::path& target);
     // Removes the file unless it took the target's name.
