@@ -7,6 +7,7 @@
 #include "setup/core/folders.h"
 #include "setup/core/list_entry.h"
 #include "setup/core/szdd.h"
+#include "setup/core/wildcard.h"
 
 #include <filesystem>
 #include <system_error>
@@ -16,11 +17,6 @@ namespace fs = std::filesystem;
 namespace setup {
 
 namespace {
-
-bool hasWildcard(std::string_view name)
-{
-    return name.find_first_of("*?") != std::string_view::npos;
-}
 
 bool holdsSeparator(std::string_view text)
 {
@@ -81,6 +77,7 @@ bool Installer::checkedEntry(const std::string& value, ListEntry& entry)
 bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& showTarget)
 {
     source_ = confirmedSourceFolder(sourceText);
+    listing_ = SourceListing(); // a disk changed since the last try is listed anew
     const std::string sourceRoot = source_ + kFolderSeparator;
     std::error_code error;
     if (holdsSeparator(source_) && !fs::is_directory(sourceRoot, error)) {
@@ -119,7 +116,7 @@ fs::path Installer::sourceFolderOf(const std::string& sourceRoot, const ListEntr
 {
     fs::path folder = sourceRoot;
     for (const auto& part : entry.folders) {
-        folder = resolveFolder(folder, {part});
+        folder = listing_.resolveFolder(folder, part);
         if (isSymbolicLink(folder)) {
             fail(formatMessage(message::kLinkSkipped, folder.string()));
             return {};
@@ -148,7 +145,7 @@ void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry,
 {
     const fs::path folder = sourceFolderOf(sourceRoot, entry);
     if (folder.empty() || !targetFolderUsable(entry)) return;
-    std::vector<FoundFile> found = findMatchingFiles(folder, entry.name);
+    std::vector<FoundFile> found = listing_.filesMatching(folder, entry.name);
     if (found.empty() && !hasWildcard(entry.name))
         fail(formatMessage(message::kFileNotCopied, sourceRoot + entry.path()));
     for (const auto& [name, link] : found) {

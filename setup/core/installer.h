@@ -5,6 +5,7 @@
 #include "setup/core/messages.h"
 #include "setup/core/program_manager.h"
 #include "setup/core/setup_log.h"
+#include "setup/core/source_listing.h"
 
 #include <filesystem>
 #include <functional>
@@ -86,6 +87,8 @@ private:
     std::string source_;
     std::string group_;
     SetupLog list_;
+    // The disk as listed in the current copy step.
+    SourceListing listing_;
 };
 
 } // namespace setup
