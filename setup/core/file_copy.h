@@ -1,5 +1,7 @@
 #pragma once
 
+#include "setup/core/szdd.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +15,9 @@ namespace setup {
 // permission bits of the source (programs stay runnable) and is writable
 // by its owner.
 [[nodiscard]] bool copyWithExpansion(const std::filesystem::path& source, const std::filesystem::path& target);
+// The same, with the header of `source` read already.
+[[nodiscard]] bool copyWithExpansion(const std::filesystem::path& source, const std::filesystem::path& target,
+                                     const SzddHeader& header);
 
 bool isSymbolicLink(const std::filesystem::path& path);
 
