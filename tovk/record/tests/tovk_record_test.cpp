@@ -323,6 +323,36 @@ TEST_F(TovkRecordTest, AFileThatCannotGrowEndsWithItsLastCompleteRow)
     for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(fields(rows[i], ','), 4u) << rows[i];
 }
 
+TEST_F(TovkRecordTest, AFullDiskSaysSo)
+{
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const Result r = finish(start({"--simulate", "--seconds", "1", "--output", "/dev/full"}));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("tovk-record: Die Datei /dev/full kann nicht weiter geschrieben werden: der Datenträger ist "
+                         "voll."),
+              std::string::npos)
+        << r.err;
+}
+
+// A port that another recording holds: refused with the reason.
+TEST_F(TovkRecordTest, ABusyPortIsRefusedWithExitThree)
+{
+    startSim({"--analog", "A=10"});
+    const fs::path first = folder / "erste.csv";
+    const pid_t holder = start({"--port", "COM1", "--inputs", "A", "--output", first.string()});
+    ASSERT_TRUE(waitForRows(3, first)) << readFile(folder / "err.txt");
+    fs::rename(folder / "err.txt", folder / "err-erste.txt");
+    const Result r = finish(start({"--port", "COM1", "--seconds", "1", "--output", csv.string()}));
+    kill(holder, SIGINT);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("tovk-record: COM1 lässt sich nicht öffnen (" + sim.devicePath() + "). " + sim.devicePath() +
+                         " ist belegt"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(csv));
+}
+
 // The folder removed under a running recording: its rows go nowhere.
 TEST_F(TovkRecordTest, AFileDeletedWhileRecordingEndsTheRun)
 {
