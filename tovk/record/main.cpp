@@ -134,6 +134,12 @@ bool checkBudget(const tovk::RecordOptions& options, Console& console)
     return false;
 }
 
+// "1 Messung", "2 Messungen".
+std::string samplesText(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " Messung" : " Messungen");
+}
+
 std::string progressText(const tovk::RecordProgress& progress, const std::vector<int>& inputs, bool tenBit)
 {
     std::string values;
@@ -147,8 +153,8 @@ std::string progressText(const tovk::RecordProgress& progress, const std::vector
             values += decimal(tovk::inputVolts(progress.last.analog[input], tenBit), 3) + " V";
     }
     const double rate = progress.elapsedMs ? progress.samples * 1000.0 / progress.elapsedMs : 0;
-    return decimal(progress.elapsedMs / 1000.0, 1) + " s, " + std::to_string(progress.samples) + " Messungen, " +
-           decimal(rate, 1) + " je Sekunde," + values + "   ";
+    return decimal(progress.elapsedMs / 1000.0, 1) + " s, " + samplesText(progress.samples) + ", " + decimal(rate, 1) +
+           " je Sekunde," + values + "   ";
 }
 
 // Puts the link into the chosen mode; an exit code when there is nothing
@@ -183,8 +189,8 @@ tovk::RecordPlan planFor(const tovk::RecordOptions& options, bool onPort)
 
 std::string summary(const tovk::RecordReport& report, bool paced)
 {
-    std::string text = std::to_string(report.samples) + " Messungen in " + decimal(report.elapsedMs / 1000.0, 1) +
-                       " s, " + decimal(report.achievedRate(), 1) + " je Sekunde";
+    std::string text = samplesText(report.samples) + " in " + decimal(report.elapsedMs / 1000.0, 1) + " s, " +
+                       decimal(report.achievedRate(), 1) + " je Sekunde";
     if (paced) text += ", " + std::to_string(report.late) + " zu spät";
     if (report.failed) text += ", " + std::to_string(report.failed) + " ohne Antwort";
     return text + ".";
