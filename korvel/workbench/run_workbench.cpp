@@ -40,10 +40,13 @@ int runWorkbench(const CommandLine& line)
     // A signal (SIGTERM, SIGHUP, SIGINT) or Ctrl-C at the too-small notice:
     // called from the key wait once the editor has stored its cursor line.
     console.setEndHandler([&](int reason) {
-        const bool saved = workbench.rescueText();
-        terminal.stop();
-        std::cerr << (saved ? "korvel: beendet; der Text steht in " + workbench.rescuedTextFile() + ".\n"
-                            : std::string("korvel: beendet; der Text konnte nicht gesichert werden.\n"));
+        {
+            const NcursesTerminal::EndSignalsHeld held;
+            const bool saved = workbench.rescueText();
+            terminal.stop();
+            std::cerr << (saved ? "korvel: beendet; der Text steht in " + workbench.rescuedTextFile() + ".\n"
+                                : std::string("korvel: beendet; der Text konnte nicht gesichert werden.\n"));
+        }
         if (reason > 0) {
             std::signal(reason, SIG_DFL);
             std::raise(reason);
