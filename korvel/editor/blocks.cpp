@@ -196,7 +196,12 @@ void Editor::moveBlock()
     TextPosition b, e, t;
     const bool aborted = markBlock(true, b, e, t);
     const bool multi = b.lineNo != e.lineNo;
-    if (aborted || !validBlock(b, e) || (multi && t.lineNo >= b.lineNo && t.lineNo <= e.lineNo)) {
+    // A target inside the block or right after it would put the block back
+    // where it was; the shift of a same-line target below counts only for
+    // targets beyond the block, so such a move would garble the line.
+    const bool ontoItself =
+        multi ? t.lineNo >= b.lineNo && t.lineNo <= e.lineNo : t.line == b.line && t.col > b.col && t.col <= e.col;
+    if (aborted || !validBlock(b, e) || ontoItself) {
         restorePromptRow();
         return;
     }

@@ -87,6 +87,34 @@ TEST_F(BlockTest, MoveWithinTheSameLine)
     EXPECT_EQ(lines().front(), "abfgcdeh");
 }
 
+// The block cde (columns 3 to 6) moved on its own line: a target inside
+// it or right after its end leaves the line as it was.
+TEST(BlockMove, SameLineTargets)
+{
+    struct Case {
+        int target;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{1, "cdeabfghijkl"}, Case{3, "abcdefghijkl"}, Case{4, "abcdefghijkl"}, Case{5, "abcdefghijkl"},
+          Case{6, "abcdefghijkl"}, Case{7, "abfcdeghijkl"}, Case{13, "abfghijklcde"}}) {
+        SCOPED_TRACE(c.target);
+        EditorHarness editor;
+        editor.setText({"abcdefghijkl"});
+        editor.position = {3, 1, 1};
+        editor.ctrl('K');
+        editor.text("v");
+        editor.k().enter();
+        editor.times(3, 4);
+        editor.k().enter();
+        editor.k().extended(scan::kHome);
+        editor.times(c.target - 1, 4);
+        editor.k().enter();
+        editor.edit();
+        EXPECT_EQ(editor.lines().front(), c.line);
+    }
+}
+
 TEST_F(BlockTest, MoveOntoItsOwnLinesIsRefused)
 {
     setText({"l1", "l2", "l3", "l4", "l5"});
