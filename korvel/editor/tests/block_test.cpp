@@ -162,6 +162,27 @@ TEST_F(BlockTest, CopyIntoALineIsCutAt255)
     EXPECT_EQ(lines()[1], "abc" + std::string(252, 'x'));
 }
 
+// Memory for a third of the block: the copy is refused whole, the text
+// stays as it was, and the editor says so.
+TEST_F(BlockTest, ACopyThatDoesNotFitLeavesTheTextAndSaysSpeicherVoll)
+{
+    std::vector<std::string> text;
+    for (int i = 0; i < 200; ++i) text.push_back(std::string(49, 'a' + i % 26));
+    setText(text);
+    state.heap.setBudget(state.heap.used() + 4000);
+    block('c');
+    k().enter();
+    down(150);
+    k().enter();
+    down(10);
+    k().enter();
+    edit();
+    EXPECT_EQ(lines().size(), text.size());
+    EXPECT_TRUE(lines() == text);
+    EXPECT_EQ(row(1).substr(0, 13), "SpeicherVoll!");
+    EXPECT_GE(bells(), 1u);
+}
+
 TEST_F(BlockTest, CopyOfSeveralLinesSplitsTheTargetLine)
 {
     setText({"12345", "abc", "XY"});
