@@ -40,6 +40,7 @@ int loadTable(const CommandLine& line, InstructionTable& table, std::ostream& er
         return tableExitCode(result);
     }
     if (table.droppedCount() > 0) err << tableOverflowMessage(path, table.droppedCount()) << '\n';
+    if (table.loadedCount() == 0) err << tableEmptyMessage(path) << '\n';
     return 0;
 }
 

@@ -112,6 +112,10 @@ int Workbench::startUp(const WorkbenchSetup& setup)
         screen.writeLine(utf8ToCp437(tableOverflowMessage(setup.tablePath, table_.droppedCount())));
         console_.delay(2000);
     }
+    if (table_.loadedCount() == 0) {
+        screen.writeLine(utf8ToCp437(tableEmptyMessage(setup.tablePath)));
+        console_.delay(2000);
+    }
     compiler_.addressCounter = 0;
     compiler_.errorCode = error::kNone;
 

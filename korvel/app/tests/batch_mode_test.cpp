@@ -146,6 +146,22 @@ TEST_F(BatchTest, TooManyEntriesNamesTheTableThatWasRead)
               table.string() + " hat mehr als 500 Eintr\xC3\xA4ge; 2 Eintr\xC3\xA4ge wurden nicht geladen.\n");
 }
 
+// A table written on Linux compiles; one that yields no entry says so.
+TEST_F(BatchTest, TableWithLfLineEndsCompilesAndAnEmptyTableIsReported)
+{
+    const std::string source = file("P.KOR", "START\nAUSGANG 5\nENDE\n").string();
+    const std::string lfTable = file("lf.tab", "START HA\nAUSGANG 10 XX\nENDE SO FF\n").string();
+    EXPECT_EQ(run({"--compile", source, "--table", lfTable}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("84 02 10 05 FF"), std::string::npos) << out.str();
+
+    const std::string empty = file("empty.tab", "START\nAUSGANG\n").string();
+    EXPECT_EQ(run({"--compile", source, "--table", empty}), 1);
+    EXPECT_EQ(err.str(), "Die Befehlstabelle " + empty +
+                             " enth\xC3\xA4lt keinen Befehl: jede Zeile braucht ein Befehlswort, ein Leerzeichen und "
+                             "eine Codevorlage.\n");
+}
+
 TEST_F(BatchTest, BinFileHoldsTheCellsBelowTheAddressCounter)
 {
     const auto table = file("korvel.tab", "START HA\r\nAUS 10XX\r\n");

@@ -103,6 +103,25 @@ TEST_F(CompilerTest, LastLineWithoutCarriageReturnIsCompiled)
     EXPECT_EQ(state.lineNumber, 3);
 }
 
+// Sources from Linux (LF) and old Macs (CR) compile line by line as DOS
+// sources (CR LF) do; only CR LF at the end adds the empty last line.
+TEST_F(CompilerTest, LfCrLfAndLoneCrEndLines)
+{
+    struct Case {
+        const char* source;
+        int lineNumber;
+    };
+    for (const Case& c : {Case{"NOP\nTWO\nVAL 5\n", 4}, Case{"NOP\r\nTWO\r\nVAL 5\r\n", 5}, Case{"NOP\rTWO\nVAL 5", 4},
+                          Case{"NOP\n\nTWO\r\nVAL 5", 5}}) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(compile(c.source), 0);
+        EXPECT_EQ(code(), "00841A1105");
+        EXPECT_EQ(state.lineNumber, c.lineNumber);
+    }
+    EXPECT_EQ(compile("NOP\nXYZ\nTWO\n"), 1);
+    EXPECT_EQ(state.lineNumber, 2);
+}
+
 TEST_F(CompilerTest, LineStartingNearThePageEndFillsThePage)
 {
     // 2 + 118 × 2 = EE, then 14 bytes: FC. A line starting at F0 or above
