@@ -4,6 +4,8 @@
 #include "korvel/textui/key_codes.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace korvel {
 
@@ -29,6 +31,16 @@ std::string from(std::string_view text, int column) // from column (from 1) to t
 {
     const auto at = static_cast<std::size_t>(std::max(column - 1, 0));
     return at < text.size() ? std::string(text.substr(at)) : std::string();
+}
+
+// Why a name that opened is no file to read, without the full stop (UTF-8).
+std::string refusalText(const std::string& name, FileReadResult problem)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) return "ist ein Verzeichnis";
+    std::string why = kubel::file::fileReadProblem(problem);
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    return why;
 }
 
 bool isMarkingMove(std::uint8_t code)
@@ -300,25 +312,24 @@ void Editor::writeBlock()
 void Editor::readBlockFile()
 {
     storeLine();
-    std::string name;
+    std::vector<std::string> lines;
+    // A name that does not open as a file (none such, a folder, a device)
+    // is asked for again; an empty name ends the command.
     for (;;) {
-        name = readFileName("Datei zum Lesen: ");
-        if (name.empty() || fileOpensForReading(name)) break;
-    }
-    if (!name.empty()) {
+        const std::string name = readFileName("Datei zum Lesen: ");
+        if (name.empty()) break;
+        if (!fileOpensForReading(name)) continue;
         TextLine* read = nullptr;
         FileReadResult problem = FileReadResult::Ok;
-        const ReadResult result = readTextFile(name, state_.heap, read, &problem);
-        std::vector<std::string> lines;
+        if (readTextFile(name, state_.heap, read, &problem) == ReadResult::Refused) {
+            promptUntilEsc(kubel::codepage::utf8ToCp437(name + " " + refusalText(name, problem)) + " <ESC> ");
+            continue;
+        }
         for (TextLine* line = read; line; line = line->next) lines.emplace_back(line->text.text());
         freeText(read);
-        if (result == ReadResult::Refused) {
-            std::string why = kubel::codepage::utf8ToCp437(kubel::file::fileReadProblem(problem));
-            why.pop_back(); // the full stop: the prompt goes on
-            promptUntilEsc("Datei " + why + " <ESC> ");
-        }
-        insertLines(lines);
+        break;
     }
+    insertLines(lines);
     restorePromptRow();
 }
 

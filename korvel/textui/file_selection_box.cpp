@@ -124,9 +124,10 @@ std::optional<std::vector<FileEntry>> listDirectory(const std::string& directory
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return std::nullopt;
         const fs::directory_entry& entry = *it;
+        // Hidden entries (dot names here) are listed, as the DOS box listed
+        // hidden and system files.
         std::string name = entry.path().filename().string();
-        // Dot names are hidden on this platform.
-        if (name.empty() || name[0] == '.') continue;
+        if (name.empty()) continue;
         std::error_code statEc;
         if (entry.is_directory(statEc)) {
             dirs.push_back(FileEntry{name, kDirectoryAttribute, dosTime(entry), 0});

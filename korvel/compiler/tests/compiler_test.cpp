@@ -337,5 +337,35 @@ TEST(BinFile, AReadOnlyFileIsNotReplaced)
     fs::remove_all(folder, ec);
 }
 
+// A user's PROG.BIN.tmp is no scratch file of ours; the file's permissions
+// and a symbolic link to it stay as they were.
+TEST(BinFile, KeepsOtherFilesPermissionsAndLinks)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("korvel_bin_" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder / "ziel");
+    const fs::path real = folder / "ziel" / "PROG.BIN";
+    std::ofstream(real, std::ios::binary) << "alt";
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+    fs::create_symlink(real, folder / "PROG.BIN");
+    std::ofstream(folder / "PROG.BIN.tmp", std::ios::binary) << "meins";
+    CodeImage image{};
+    image.cells[0] = "84";
+    image.cells[1] = "02";
+    image.cells[2] = "FF";
+    ASSERT_TRUE(writeBinFile((folder / "PROG.BIN").string(), image, 3));
+    auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(fs::is_symlink(folder / "PROG.BIN"));
+    EXPECT_EQ(bytes(real), "\x84\x02\xFF");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+    EXPECT_EQ(bytes(folder / "PROG.BIN.tmp"), "meins");
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
 } // namespace
 } // namespace korvel

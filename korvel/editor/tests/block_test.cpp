@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace korvel::test {
 namespace {
 
@@ -305,6 +307,23 @@ TEST_F(BlockTest, ReadingAFifoSaysSoAtOnce)
     k().enter();
     edit();
     EXPECT_EQ(lines(), std::vector<std::string>{"abc"});
+}
+
+// A folder is no block file: the editor says so and asks again.
+TEST_F(BlockTest, ReadingAFolderSaysSoAndAsksAgain)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path("ordner"));
+    writeBytes(folder.path("TEIL.KOR"), "xy");
+    setText({"abc"});
+    block('r');
+    text(folder.path("ordner"));
+    k().enter();
+    k().esc();
+    text(folder.path("TEIL.KOR"));
+    k().enter();
+    edit();
+    EXPECT_EQ(lines(), std::vector<std::string>{"xyabc"});
 }
 
 TEST_F(BlockTest, FindAndRestoreLineDoNothingWhileMarking)
