@@ -75,8 +75,7 @@ std::string titleFor(const fs::path& dir, std::string_view pattern)
     title = nativeNameToCp437(title);
     // The box shows " title " when its length + 4 stays below its width.
     const std::size_t room = static_cast<std::size_t>(kDialogBox.x2 - kDialogBox.x1 - 4 - 1 - 2);
-    if (title.size() > room) title = "..." + title.substr(title.size() - (room - 3));
-    return title;
+    return shortenedFromFront(title, room);
 }
 
 struct MaskParts {

@@ -21,12 +21,12 @@ int runWorkbench(const CommandLine& line)
     if (!terminal.start()) {
         std::cerr << "korvel: kein nutzbares Terminal. \xC3\x9C"
                      "bersetzen ohne Vollbild: korvel --compile QUELLE\n";
-        return 1;
+        return kExitUsage;
     }
     kubel::SteadyClock clock;
     Console console(clock, terminal, &terminal);
     auto port = kubel::serial::makeSystemSerialPort();
-    Workbench workbench(console, terminal, *port, clock);
+    Workbench workbench(console, *port, clock);
     WorkbenchSetup setup;
     setup.portDevice = serialDevicePath(line);
     setup.portMessage = absentPortMessage(line);

@@ -223,8 +223,8 @@ TEST_F(BatchTest, ABusyPortSaysSo)
     const auto table = file("korvel.tab", "AUS 10XX\r\n");
     const auto source = file("T.KOR", "AUS 1\r\n");
     EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port", "/dev/kubel"}), 99);
-    EXPECT_EQ(err.str(), "Schnittstelle /dev/kubel nicht vorhanden.\n"
-                         "/dev/kubel ist belegt: ein anderes Programm benutzt die Schnittstelle gerade.\n");
+    // Only the true reason: the port is there.
+    EXPECT_EQ(err.str(), "/dev/kubel ist belegt: ein anderes Programm benutzt die Schnittstelle gerade.\n");
 }
 
 TEST(CommandLine, FormsAndMistakes)
@@ -249,6 +249,12 @@ TEST(CommandLine, FormsAndMistakes)
     EXPECT_TRUE(parseCommandLine({"x", "2"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"--compile", "A.KOR", "B.KOR"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"2", "--compile", "A.KOR", "3"}).error.empty());
+    // An option the program does not know never starts the workbench.
+    for (const char* option : {"-V", "-v", "--bogus", "-2"}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(parseCommandLine({option}).error, std::string("Unbekannte Angabe: ") + option);
+        EXPECT_FALSE(parseCommandLine({"2", option}).error.empty());
+    }
 }
 
 // What a shell command prints on standard output, and its exit code.
@@ -261,6 +267,19 @@ std::string runCommand(const std::string& command, int& exitCode)
     while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     exitCode = WEXITSTATUS(pclose(pipe));
     return output;
+}
+
+// Usage errors, and the workbench without a terminal, end with 64 before
+// anything is drawn.
+TEST(Program, UnknownOptionsAndNoTerminalEndWith64)
+{
+    int exitCode = -1;
+    const std::string korvel = std::string(KUBEL_BIN_DIR) + "/korvel";
+    runCommand(korvel + " -V </dev/null 2>/dev/null", exitCode);
+    EXPECT_EQ(exitCode, 64);
+    const std::string output = runCommand(korvel + " </dev/null 2>&1", exitCode);
+    EXPECT_EQ(exitCode, 64);
+    EXPECT_NE(output.find("kein nutzbares Terminal"), std::string::npos) << output;
 }
 
 TEST(Program, BatchModeExitCodeAndOutput)

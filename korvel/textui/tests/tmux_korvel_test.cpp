@@ -390,9 +390,9 @@ TEST_F(TmuxKorvel, DumbTerminalIsRefused)
     EXPECT_NE(tmux_->output("capture-pane -p -J -S -50 -t kv").find("kein nutzbares Terminal"), std::string::npos)
         << pane();
     // tmux does not always learn the status of a pane whose terminal closed
-    // first; a known one must be 1.
+    // first; a known one must be 64, the usage code.
     const std::string status = tmux_->output("list-panes -t kv -F '#{pane_dead_status}'");
-    EXPECT_TRUE(status == "1\n" || status == "\n") << status;
+    EXPECT_TRUE(status == "64\n" || status == "\n") << status;
 }
 
 } // namespace

@@ -130,7 +130,7 @@ protected:
     RecordingDisplay display;
     Console console{clock, actionKeys, &display};
     kubel::serial::FakeSerialPort port{clock};
-    Workbench workbench{console, actionKeys, port, clock};
+    Workbench workbench{console, port, clock};
     std::string folder_;
     fs::path previous_;
     std::uint32_t at_ = 0;
@@ -190,7 +190,7 @@ TEST_F(WorkbenchTest, PullDownArrowsAndEscMoveTheBar)
         ScriptedKeys keys(&clock);
         Console console(clock, keys);
         kubel::serial::FakeSerialPort port(clock);
-        Workbench bench(console, keys, port, clock);
+        Workbench bench(console, port, clock);
         keys.ch(static_cast<std::uint8_t>(c.menu));
         if (c.scan)
             keys.extended(c.scan);
@@ -288,7 +288,7 @@ TEST_F(WorkbenchTest, NeuLoadsAnExistingFileButNeuKorIsAlwaysEmpty)
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(workbench.sourceText(), nullptr);
 
-    Workbench second(console, keys, port, clock);
+    Workbench second(console, port, clock);
     text("dn");
     text("ampel.kor");
     enter();
@@ -326,7 +326,7 @@ TEST_F(WorkbenchTest, SpeichernWritesTheTextAndAFailedSaveKeepsIt)
     EXPECT_TRUE(workbench.sourceOnDisk());
 
     fs::remove(kWorkFile); // else the next start takes it up again
-    Workbench second(console, keys, port, clock);
+    Workbench second(console, port, clock);
     text("dn");
     text("nix/A.KOR");
     enter();
@@ -356,7 +356,7 @@ TEST_F(WorkbenchTest, CompilerReadsTheLoadedFileThenTheWorkFile)
 
     // After the editor the work file is compiled: a wrong first line opens
     // the editor on it, titled with the message.
-    Workbench second(console, keys, port, clock);
+    Workbench second(console, port, clock);
     text(" ");
     loadFile("ampel.kor");
     text("e");
@@ -475,7 +475,7 @@ TEST_F(WorkbenchTest, TheRescueNeverPutsAnUnseenOrEmptyTextOverTheWorkFile)
 
     // A loaded file is safe in its own file: the work file stays too.
     writeBytes("A.KOR", "ENDE");
-    Workbench second(console, keys, port, clock);
+    Workbench second(console, port, clock);
     text(" ");
     loadFile("A.KOR");
     EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab", ""}), 0);
