@@ -150,6 +150,16 @@ TEST_F(WorkbenchTest, MissingTableEndsWith103AfterTheBannerAndThePortMessage)
     EXPECT_NE(workbench.exitMessage().find("korvel.tab"), std::string::npos);
 }
 
+TEST_F(WorkbenchTest, ATableWithoutEntriesIsReportedAtStartUp)
+{
+    writeBytes("korvel.tab", "START\nAUSGANG\n");
+    EXPECT_EQ(run(), 0);
+    bool shown = false;
+    for (int row = 1; row <= kScreenRows; ++row)
+        shown = shown || everShown(row, "Die Befehlstabelle korvel.tab enth\x84lt keinen Befehl");
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(WorkbenchTest, BarStartsOnDateiAndDownOpensThePullDown)
 {
     ext(scan::kDown);
@@ -277,6 +287,27 @@ TEST_F(WorkbenchTest, LadenFromTheFileBox)
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(fs::path(workbench.fileName()).filename(), "AMPEL.KOR");
     EXPECT_EQ(textOf(workbench.sourceText()), std::vector<std::string>{"START"});
+}
+
+// A long path in a window's title keeps its end behind "..." and leaves the
+// frame's corners standing.
+TEST_F(WorkbenchTest, LongPathsAreShortenedInWindowTitles)
+{
+    const std::string longFolder(70, 'k');
+    fs::create_directory(longFolder);
+    writeBytes(longFolder + "/AMPEL.KOR", "START");
+    text("dl");
+    ext(scan::kRight); // from ".." to the folder
+    enter();
+    ext(scan::kRight); // from ".." to AMPEL.KOR
+    enter();
+    esc();
+    text("e");
+    esc();
+    EXPECT_EQ(run(), 0);
+    ASSERT_GT(workbench.fileName().size(), 80u);
+    const std::string title = "..." + workbench.fileName().substr(workbench.fileName().size() - 71);
+    EXPECT_TRUE(everShown(4, "\xC9\xCD\xCD" + title + "\xCD\xCD\xBB")) << title;
 }
 
 TEST_F(WorkbenchTest, NeuLoadsAnExistingFileButNeuKorIsAlwaysEmpty)
