@@ -150,6 +150,16 @@ TEST_F(WorkbenchTest, MissingTableEndsWith103AfterTheBannerAndThePortMessage)
     EXPECT_NE(workbench.exitMessage().find("korvel.tab"), std::string::npos);
 }
 
+// A port that is there but busy is not called missing.
+TEST_F(WorkbenchTest, ABusyPortIsReportedAsBusyOnly)
+{
+    port.setOpenable(false);
+    port.setOpenFailure(kubel::serial::OpenFailure::Busy);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(16, "/dev/ttyFAKE0 ist belegt: ein anderes Programm benutzt die Schnittstelle"));
+    for (int row = 1; row <= kScreenRows; ++row) EXPECT_FALSE(everShown(row, "nicht vorhanden")) << row;
+}
+
 TEST_F(WorkbenchTest, ATableWithoutEntriesIsReportedAtStartUp)
 {
     writeBytes("korvel.tab", "START\nAUSGANG\n");
