@@ -357,7 +357,8 @@ void ExportDialog::saveCsv()
     progress.hide();
     if (job.recordingReplaced())
         reportFailure(name, QStringLiteral("Die Messung wurde während des Speicherns neu begonnen."));
-    else if (job.result() != kubel::file::FileWriteResult::Ok)
+    else if (job.result() != kubel::file::FileWriteResult::Ok &&
+             job.result() != kubel::file::FileWriteResult::Cancelled)
         reportFailure(name, fromStd(kubel::file::fileWriteProblem(job.result())));
 }
 
