@@ -8,6 +8,7 @@
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/ui/csv_export.h"
 #include "tovk/instruments/ui/export_dialog.h"
+#include "tovk/instruments/ui/export_file_name.h"
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/instruments/ui/xy_recorder.h"
@@ -178,6 +179,7 @@ class ExportTests : public QObject {
     Q_OBJECT
 
 private slots:
+    void theSuffixIsAddedWhereTheNameHasNone();
     void theNameWrittenIsTheNameAskedAbout();
     void aLinkIsNamedWithTheFileItWritesTo();
     void failuresSayWhyAndReplaceNothing();
@@ -189,6 +191,31 @@ private slots:
     void theXyPictureHasAxesAndLabels();
     void theTimeRecordersPictureHasALegend();
 };
+
+void ExportTests::theSuffixIsAddedWhereTheNameHasNone()
+{
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"alt", "alt.csv"},
+        {"alt.csv", "alt.csv"},
+        {"ALT.CSV", "ALT.CSV"},
+        {"werte.txt", "werte.txt"},
+        {"alt.", "alt.csv"},
+        {"/home/lehrer/Messung 1.5 V", "/home/lehrer/Messung 1.5 V.csv"},
+        {"Versuch.2", "Versuch.2.csv"},
+        {"a.b/messung", "a.b/messung.csv"},
+        {".profil", ".profil.csv"},
+        {"", ""},
+        {"ordner/", ""},
+        {".", ""},
+        {"a/..", ""},
+    };
+    for (const auto& c : cases) QCOMPARE(exportFileName(c.typed, ".csv"), std::string(c.written));
+    QCOMPARE(exportFileName(std::string(251, 'x'), ".csv").size(), 255u);
+    QCOMPARE(exportFileName(std::string(252, 'x'), ".csv"), std::string());
+}
 
 void ExportTests::theNameWrittenIsTheNameAskedAbout()
 {
