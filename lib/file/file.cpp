@@ -164,7 +164,11 @@ FileWriteResult resultOfErrno(int error)
 std::filesystem::path temporaryBeside(const std::filesystem::path& file)
 {
     std::random_device random;
-    std::string name = "." + file.filename().string() + ".tmp" + std::to_string(random());
+    // Appended piece by piece: "." + string trips a false alarm of GCC 12 at -O3.
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".tmp";
+    name += std::to_string(random());
     return file.parent_path() / name;
 }
 
