@@ -349,17 +349,30 @@ void ExportDialog::saveCsv()
         progress.setValue(int(rows * 1000 / total));
         emit csvProgressed(qsizetype(rows), qsizetype(job.totalRows()));
     });
+    // The dialog's own controls rest meanwhile: a second export of the
+    // same file must not start under the first.
+    const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls)
+        if (control != &progress) control->setEnabled(false);
     QEventLoop wait;
     connect(&job, &CsvExport::finished, &wait, &QEventLoop::quit);
+    exporting_ = true;
     job.start();
     if (!job.isFinished()) wait.exec();
+    exporting_ = false;
     progress.reset();
     progress.hide();
+    for (QWidget* control : controls) control->setEnabled(true);
     if (job.recordingReplaced())
         reportFailure(name, QStringLiteral("Die Messung wurde während des Speicherns neu begonnen."));
     else if (job.result() != kubel::file::FileWriteResult::Ok &&
              job.result() != kubel::file::FileWriteResult::Cancelled)
         reportFailure(name, fromStd(kubel::file::fileWriteProblem(job.result())));
+}
+
+void ExportDialog::reject()
+{
+    if (!exporting_) QDialog::reject();
 }
 
 void ExportDialog::savePng()

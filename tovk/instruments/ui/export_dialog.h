@@ -67,6 +67,9 @@ public:
     // The format in a teacher's words, for the dialog.
     static QString formatDescription(CsvFormat format);
 
+    // Not while a CSV is being written: its progress window cancels it.
+    void reject() override;
+
 signals:
     // Rows of the CSV written so far, of `total`.
     void csvProgressed(qsizetype rows, qsizetype total);
@@ -94,6 +97,7 @@ private:
     QComboBox* decimalMark_ = nullptr;
     QLabel* formatHint_ = nullptr;
     QRadioButton* doubleSize_ = nullptr;
+    bool exporting_ = false;
 };
 
 } // namespace tovk
