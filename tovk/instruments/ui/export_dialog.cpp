@@ -101,7 +101,7 @@ QString ExportDialog::formatDescription(CsvFormat format)
         text = QStringLiteral("Tabulator und Dezimalpunkt: für eine englische oder internationale Tabellenkalkulation");
     else
         text = QStringLiteral("Semikolon und Dezimalpunkt: nicht jede Tabellenkalkulation liest das richtig");
-    if (format == systemFormat()) text += QStringLiteral(",\nwie es die Spracheinstellung dieses Rechners erwartet");
+    if (format == systemFormat()) text += QStringLiteral(", wie es die Spracheinstellung dieses Rechners erwartet");
     return text + QLatin1Char('.');
 }
 
