@@ -325,14 +325,19 @@ void ExportTests::aCancelledExportLeavesTheOldFile()
     connect(bench.dialog.get(), &ExportDialog::csvProgressed, this, [&](qsizetype rows, qsizetype total) {
         QCOMPARE(total, qsizetype(bench.recording.samples().size()));
         QVERIFY(rows < total);
+        // Meanwhile the dialog's own buttons rest and Escape does not close it.
+        QVERIFY(!bench.dialog->findChild<QPushButton*>(QStringLiteral("close"))->isEnabledTo(bench.dialog.get()));
+        bench.dialog->reject();
         // What its button "Abbrechen" does.
         if (++progressed == 1)
             emit bench.dialog->findChild<QProgressDialog*>(QStringLiteral("exportProgress"))->canceled();
     });
+    QSignalSpy rejected(bench.dialog.get(), &QDialog::rejected);
     click(bench.dialog.get(), "saveCsv");
-    QVERIFY(progressed >= 1);                       // and each short of the end
-    QVERIFY(bench.messages.shown.empty() == false); // the question about the old file
-    QCOMPARE(bench.messages.shown.size(), 1u);      // and nothing after the cancel
+    QVERIFY(progressed >= 1); // and each short of the end
+    QCOMPARE(rejected.count(), 0);
+    QVERIFY(bench.dialog->findChild<QPushButton*>(QStringLiteral("close"))->isEnabledTo(bench.dialog.get()));
+    QCOMPARE(bench.messages.shown.size(), 1u); // the question about the old file, nothing after the cancel
     QCOMPARE(fileBytes(bench.path("Messung.csv")), QByteArray("old"));
     QCOMPARE(entries(bench.folder.path()), QStringList{QStringLiteral("Messung.csv")});
 }
