@@ -170,6 +170,7 @@ FileWriteResult replaceableProblem(const std::filesystem::path& file)
     // A rename would put a regular file in the place of a device node or a
     // FIFO that programs rely on (/dev/null for one).
     if (!S_ISREG(info.st_mode)) return FileWriteResult::NotAFile;
+    if (::access(target.c_str(), W_OK) != 0 && errno == EROFS) return FileWriteResult::ReadOnlyDisk;
     if (isWriteProtected(target)) return FileWriteResult::WriteProtected;
     return FileWriteResult::Ok;
 }

@@ -1,6 +1,7 @@
 #include "file/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -193,6 +194,43 @@ TEST_F(WholeFile, FailuresSayWhy)
     EXPECT_EQ(fileWriteProblem(FileWriteResult::DiskFull), "Der Datentr\xC3\xA4ger ist voll.");
     EXPECT_EQ(fileWriteProblem(FileWriteResult::Ok), "");
     EXPECT_EQ(entries(), 1u);
+}
+
+// A tiny file system of its own, where this process may mount one (as
+// root): a full disk and a read-only one are real there.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : at_(at)
+    {
+        fs::create_directory(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+TEST_F(WholeFile, AFullAndAReadOnlyDiskAreNamed)
+{
+    SmallDisk disk(dir / "stick");
+    if (!disk.mounted()) GTEST_SKIP() << "no file system of its own may be mounted here";
+    std::ofstream(dir / "stick" / "Messung.csv", std::ios::binary) << "old";
+    EXPECT_EQ(replaceFile(dir / "stick" / "Messung.csv", std::string(256 * 1024, 'x')), FileWriteResult::DiskFull);
+    EXPECT_EQ(contents("stick/Messung.csv"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "stick"), fs::directory_iterator()), 1);
+    ASSERT_TRUE(disk.makeReadOnly());
+    EXPECT_EQ(replaceFile(dir / "stick" / "Messung.csv", "new"), FileWriteResult::ReadOnlyDisk);
+    EXPECT_EQ(contents("stick/Messung.csv"), "old");
+    EXPECT_EQ(fileWriteProblem(FileWriteResult::ReadOnlyDisk), "Der Datentr\xC3\xA4ger ist schreibgesch\xC3\xBCtzt.");
 }
 
 TEST_F(WholeFile, AReplacingFileStreamsAndOnlyCommitReplaces)
