@@ -205,10 +205,7 @@ int reportEnd(const tovk::RecordReport& report, const tovk::RecordOutput& output
         console.message("Die Verbindung zum Kubel an " + portName + " ist verloren" +
                         (report.portError.empty() ? "" : " (" + report.portError + ")") + ".");
         return kExitNothingToRecord;
-    case tovk::RecordReport::End::WriteFailed:
-        console.message(output.displayName() + " kann nicht weiter geschrieben werden: " + output.failure() + "." +
-                        (output.cutBack() ? " Sie endet mit der letzten vollständigen Zeile." : ""));
-        return kExitCannotWrite;
+    case tovk::RecordReport::End::WriteFailed: console.message(output.failure()); return kExitCannotWrite;
     default: break;
     }
     if (report.samples == 0 && report.failed > 0) {

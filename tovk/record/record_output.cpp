@@ -1,21 +1,16 @@
 #include "tovk/record/record_output.h"
 
+#include "file/file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 namespace tovk {
 
 namespace {
-
-std::string folderOf(const std::string& path)
-{
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
 
 bool isRegularFile(int fd)
 {
@@ -23,30 +18,25 @@ bool isRegularFile(int fd)
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-} // namespace
-
-std::string outputFileProblem(int error, const std::string& path)
+std::string existsAlready(const std::string& path)
 {
-    std::error_code ignored;
-    switch (error) {
-    case ENOENT:
-        if (!std::filesystem::exists(folderOf(path), ignored)) return "den Ordner " + folderOf(path) + " gibt es nicht";
-        return {};
-    case ENOTDIR: return "ein Teil des Pfads " + path + " ist kein Ordner";
-    case EISDIR: return path + " ist ein Ordner";
-    case EACCES:
-    case EPERM:
-        if (std::filesystem::exists(path, ignored)) return "die Datei ist schreibgeschützt";
-        return "im Ordner " + folderOf(path) + " darf nicht geschrieben werden";
-    case EROFS: return "der Datenträger ist schreibgeschützt";
-    case ENOSPC: return "der Datenträger ist voll";
-    case EDQUOT: return "das Speicherkontingent ist erschöpft";
-    case EFBIG: return "die Größengrenze für Dateien ist erreicht (ulimit -f)";
-    case EIO: return "der Datenträger meldet einen Fehler";
-    case EPIPE: return "die Ausgabe wurde geschlossen";
-    default: return {};
-    }
+    return "Die Datei " + path + " gibt es schon; sie bleibt, wie sie ist. Mit --overwrite wird sie ersetzt.";
 }
+
+// Why a file could not be opened for writing, after open() failed with
+// `error`.
+std::string openProblem(int error, bool exists)
+{
+    using kubel::file::FileWriteResult;
+    // tovk-record writes into a device or a FIFO as it is; only a folder
+    // takes no rows.
+    if (error == EISDIR) return "Unter diesem Namen steht ein Ordner.";
+    FileWriteResult result = kubel::file::writeResultOfError(error);
+    if (result == FileWriteResult::NoPermission && exists) result = FileWriteResult::WriteProtected;
+    return kubel::file::fileWriteProblem(result);
+}
+
+} // namespace
 
 std::unique_ptr<RecordOutput> RecordOutput::open(const std::string& path, bool overwrite, std::string& refusal)
 {
@@ -55,22 +45,20 @@ std::unique_ptr<RecordOutput> RecordOutput::open(const std::string& path, bool o
     struct stat info {};
     const bool exists = ::stat(path.c_str(), &info) == 0;
     int flags = O_WRONLY | O_CLOEXEC;
-    if (!exists)
-        flags |= O_CREAT | O_EXCL; // another program may create it meanwhile: still refused
-    else if (S_ISREG(info.st_mode) && !overwrite) {
-        refusal = "Die Datei " + path + " gibt es schon; sie bleibt, wie sie ist. Mit --overwrite wird sie ersetzt.";
-        return nullptr;
-    } else if (S_ISREG(info.st_mode))
-        flags |= O_TRUNC;
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST) {
-            refusal =
-                "Die Datei " + path + " gibt es schon; sie bleibt, wie sie ist. Mit --overwrite wird sie ersetzt.";
+    if (!exists) {
+        flags |= O_CREAT | O_EXCL; // a file that appears meanwhile is still kept
+    } else if (S_ISREG(info.st_mode)) {
+        if (!overwrite) {
+            refusal = existsAlready(path);
             return nullptr;
         }
-        const std::string why = outputFileProblem(errno, path);
-        refusal = "Die Datei " + path + " kann nicht angelegt werden" + (why.empty() ? "" : ": " + why) + ".";
+        flags |= O_TRUNC;
+    }
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        refusal = error == EEXIST ? existsAlready(path)
+                                  : "Die Datei " + path + " kann nicht angelegt werden. " + openProblem(error, exists);
         return nullptr;
     }
     return std::unique_ptr<RecordOutput>(new RecordOutput(fd, path));
@@ -81,6 +69,15 @@ RecordOutput::RecordOutput(int fd, std::string path) : fd_(fd), path_(std::move(
 RecordOutput::~RecordOutput()
 {
     close();
+}
+
+void RecordOutput::fail(int error, bool cutBack)
+{
+    using kubel::file::FileWriteResult;
+    const FileWriteResult result = kubel::file::writeResultOfError(error);
+    failure_ = displayName() + " kann nicht weiter geschrieben werden. " + kubel::file::fileWriteProblem(result);
+    if (result == FileWriteResult::TooLarge) failure_ += " Die Grenze setzt ulimit -f.";
+    if (cutBack) failure_ += " Sie endet mit der letzten vollständigen Zeile.";
 }
 
 bool RecordOutput::writeLine(std::string_view line)
@@ -97,18 +94,14 @@ bool RecordOutput::writeLine(std::string_view line)
         }
         if (n < 0 && errno == EINTR) continue;
         const int error = n < 0 ? errno : ENOSPC;
-        failure_ = outputFileProblem(error, path_);
-        if (failure_.empty()) failure_ = "Schreibfehler " + std::to_string(error);
-        if (start >= 0 && ::ftruncate(fd_, start) == 0) {
-            ::lseek(fd_, start, SEEK_SET);
-            cutBack_ = true;
-        }
+        const bool cutBack = start >= 0 && ::ftruncate(fd_, start) == 0 && ::lseek(fd_, start, SEEK_SET) == start;
+        fail(error, cutBack);
         return false;
     }
     if (regular_) {
         struct stat info {};
         if (::fstat(fd_, &info) == 0 && info.st_nlink == 0) {
-            failure_ = "sie wurde gelöscht";
+            failure_ = displayName() + " wurde während der Aufzeichnung gelöscht.";
             return false;
         }
     }

@@ -25,10 +25,10 @@ public:
 
     // False when the line could not be written whole; failure() says why.
     bool writeLine(std::string_view line);
-    // Why writing failed ("der Datenträger ist voll"); empty while it works.
+    // Why writing failed, as sentences for standard error ("Die Datei m.csv
+    // kann nicht weiter geschrieben werden. Der Datenträger ist voll.");
+    // empty while it works.
     const std::string& failure() const { return failure_; }
-    // Whether a failed write was cut back to the last complete line.
-    bool cutBack() const { return cutBack_; }
     // "Die Datei messung.csv" or "Die Standardausgabe", for the messages.
     std::string displayName() const;
     // Closes a file; false when that failed. Standard output stays open.
@@ -36,17 +36,12 @@ public:
 
 private:
     RecordOutput(int fd, std::string path);
+    void fail(int error, bool cutBack);
 
     int fd_;
     std::string path_; // "-" for standard output
     bool regular_ = false;
     std::string failure_;
-    bool cutBack_ = false;
 };
-
-// Why a file cannot be created or written, from the system's error number:
-// "den Ordner /x gibt es nicht", "der Datenträger ist voll"; empty when
-// there is nothing plainer to say than that it failed.
-std::string outputFileProblem(int error, const std::string& path);
 
 } // namespace tovk

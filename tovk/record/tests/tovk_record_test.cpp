@@ -284,15 +284,14 @@ TEST_F(TovkRecordTest, AnOutputThatCannotBeOpenedSaysWhy)
         fs::path output;
         std::string why;
     } cases[] = {
-        {folder / "fehlt" / "m.csv", "den Ordner " + (folder / "fehlt").string() + " gibt es nicht"},
-        {folder / "ordner", (folder / "ordner").string() + " ist ein Ordner"},
+        {folder / "fehlt" / "m.csv", "Den Ordner gibt es nicht."},
+        {folder / "ordner", "Unter diesem Namen steht ein Ordner."},
     };
     for (const auto& c : cases) {
         const Result r = finish(start({"--simulate", "--seconds", "1", "--output", c.output.string()}));
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(
-            r.err.find("tovk-record: Die Datei " + c.output.string() + " kann nicht angelegt werden: " + c.why + "."),
-            std::string::npos)
+        EXPECT_NE(r.err.find("tovk-record: Die Datei " + c.output.string() + " kann nicht angelegt werden. " + c.why),
+                  std::string::npos)
             << r.err;
     }
     if (geteuid() == 0) return; // root may write a write-protected file
@@ -300,7 +299,7 @@ TEST_F(TovkRecordTest, AnOutputThatCannotBeOpenedSaysWhy)
     chmod(csv.c_str(), 0444);
     const Result r = finish(start({"--simulate", "--seconds", "1", "--output", csv.string(), "--overwrite"}));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("kann nicht angelegt werden: die Datei ist schreibgeschützt."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kann nicht angelegt werden. Die Datei ist schreibgeschützt."), std::string::npos) << r.err;
 }
 
 // Past the file-size limit a write fails as on a full disk: the file is cut
@@ -312,8 +311,8 @@ TEST_F(TovkRecordTest, AFileThatCannotGrowEndsWithItsLastCompleteRow)
     const Result r = finish(start({"--simulate", "--inputs", "A", "--output", csv.string()}));
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("tovk-record: Die Datei " + csv.string() +
-                         " kann nicht weiter geschrieben werden: die Größengrenze für Dateien ist erreicht (ulimit "
-                         "-f). Sie endet mit der letzten vollständigen Zeile."),
+                         " kann nicht weiter geschrieben werden. Die Datei wäre größer, als erlaubt ist. Die Grenze "
+                         "setzt ulimit -f. Sie endet mit der letzten vollständigen Zeile."),
               std::string::npos)
         << r.err;
     const std::string text = readFile(csv);
@@ -328,7 +327,7 @@ TEST_F(TovkRecordTest, AFullDiskSaysSo)
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const Result r = finish(start({"--simulate", "--seconds", "1", "--output", "/dev/full"}));
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("tovk-record: Die Datei /dev/full kann nicht weiter geschrieben werden: der Datenträger ist "
+    EXPECT_NE(r.err.find("tovk-record: Die Datei /dev/full kann nicht weiter geschrieben werden. Der Datenträger ist "
                          "voll."),
               std::string::npos)
         << r.err;
@@ -363,8 +362,7 @@ TEST_F(TovkRecordTest, AFileDeletedWhileRecordingEndsTheRun)
     fs::remove_all(folder / "messungen");
     const Result r = finish(pid);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("tovk-record: Die Datei " + file.string() +
-                         " kann nicht weiter geschrieben werden: sie wurde gelöscht."),
+    EXPECT_NE(r.err.find("tovk-record: Die Datei " + file.string() + " wurde während der Aufzeichnung gelöscht."),
               std::string::npos)
         << r.err;
 }
