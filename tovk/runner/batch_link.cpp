@@ -1,12 +1,11 @@
 #include "tovk/runner/batch_link.h"
 
+#include "file/file.h"
 #include "profile/profile.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 namespace tovk {
 
@@ -18,25 +17,17 @@ constexpr std::string_view kChooseOtherwise = "Den Kubel mit --port COM1..COM4 w
 // missing and `missingIsFine`.
 std::string settingsFileProblem(const std::filesystem::path& file, bool missingIsFine)
 {
-    namespace fs = std::filesystem;
+    std::string bytes;
+    const kubel::file::FileReadResult result = kubel::file::readWholeFile(file.string(), bytes);
+    if (result == kubel::file::FileReadResult::Ok) return {};
     std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    const std::string name = file.string();
-    if (status.type() == fs::file_type::not_found) {
+    if (!std::filesystem::exists(file, error)) {
         if (missingIsFine) return {};
-        return "Die Einstellungsdatei " + name + " gibt es nicht; ohne sie ist kein Anschluss gewählt. " +
+        return "Die Einstellungsdatei " + file.string() + " gibt es nicht; ohne sie ist kein Anschluss gewählt. " +
                std::string(kChooseOtherwise);
     }
-    std::string why;
-    if (status.type() == fs::file_type::directory) {
-        why = ": " + name + " ist ein Ordner";
-    } else {
-        errno = 0;
-        std::ifstream in(file, std::ios::binary);
-        if (in) return {};
-        if (errno == EACCES || errno == EPERM) why = ": keine Leseberechtigung";
-    }
-    return "Die Einstellungsdatei " + name + " lässt sich nicht lesen" + why + ". " + std::string(kChooseOtherwise);
+    return "Die Einstellungsdatei " + file.string() + " " + kubel::file::fileReadProblem(result) + " " +
+           std::string(kChooseOtherwise);
 }
 
 // Key "Com" as tovk reads it at start-up; the reason when it chooses no

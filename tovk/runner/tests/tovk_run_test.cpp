@@ -319,8 +319,7 @@ TEST_F(TovkRunTest, SettingsThatChooseNoKubelEndTheRunWithExitCode3)
          "tovk-run: Die Einstellungsdatei " + (folder / "KEINE.INI").string() +
              " gibt es nicht; ohne sie ist kein Anschluss gewählt." + choose},
         {"ORDNER.INI", nullptr,
-         "tovk-run: Die Einstellungsdatei " + (folder / "ORDNER.INI").string() +
-             " lässt sich nicht lesen: " + (folder / "ORDNER.INI").string() + " ist ein Ordner." + choose},
+         "tovk-run: Die Einstellungsdatei " + (folder / "ORDNER.INI").string() + " ist keine Datei." + choose},
         {"SIM.INI", "[Tovik]\r\nCom=-9\r\n",
          "tovk-run: In der Einstellungsdatei " + (folder / "SIM.INI").string() +
              " ist die Simulation eingestellt (Com=-9)." + choose},
