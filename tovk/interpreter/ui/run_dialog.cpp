@@ -53,6 +53,8 @@ RunDialog::RunDialog(Interpreter& interpreter, std::vector<ProgramLine> lines, s
     setObjectName(resources::templateName(withResults ? DialogTemplate::RunWithResults : DialogTemplate::Run));
     setWindowTitle(QStringLiteral("Programm-Ausführung"));
     timer_.setSingleShot(true);
+    // A coarse timer may fire 5 % late: a run keeps its command time.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &RunDialog::tick);
     build(withResults);
 
