@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -181,8 +182,44 @@ void keepInsideScreen(QWidget& window, std::function<int()> top)
     new ScreenFit(window, std::move(top));
 }
 
+namespace {
+
+// A dialog asked for over a window that another modal dialog covers (a
+// condition dialog over the editor while the condition chooser is open, an
+// export over the main window while a recorder is open) belongs over that
+// dialog: it is the window the user works in, and the one the keys must go
+// back to.
+QWidget* windowToOpenOver(QDialog& dialog, QWidget* parent)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!parent || !modal || modal == &dialog || modal == parent->window()) return parent;
+    return modal;
+}
+
+bool takesFocus(const QWidget* widget)
+{
+    return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+}
+
+// The widget of `window` that gets the keys back: the one that had them
+// when the dialog opened, else the one the window last gave them to, else
+// the first in its tab order. The window itself only when it takes keys
+// itself and none of its widgets does.
+QWidget* focusToRestore(QWidget* window, QWidget* before)
+{
+    if (takesFocus(before) && before->window() == window) return before;
+    QWidget* last = window->focusWidget();
+    if (last && last != window && takesFocus(last)) return last;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (window->isAncestorOf(w) && takesFocus(w) && (w->focusPolicy() & Qt::TabFocus)) return w;
+    return window;
+}
+
+} // namespace
+
 int runModalDialog(QDialog& dialog, QWidget* parent)
 {
+    parent = windowToOpenOver(dialog, parent);
     if (parent && dialog.parentWidget() != parent) dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
     offerWorkingTitleButtons(dialog);
     new ModalStaysShown(dialog);
@@ -191,10 +228,16 @@ int runModalDialog(QDialog& dialog, QWidget* parent)
     // Modal to the windows under it only, so that the help window opened
     // from the dialog can still be read, scrolled and followed.
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     const int result = dialog.exec();
+    // The keys go back to a widget of the window that becomes active, not
+    // to the window: there they would reach nothing until a click or Tab.
+    // Set while the window is not active yet, the focus is the one it gets
+    // when the window manager activates it.
     if (parent) {
-        parent->activateWindow();
-        parent->setFocus(Qt::OtherFocusReason);
+        QWidget* window = parent->window();
+        window->activateWindow();
+        focusToRestore(window, focusBefore)->setFocus(Qt::OtherFocusReason);
     }
     return result;
 }

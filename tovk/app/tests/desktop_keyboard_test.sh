@@ -4,7 +4,11 @@
 # when the window manager minimises it anyway; the program editor opens from
 # the main menu (Alt+F, P), lies inside the screen and below the main
 # window's menu bar, and its "Datei" menu opens with Alt+D while the editor
-# has the keys. Runs at 1024 x 768 and at 800 x 600. Skipped (exit 77) when Xvfb, xdotool or openbox is missing.
+# has the keys. Runs at 1024 x 768 and at 800 x 600. At 1024 x 768 it also
+# checks that the keys go on working in the window a dialog returns to: the
+# condition chooser after a condition dialog was cancelled with Escape, a
+# recorder after its Export dialog, and the editor's lists after "Öffnen"
+# and "Speichern". Skipped (exit 77) when Xvfb, xdotool or openbox is missing.
 #
 # Usage: desktop_keyboard_test.sh TOVK [SCREENSHOT_DIR]
 set -u
@@ -17,6 +21,104 @@ for tool in xvfb-run Xvfb xdotool xwininfo xprop openbox; do
         exit 77
     fi
 done
+
+# Awaits a visible window whose title matches; prints its id.
+await_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# Awaits the end of window $1 (unmapped or destroyed).
+await_gone() {
+    for _ in $(seq 100); do
+        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Awaits window $1 being the active one, as the window manager says.
+await_active() {
+    for _ in $(seq 100); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# The keys reach the window a dialog closed back to, without a click.
+keys_after_dialogs() {
+    local size=$1 editor=$2 chooser cond dialog recorder export selector
+    # The command list (Tab from the listing), its last command "Wenn ...":
+    # Enter opens the condition chooser.
+    xdotool key Tab End Return
+    chooser=$(await_window '^Wenn \.\.\. Dann') || { echo "FAIL($size): Enter opened no condition chooser"; return 1; }
+    await_active "$chooser" || { echo "FAIL($size): the condition chooser is not active"; return 1; }
+    # "Zahl ..." and back with Escape; then Down and Enter open "A-Eingang ...".
+    xdotool key Down Return
+    cond=$(await_window '^Zahl \.\.\.$') || { echo "FAIL($size): no condition dialog"; return 1; }
+    await_active "$cond"
+    xdotool key Escape
+    await_gone "$cond"
+    await_active "$chooser" || { echo "FAIL($size): the chooser did not become active again"; return 1; }
+    xdotool key Down Return
+    dialog=$(await_window '^A-Eingang \.\.\.$') ||
+        { echo "FAIL($size): after Escape in a condition dialog the chooser takes no keys"; return 1; }
+    await_active "$dialog"
+    xdotool key Escape
+    await_gone "$dialog"
+    await_active "$chooser"
+    xdotool key Escape
+    await_gone "$chooser" || { echo "FAIL($size): Escape does not close the chooser"; return 1; }
+    await_active "$editor"
+
+    # "Öffnen" and "Speichern" (by their letters; "s" also stands for
+    # "Schließen", so Enter takes the first) from the command list,
+    # which has the keys after Enter, each cancelled: Home, Down and Enter
+    # in the list then open the second command's dialog.
+    local letter
+    for letter in odiaeresis "s Return"; do
+        xdotool key --clearmodifiers alt+d
+        sleep 0.3
+        xdotool key $letter
+        selector=$(await_window '^DATEIAUSWAHL$') || { echo "FAIL($size): Alt+D, $letter opened no file selection"; return 1; }
+        await_active "$selector"
+        xdotool key Escape
+        await_gone "$selector"
+        await_active "$editor" || { echo "FAIL($size): the editor did not become active again"; return 1; }
+        xdotool key Home Down Return
+        dialog=$(await_window '^Ausg.*nge = ') ||
+            { echo "FAIL($size): after the file selection (Alt+D, $letter) the arrow keys do nothing"; return 1; }
+        await_active "$dialog"
+        xdotool key Escape
+        await_gone "$dialog"
+        await_active "$editor"
+    done
+    xdotool key Escape
+    await_gone "$editor" || { echo "FAIL($size): Escape does not hide the editor"; return 1; }
+
+    # The time recorder's Export dialog, closed with Escape: Escape then
+    # closes the recorder.
+    xdotool key --clearmodifiers alt+f
+    sleep 0.3
+    xdotool key z
+    recorder=$(await_window '^Zeit-Schreiber$') || { echo "FAIL($size): the time recorder did not open"; return 1; }
+    await_active "$recorder"
+    xdotool key --clearmodifiers alt+x
+    export=$(await_window '^Export$') || { echo "FAIL($size): Alt+X opened no Export dialog"; return 1; }
+    await_active "$export"
+    xdotool key Escape
+    await_gone "$export"
+    await_active "$recorder" || { echo "FAIL($size): the recorder did not become active again"; return 1; }
+    xdotool key Escape
+    await_gone "$recorder" || { echo "FAIL($size): after its Export dialog the recorder takes no keys"; return 1; }
+    return 0
+}
 
 # The part that runs inside the X server.
 inside() {
@@ -101,6 +203,10 @@ inside() {
     fi
     [ -n "$shots" ] && import -window root "$shots/tovk-editor-datei-menu-$size.png"
     xdotool key Escape
+    sleep 0.3
+    if [ "$size" = 1024x768 ]; then
+        keys_after_dialogs "$size" "$editor" || return 1
+    fi
     return 0
 }
 

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -329,6 +331,57 @@ TEST(ModalDialogs, OfferOnlyTitleButtonsThatWorkAndOpenInsideTheScreen)
         EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame))
             << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     }
+}
+
+// A window with a list that has the keys, as the editor or the condition
+// chooser has.
+struct ListWindow {
+    explicit ListWindow(QWidget* parent = nullptr) : window(parent)
+    {
+        auto* column = new QVBoxLayout(&window);
+        list = new QListWidget(&window);
+        list->addItems({QStringLiteral("eins"), QStringLiteral("zwei")});
+        column->addWidget(list);
+        column->addWidget(new QPushButton(QStringLiteral("OK"), &window));
+    }
+    QDialog window;
+    QListWidget* list;
+};
+
+// Closing a dialog gives the keys back to the widget that had them, not to
+// the window, where Up and Down would reach nothing until a click or Tab;
+// a dialog asked for over a window that a modal dialog covers goes over
+// that dialog, and the keys go back there.
+TEST(ModalDialogs, GiveTheKeysBackToTheWidgetThatHadThem)
+{
+    ListWindow editor;
+    editor.window.show();
+    editor.window.activateWindow();
+    editor.list->setFocus();
+    QDialog files;
+    QTimer::singleShot(0, &files, [&] { files.reject(); });
+    runModalDialog(files, &editor.window);
+    // The widget the window gives the keys to once it is active again.
+    EXPECT_EQ(editor.window.focusWidget(), editor.list);
+
+    ListWindow chooser(&editor.window);
+    QWidget* conditionParent = nullptr;
+    QWidget* focusAfterCondition = nullptr;
+    QTimer::singleShot(0, &chooser.window, [&] {
+        chooser.list->setFocus();
+        QDialog condition;
+        QTimer::singleShot(0, &condition, [&] {
+            conditionParent = condition.parentWidget();
+            condition.reject();
+        });
+        runModalDialog(condition, &editor.window); // as the editor's runner asks
+        focusAfterCondition = chooser.window.focusWidget();
+        chooser.window.reject();
+    });
+    runModalDialog(chooser.window, &editor.window);
+    EXPECT_EQ(conditionParent, &chooser.window);
+    EXPECT_EQ(focusAfterCondition, chooser.list);
+    EXPECT_EQ(editor.window.focusWidget(), editor.list);
 }
 
 } // namespace
