@@ -363,11 +363,10 @@ void LineDialog::updateWriteOk()
 {
     if (template_ != DialogTemplate::Write || !ok_) return;
     const std::string text = byteText(combo(LineControl::kWriteText)->currentText());
-    const bool valid = isValidWriteText(text);
-    ok_->setEnabled(valid);
-    hint_->setVisible(!valid);
-    hint_->setText(text.empty() ? QStringLiteral("Bitte einen Text oder einen Wert angeben.")
-                                : QStringLiteral("Ein Anführungszeichen ' ist nicht geschlossen."));
+    const std::string problem = writeTextProblem(text);
+    ok_->setEnabled(problem.empty());
+    hint_->setVisible(!problem.empty());
+    hint_->setText(qtText(problem));
 }
 
 std::optional<std::string> LineDialog::assemble()
