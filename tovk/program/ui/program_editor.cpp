@@ -472,6 +472,7 @@ void ProgramEditor::startRun(bool stepMode)
     hooks.breakpoints = model.breakpoints();
     hooks.valuesShown = runShowsValues_;
     hooks.valuesToggled = [this](bool shown) { runShowsValues_ = shown; };
+    hooks.showHelp = ctx_.showHelp;
     if (KeyStateFilter* keys = ctx_.keys) {
         hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
         hooks.keyPressCount = [keys] { return keys->keyPressCount(); };

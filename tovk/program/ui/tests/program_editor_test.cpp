@@ -55,6 +55,8 @@ TEST_F(Editor, StartsWithANewProgram)
     EXPECT_EQ(listOf(*editor, 1103)->count(), 11);
     EXPECT_EQ(listOf(*editor, 1103)->currentRow(), 0);
     EXPECT_EQ(status(*editor), QStringLiteral("Ok"));
+    // A font whose zero is told from the letter O: "Ausgang 0 = O".
+    EXPECT_EQ(listOf(*editor, 1101)->font().families().value(0), QStringLiteral("DejaVu Sans Mono"));
     auto* meter = editor->editorWindow()->findChild<AnalogMeter*>(QStringLiteral("2111"));
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->maximum(), 255);
