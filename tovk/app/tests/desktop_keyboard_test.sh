@@ -4,7 +4,8 @@
 # when the window manager minimises it anyway; the program editor opens from
 # the main menu (Alt+F, P), lies inside the screen and below the main
 # window's menu bar, and its "Datei" menu opens with Alt+D while the editor
-# has the keys. Runs at 1024 x 768 and at 800 x 600. At 1024 x 768 it also
+# has the keys; the run dialog with its result window lies inside the
+# screen. Runs at 1024 x 768 and at 800 x 600. At 1024 x 768 it also
 # checks that the keys go on working in the window a dialog returns to: the
 # condition chooser after a condition dialog was cancelled with Escape, a
 # recorder after its Export dialog, and the editor's lists after "Öffnen"
@@ -49,6 +50,62 @@ await_active() {
         sleep 0.05
     done
     return 1
+}
+
+# Awaits window $1 keeping its place for half a second: the window
+# manager's last placement.
+await_settled() {
+    local last="" now same=0
+    for _ in $(seq 50); do
+        now=$(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left/ {printf "%s,", $4}')
+        if [ "$now" = "$last" ]; then
+            same=$((same + 1))
+            [ "$same" -ge 5 ] && return 0
+        else
+            same=0
+            last=$now
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Window $1's frame, the window manager's decoration included, lies inside
+# the screen of size $2 ($3 names the window).
+frame_inside() {
+    local x y w h left right top bottom
+    eval "$(xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}
+        /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    local fx=$((x - left)) fy=$((y - top)) fr=$((x + w + right)) fb=$((y + h + bottom))
+    local sw=${2%x*} sh=${2#*x}
+    echo "screen $2: $3 frame $fx,$fy .. $fr,$fb"
+    if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ] || [ "$fr" -gt "$sw" ] || [ "$fb" -gt "$sh" ]; then
+        echo "FAIL($2): the $3 lies outside the screen"
+        return 1
+    fi
+}
+
+# The run dialog with its result window, for a program with "Schreibe"
+# built by keys, lies inside the screen, title bar included.
+run_dialog_inside() {
+    local size=$1 write run
+    xdotool key Tab Home Down Down Down Down Down Down Down Down Return
+    write=$(await_window '^Schreibe') || { echo "FAIL($size): no write dialog"; return 1; }
+    await_active "$write"
+    xdotool key Return
+    await_gone "$write"
+    xdotool key --clearmodifiers alt+p
+    sleep 0.3
+    xdotool key r
+    run=$(await_window '^Programm-Ausf') || { echo "FAIL($size): the run dialog did not open"; return 1; }
+    await_active "$run"
+    await_settled "$run"
+    frame_inside "$run" "$size" "run dialog" || return 1
+    [ -n "$shots" ] && import -window root "$shots/tovk-run-dialog-$size.png"
+    xdotool key Escape
+    await_gone "$run"
 }
 
 # The keys reach the window a dialog closed back to, without a click.
@@ -204,6 +261,7 @@ inside() {
     [ -n "$shots" ] && import -window root "$shots/tovk-editor-datei-menu-$size.png"
     xdotool key Escape
     sleep 0.3
+    run_dialog_inside "$size" || return 1
     if [ "$size" = 1024x768 ]; then
         keys_after_dialogs "$size" "$editor" || return 1
     fi

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -208,6 +209,12 @@ TEST(HelpWindow, ShowsEachTopicAndFallsBackToTheIndex)
     EXPECT_EQ(first->currentTopic(), 0);
     first->browser()->backward();
     EXPECT_EQ(first->currentTopic(), 410);
+    // It lies inside the screen, also where it was left low on it.
+    first->hide();
+    first->move(0, first->screen()->availableGeometry().height() / 2);
+    showHelpTopic(0);
+    EXPECT_TRUE(first->screen()->availableGeometry().contains(first->frameGeometry()))
+        << first->frameGeometry().height() << " in " << first->screen()->availableGeometry().height();
     first->close();
 }
 
@@ -354,6 +361,31 @@ TEST(ModalDialogs, OfferOnlyTitleButtonsThatWorkAndOpenInsideTheScreen)
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
         EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame))
             << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    }
+}
+
+// A title the window manager would cut ("Wenn ... Dan…t EndeWenn") has
+// room: the dialog is as wide as its title in bold with the title buttons.
+TEST(ModalDialogs, AreWideEnoughForTheirTitle)
+{
+    QWidget parent;
+    parent.show();
+    for (const bool fixedSize : {true, false}) {
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Wenn ... Dann Sonst EndeWenn"));
+        auto* column = new QVBoxLayout(&dialog);
+        column->addWidget(new QLabel(QStringLiteral("="), &dialog));
+        if (fixedSize) column->setSizeConstraint(QLayout::SetFixedSize);
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+        int width = 0;
+        QTimer::singleShot(0, &dialog, [&] {
+            width = dialog.width();
+            dialog.accept();
+        });
+        runModalDialog(dialog, &parent);
+        EXPECT_GE(width, title + 3 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight)) << fixedSize;
     }
 }
 
