@@ -52,6 +52,20 @@ await_active() {
     return 1
 }
 
+# Opens a menu with Alt and letter $1 and awaits it: menus are the program's
+# windows that stand directly on the root window.
+open_menu() {
+    xdotool key --clearmodifiers "alt+$1"
+    local candidate
+    for _ in $(seq 100); do
+        for candidate in $(xwininfo -root -children | awk '/"tovk"/ {print $1}'); do
+            xwininfo -id "$candidate" | grep -q 'IsViewable' && return 0
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
 # Awaits window $1 keeping its place for half a second: the window
 # manager's last placement.
 await_settled() {
@@ -96,8 +110,7 @@ run_dialog_inside() {
     await_active "$write"
     xdotool key Return
     await_gone "$write"
-    xdotool key --clearmodifiers alt+p
-    sleep 0.3
+    open_menu p || { echo "FAIL($size): Alt+P opened no menu"; return 1; }
     xdotool key r
     run=$(await_window '^Programm-Ausf') || { echo "FAIL($size): the run dialog did not open"; return 1; }
     await_active "$run"
@@ -140,8 +153,7 @@ keys_after_dialogs() {
     # in the list then open the second command's dialog.
     local letter
     for letter in odiaeresis "s Return"; do
-        xdotool key --clearmodifiers alt+d
-        sleep 0.3
+        open_menu d || { echo "FAIL($size): Alt+D opened no menu"; return 1; }
         xdotool key $letter
         selector=$(await_window '^DATEIAUSWAHL$') || { echo "FAIL($size): Alt+D, $letter opened no file selection"; return 1; }
         await_active "$selector"
@@ -161,8 +173,7 @@ keys_after_dialogs() {
 
     # The time recorder's Export dialog, closed with Escape: Escape then
     # closes the recorder.
-    xdotool key --clearmodifiers alt+f
-    sleep 0.3
+    open_menu f || { echo "FAIL($size): Alt+F opened no menu"; return 1; }
     xdotool key z
     recorder=$(await_window '^Zeit-Schreiber$') || { echo "FAIL($size): the time recorder did not open"; return 1; }
     await_active "$recorder"
@@ -260,7 +271,7 @@ inside() {
     fi
     [ -n "$shots" ] && import -window root "$shots/tovk-editor-datei-menu-$size.png"
     xdotool key Escape
-    sleep 0.3
+    await_gone "$menu"
     run_dialog_inside "$size" || return 1
     if [ "$size" = 1024x768 ]; then
         keys_after_dialogs "$size" "$editor" || return 1
