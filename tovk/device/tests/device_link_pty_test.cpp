@@ -138,14 +138,17 @@ TEST_F(PtyLinkTest, AnUnpluggedDeviceBreaksTheLinkAndComesBackBehindItsPath)
 
 TEST_F(PtyLinkTest, AMissingPortEndsInSimulation)
 {
-    tovk::testing::writeFile(settingsFile, "[Schnittstellen]\nCOM2=" + (folder.path() / "no-such-tty").string() + "\n");
+    const std::string missing = (folder.path() / "no-such-tty").string();
+    tovk::testing::writeFile(settingsFile, "[Schnittstellen]\nCOM2=" + missing + "\n");
+    link.setPortLister([] { return std::vector<kubel::serial::PortInfo>{}; });
 
     EXPECT_EQ(link.openDeviceLink("COM2"), -1);
 
     EXPECT_EQ(link.state().portCode, kPortSimulation);
     EXPECT_TRUE(link.state().simulation);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM2.\n\nSimulation aktiviert.");
+    EXPECT_EQ(messages.shown[0].text,
+              "RS232-Fehler an COM2.\n\nDas Gerät " + missing + " gibt es nicht.\n\nSimulation aktiviert.");
     EXPECT_EQ(link.readAnalogInput(0), 128);
 }
 
