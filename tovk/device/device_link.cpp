@@ -396,6 +396,8 @@ int DeviceLink::readingExchange(std::initializer_list<std::uint8_t> command)
         return kReceiveTimeout;
     }
     if (!settleLine()) {
+        // To the caller this is a receive time-out like any other.
+        port_.clearError();
         noteReply(false);
         return kReceiveTimeout;
     }
@@ -406,6 +408,7 @@ int DeviceLink::readingExchange(std::initializer_list<std::uint8_t> command)
         return reply;
     }
     if (!confirmLoneAnswer()) {
+        port_.clearError();
         noteReply(false);
         return kReceiveTimeout;
     }
