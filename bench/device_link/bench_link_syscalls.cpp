@@ -8,8 +8,8 @@
 // Each is run twice under `strace -f -c` with a different number of
 // readings; the difference of the totals over the difference of the
 // readings is the cost of one reading, without start-up and end. The
-// start-up of tovk-record is counted too: how many files under
-// /sys/class/tty it opens (the port lookup of a session start).
+// start-up of tovk-record is counted too: how many files under /sys it
+// opens (the port lookup of a session start).
 //
 //   bench_link_syscalls [TOVK_RECORD]
 //
@@ -195,13 +195,13 @@ int main(int argc, char** argv)
 
     // The files a session start opens under /sys/class/tty.
     const std::string trace = std::string(folder) + "/trace.txt";
-    run({"strace", "-f", "-e", "trace=openat", "-o", trace, record, "--port", "COM1", "--inputs", "A", "--seconds", "1",
+    run({"strace", "-f", "-y", "-e", "trace=openat", "-o", trace, record, "--port", "COM1", "--inputs", "A", "--seconds", "1",
          "--output", csv});
     long sysfs = 0;
     std::ifstream lines(trace);
     for (std::string line; std::getline(lines, line);)
-        if (line.find("/sys/class/tty") != std::string::npos) ++sysfs;
-    std::printf("tovk-record start: %ld openat under /sys/class/tty\n", sysfs);
+        if (line.find("/sys/") != std::string::npos) ++sysfs;
+    std::printf("tovk-record start: %ld openat under /sys\n", sysfs);
     std::fflush(stdout);
 
     for (const std::string& f : {summary, csv, trace}) ::unlink(f.c_str());
