@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QSerialPort>
 
+#include <algorithm>
 #include <chrono>
 
 #ifdef __linux__
@@ -109,7 +110,7 @@ public:
         }
         if (!lockDevice()) {
             openFailure_ = OpenFailure::Busy;
-            lastError_ = "device locked by another program";
+            lastError_ = "von einem anderen Programm belegt";
             port_.close();
             return false;
         }
@@ -133,11 +134,13 @@ public:
             port_.setReadBufferSize(0);
         requestLowLatency(port_);
         lastError_.clear();
+        opened_ = true;
         return true;
     }
 
     void close() override
     {
+        opened_ = false;
         if (port_.isOpen()) port_.close(); // closing the descriptor releases the lock
     }
 
@@ -226,7 +229,7 @@ public:
             }
             if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
                 broken_ = true; // hung up, or the descriptor is no longer valid
-                lastError_ = "device gone: hang-up";
+                lastError_ = "Leitung getrennt";
                 return std::nullopt;
             }
             if (ready > 0 && (fd.revents & POLLIN)) {
@@ -280,9 +283,11 @@ public:
     {
         return openFailure_;
     }
+    // Qt closes the port by itself when its own notifier (in a program
+    // with an event loop) finds the device gone.
     bool lineBroken() const override
     {
-        return broken_;
+        return broken_ || (opened_ && !port_.isOpen());
     }
 
 private:
@@ -326,7 +331,7 @@ private:
 
     void noteFailedDescriptor()
     {
-        lastError_ = std::string("device gone: ") + std::strerror(errno);
+        lastError_ = std::strerror(errno);
         broken_ = true;
     }
 #else
@@ -382,6 +387,7 @@ private:
     std::string lastError_;
     OpenFailure openFailure_ = OpenFailure::None;
     bool broken_ = false;
+    bool opened_ = false; // open() succeeded and close() was not called since
 };
 
 } // namespace
