@@ -12,6 +12,7 @@
 #include "tovk/testing/scratch_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -155,6 +156,35 @@ TEST_F(LateAnswerPtyTest, TovkRunPrintsNoOtherInputsValue)
     }
     EXPECT_EQ(index, 80);
     EXPECT_GT(values, 0);
+}
+
+// One device under two names: while this link holds the terminal,
+// tovk-record through a symbolic link to it is refused as busy (exit 3),
+// as it is through the terminal's own name.
+TEST_F(LateAnswerPtyTest, TovkRecordOnTheSameDeviceUnderAnotherNameIsRefused)
+{
+    FaultyKubelPty kubel(2, 2);
+    openOn(kubel);
+    const std::string alias = (folder.path() / "kubel").string();
+    std::filesystem::create_symlink(kubel.devicePath(), alias);
+    tovk::testing::writeFile(settingsFile, "[Tovik]\n");
+    for (const std::string& name : {alias, kubel.devicePath()}) {
+        SCOPED_TRACE(name);
+        ::setenv("KUBEL_COM1", name.c_str(), 1);
+        const std::string command = std::string(KUBEL_BIN_DIR) + "/tovk-record --port COM1 --seconds 1 --settings " +
+                                    settingsFile.string() + " --output - 2>&1";
+        std::string output;
+        int status = -1;
+        if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+            status = ::pclose(pipe);
+        }
+        ::unsetenv("KUBEL_COM1");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << output;
+        EXPECT_NE(output.find(name + " ist belegt"), std::string::npos) << output;
+    }
+    EXPECT_EQ(readRounds(1), 5); // the first program goes on undisturbed
 }
 
 } // namespace
