@@ -195,8 +195,8 @@ int main(int argc, char** argv)
 
     // The files a session start opens under /sys/class/tty.
     const std::string trace = std::string(folder) + "/trace.txt";
-    run({"strace", "-f", "-y", "-e", "trace=openat", "-o", trace, record, "--port", "COM1", "--inputs", "A", "--seconds", "1",
-         "--output", csv});
+    run({"strace", "-f", "-y", "-e", "trace=openat", "-o", trace, record, "--port", "COM1", "--inputs", "A",
+         "--seconds", "1", "--output", csv});
     long sysfs = 0;
     std::ifstream lines(trace);
     for (std::string line; std::getline(lines, line);)
