@@ -160,10 +160,10 @@ std::string progressText(const tovk::RecordProgress& progress, const std::vector
 // Puts the link into the chosen mode; an exit code when there is nothing
 // true to record.
 int openLink(const tovk::RecordOptions& options, tovk::ProgramSettings& settings, tovk::DeviceLink& link,
-             const kubel::serial::SerialPort& port, Console& console)
+             Console& console)
 {
     const std::string refusal =
-        tovk::openBatchLink(options.link, options.port, settings, link, port, "Ohne Kubel wird nichts aufgezeichnet.");
+        tovk::openBatchLink(options.link, options.port, settings, link, "Ohne Kubel wird nichts aufgezeichnet.");
     if (!refusal.empty()) {
         console.message(refusal);
         return kExitNothingToRecord;
@@ -249,7 +249,7 @@ int main(int argc, char** argv)
     tovk::HeldBackMessages messages;
     tovk::ConsoleLinkHost linkHost;
     tovk::DeviceLink link(clock, port, messages, linkHost, settings.settingsFile);
-    if (const int refused = openLink(options, settings, link, port, console); refused != kExitDone) return refused;
+    if (const int refused = openLink(options, settings, link, console); refused != kExitDone) return refused;
     const bool onPort = link.state().portCode >= 0;
     const std::string portName = link.state().currentPortName;
 

@@ -74,6 +74,7 @@ RecordReport RecordRun::run(const RecordPlan& plan)
 {
     RecordReport report;
     const std::uint32_t start = clock_.milliseconds();
+    const std::uint64_t device = link_.deviceGeneration();
     double dueMs = 0;
     std::uint32_t nextProgressMs = kProgressEveryMs;
     RecordProgress progress;
@@ -103,9 +104,20 @@ RecordReport RecordRun::run(const RecordPlan& plan)
         if (!sample) {
             ++report.failed;
             if (plan.onPort) {
-                link_.checkDeviceLink();
+                // Once per silence: the probe reopens the port, which makes
+                // the link wait anew for a quiet line before it sends the
+                // next reading; probing every failed sample would keep a
+                // Kubel that was silent for a moment from ever being read
+                // again. A device that goes away meanwhile shows as broken.
+                if (answering_) link_.checkDeviceLink();
                 if (deviceLost(link_)) {
                     report.portError = watch_ ? watch_->lastError() : std::string();
+                    return finish(RecordReport::End::DeviceLost);
+                }
+                // Back at its path, but maybe another Kubel: its values
+                // must not continue this recording.
+                if (link_.deviceGeneration() != device) {
+                    report.portError = "danach wieder verbunden, vielleicht mit einem anderen Gerät";
                     return finish(RecordReport::End::DeviceLost);
                 }
             }

@@ -45,21 +45,21 @@ std::string storedLinkProblem(const std::filesystem::path& file)
            std::string(kChooseOtherwise);
 }
 
-std::string openFailure(const ProgramSettings& settings, const DeviceLink& link, const kubel::serial::SerialPort& port,
-                        std::string_view withoutKubel)
+std::string openFailure(const ProgramSettings& settings, const DeviceLink& link, std::string_view withoutKubel)
 {
     const std::string& name = link.fallbackPortName();
-    const std::string path = tovk::comDevicePath(settings.settingsFile, kubel::serial::comPortNumber(name));
-    std::string text = name + " lässt sich nicht öffnen (" + path + ").";
-    if (const std::string why = kubel::serial::explainOpenFailure(port.openFailure(), path); !why.empty())
-        text += " " + why;
+    std::string text = name + " lässt sich nicht öffnen";
+    if (const std::string& why = link.openFailureReason(); !why.empty())
+        text += ": " + why;
+    else
+        text += " (" + comDevicePath(settings.settingsFile, kubel::serial::comPortNumber(name)) + ").";
     return text + " " + std::string(withoutKubel) + " Die Simulation wählt --simulate.";
 }
 
 } // namespace
 
 std::string openBatchLink(BatchLinkMode mode, std::string_view portName, ProgramSettings& settings, DeviceLink& link,
-                          const kubel::serial::SerialPort& port, std::string_view withoutKubel)
+                          std::string_view withoutKubel)
 {
     switch (mode) {
     case BatchLinkMode::Simulation: link.enterSimulation(); return {};
@@ -76,7 +76,7 @@ std::string openBatchLink(BatchLinkMode mode, std::string_view portName, Program
         chooseLinkAtStartup(settings, link);
         break;
     }
-    if (link.simulationIsFallback()) return openFailure(settings, link, port, withoutKubel);
+    if (link.simulationIsFallback()) return openFailure(settings, link, withoutKubel);
     return {};
 }
 

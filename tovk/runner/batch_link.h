@@ -1,6 +1,5 @@
 #pragma once
 
-#include "serial/serial_port.h"
 #include "tovk/device/message_box.h"
 
 #include <string>
@@ -32,9 +31,8 @@ enum class BatchLinkMode { FromSettings, Simulation, Card, Port };
 // is busy) a batch program must not measure made-up values: the result is
 // then the reason, German, for standard error; empty when the link is as
 // asked. `withoutKubel` closes a reason about the port ("Ohne Kubel wird
-// nichts aufgezeichnet."). `port` is the port under the link, which knows
-// why an open failed.
+// nichts aufgezeichnet.").
 std::string openBatchLink(BatchLinkMode mode, std::string_view portName, ProgramSettings& settings, DeviceLink& link,
-                          const kubel::serial::SerialPort& port, std::string_view withoutKubel);
+                          std::string_view withoutKubel);
 
 } // namespace tovk

@@ -134,8 +134,8 @@ int main(int argc, char** argv)
     tovk::HeldBackMessages linkMessages;
     tovk::ConsoleLinkHost linkHost;
     tovk::DeviceLink link(clock, *port, linkMessages, linkHost, settings.settingsFile);
-    if (const std::string refusal = tovk::openBatchLink(options.link, options.port, settings, link, *port,
-                                                        "Ohne Kubel läuft das Programm nicht.");
+    if (const std::string refusal =
+            tovk::openBatchLink(options.link, options.port, settings, link, "Ohne Kubel läuft das Programm nicht.");
         !refusal.empty()) {
         printError(refusal);
         return kExitNoKubel;

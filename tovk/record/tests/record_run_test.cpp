@@ -11,8 +11,10 @@
 #include "tovk/testing/recording_messages.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -37,11 +39,11 @@ struct RecordBench {
 
     RecordBench()
     {
+        // A silent Kubel still takes the bytes in: it only does not reply.
         fake.setResponder([this](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
-            if (!answering) return;
-            if (previous == 7 && b >= 1 && b <= 4)
+            if (answering && previous == 7 && b >= 1 && b <= 4)
                 p.queueReply(static_cast<std::uint8_t>(analog[b]), 2);
-            else if (b == 12)
+            else if (answering && b == 12)
                 p.queueReply(static_cast<std::uint8_t>(inputs << 4), 2);
             previous = previous == 7 ? -1 : b;
         });
@@ -140,11 +142,13 @@ TEST(RecordRun, ADeviceThatGoesAwayEndsTheRunWithoutRowsOfZeros)
 }
 
 // A silent Kubel is reported at its first failed sample, once, and again
-// when it answers; the samples meanwhile are missing, not zeros.
+// when its answers are taken again (the link first waits until the answers
+// it was owed can no longer come); the samples meanwhile are missing, not
+// zeros.
 TEST(RecordRun, AKubelThatStopsAnsweringIsReportedAtOnceAndWhenItAnswersAgain)
 {
     RecordBench bench;
-    const RecordReport report = bench.record({{0}, 100.0, 1000, true}, [&] {
+    const RecordReport report = bench.record({{0}, 100.0, 4000, true}, [&] {
         const std::uint32_t at = bench.clock.milliseconds() - 5000;
         bench.answering = at < 300 || at >= 600;
         return false;
@@ -152,9 +156,11 @@ TEST(RecordRun, AKubelThatStopsAnsweringIsReportedAtOnceAndWhenItAnswersAgain)
     EXPECT_EQ(report.end, RecordReport::End::Finished);
     ASSERT_EQ(bench.answers.size(), 2u);
     EXPECT_EQ(bench.answers[0], std::make_pair(false, 300u));
-    EXPECT_EQ(bench.answers[1], std::make_pair(true, 600u));
-    EXPECT_EQ(report.failed, 3u);
-    EXPECT_EQ(report.samples, 7u);
+    EXPECT_TRUE(bench.answers[1].first);
+    EXPECT_GE(bench.answers[1].second, 600u);
+    EXPECT_LT(bench.answers[1].second, 3000u);
+    EXPECT_EQ(report.samples + report.failed, 40u);
+    EXPECT_EQ(report.failed * 100, bench.answers[1].second - bench.answers[0].second);
     for (const std::string& row : bench.rows) EXPECT_NE(row.find(",1.961,200,"), std::string::npos) << row;
 }
 
@@ -167,6 +173,28 @@ TEST(RecordRun, AKubelSilentFromTheStartIsReportedAtItsFirstSample)
     EXPECT_GT(report.failed, 0u);
     EXPECT_EQ(bench.answers, (std::vector<std::pair<bool, std::uint32_t>>{{false, 0u}}));
     EXPECT_TRUE(bench.rows.empty());
+}
+
+// A device known by its path alone that comes back may be another one: the
+// recording ends rather than going on with its values.
+TEST(RecordRun, ADeviceThatComesBackAtItsPathOnlyEndsTheRun)
+{
+    const auto device = std::filesystem::temp_directory_path() / ("kubel-record-" + std::to_string(::getpid()));
+    std::ofstream(device).put('\n');
+    ::setenv("KUBEL_COM1", device.c_str(), 1);
+    RecordBench bench;
+    ::unsetenv("KUBEL_COM1");
+    const RecordReport report = bench.record({{0}, 10.0, 1000, true}, [&] {
+        if (bench.rows.size() == 3) {
+            bench.fake.unplug(); // another Kubel takes its place at once
+            bench.fake.plug();
+        }
+        return false;
+    });
+    std::filesystem::remove(device);
+    EXPECT_EQ(report.end, RecordReport::End::DeviceLost);
+    EXPECT_EQ(report.portError, "danach wieder verbunden, vielleicht mit einem anderen Gerät");
+    EXPECT_EQ(bench.rows.size(), 3u);
 }
 
 } // namespace

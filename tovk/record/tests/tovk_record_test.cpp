@@ -219,9 +219,10 @@ TEST_F(TovkRecordTest, ARateAboveTheBudgetAndABadCommandLineAreRefused)
                              "[Schnittstellen]\r\nCOM3=" + (folder / "kein-port").string() + "\r\n");
     const Result missing = finish(start({"--port", "COM3", "--seconds", "1", "--output", csv.string()}));
     EXPECT_EQ(missing.exitCode, 3) << missing.err;
-    EXPECT_NE(missing.err.find("tovk-record: COM3 lässt sich nicht öffnen (" + (folder / "kein-port").string() +
-                               "). Ohne Kubel wird nichts aufgezeichnet. Die Simulation wählt --simulate."),
-              std::string::npos)
+    EXPECT_NE(
+        missing.err.find("tovk-record: COM3 lässt sich nicht öffnen: Das Gerät " + (folder / "kein-port").string() +
+                         " gibt es nicht. Ohne Kubel wird nichts aufgezeichnet. Die Simulation wählt --simulate."),
+        std::string::npos)
         << missing.err;
     EXPECT_EQ(missing.err.find("Simulation aktiviert"), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(csv));
@@ -345,8 +346,7 @@ TEST_F(TovkRecordTest, ABusyPortIsRefusedWithExitThree)
     kill(holder, SIGINT);
     waitpid(holder, nullptr, 0);
     EXPECT_EQ(r.exitCode, 3) << r.err;
-    EXPECT_NE(r.err.find("tovk-record: COM1 lässt sich nicht öffnen (" + sim.devicePath() + "). " + sim.devicePath() +
-                         " ist belegt"),
+    EXPECT_NE(r.err.find("tovk-record: COM1 lässt sich nicht öffnen: " + sim.devicePath() + " ist belegt"),
               std::string::npos)
         << r.err;
     EXPECT_FALSE(fs::exists(csv));

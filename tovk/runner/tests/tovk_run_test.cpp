@@ -349,8 +349,8 @@ TEST_F(TovkRunTest, APortThatCannotBeOpenedEndsTheRunWithExitCode3)
         const auto r = run(all, "/dev/null", env);
         EXPECT_EQ(r.exitCode, 3) << port;
         EXPECT_EQ(r.out, "") << port;
-        EXPECT_EQ(r.err, "tovk-run: " + port + " lässt sich nicht öffnen (" + missing +
-                             "). Ohne Kubel läuft das Programm nicht. Die Simulation wählt --simulate.\n");
+        EXPECT_EQ(r.err, "tovk-run: " + port + " lässt sich nicht öffnen: Das Gerät " + missing +
+                             " gibt es nicht. Ohne Kubel läuft das Programm nicht. Die Simulation wählt --simulate.\n");
     }
 }
 
@@ -371,8 +371,7 @@ TEST_F(TovkRunTest, ABusyPortEndsTheRunWithExitCode3)
     finish(first);
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("tovk-run: COM1 lässt sich nicht öffnen (" + sim.devicePath() + "). " + sim.devicePath() +
-                         " ist belegt"),
+    EXPECT_NE(r.err.find("tovk-run: COM1 lässt sich nicht öffnen: " + sim.devicePath() + " ist belegt"),
               std::string::npos)
         << r.err;
 }
