@@ -139,6 +139,21 @@ void saveOutputsOffSettings(const ProgramSettings& settings)
     save(kOutputsOffAtEndKey, settings.outputsOffAtEnd);
 }
 
+void noteRescueCopy(const ProgramSettings& settings, const std::filesystem::path& copy)
+{
+    (void)kubel::profile::writeString(settings.settingsFile, kSection, kRescueCopyKey, copy.string());
+}
+
+std::optional<std::filesystem::path> takeRescueCopyNote(const ProgramSettings& settings)
+{
+    const std::string copy = kubel::profile::readString(settings.settingsFile, kSection, kRescueCopyKey, "", 4096);
+    if (copy.empty()) return std::nullopt;
+    (void)kubel::profile::writeString(settings.settingsFile, kSection, kRescueCopyKey, "");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(copy, ec)) return std::nullopt;
+    return std::filesystem::path(copy);
+}
+
 std::int16_t parseCardAddress(std::string_view text, std::int16_t current)
 {
     text = text.substr(0, 8);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace tovk {
@@ -71,6 +72,14 @@ int readInitKey(const ProgramSettings& settings);
 // keys whose value changed, so an untouched setting creates no file.
 void readOutputsOffSettings(ProgramSettings& settings);
 void saveOutputsOffSettings(const ProgramSettings& settings);
+
+// Key "Gerettet" of section "Tovik": the rescue copy that tovk wrote when
+// it was ended from outside with an unsaved program, so that the next
+// start can say so. Taking the note clears it; a note whose file is gone
+// gives nothing.
+inline constexpr std::string_view kRescueCopyKey = "Gerettet";
+void noteRescueCopy(const ProgramSettings& settings, const std::filesystem::path& copy);
+std::optional<std::filesystem::path> takeRescueCopyNote(const ProgramSettings& settings);
 
 // The settings dialog's card address text: "$hex" or decimal, at most
 // 8 characters taken; unparsable keeps `current`; 0 becomes 768.

@@ -1,0 +1,133 @@
+// The real tovk's command line, answered without a display, and its end
+// on SIGTERM.
+
+#include "tovk/testing/scratch_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class TovkCommandLine : public ::testing::Test {
+protected:
+    tovk::testing::TempFolder scratch;
+
+    // tovk with no display at all: a QApplication would abort.
+    pid_t start(const std::vector<std::string>& args, const char* platform = "xcb")
+    {
+        const std::string out = (scratch.path() / "out.txt").string();
+        const std::string err = (scratch.path() / "err.txt").string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::setenv("QT_QPA_PLATFORM", platform, 1);
+            ::dup2(::open("/dev/null", O_RDONLY), 0);
+            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            std::string program = std::string(KUBEL_BIN_DIR) + "/tovk";
+            std::vector<char*> argv{program.data()};
+            std::vector<std::string> copies = args;
+            for (auto& a : copies) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    Outcome finish(pid_t pid)
+    {
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "tovk did not end";
+                return {};
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        Outcome o;
+        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        o.out = tovk::testing::readFile(scratch.path() / "out.txt");
+        o.err = tovk::testing::readFile(scratch.path() / "err.txt");
+        return o;
+    }
+};
+
+TEST_F(TovkCommandLine, IsAnsweredBeforeAnythingNeedsADisplay)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out; // a piece of standard output
+        std::string err; // a piece of standard error
+    };
+    const Case cases[] = {
+        {{"--bogus"}, 2, "", "tovk: Unbekannte Option: --bogus (--help zeigt alle Optionen)\n"},
+        {{"--port", "COM1", "--port", "COM2"}, 2, "", "tovk: --port darf nur einmal angegeben werden.\n"},
+        {{"--port", "COM7"}, 2, "", "tovk: --port erwartet COM1, COM2, COM3 oder COM4.\n"},
+        {{"A.TVK", "B.TVK"}, 2, "", "tovk: Es kann nur eine Programmdatei geöffnet werden.\n"},
+        {{"--help"}, 0, "--list-ports", ""},
+        {{"-style", "fusion", "--help"}, 0, "DATEI.TVK", ""}, // Qt's own options stay Qt's
+        {{"--list-ports"}, 0, "COM1 = ", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--settings", (scratch.path() / "TOVKUB.INI").string()});
+        const Outcome o = finish(start(args));
+        EXPECT_EQ(o.exitCode, c.exitCode) << c.args.front() << ": " << o.err;
+        EXPECT_NE(o.out.find(c.out), std::string::npos) << c.args.front() << ": " << o.out;
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << c.args.front() << ": " << o.err;
+        if (c.exitCode != 0) EXPECT_EQ(o.out, "");
+    }
+}
+
+// True once the process catches `number` (its handler is in place).
+bool catchesSignal(pid_t pid, int number)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1;
+    return false;
+}
+
+// Ended by SIGTERM, tovk writes its settings as at a normal end.
+TEST_F(TovkCommandLine, SigtermWritesTheSettingsAndEnds)
+{
+    const fs::path settings = scratch.path() / "TOVKUB.INI";
+    const pid_t pid = start({"--settings", settings.string()}, "offscreen");
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!catchesSignal(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(catchesSignal(pid, SIGTERM)) << "tovk never took SIGTERM";
+    ::kill(pid, SIGTERM);
+    const Outcome o = finish(pid);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    const std::string written = tovk::testing::readFile(settings);
+    EXPECT_NE(written.find("Com=-9"), std::string::npos) << written;
+    EXPECT_NE(written.find("Adr=768"), std::string::npos) << written;
+}
+
+} // namespace
