@@ -73,12 +73,15 @@ PtyLink::ClientChanges PtyLink::readClientChanges()
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(watch_, buffer, sizeof buffer);
-        if (got <= 0) return changes;
+        if (got <= 0) {
+            changes.present = clients_ > 0;
+            return changes;
+        }
         for (const char* at = buffer; at < buffer + got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(at);
             at += sizeof(inotify_event) + event->len;
             if (event->mask & IN_OPEN) {
-                if (clients_++ == 0) changes.arrived = true;
+                ++clients_;
             } else if (event->mask & IN_CLOSE) {
                 if (clients_ > 0 && --clients_ == 0) changes.left = true;
             } else if (event->mask & IN_Q_OVERFLOW) {

@@ -34,8 +34,8 @@ public:
     int clientWatchFd() const { return watch_; }
 
     struct ClientChanges {
-        bool arrived = false; // the first client opened the slave
-        bool left = false;    // the last client closed it (after arriving, if both)
+        bool present = false; // a client has the slave open now
+        bool left = false;    // meanwhile the last client closed it (another may have come since)
     };
     // Reads the opens and closes since the last call.
     ClientChanges readClientChanges();

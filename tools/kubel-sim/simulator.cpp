@@ -128,7 +128,12 @@ void Simulator::readPty(std::int64_t now)
 void Simulator::clientsChanged(std::int64_t now)
 {
     const PtyLink::ClientChanges changes = pty_.readClientChanges();
-    if (changes.arrived) clientPresent_ = true;
+    // A client that closed and opened again at once is one client to the
+    // Kubel: the line was never free.
+    if (changes.present) {
+        clientPresent_ = true;
+        return;
+    }
     if (!changes.left) return;
     readPty(now); // what it sent before it closed was on the wire already
     if (clientPresent_) lostClient();
