@@ -66,7 +66,7 @@ tovk::ProgramSettings programSettings(const tovk::StartOptions& options)
 int listPorts(const tovk::StartOptions& options)
 {
     const tovk::ProgramSettings settings = programSettings(options);
-    const auto comPath = [&settings](int n) { return tovk::comDevicePath(settings.settingsFile, n); };
+    const auto comPath = [&settings](int n) { return tovk::comDevicePath(tovk::settingsLayers(settings), n); };
     std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
     return 0;
 }
@@ -116,6 +116,7 @@ int main(int argc, char* argv[])
 
     tovk::ProgramSettings settings = programSettings(options);
     tovk::readOutputsOffSettings(settings);
+    if (settings.noUserFile) std::fprintf(stderr, "tovk: %s\n", std::string(tovk::kNoUserFileMessage).c_str());
 
     kubel::SteadyClock clock;
     const std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();
@@ -125,7 +126,7 @@ int main(int argc, char* argv[])
     tovk::FocusRules focusRules;
     app.installEventFilter(&focusRules);
     QApplication::setStyle(new tovk::FocusFrameStyle);
-    tovk::DeviceLink link(clock, *port, messages, keys, settings.settingsFile);
+    tovk::DeviceLink link(clock, *port, messages, keys, tovk::settingsLayers(settings));
     tovk::StartLink startLink;
     startLink.choose(settings, link, options.simulate, options.port.toStdString());
 
@@ -154,6 +155,12 @@ int main(int argc, char* argv[])
     if (!options.programFile.isEmpty()) {
         const std::filesystem::path file = options.programFile.toStdString();
         QTimer::singleShot(0, &window, [&, file] { tovk::openProgramAtStart(editor, window, messages, file); });
+    }
+    if (settings.noUserFile) {
+        QTimer::singleShot(0, &window, [&messages] {
+            messages.show(tovk::kTovikCaption, tovk::kNoUserFileMessage, tovk::MessageIcon::Information,
+                          tovk::MessageButtons::Ok);
+        });
     }
     if (const auto copy = tovk::takeRescueCopyNote(settings)) {
         QTimer::singleShot(0, &window, [&, file = *copy] { tovk::offerRescueCopy(editor, window, messages, file); });

@@ -22,7 +22,7 @@ std::array<QString, 4> comDevices(const ProgramSettings& settings)
 {
     std::array<QString, 4> devices;
     for (int n = 1; n <= 4; ++n)
-        devices[std::size_t(n - 1)] = QString::fromStdString(comDevicePath(settings.settingsFile, n));
+        devices[std::size_t(n - 1)] = QString::fromStdString(comDevicePath(settingsLayers(settings), n));
     return devices;
 }
 

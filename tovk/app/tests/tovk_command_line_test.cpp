@@ -32,7 +32,9 @@ protected:
     tovk::testing::TempFolder scratch;
 
     // tovk with no display at all: a QApplication would abort.
-    pid_t start(const std::vector<std::string>& args, const char* platform = "xcb")
+    pid_t start(const std::vector<std::string>& args, const char* platform = "xcb",
+                const std::string& program = std::string(KUBEL_BIN_DIR) + "/tovk",
+                const std::vector<std::pair<std::string, const char*>>& env = {}, const fs::path& folder = {})
     {
         const std::string out = (scratch.path() / "out.txt").string();
         const std::string err = (scratch.path() / "err.txt").string();
@@ -41,11 +43,17 @@ protected:
             ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
             ::setenv("QT_QPA_PLATFORM", platform, 1);
+            for (const auto& [key, value] : env) {
+                if (value)
+                    ::setenv(key.c_str(), value, 1);
+                else
+                    ::unsetenv(key.c_str());
+            }
+            if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
             ::dup2(::open("/dev/null", O_RDONLY), 0);
             ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
             ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            std::string program = std::string(KUBEL_BIN_DIR) + "/tovk";
-            std::vector<char*> argv{program.data()};
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
             std::vector<std::string> copies = args;
             for (auto& a : copies) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -55,6 +63,7 @@ protected:
         return pid;
     }
 
+public:
     Outcome finish(pid_t pid)
     {
         int status = 0;
@@ -113,21 +122,57 @@ bool catchesSignal(pid_t pid, int number)
     return false;
 }
 
+// Ended by SIGTERM once it took the signal in hand.
+Outcome terminate(TovkCommandLine& test, pid_t pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!catchesSignal(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(catchesSignal(pid, SIGTERM)) << "tovk never took SIGTERM";
+    ::kill(pid, SIGTERM);
+    return test.finish(pid);
+}
+
 // Ended by SIGTERM, tovk writes its settings as at a normal end.
 TEST_F(TovkCommandLine, SigtermWritesTheSettingsAndEnds)
 {
     const fs::path settings = scratch.path() / "TOVKUB.INI";
-    const pid_t pid = start({"--settings", settings.string()}, "offscreen");
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!catchesSignal(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(catchesSignal(pid, SIGTERM)) << "tovk never took SIGTERM";
-    ::kill(pid, SIGTERM);
-    const Outcome o = finish(pid);
+    const Outcome o = terminate(*this, start({"--settings", settings.string()}, "offscreen"));
     EXPECT_EQ(o.exitCode, 0) << o.err;
     const std::string written = tovk::testing::readFile(settings);
     EXPECT_NE(written.find("Com=-9"), std::string::npos) << written;
     EXPECT_NE(written.find("Adr=768"), std::string::npos) << written;
+}
+
+// tovk installed in a prefix (<prefix>/bin with <prefix>/share/kubel), here
+// run by whoever runs the tests, root too: nothing is written beside the
+// program, the settings go to the user's file; without HOME and
+// XDG_CONFIG_HOME there is none, it says so, and no ./.config appears.
+TEST_F(TovkCommandLine, AnInstalledTovkWritesNothingBesideItself)
+{
+    const fs::path bin = scratch.path() / "usr" / "bin";
+    const fs::path config = scratch.path() / "config";
+    const fs::path cwd = scratch.path() / "hier";
+    fs::create_directories(bin);
+    fs::create_directories(scratch.path() / "usr" / "share" / "kubel");
+    fs::create_directories(cwd);
+    fs::copy_file(fs::path(KUBEL_BIN_DIR) / "tovk", bin / "tovk");
+    const auto onlyTheProgram = [&] {
+        return std::distance(fs::directory_iterator(bin), fs::directory_iterator()) == 1;
+    };
+
+    Outcome o =
+        terminate(*this, start({}, "offscreen", (bin / "tovk").string(), {{"XDG_CONFIG_HOME", config.c_str()}}));
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_TRUE(onlyTheProgram());
+    EXPECT_NE(tovk::testing::readFile(config / "kubel" / "TOVKUB.INI").find("Com=-9"), std::string::npos);
+
+    o = terminate(
+        *this, start({}, "offscreen", (bin / "tovk").string(), {{"XDG_CONFIG_HOME", nullptr}, {"HOME", nullptr}}, cwd));
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_TRUE(onlyTheProgram());
+    EXPECT_TRUE(fs::is_empty(cwd));
+    EXPECT_NE(o.err.find("Weder HOME noch XDG_CONFIG_HOME ist gesetzt"), std::string::npos) << o.err;
 }
 
 } // namespace
