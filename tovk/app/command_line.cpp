@@ -69,7 +69,11 @@ CommandLine readCommandLine(const QStringList& arguments)
     const QCommandLineOption listPorts(
         QStringLiteral("list-ports"),
         QStringLiteral("Die vorhandenen seriellen Schnittstellen und COM1 … COM4 zeigen und beenden."));
-    parser.addOptions({help, version, simulate, port, settings, open, listPorts});
+    const QCommandLineOption checkLink(
+        QStringLiteral("check-link"),
+        QStringLiteral("Die Verbindung zum Kubel Schritt für Schritt prüfen (an COMn, sonst an --port oder der "
+                       "gespeicherten Schnittstelle) und beenden."));
+    parser.addOptions({help, version, simulate, port, settings, open, listPorts, checkLink});
     parser.addPositionalArgument(QStringLiteral("DATEI.TVK"),
                                  QStringLiteral("Dieses Programm im Programmeditor öffnen."),
                                  QStringLiteral("[DATEI.TVK]"));
@@ -101,6 +105,16 @@ CommandLine readCommandLine(const QStringList& arguments)
     if (parser.isSet(open)) {
         options.openCommand = instrumentCommand(parser.value(open));
         if (options.openCommand == 0) return refusal(QStringLiteral("--open erwartet panel, time, xy oder logger."));
+    }
+    if (parser.isSet(checkLink)) {
+        line.action = CommandLine::Action::CheckLink;
+        options.checkLinkPort = kubel::serial::comPortNumber(options.port.toStdString());
+        if (!parser.positionalArguments().isEmpty()) {
+            const int number = kubel::serial::comPortNumber(parser.positionalArguments().first().toStdString());
+            if (number == 0) return refusal(QStringLiteral("--check-link erwartet COM1, COM2, COM3 oder COM4."));
+            options.checkLinkPort = number;
+        }
+        return line;
     }
     if (!parser.positionalArguments().isEmpty()) {
         options.programFile = parser.positionalArguments().first();

@@ -8,6 +8,7 @@
 #include "tovk/app/program_at_start.h"
 #include "tovk/app/termination_watch.h"
 #include "tovk/device/device_link.h"
+#include "tovk/device/link_check.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/ui/instruments.h"
 #include "tovk/program/ui/program_editor.h"
@@ -71,6 +72,33 @@ int listPorts(const tovk::StartOptions& options)
     return 0;
 }
 
+// --check-link: every step on standard output, the exit code of the step
+// that failed.
+int checkLinkOnTerminal(const tovk::StartOptions& options)
+{
+    const tovk::ProgramSettings settings = programSettings(options);
+    tovk::LinkCheckSetup setup;
+    setup.comNumber = options.checkLinkPort;
+    if (setup.comNumber == 0) {
+        const int stored = tovk::settingsLayers(settings).readInt("Tovik", "Com", -10);
+        setup.comNumber = stored >= 1 && stored <= 4 ? stored : 1;
+    }
+    setup.reportStep = [](const tovk::LinkCheckStep& step) {
+        std::printf("%s\n", tovk::formatLinkCheckStep(step).c_str());
+        std::fflush(stdout);
+    };
+    setup.ask = [](const std::string& text) {
+        std::printf("         %s\n", text.c_str());
+        std::fflush(stdout);
+    };
+    std::printf("Verbindung prüfen: COM%d\n", setup.comNumber);
+    kubel::SteadyClock clock;
+    const std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();
+    const tovk::LinkCheckResult result = tovk::checkLink(setup, clock, *port, tovk::settingsLayers(settings));
+    std::printf("%s\n", result == tovk::LinkCheckResult::Ok ? "Alles in Ordnung." : "Die Prüfung ist gescheitert.");
+    return static_cast<int>(result);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -91,6 +119,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "tovk: %s\n", read.message.toLocal8Bit().constData());
             return 2;
         case tovk::CommandLine::Action::ListPorts: return listPorts(read.options);
+        case tovk::CommandLine::Action::CheckLink: return checkLinkOnTerminal(read.options);
         case tovk::CommandLine::Action::Start: options = read.options; break;
         }
     }

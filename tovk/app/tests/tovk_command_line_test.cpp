@@ -1,6 +1,7 @@
 // The real tovk's command line, answered without a display, and its end
 // on SIGTERM.
 
+#include "kubel_sim_client.h"
 #include "tovk/testing/scratch_files.h"
 
 #include <fcntl.h>
@@ -173,6 +174,61 @@ TEST_F(TovkCommandLine, AnInstalledTovkWritesNothingBesideItself)
     EXPECT_TRUE(onlyTheProgram());
     EXPECT_TRUE(fs::is_empty(cwd));
     EXPECT_NE(o.err.find("Weder HOME noch XDG_CONFIG_HOME ist gesetzt"), std::string::npos) << o.err;
+}
+
+// tovk --check-link on the terminal: every step passes against kubel-sim,
+// which sees the four outputs switched one after the other and then off; a
+// silent Kubel fails at its answer, an unplugged one and a missing device at
+// the device, each with its own exit code.
+TEST_F(TovkCommandLine, CheckLinkPassesAgainstTheSimulatorAndFailsAtTheRightStep)
+{
+    const std::string sim = std::string(KUBEL_BIN_DIR) + "/kubel-sim";
+    const std::string tovk = std::string(KUBEL_BIN_DIR) + "/tovk";
+    const std::string settings = (scratch.path() / "TOVKUB.INI").string();
+    const auto check = [&](const std::string& device) {
+        return finish(
+            start({"--settings", settings, "--check-link", "COM2"}, "xcb", tovk, {{"KUBEL_COM2", device.c_str()}}));
+    };
+    {
+        kubel::sim::SimProcess kubel;
+        ASSERT_TRUE(kubel.start(sim, {"--a", "100", "--inputs", "5", "--start", "pressed"}));
+        const Outcome o = check(kubel.devicePath());
+        EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
+        for (const char* passed :
+             {"[ok]     Gerät: COM2 führt zu ",
+              "[ok]     Rechte:", "[ok]     Öffnen:", "[ok]     Antwort: Der Kubel antwortet: A = 100 (0,98 V),",
+              "Eingänge 3 bis 0 = 0101.", "[ok]     StartTaster:", "[ok]     Ausgänge:", "Alles in Ordnung."})
+            EXPECT_NE(o.out.find(passed), std::string::npos) << passed << "\n" << o.out;
+        std::vector<std::string> outputs;
+        for (std::string line = kubel.readLine(2000); !line.empty(); line = kubel.readLine(500))
+            if (line.rfind("Ausgänge ", 0) == 0) outputs.push_back(line);
+        EXPECT_EQ(outputs, (std::vector<std::string>{"Ausgänge 0001 1", "Ausgänge 0010 2", "Ausgänge 0100 4",
+                                                     "Ausgänge 1000 8", "Ausgänge 0000 0"}));
+    }
+    {
+        kubel::sim::SimProcess silent;
+        ASSERT_TRUE(silent.start(sim, {"--silent"}));
+        const Outcome o = check(silent.devicePath());
+        EXPECT_EQ(o.exitCode, 14) << o.out;
+        EXPECT_NE(o.out.find("[Fehler] Antwort: Auf " + silent.devicePath() + " antwortet kein Kubel."),
+                  std::string::npos)
+            << o.out;
+    }
+    {
+        const std::string cable = (scratch.path() / "kabel").string();
+        kubel::sim::SimProcess unplugged;
+        ASSERT_TRUE(unplugged.start(sim, {"--link", cable}));
+        ASSERT_TRUE(unplugged.send("unplug"));
+        ASSERT_EQ(unplugged.readLine(), "abgezogen");
+        const Outcome o = check(cable);
+        EXPECT_EQ(o.exitCode, 10) << o.out;
+        EXPECT_NE(o.out.find("[Fehler] Gerät: COM2 führt zu " + cable + ", doch dieses Gerät gibt es nicht."),
+                  std::string::npos)
+            << o.out;
+    }
+    const Outcome missing = check("/dev/kein-kubel");
+    EXPECT_EQ(missing.exitCode, 10) << missing.out;
+    EXPECT_EQ(missing.out.find("[ok]     Rechte"), std::string::npos);
 }
 
 } // namespace
