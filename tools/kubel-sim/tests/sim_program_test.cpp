@@ -262,25 +262,35 @@ TEST(SimProgram, AClientKilledWithThePortOpenLeavesItFreeForEveryUser)
     ASSERT_TRUE(sim.start(kKubelSim, {"--inputs", "5"}));
     const std::string path = sim.devicePath();
     ::chmod(path.c_str(), 0666); // so that the test may open it as "nobody"
+    // Every child ends by itself within seconds, whatever it waits for.
+    const auto waitChild = [](pid_t child) {
+        int status = 0;
+        for (int i = 0; i < 1000 && ::waitpid(child, &status, WNOHANG) == 0; ++i) ::usleep(10000);
+        if (::waitpid(child, &status, WNOHANG) == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    };
     const pid_t client = ::fork();
     if (client == 0) {
+        ::alarm(30);
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
         ::ioctl(fd, TIOCEXCL);
         ::pause();
         ::_exit(0);
     }
-    // The client has the port once the simulator answers through it no more
-    // to others: wait until a second open is refused.
-    const auto refusedToOthers = [&path] {
+    // Another user's open is refused while the client holds the port.
+    const auto refusedToOthers = [&path, &waitChild] {
         const pid_t other = ::fork();
         if (other == 0) {
+            ::alarm(5);
             if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-            const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+            const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
             ::_exit(fd >= 0 ? 0 : errno == EBUSY ? 1 : 3);
         }
-        int status = 0;
-        ::waitpid(other, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
+        return waitChild(other);
     };
     const auto waitFor = [&](int result) {
         const auto deadline = Clock::now() + std::chrono::seconds(5);
@@ -291,9 +301,10 @@ TEST(SimProgram, AClientKilledWithThePortOpenLeavesItFreeForEveryUser)
         }
         return got;
     };
-    ASSERT_EQ(waitFor(1), 1) << "the client never held the port";
+    const int held = waitFor(1);
     ::kill(client, SIGKILL);
-    ::waitpid(client, nullptr, 0);
+    waitChild(client);
+    ASSERT_EQ(held, 1) << "the client never held the port";
     EXPECT_EQ(waitFor(0), 0) << "the port stays busy after the client was killed";
     Line next(path);
     next.send({12});
