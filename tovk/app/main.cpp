@@ -24,6 +24,7 @@
 #include "version/kubel_version.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -124,6 +125,9 @@ int main(int argc, char* argv[])
         }
     }
     QApplication app(argc, argv);
+    // In place at once: a signal that comes before the program is ready
+    // waits in the watch until the event loop runs.
+    tovk::TerminationWatch termination;
     // Qt takes the C locale from the environment; the program's numbers
     // ("Warte 2.5 Sekunden", "Warte noch  2.50") always use the point.
     std::setlocale(LC_NUMERIC, "C");
@@ -182,7 +186,7 @@ int main(int argc, char* argv[])
     if (options.openCommand != 0)
         QTimer::singleShot(0, &window, [&window, &options] { window.command(options.openCommand); });
     if (!options.programFile.isEmpty()) {
-        const std::filesystem::path file = options.programFile.toStdString();
+        const std::filesystem::path file = QFile::encodeName(options.programFile).toStdString();
         QTimer::singleShot(0, &window, [&, file] { tovk::openProgramAtStart(editor, window, messages, file); });
     }
     if (settings.noUserFile) {
@@ -198,7 +202,6 @@ int main(int argc, char* argv[])
     // Ended from outside (the session ends, kill, Ctrl-C in its terminal):
     // nothing the user did is lost, and the settings are written as at a
     // normal end.
-    tovk::TerminationWatch termination;
     QObject::connect(&termination, &tovk::TerminationWatch::terminationRequested, &app, [&] {
         tovk::rescueUnsavedProgram(editor, settings);
         startLink.save(settings, link);
