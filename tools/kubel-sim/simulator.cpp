@@ -137,6 +137,11 @@ void Simulator::clientsChanged(std::int64_t now)
     if (!changes.left) return;
     readPty(now); // what it sent before it closed was on the wire already
     if (clientPresent_) lostClient();
+    // A client that opened meanwhile may have set the exclusive mode itself.
+    if (pty_.readClientChanges().present) {
+        clientPresent_ = true;
+        return;
+    }
     pty_.releaseForNextClient();
 }
 

@@ -273,14 +273,23 @@ TEST(SimProgram, AClientKilledWithThePortOpenLeavesItFreeForEveryUser)
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     };
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t client = ::fork();
     if (client == 0) {
         ::alarm(30);
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
         ::ioctl(fd, TIOCEXCL);
+        (void)!::write(ready[1], "x", 1);
         ::pause();
         ::_exit(0);
     }
+    ::close(ready[1]);
+    char byte = 0;
+    pollfd readable{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&readable, 1, 5000), 1);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
     // Another user's open is refused while the client holds the port.
     const auto refusedToOthers = [&path, &waitChild] {
         const pid_t other = ::fork();
