@@ -18,6 +18,10 @@ InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent, reso
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     sampler_.setTimerType(Qt::PreciseTimer);
     connect(&sampler_, &QTimer::timeout, this, [this] {
+        if (ctx_.link.deviceGeneration() != samplingDevice_) {
+            deviceMayHaveChanged();
+            return;
+        }
         if (ctx_.link.valuesCome()) tick();
     });
     noValues_ = new QLabel(this);
@@ -40,6 +44,17 @@ InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent, reso
 InstrumentDialog::~InstrumentDialog()
 {
     ctx_.link.removeConditionObserver(linkObserver_);
+}
+
+void InstrumentDialog::startSampling()
+{
+    followDevice();
+    sampler_.start(kSamplePeriodMs);
+}
+
+void InstrumentDialog::followDevice()
+{
+    samplingDevice_ = ctx_.link.deviceGeneration();
 }
 
 void InstrumentDialog::showLinkCondition()
@@ -101,7 +116,7 @@ QPushButton* InstrumentDialog::makeExportButton(std::function<RecorderExport()> 
     button->setObjectName(resources::controlName(resources::InstrumentControl::kExport));
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, what = std::move(what)] {
-        ExportDialog dialog(what(), ctx_.messages, this);
+        ExportDialog dialog(what(), ctx_.messages, this, &ctx_.memory.exportFormat);
         runInstrument(ctx_, dialog, this);
     });
     return button;

@@ -10,6 +10,7 @@
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/instruments/ui/xy_recorder.h"
+#include "tovk/shell/link_reconnector.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
 
@@ -136,6 +137,7 @@ private slots:
     void panelShowsTheInputs();
     void panelLampClickInSimulationTogglesTheSimulatedPattern();
     void panelShowsNoValuesWhileThePortIsGone();
+    void timeRecorderStopsWhenTheDeviceMayBeAnother();
 
     void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime_data();
     void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime();
@@ -305,13 +307,44 @@ void InstrumentsTests::panelShowsNoValuesWhileThePortIsGone()
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->text(), QStringLiteral("Keine Messwerte\nVerbindung zu COM1 unterbrochen"));
     QCOMPARE(notice->geometry(), panel.rect());
+    QVERIFY(!meterA->isEnabled());
+    // Nothing is read meanwhile: the panel looks again at the link's
+    // reconnect period, not every 10 ms.
+    QCOMPARE(panel.sampler().interval(), LinkReconnector::kPeriodMs);
 
     bench.port.plug();
     bench.kubel.analog[1] = 17;
     QVERIFY(bench.link->reconnect());
     QVERIFY(!notice->isVisible());
+    QVERIFY(meterA->isEnabled());
+    QCOMPARE(panel.sampler().interval(), InputsOutputsPanel::kSamplePeriodMs);
     panel.tick();
     QCOMPARE(meterA->valueText(), QStringLiteral("17"));
+}
+
+// A device known by its path alone that came back may be another one: the
+// running sweep stops rather than going on with its values.
+void InstrumentsTests::timeRecorderStopsWhenTheDeviceMayBeAnother()
+{
+    Bench bench(true);
+    const QString device = bench.folder.path() + "/ttyUSB0";
+    QFile(device).open(QIODevice::WriteOnly);
+    std::ofstream(bench.settings.settingsFile) << "[Schnittstellen]\nCOM1=" << device.toStdString() << "\n";
+    bench.link->openDeviceLink("COM1");
+    TimeRecorder recorder(*bench.ctx, nullptr);
+    recorder.show();
+    QCoreApplication::processEvents();
+    auto* stop = control<QRadioButton>(&recorder, 102);
+    clickMark(control<QRadioButton>(&recorder, 103));
+    QVERIFY(!stop->isChecked());
+    QVERIFY(recorder.sampler().isActive());
+
+    bench.port.unplug();
+    recorder.tick();
+    bench.port.plug();
+    QVERIFY(bench.link->reconnect());
+    QTRY_VERIFY(stop->isChecked());
+    QVERIFY(!recorder.sampler().isActive());
 }
 
 void InstrumentsTests::panelShowsTheInputs()
@@ -365,10 +398,22 @@ void InstrumentsTests::panelLampClickInSimulationTogglesTheSimulatedPattern()
     // Until the read inputs change, the toggled lamp stays.
     panel.tick();
     QVERIFY(!control<QRadioButton>(&panel, 302)->isChecked());
-    // Switching outputs in simulation sends nothing.
+    // Switching outputs in simulation sends nothing, and the pattern is
+    // kept for the program and the editor's view of the outputs.
     clickMark(control<QCheckBox>(&panel, 101));
     QCOMPARE(bench.memory.panel.outputPattern, 13);
+    QCOMPARE(bench.link->io().outputPattern, std::uint16_t(13));
     QVERIFY(bench.port.written().empty());
+
+    // The lamps only show: the keyboard passes them by, and a screen reader
+    // names every control.
+    for (int k = 0; k < 4; ++k) {
+        auto* lamp = control<QRadioButton>(&panel, 300 + k);
+        QCOMPARE(lamp->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(lamp->accessibleName(), QStringLiteral("Digital-Eingang %1").arg(k));
+        QCOMPARE(control<QCheckBox>(&panel, 100 + k)->accessibleName(), QStringLiteral("Digital-Ausgang %1").arg(k));
+    }
+    QCOMPARE(control<QRadioButton>(&panel, 108)->accessibleName(), QStringLiteral("Start-Taster"));
 
     QTest::mouseClick(control<QPushButton>(&panel, 998), Qt::LeftButton);
     QCOMPARE(bench.helpTopics, std::vector<int>{310});
@@ -635,7 +680,7 @@ void InstrumentsTests::exportDialogWritesFilesThatReadBack()
         choose(&dialog, "separator", 1);
         QCOMPARE(dialog.csvFormat(), CsvFormat{});
         click(&dialog, "copyCsv");
-        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Zeit [s],A [V],A [roh]")));
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Zeit [s]\tA [V]\tA [roh]")));
         clickMark(dialog.findChild<QRadioButton*>(QStringLiteral("doubleSize")));
         click(&dialog, "savePng");
         click(&dialog, "saveSvg");
@@ -656,20 +701,21 @@ void InstrumentsTests::exportDialogWritesFilesThatReadBack()
 
     QImage png;
     QVERIFY(png.loadFromData(fileBytes(out.filePath(QStringLiteral("Zeit-Schreiber.png"))), "PNG"));
-    const QWidget* picture = recorder.plot()->parentWidget();
-    QCOMPARE(png.size(), picture->size() * 2);
-    QVERIFY(picture->width() > recorder.plot()->width()); // the axis labels are in the picture
-    const QPoint plotAt = recorder.plot()->mapTo(picture, QPoint(0, 0)) * 2;
+    const ExportPicture drawing = recorder.exportData().drawing;
+    const QFont font = ExportDialog(recorder.exportData(), bench.messages, nullptr).font();
+    QCOMPARE(png.size(), exportPictureSize(drawing, font) * 2);
+    QVERIFY(png.width() > recorder.plot()->width() * 2); // the axis labels are in the picture
+    const QPoint plotAt = exportPlotOrigin(drawing, font) * 2;
     QVERIFY(anyPixel(png, QRect(plotAt, recorder.plot()->size() * 2), TimeRecorder::channelColour(0)));
     QVERIFY(!QGuiApplication::clipboard()->image().isNull());
 
     const QByteArray svg = fileBytes(out.filePath(QStringLiteral("Zeit-Schreiber.svg")));
     QVERIFY(svg.contains("<svg"));
-    QVERIFY(svg.contains("2,5 V"));   // the labels are text
-    QVERIFY(!svg.contains("<image")); // and the curves lines, no picture
+    QVERIFY(svg.contains("Spannung in V")); // the labels are text
+    QVERIFY(!svg.contains("<image"));       // and the curves lines, no picture
     QSvgRenderer drawn(svg);
     QVERIFY(drawn.isValid());
-    QImage fromSvg(picture->size(), QImage::Format_RGB32);
+    QImage fromSvg(exportPictureSize(drawing, font), QImage::Format_RGB32);
     fromSvg.fill(Qt::white);
     QPainter painter(&fromSvg);
     drawn.render(&painter);
