@@ -110,7 +110,9 @@ TEST_F(TovkCommandLine, IsAnsweredBeforeAnythingNeedsADisplay)
         EXPECT_EQ(o.exitCode, c.exitCode) << c.args.front() << ": " << o.err;
         EXPECT_NE(o.out.find(c.out), std::string::npos) << c.args.front() << ": " << o.out;
         EXPECT_NE(o.err.find(c.err), std::string::npos) << c.args.front() << ": " << o.err;
-        if (c.exitCode != 0) EXPECT_EQ(o.out, "");
+        if (c.exitCode != 0) {
+            EXPECT_EQ(o.out, "");
+        }
     }
 }
 

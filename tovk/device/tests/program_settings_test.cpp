@@ -121,7 +121,9 @@ TEST(ProgramSettingsTest, SiteUserAndBesideTheProgramTakePrecedenceAsTheLayoutSa
         link.enterSimulation();
         saveLinkAtExit(s, link);
         EXPECT_EQ(others(), before);
-        if (!s.settingsFile.empty()) EXPECT_EQ(kubel::profile::readString(s.settingsFile, "Tovik", "Com", ""), "-9");
+        if (!s.settingsFile.empty()) {
+            EXPECT_EQ(kubel::profile::readString(s.settingsFile, "Tovik", "Com", ""), "-9");
+        }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin), std::filesystem::directory_iterator()),
                   c.beside ? 1 : 0);
     }
