@@ -248,7 +248,7 @@ int main(int argc, char** argv)
     kubel::SteadyClock clock;
     tovk::HeldBackMessages messages;
     tovk::ConsoleLinkHost linkHost;
-    tovk::DeviceLink link(clock, port, messages, linkHost, settings.settingsFile);
+    tovk::DeviceLink link(clock, port, messages, linkHost, tovk::settingsLayers(settings));
     if (const int refused = openLink(options, settings, link, console); refused != kExitDone) return refused;
     const bool onPort = link.state().portCode >= 0;
     const std::string portName = link.state().currentPortName;
