@@ -20,6 +20,7 @@ bool CsvWriter::writeHeader(std::string_view note)
 {
     std::string lines(kByteOrderMark);
     if (!note.empty()) lines += cell(note) + std::string(kLineEnd);
+    lines += headLines();
     lines += headerRow();
     return sink_(lines);
 }
@@ -36,11 +37,13 @@ std::string CsvWriter::headerRow() const
         line += format_.separator;
         line += cell(name);
     };
+    if (!head_.runs.empty()) add("Lauf");
     if (columns_.wallClock) add("Uhrzeit");
     for (int i = 0; i < 4; ++i) {
         if ((columns_.analog >> i) & 1u) {
             add(std::string(1, kInputNames[i]) + " [V]");
             add(std::string(1, kInputNames[i]) + " [roh]");
+            if (hasUnitColumn(i)) add(head_.units[i].title(kInputNames[i]));
         }
     }
     if (columns_.digitalNumber) add("E [roh]");
@@ -51,20 +54,25 @@ std::string CsvWriter::headerRow() const
 
 std::string CsvWriter::row(const Sample& sample, std::string_view wallClock) const
 {
-    std::string line = number(sample.ms / 1000.0, 3);
+    std::string line = number((std::int64_t(sample.ms) - origin_) / 1000.0, 3);
     const auto add = [&](const std::string& text) {
         line += format_.separator;
         line += text;
     };
+    if (!head_.runs.empty()) add(cell(run_));
     if (columns_.wallClock) add(cell(wallClock));
     for (int i = 0; i < 4; ++i) {
         if (!((columns_.analog >> i) & 1u)) continue;
+        const bool unit = hasUnitColumn(i);
         if (sample.hasAnalog(i)) {
-            add(number(inputVolts(sample.analog[i], tenBit_), tenBit_ ? 4 : 3));
+            const double volts = inputVolts(sample.analog[i], tenBit_);
+            add(number(volts, tenBit_ ? 4 : 3));
             add(std::to_string(sample.analog[i]));
+            if (unit) add(unitValue(head_.units[i].valueOf(volts)));
         } else {
             add({});
             add({});
+            if (unit) add({});
         }
     }
     if (columns_.digitalNumber) add(sample.hasDigital() ? std::to_string(sample.digital) : std::string());
@@ -83,6 +91,61 @@ std::string CsvWriter::number(double value, int decimals) const
     for (char& c : text)
         if (c == '.') c = format_.decimalMark;
     return text;
+}
+
+bool CsvWriter::hasUnitColumn(int input) const
+{
+    return ((columns_.analog >> input) & 1u) && !head_.units[input].isVolts();
+}
+
+// Six significant digits: more than a sensor on an 8-bit reading resolves.
+std::string CsvWriter::unitValue(double value) const
+{
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    std::string text(buffer, ec == std::errc() ? end : buffer);
+    for (char& c : text)
+        if (c == '.') c = format_.decimalMark;
+    return text;
+}
+
+std::string CsvWriter::headNumber(double value) const
+{
+    std::string text = shortNumber(value);
+    for (char& c : text)
+        if (c == '.') c = format_.decimalMark;
+    return text;
+}
+
+std::string CsvWriter::headLines() const
+{
+    std::string lines;
+    const auto line = [&](std::initializer_list<std::string> cells) {
+        bool first = true;
+        for (const std::string& c : cells) {
+            if (!first) lines += format_.separator;
+            lines += c;
+            first = false;
+        }
+        lines += kLineEnd;
+    };
+    if (!head_.recorder.empty()) line({"Schreiber", cell(head_.recorder)});
+    for (int i = 0; i < 4; ++i)
+        if (hasUnitColumn(i)) {
+            const SensorUnit& u = head_.units[i];
+            line({"Sensor", std::string(1, kInputNames[i]), cell(u.name), cell(u.unit), headNumber(u.factor),
+                  headNumber(u.offset)});
+        }
+    for (const std::string& run : head_.runs) line({"Lauf", cell(run)});
+    for (const CsvFit& fit : head_.fits) {
+        std::string text = fit.kind == CsvFit::Kind::Line ? "Gerade" : "Exponentiell";
+        for (const std::string& c :
+             {cell(fit.run), std::string(1, kInputNames[fit.input & 3]), headNumber(fit.fromS), headNumber(fit.toS)})
+            text += format_.separator + c;
+        for (double v : fit.values) text += format_.separator + headNumber(v);
+        lines += text + std::string(kLineEnd);
+    }
+    return lines;
 }
 
 // Quoted only where the text would otherwise split or end a cell.
@@ -113,6 +176,7 @@ std::string recordingCsv(const Recording& recording, CsvFormat format, CsvColumn
         return true;
     });
     // Lines into memory cannot fail.
+    writer.setTimeOrigin(recording.origin());
     (void)writer.writeHeader(droppedSamplesNote(recording));
     for (const Sample& sample : recording.samples()) (void)writer.writeRow(sample);
     return text;
