@@ -31,6 +31,12 @@ double InputQuantity::of(int raw) const
     return unit.valueOf(inputVolts(raw, tenBit));
 }
 
+double InputQuantity::rawOf(double value) const
+{
+    const double volts = (value - unit.offset) / unit.factor;
+    return volts / inputVolts(1, tenBit);
+}
+
 std::string shortNumber(double value)
 {
     char buffer[40];

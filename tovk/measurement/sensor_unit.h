@@ -38,6 +38,9 @@ struct InputQuantity {
     SensorUnit unit;
     bool tenBit = false;
     double of(int raw) const;
+    // The reading, between raw steps, that stands for `value` (for drawing
+    // a fitted curve on the raw scale).
+    double rawOf(double value) const;
 };
 
 // The units are kept in the settings file, section "Sensoren", keys

@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+class QVBoxLayout;
+
 namespace tovk {
 
 // What the three recorders share: the recording kept beside the picture,
@@ -31,8 +33,12 @@ protected:
     // so that the tab order runs picture, controls, OK, help, Export.
     void arrange(QWidget* picture, Qt::Alignment pictureAlignment, std::initializer_list<QWidget*> controls,
                  QPushButton* ok);
+    // Puts `widget` under the picture and the controls, across the dialog
+    // (the analysis); made after arrange, it comes last in the tab order.
+    void addBelow(QWidget* widget);
 
     RecorderClock recorderClock_;
+    QVBoxLayout* below_ = nullptr;
     Recording recording_;
 };
 

@@ -72,6 +72,7 @@ void SweepRecorder::clearPlot()
 void SweepRecorder::start()
 {
     run_.start->setChecked(true);
+    if (!recording_.empty()) sweepFinished();
     if (lastX_ > 0) clearPlot();
     takeMeasuringTime();
     startSampling();
@@ -100,6 +101,7 @@ bool SweepRecorder::endSweep()
 void SweepRecorder::newSweep()
 {
     lastX_ = 0;
+    sweepFinished();
     clearPlot();
     recorderClock_.restart();
 }
@@ -109,6 +111,7 @@ void SweepRecorder::takeMeasuringTime()
 {
     rememberTimeIndex();
     if (auto ms = measuringTimeMsOf(times_->currentText())) measuringMs_ = *ms;
+    measuringTimeChanged();
 }
 
 void SweepRecorder::measuringTimeSelected()

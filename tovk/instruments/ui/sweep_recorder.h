@@ -56,6 +56,11 @@ protected:
     virtual void drawGrid() = 0;
     // Start has cleared the recording and restarted the clock.
     virtual void sweepStarted() {}
+    // The recording is about to be cleared for a new sweep (Start, or the
+    // next sweep of a continuous run): the moment to keep it as a run.
+    virtual void sweepFinished() {}
+    // The measuring time in force changed.
+    virtual void measuringTimeChanged() {}
 
     int lastX_ = 0; // where the sweep drew its last point
 

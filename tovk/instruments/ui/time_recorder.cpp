@@ -3,7 +3,10 @@
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/analysis_texts.h"
 #include "tovk/instruments/ui/plot_area.h"
+#include "tovk/instruments/ui/recorder_analysis.h"
+#include "tovk/measurement/chart_envelope.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -43,6 +46,20 @@ public:
         update();
     }
 
+    // The labels in a sensor's unit instead of volts (linear scale only).
+    void setUnit(const SensorUnit& unit)
+    {
+        unit_ = unit;
+        if (!unit.isVolts()) {
+            const QFontMetrics metrics(font());
+            int widest = metrics.horizontalAdvance(QStringLiteral("0,05 V"));
+            for (const AxisLabel& label : labels())
+                widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(label.text)));
+            setFixedWidth(widest + 8);
+        }
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -61,12 +78,20 @@ private:
         if (logarithmic_) return logarithmicAxisLabels(plotHeight_);
         const char* const texts[] = {"2,5 V", "2,0 V", "1,5 V", "1,0 V", "0,5 V", "0,0 V"};
         std::vector<AxisLabel> linear;
-        for (int i = 0; i < 6; ++i) linear.push_back({linearY(255 - i * 51, plotHeight_), texts[i]});
+        for (int i = 0; i < 6; ++i) {
+            std::string text = texts[i];
+            if (!unit_.isVolts())
+                text = (significantText(unit_.valueOf(2.5 - i * 0.5), 3) + QStringLiteral(" ") +
+                        QString::fromStdString(unit_.unit))
+                           .toStdString();
+            linear.push_back({linearY(255 - i * 51, plotHeight_), text});
+        }
         return linear;
     }
 
     int plotHeight_;
     bool logarithmic_ = false;
+    SensorUnit unit_;
 };
 
 QColor TimeRecorder::channelColour(int channel)
@@ -84,6 +109,7 @@ TimeRecorder::TimeRecorder(InstrumentContext& context, QWidget* parent)
     (memory.logarithmic ? logarithmic_ : linear_)->setChecked(true);
     axis_->setLogarithmic(memory.logarithmic);
     for (int i = 0; i < 4; ++i) channels_[i]->setChecked(memory.channelDrawn[i]);
+    buildAnalysis();
     restoreSweep(memory.started, memory.continuous);
 }
 
@@ -117,8 +143,10 @@ void TimeRecorder::buildControls()
     for (int i = 0; i < 4; ++i) {
         channels_[i] = new QCheckBox(QString::fromLatin1(channelTexts[i]), view);
         channels_[i]->setObjectName(resources::controlName(InstrumentControl::kFirstChannel, i));
-        connect(channels_[i], &QCheckBox::clicked, this,
-                [this, i](bool on) { ctx().memory.timeRecorder.channelDrawn[i] = on; });
+        connect(channels_[i], &QCheckBox::clicked, this, [this, i](bool on) {
+            ctx().memory.timeRecorder.channelDrawn[i] = on;
+            inputsChanged();
+        });
         viewColumn->addWidget(channels_[i]);
     }
     linear_ = new QRadioButton(QStringLiteral("Y-&Linear"), view);
@@ -133,6 +161,7 @@ void TimeRecorder::buildControls()
             ctx().memory.timeRecorder.logarithmic = logarithmic_->isChecked();
             axis_->setLogarithmic(logarithmic_->isChecked());
             clearPlot();
+            if (analysis_) analysis_->recordingReset();
         });
     }
     auto* scaleRow = new QHBoxLayout;
@@ -185,6 +214,7 @@ void TimeRecorder::tick()
             plot()->drawLine({lastX_, valueY(lastValues_[i]), x, valueY(values[i])}, channelColour(i));
     }
     record(values);
+    analysis_->samplesAdded(double(recording_.timeOf(recording_.samples().back())));
     lastValues_ = values;
     lastX_ = x;
     if (lastX_ < plot()->right() || endSweep()) return;
@@ -205,6 +235,131 @@ void TimeRecorder::record(const std::array<int, 4>& values)
     Sample sample = timedSample();
     for (int i = 0; i < 4; ++i) sample.setAnalog(i, values[i]);
     recording_.append(sample);
+}
+
+void TimeRecorder::buildAnalysis()
+{
+    units_ = readSensorUnits(ctx().settings.settingsFile);
+    analysis_ = new RecorderAnalysis(plot(), recording_, {true, false}, this);
+    analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
+    addBelow(analysis_);
+    measuringTimeChanged();
+    inputsChanged();
+}
+
+std::uint8_t TimeRecorder::drawnInputs() const
+{
+    std::uint8_t drawn = 0;
+    for (int i = 0; i < 4; ++i)
+        if (channels_[i]->isChecked()) drawn |= static_cast<std::uint8_t>(1u << i);
+    return drawn;
+}
+
+// The axis speaks the unit of the drawn inputs when they share one.
+void TimeRecorder::inputsChanged()
+{
+    const std::uint8_t drawn = drawnInputs();
+    analysis_->setInputs(drawn, units_, ctx().settings.tenBitMeasurement);
+    std::optional<SensorUnit> shared;
+    bool same = true;
+    for (int i = 0; i < 4; ++i) {
+        if (!((drawn >> i) & 1u)) continue;
+        if (!shared)
+            shared = units_[i];
+        else if (!(*shared == units_[i]))
+            same = false;
+    }
+    axis_->setUnit(same && shared ? *shared : SensorUnit{});
+    analysis_->inspector().dataChanged();
+}
+
+void TimeRecorder::measuringTimeChanged()
+{
+    if (analysis_) analysis_->inspector().setFull({0, double(measuringTimeMs())}, {0, 255});
+}
+
+// A finished sweep stays as a run when runs are kept.
+void TimeRecorder::sweepFinished()
+{
+    if (!analysis_->keepsRuns()) return;
+    analysis_->keepRun(std::move(recording_));
+    recording_.clear();
+}
+
+double TimeRecorder::rawY(double raw) const
+{
+    if (logarithmic_->isChecked()) return logarithmicYAt(raw, plot()->bottom(), ctx().settings.tenBitMeasurement);
+    return linearYAt(raw, plot()->bottom());
+}
+
+void TimeRecorder::paintView(QPainter& painter) const
+{
+    painter.fillRect(QRect(0, 0, plot()->right(), plot()->bottom()), Qt::black);
+    paintTimeGrid(painter);
+    for (const Run& run : analysis_->runs().runs())
+        if (run.shown) paintCurves(painter, run.recording, true);
+    paintCurves(painter, recording_, false);
+    const bool tenBit = ctx().settings.tenBitMeasurement;
+    analysis_->paintFits(painter, [&](double value, int input) -> double {
+        return rawY(InputQuantity{units_[input], tenBit}.rawOf(value));
+    });
+    const ChartInspector& inspector = analysis_->inspector();
+    painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
+    for (const ChartMarker& marker : inspector.view().visibleMarkers()) {
+        const int x = int(inspector.pixelX(marker.x));
+        painter.drawLine(x, 0, x, plot()->bottom());
+        painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
+    }
+    inspector.paintCursors(painter);
+}
+
+// The scale's horizontal lines as in the picture; vertical lines at the
+// steps of the time shown, labelled in seconds.
+void TimeRecorder::paintTimeGrid(QPainter& painter) const
+{
+    const int right = plot()->right(), bottom = plot()->bottom();
+    painter.setPen(QPen(kGridColour, 0));
+    for (const PlotLine& l : recorderGrid(right, bottom, logarithmic_->isChecked()))
+        if (l.y1 == l.y2) painter.drawLine(l.x1, l.y1, l.x2, l.y2);
+    painter.drawLine(right - 1, 0, right - 1, bottom);
+    const ChartInspector& inspector = analysis_->inspector();
+    const AxisSpan& x = inspector.view().x();
+    const AxisSpan seconds{x.low / 1000, x.high / 1000};
+    const double step = axisStep(seconds.width(), 10);
+    const int decimals = std::clamp(int(std::ceil(-std::log10(step))), 0, 3);
+    for (double t : axisTicks(seconds, 10)) {
+        const int px = int(inspector.pixelX(t * 1000));
+        painter.setPen(QPen(kGridColour, 0));
+        painter.drawLine(px, 0, px, bottom);
+        painter.setPen(QColor(200, 200, 200));
+        painter.drawText(px + 2, bottom - 4, decimalText(t, decimals) + QStringLiteral(" s"));
+    }
+}
+
+// One stroke per pixel column from the lowest to the highest reading in
+// it, joined to the next column: a day of samples costs the plot's width.
+void TimeRecorder::paintCurves(QPainter& painter, const Recording& recording, bool dimmed) const
+{
+    const int columns = plot()->right();
+    const ChartInspector& inspector = analysis_->inspector();
+    std::vector<QLineF> lines;
+    for (int i = 0; i < 4; ++i) {
+        if (!channels_[i]->isChecked()) continue;
+        const auto envelope = analogEnvelope(recording, i, inspector.view().x(), columns);
+        lines.clear();
+        std::optional<QPointF> previous;
+        for (int c = 0; c < columns; ++c) {
+            const ColumnEnvelope& e = envelope[c];
+            if (!e.any) continue;
+            if (previous) lines.emplace_back(*previous, QPointF(c, rawY(e.first)));
+            if (e.low != e.high) lines.emplace_back(QPointF(c, rawY(e.low)), QPointF(c, rawY(e.high)));
+            previous = QPointF(c, rawY(e.last));
+        }
+        QColor colour = channelColour(i);
+        if (dimmed) colour = colour.darker(220);
+        painter.setPen(QPen(colour, 0, dimmed ? Qt::DashLine : Qt::SolidLine));
+        painter.drawLines(lines.data(), int(lines.size()));
+    }
 }
 
 // The channels drawn at the moment of the export; all four when none is.
