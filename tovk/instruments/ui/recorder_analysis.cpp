@@ -52,6 +52,15 @@ RecorderAnalysis::RecorderAnalysis(PlotArea* plot, const Recording& recording, O
     setObjectName(QStringLiteral("analysis"));
     inspector_ = new ChartInspector(plot, ChartInspector::Axes::Time, this);
     inspector_->setStepper([this](double ms, int direction) { return nextSampleTime(ms, direction); });
+    // A cursor stands on a sample: its time is the time of the values read.
+    inspector_->setPicker([this](double ms, double) -> std::optional<double> {
+        if (recording_.empty()) return ms;
+        const std::size_t at = firstSampleFrom(recording_, ms);
+        const auto timeAt = [&](std::size_t i) { return double(recording_.timeOf(recording_.samples()[i])); };
+        if (at == recording_.size()) return timeAt(at - 1);
+        if (at > 0 && ms - timeAt(at - 1) <= timeAt(at) - ms) return timeAt(at - 1);
+        return timeAt(at);
+    });
     connect(inspector_, &ChartInspector::cursorsChanged, this, &RecorderAnalysis::cursorsMoved);
     table_ = new RecordingTableModel(this);
     digital_ = options.digital;
@@ -163,7 +172,11 @@ void RecorderAnalysis::buildControls(Options options)
     tableView_->setMinimumHeight(160);
     tableView_->hide();
     column->addWidget(tableView_);
-    connect(showTable_, &QPushButton::toggled, tableView_, &QWidget::setVisible);
+    connect(showTable_, &QPushButton::toggled, this, [this](bool on) {
+        table_->refresh();
+        tableView_->setVisible(on);
+        cursorsMoved();
+    });
     connect(tableView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &RecorderAnalysis::tableRowChosen);
 }

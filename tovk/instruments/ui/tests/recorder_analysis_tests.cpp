@@ -1,0 +1,292 @@
+// What the recorders add to understand a measurement, driven as a user
+// would: the wheel, clicks and keys on the plot, the readout, the table,
+// kept runs and fits.
+
+#include "tovk/instruments/ui/chart_inspector.h"
+#include "tovk/instruments/ui/plot_area.h"
+#include "tovk/instruments/ui/recorder_analysis.h"
+#include "tovk/instruments/ui/tests/instrument_bench.h"
+#include "tovk/instruments/ui/time_recorder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QWheelEvent>
+#include <QtTest>
+
+using namespace tovk;
+using tovk::testing::Bench;
+
+namespace {
+
+template <typename T>
+T* named(QWidget* dialog, const char* name)
+{
+    return dialog->findChild<T*>(QString::fromLatin1(name));
+}
+
+void wheel(QWidget* widget, QPoint at, int notches)
+{
+    QWheelEvent event(at, widget->mapToGlobal(at), {}, QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A time recorder on the scripted Kubel with input A as `a` says, a
+// single run of 10 s, started and ticked every 100 ms for `ms`. Reading
+// the four inputs takes the wire time (`readMs`), so the samples lie at
+// readMs + 100 k.
+struct RecordedSweep {
+    Bench bench{true};
+    std::unique_ptr<TimeRecorder> recorder;
+
+    explicit RecordedSweep(
+        std::uint32_t ms, std::function<int(std::uint32_t)> a = [](std::uint32_t) { return 51; })
+    {
+        bench.memory.timeRecorder.started = true;
+        bench.kubel.analog[1] = a(0);
+        recorder = std::make_unique<TimeRecorder>(*bench.ctx, nullptr);
+        QCoreApplication::processEvents(); // the posted Start
+        readMs = recorder->recording().samples().front().ms;
+        for (std::uint32_t t = 100; t <= ms; t += 100) advance(a(t));
+    }
+    void advance(int raw)
+    {
+        bench.kubel.analog[1] = raw;
+        bench.clock.advance(100 - readMs);
+        recorder->tick();
+    }
+    std::uint32_t readMs = 0;
+    PlotArea* plot() const { return recorder->plot(); }
+    ChartInspector& inspector() const { return recorder->analysis().inspector(); }
+    QString readout() const { return named<QLabel>(recorder.get(), "cursorReadout")->text(); }
+    // The plot's x for a time of the 10 s sweep.
+    int xOf(double ms) const { return int(ms * plot()->right() / 10000.0 + 0.5); }
+};
+
+} // namespace
+
+class RecorderAnalysisTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unusedTheRecorderShowsItsKeptPicture();
+    void wheelKeysAndDraggedRectangleZoomAndPan();
+    void zoomedViewFollowsTheNewestSamplesOnlyWhenItShowsThem();
+    void cursorsReadOffValuesAndTheSpanBetween();
+    void tableIsTiedToCursorOneAndCopiesAsTabSeparatedText();
+    void keptRunsAreNamedRenamedAndShownUnderTheSweep();
+    void fitsBetweenTheCursorsShowTheirFormula();
+    void newControlsHaveNamesAndAreInTheFocusOrder();
+};
+
+void RecorderAnalysisTests::unusedTheRecorderShowsItsKeptPicture()
+{
+    RecordedSweep sweep(2000);
+    QVERIFY(!sweep.plot()->hasViewPainter());
+    QCOMPARE(sweep.plot()->rendered(), sweep.plot()->image());
+    QVERIFY(!named<QTableView>(sweep.recorder.get(), "recordingTable")->isVisible());
+    QVERIFY(!named<QCheckBox>(sweep.recorder.get(), "keepRuns")->isChecked());
+}
+
+void RecorderAnalysisTests::wheelKeysAndDraggedRectangleZoomAndPan()
+{
+    RecordedSweep sweep(2000);
+    ChartInspector& in = sweep.inspector();
+    QCOMPARE(in.view().x(), (AxisSpan{0, 10000}));
+
+    // The wheel zooms about the time under the mouse.
+    const int x = sweep.xOf(2500);
+    wheel(sweep.plot(), QPoint(x, 100), 3);
+    const AxisSpan zoomed = in.view().x();
+    QVERIFY(zoomed.width() < 6000);
+    QVERIFY(std::abs(in.xAt(x) - 2500) < 30);
+    QVERIFY(sweep.plot()->hasViewPainter());
+
+    // Keys on the plot: "+" in, "-" out, arrows along, "0" all.
+    sweep.plot()->setFocus();
+    QTest::keyClick(sweep.plot(), Qt::Key_Plus);
+    QVERIFY(in.view().x().width() < zoomed.width());
+    QTest::keyClick(sweep.plot(), Qt::Key_Minus);
+    QVERIFY(std::abs(in.view().x().width() - zoomed.width()) < 1e-6);
+    const double low = in.view().x().low;
+    QTest::keyClick(sweep.plot(), Qt::Key_Right);
+    QVERIFY(std::abs(in.view().x().low - (low + zoomed.width() / 10)) < 1e-6);
+    QTest::keyClick(sweep.plot(), Qt::Key_0);
+    QCOMPARE(in.view().x(), (AxisSpan{0, 10000}));
+    QVERIFY2(!sweep.plot()->hasViewPainter(), "back to the kept picture");
+
+    // A dragged rectangle zooms to the times it spans; a right drag pans.
+    QTest::mousePress(sweep.plot(), Qt::LeftButton, {}, QPoint(sweep.xOf(1000), 50));
+    QTest::mouseMove(sweep.plot(), QPoint(sweep.xOf(2000), 150));
+    QTest::mouseRelease(sweep.plot(), Qt::LeftButton, {}, QPoint(sweep.xOf(2000), 150));
+    QVERIFY(std::abs(in.view().x().low - 1000) < 25);
+    QVERIFY(std::abs(in.view().x().high - 2000) < 25);
+    QVERIFY2(!in.cursor(0), "a drag sets no cursor");
+    const AxisSpan before = in.view().x();
+    QTest::mousePress(sweep.plot(), Qt::RightButton, {}, QPoint(300, 50));
+    QTest::mouseMove(sweep.plot(), QPoint(200, 50));
+    QTest::mouseRelease(sweep.plot(), Qt::RightButton, {}, QPoint(200, 50));
+    QVERIFY(in.view().x().low > before.low);
+    QVERIFY(std::abs(in.view().x().width() - before.width()) < 1e-6);
+
+    // "Alles zeigen" as a button.
+    named<QPushButton>(sweep.recorder.get(), "showAll")->click();
+    QCOMPARE(in.view().x(), (AxisSpan{0, 10000}));
+}
+
+void RecorderAnalysisTests::zoomedViewFollowsTheNewestSamplesOnlyWhenItShowsThem()
+{
+    RecordedSweep sweep(2000);
+    ChartInspector& in = sweep.inspector();
+    in.view().zoomToX({1000, 2500});
+    for (int i = 0; i < 10; ++i) sweep.advance(60); // on to 3 s
+    const double newest = sweep.recorder->recording().samples().back().ms;
+    QCOMPARE(in.view().x(), (AxisSpan{newest - 1500, newest}));
+    QCOMPARE(sweep.recorder->recording().samples().size(), 31u); // the sweep goes on while zoomed
+    in.view().zoomToX({0, 1000});
+    for (int i = 0; i < 5; ++i) sweep.advance(60);
+    QCOMPARE(in.view().x(), (AxisSpan{0, 1000}));
+}
+
+void RecorderAnalysisTests::cursorsReadOffValuesAndTheSpanBetween()
+{
+    // A rises by 1 per 100 ms from 51 (0,500 V).
+    RecordedSweep sweep(4000, [](std::uint32_t t) { return 51 + int(t / 100); });
+    QTest::mouseClick(sweep.plot(), Qt::LeftButton, {}, QPoint(sweep.xOf(1000), 100));
+    QCOMPARE(sweep.readout(), QStringLiteral("Cursor 1: t = 1,008 s   A = 0,598 V (61)"));
+    QTest::mouseClick(sweep.plot(), Qt::LeftButton, Qt::ControlModifier, QPoint(sweep.xOf(3000), 100));
+    QCOMPARE(sweep.readout(), QStringLiteral("Cursor 1: t = 1,008 s   A = 0,598 V (61)\n"
+                                             "Cursor 2: t = 3,008 s   A = 0,794 V (81)\n"
+                                             "Δt = 2,000 s\n"
+                                             "A: ΔU = 0,196 V   Steigung = 0,09804 V/s   Min = 0,598 V   "
+                                             "Max = 0,794 V   Mittel = 0,696 V (21 Werte)"));
+    // The plot draws both cursors: white columns where they stand.
+    const QImage shown = sweep.plot()->rendered();
+    QCOMPARE(shown.pixelColor(sweep.xOf(1000), 150), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(sweep.xOf(3000), 150 + 1), QColor(Qt::white));
+
+    // Keys: "1" picks cursor 1, "." moves it one sample on, Entf clears.
+    sweep.plot()->setFocus();
+    QTest::keyClick(sweep.plot(), Qt::Key_1);
+    QTest::keyClick(sweep.plot(), Qt::Key_Period);
+    QCOMPARE(*sweep.inspector().cursor(0), 1108.0);
+    QTest::keyClick(sweep.plot(), Qt::Key_Comma);
+    QTest::keyClick(sweep.plot(), Qt::Key_Comma);
+    QCOMPARE(*sweep.inspector().cursor(0), 908.0);
+    QTest::keyClick(sweep.plot(), Qt::Key_Delete);
+    QVERIFY(!sweep.inspector().cursor(0) && !sweep.inspector().cursor(1));
+    QVERIFY(sweep.readout().startsWith(QStringLiteral("Klick ins Diagramm")));
+}
+
+void RecorderAnalysisTests::tableIsTiedToCursorOneAndCopiesAsTabSeparatedText()
+{
+    RecordedSweep sweep(1000, [](std::uint32_t t) { return int(t / 10); });
+    auto* show = named<QPushButton>(sweep.recorder.get(), "showTable");
+    auto* table = named<QTableView>(sweep.recorder.get(), "recordingTable");
+    sweep.recorder->show();
+    show->click();
+    QVERIFY(table->isVisible());
+    QCOMPARE(table->model()->rowCount(), 11);
+    QCOMPARE(table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("A [V]"));
+    QCOMPARE(table->model()->index(3, 0).data().toString(), QStringLiteral("0,308"));
+    QCOMPARE(table->model()->index(3, 2).data().toString(), QStringLiteral("30"));
+
+    // New samples arrive as rows.
+    sweep.advance(200);
+    QCOMPARE(table->model()->rowCount(), 12);
+
+    // A row chosen sets cursor 1; a cursor set on the plot chooses its row.
+    table->selectRow(5);
+    QCOMPARE(*sweep.inspector().cursor(0), 508.0);
+    QTest::mouseClick(sweep.plot(), Qt::LeftButton, {}, QPoint(sweep.xOf(800), 100));
+    QCOMPARE(table->currentIndex().row(), 8);
+
+    table->selectRow(2);
+    table->selectionModel()->select(table->model()->index(3, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("Zeit [s]\tA [V]\tA [roh]\r\n0,208\t0,196\t20\r\n0,308\t0,294\t30\r\n"));
+}
+
+void RecorderAnalysisTests::keptRunsAreNamedRenamedAndShownUnderTheSweep()
+{
+    RecordedSweep sweep(1000);
+    named<QCheckBox>(sweep.recorder.get(), "keepRuns")->setChecked(true);
+    auto* start = control<QRadioButton>(sweep.recorder.get(), 103);
+    start->click(); // a new sweep: the old one stays as a run
+    QVERIFY(sweep.recorder->recording().samples().size() <= 1u);
+    for (int i = 0; i < 5; ++i) sweep.advance(200);
+    start->click();
+    auto* runs = named<QListWidget>(sweep.recorder.get(), "runList");
+    QCOMPARE(runs->count(), 2);
+    QCOMPARE(runs->item(0)->text(), QStringLiteral("Lauf 1"));
+    QCOMPARE(runs->item(1)->text(), QStringLiteral("Lauf 2"));
+    const RunList& kept = sweep.recorder->analysis().runs();
+    QCOMPARE(kept[0].recording.size(), 11u);
+    QVERIFY2(sweep.plot()->hasViewPainter(), "runs are drawn under the sweep");
+
+    runs->item(1)->setText(QStringLiteral("warm"));
+    QCOMPARE(QString::fromStdString(kept[1].name), QStringLiteral("warm"));
+    runs->item(0)->setText(QStringLiteral("warm")); // taken: the old name stays
+    QCOMPARE(runs->item(0)->text(), QStringLiteral("Lauf 1"));
+    runs->item(0)->setCheckState(Qt::Unchecked);
+    QVERIFY(!kept[0].shown);
+
+    runs->setCurrentRow(0);
+    named<QPushButton>(sweep.recorder.get(), "deleteRun")->click();
+    QCOMPARE(runs->count(), 1);
+    QCOMPARE(runs->item(0)->text(), QStringLiteral("warm"));
+
+    // Without "Läufe behalten", Start clears as before.
+    named<QCheckBox>(sweep.recorder.get(), "keepRuns")->setChecked(false);
+    sweep.advance(100);
+    start->click();
+    QCOMPARE(runs->count(), 1);
+}
+
+void RecorderAnalysisTests::fitsBetweenTheCursorsShowTheirFormula()
+{
+    RecordedSweep sweep(4000, [](std::uint32_t t) { return 20 + int(t / 50); }); // 2 per 100 ms
+    sweep.inspector().setCursor(0, 1000);
+    sweep.inspector().setCursor(1, 3000);
+    auto* fit = named<QComboBox>(sweep.recorder.get(), "fitKind");
+    fit->setCurrentIndex(1);
+    const auto& line = sweep.recorder->analysis().lineFits()[0];
+    QVERIFY(line);
+    QVERIFY(std::abs(line->slope - 20 * 2.5 / 255) < 1e-9); // 20 raw steps a second
+    QVERIFY(sweep.readout().endsWith(QStringLiteral("Gerade A: U(t) = 0,1961 V/s · t + 0,1945 V   R² = 1,0000")));
+    fit->setCurrentIndex(2);
+    QVERIFY2(sweep.readout().endsWith(QStringLiteral("A: keine Anpassung möglich")),
+             "a straight line is no exponential");
+    QVERIFY(sweep.plot()->hasViewPainter());
+}
+
+void RecorderAnalysisTests::newControlsHaveNamesAndAreInTheFocusOrder()
+{
+    RecordedSweep sweep(100);
+    sweep.recorder->show();
+    named<QPushButton>(sweep.recorder.get(), "showTable")->click();
+    QStringList chain;
+    QWidget* first = sweep.recorder->nextInFocusChain();
+    for (QWidget* w = first; w; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(sweep.recorder.get())) chain << w->objectName();
+        if (w->nextInFocusChain() == first) break;
+    }
+    for (const char* name : {"101", "showAll", "showTable", "fitKind", "keepRuns", "cursorReadout", "runList",
+                             "deleteRun", "recordingTable"})
+        QVERIFY2(chain.contains(QString::fromLatin1(name)), name);
+    QVERIFY(chain.indexOf(QStringLiteral("101")) < chain.indexOf(QStringLiteral("showAll")));
+    QVERIFY(!sweep.plot()->accessibleName().isEmpty());
+    QVERIFY(!named<QLabel>(sweep.recorder.get(), "cursorReadout")->accessibleName().isEmpty());
+}
+
+QTEST_MAIN(RecorderAnalysisTests)
+#include "recorder_analysis_tests.moc"
