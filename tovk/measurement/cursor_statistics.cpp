@@ -7,18 +7,26 @@
 
 namespace tovk {
 
+namespace {
+bool has(const Sample& s, int input)
+{
+    return input < 0 ? s.hasDigital() : s.hasAnalog(input);
+}
+} // namespace
+
+// input −1: the digital inputs.
 std::optional<std::size_t> nearestSample(const Recording& recording, double ms, int input)
 {
     const auto& samples = recording.samples();
     const std::size_t at = firstSampleFrom(recording, ms);
     std::optional<std::size_t> after, before;
     for (std::size_t i = at; i < samples.size(); ++i)
-        if (samples[i].hasAnalog(input)) {
+        if (has(samples[i], input)) {
             after = i;
             break;
         }
     for (std::size_t i = at; i-- > 0;)
-        if (samples[i].hasAnalog(input)) {
+        if (has(samples[i], input)) {
             before = i;
             break;
         }
@@ -72,6 +80,31 @@ std::optional<SpanStatistics> spanStatistics(const Recording& recording, double 
     // of() is linear in the raw byte, so the mean converts like a reading.
     stats.mean = quantity.of(0) + (quantity.of(255) - quantity.of(0)) * meanRaw / 255.0;
     return stats;
+}
+
+std::optional<LogicReading> logicAt(const Recording& recording, double ms)
+{
+    const auto index = nearestSample(recording, ms, -1);
+    if (!index) return std::nullopt;
+    const Sample& s = recording.samples()[*index];
+    return LogicReading{double(recording.timeOf(s)), s.digital};
+}
+
+std::array<int, 4> logicChanges(const Recording& recording, double fromMs, double toMs)
+{
+    if (fromMs > toMs) std::swap(fromMs, toMs);
+    std::array<int, 4> changes{};
+    std::optional<int> previous;
+    const auto& samples = recording.samples();
+    for (std::size_t i = firstSampleFrom(recording, fromMs); i < samples.size(); ++i) {
+        if (double(recording.timeOf(samples[i])) > toMs) break;
+        if (!samples[i].hasDigital()) continue;
+        const int pattern = samples[i].digital;
+        if (previous)
+            for (int k = 0; k < 4; ++k) changes[k] += ((pattern ^ *previous) >> k) & 1;
+        previous = pattern;
+    }
+    return changes;
 }
 
 } // namespace tovk

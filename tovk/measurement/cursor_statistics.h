@@ -3,13 +3,14 @@
 #include "tovk/measurement/recording.h"
 #include "tovk/measurement/sensor_unit.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 
 namespace tovk {
 
 // The sample nearest to `ms` (from the recording's origin) that has the
-// input; none when no sample has it.
+// analog input, or with −1 the digital inputs; none when no sample has it.
 std::optional<std::size_t> nearestSample(const Recording& recording, double ms, int input);
 
 // One input read off at a cursor.
@@ -35,5 +36,14 @@ struct SpanStatistics {
 };
 std::optional<SpanStatistics> spanStatistics(const Recording& recording, double fromMs, double toMs, int input,
                                              const InputQuantity& quantity);
+
+// The digital inputs at a cursor (the nearest sample that read them), and
+// between two cursors how often each input changed.
+struct LogicReading {
+    double ms = 0;
+    int pattern = 0;
+};
+std::optional<LogicReading> logicAt(const Recording& recording, double ms);
+std::array<int, 4> logicChanges(const Recording& recording, double fromMs, double toMs);
 
 } // namespace tovk

@@ -87,6 +87,30 @@ QString readoutText(const CursorReadout& r, std::uint8_t inputs, const SensorUni
     return lines.join(QStringLiteral("\n"));
 }
 
+QString logicReadoutText(const LogicReadout& r)
+{
+    QStringList lines;
+    const auto cursorLine = [&](int which, const std::optional<double>& ms, const std::optional<LogicReading>& at) {
+        if (!ms) return;
+        if (!at) {
+            lines << QStringLiteral("Cursor %1: kein Messwert").arg(which);
+            return;
+        }
+        QString line = QStringLiteral("Cursor %1: t = %2 s").arg(which).arg(decimalText(at->ms / 1000.0, 3));
+        for (int k = 0; k < 4; ++k) line += QStringLiteral("   Eingang %1 = %2").arg(k).arg((at->pattern >> k) & 1);
+        lines << line;
+    };
+    cursorLine(1, r.cursor1, r.at1);
+    cursorLine(2, r.cursor2, r.at2);
+    if (r.cursor1 && r.cursor2 && r.at1 && r.at2) {
+        QString line =
+            QStringLiteral("Δt = %1 s   Wechsel:").arg(decimalText(std::abs(r.at2->ms - r.at1->ms) / 1000.0, 3));
+        for (int k = 0; k < 4; ++k) line += QStringLiteral("   Eingang %1: %2").arg(k).arg(r.changes[k]);
+        lines << line;
+    }
+    return lines.join(QStringLiteral("\n"));
+}
+
 QString lineFitText(char input, const LineFit& fit, const SensorUnit& unit)
 {
     return QStringLiteral("Gerade %1: U(t) = %2 %3/s · t + %4 %3   R² = %5")

@@ -28,6 +28,15 @@ struct CursorReadout {
 };
 QString readoutText(const CursorReadout& readout, std::uint8_t inputs, const SensorUnits& units, bool tenBit);
 
+// The logger's readout: the inputs' levels at each cursor, and between
+// two cursors how often each changed.
+struct LogicReadout {
+    std::optional<double> cursor1, cursor2;
+    std::optional<LogicReading> at1, at2;
+    std::array<int, 4> changes{};
+};
+QString logicReadoutText(const LogicReadout& readout);
+
 // A fit's formula and values, for the readout and the picture.
 QString lineFitText(char input, const LineFit& fit, const SensorUnit& unit);
 QString exponentialFitText(char input, const ExponentialFit& fit, const SensorUnit& unit);

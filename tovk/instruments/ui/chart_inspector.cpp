@@ -155,7 +155,7 @@ void ChartInspector::click(QPoint at, bool second)
 // A cursor chosen by key appears in the middle of the view.
 void ChartInspector::placeActiveCursor()
 {
-    if (cursors_[active_] && view_.x().contains(*cursors_[active_])) return;
+    if (cursors_[active_] && (axes_ == Axes::Both || view_.x().contains(*cursors_[active_]))) return;
     click(QPoint(plot_->right() / 2, plot_->bottom() / 2), active_ == 1);
 }
 
@@ -167,7 +167,7 @@ void ChartInspector::stepCursor(int direction)
     }
     const std::optional<double> next = step_ ? step_(*cursors_[active_], direction) : std::nullopt;
     if (!next) return;
-    if (!view_.x().contains(*next)) {
+    if (axes_ == Axes::Time && !view_.x().contains(*next)) {
         view_.panX(*next - (direction > 0 ? view_.x().high : view_.x().low));
         emit viewChanged();
     }
@@ -280,7 +280,8 @@ void ChartInspector::paintCursors(QPainter& painter) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (int which = 0; which < 2; ++which) {
+    // On the X-Y sheet a cursor is a sample, drawn by the recorder where it lies.
+    for (int which = 0; which < 2 && axes_ == Axes::Time; ++which) {
         if (!cursors_[which] || !view_.x().contains(*cursors_[which])) continue;
         const int x = static_cast<int>(std::lround(pixelX(*cursors_[which])));
         QPen pen(kCursorColour, 0, which == 0 ? Qt::SolidLine : Qt::DashLine);

@@ -34,6 +34,7 @@ class ChartInspector : public QObject {
 public:
     enum class Axes { Time, Both };
     ChartInspector(PlotArea* plot, Axes axes, QObject* parent);
+    Axes axes() const { return axes_; }
 
     ChartView& view() { return view_; }
     const ChartView& view() const { return view_; }

@@ -2,11 +2,15 @@
 
 #include "tovk/device/device_link.h"
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/analysis_texts.h"
 #include "tovk/instruments/ui/plot_area.h"
+#include "tovk/instruments/ui/recorder_analysis.h"
+#include "tovk/measurement/chart_envelope.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -28,8 +32,70 @@ InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
                     context.memory.logger.timeIndex)
 {
     buildControls();
+    analysis_ = new RecorderAnalysis(plot(), recording_, {false, true}, this);
+    analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
+    addBelow(analysis_);
+    measuringTimeChanged();
     const InputLoggerMemory& memory = ctx().memory.logger;
     restoreSweep(memory.started, memory.continuous);
+}
+
+void InputLogger::measuringTimeChanged()
+{
+    if (analysis_) analysis_->inspector().setFull({0, double(measuringTimeMs())}, {0, 1});
+}
+
+// Each lane's level per pixel column; a column in which an input changed
+// shows the edge.
+void InputLogger::paintView(QPainter& painter) const
+{
+    const int right = plot()->right(), bottom = laneBottom();
+    painter.fillRect(QRect(0, 0, right, plot()->bottom()), Qt::black);
+    painter.setPen(QPen(kGridColour, 0));
+    for (const PlotLine& l : loggerGrid(right, bottom))
+        if (l.y1 == l.y2) painter.drawLine(l.x1, l.y1, l.x2, l.y2);
+    const ChartInspector& inspector = analysis_->inspector();
+    const AxisSpan& view = inspector.view().x();
+    const AxisSpan seconds{view.low / 1000, view.high / 1000};
+    const int decimals = std::clamp(int(std::ceil(-std::log10(axisStep(seconds.width(), 10)))), 0, 3);
+    for (double t : axisTicks(seconds, 10)) {
+        const int px = int(inspector.pixelX(t * 1000));
+        painter.setPen(QPen(kGridColour, 0));
+        painter.drawLine(px, 0, px, plot()->bottom());
+        painter.setPen(QColor(200, 200, 200));
+        painter.drawText(px + 2, 12, decimalText(t, decimals) + QStringLiteral(" s"));
+    }
+    const auto columns = logicEnvelope(recording_, view, right);
+    std::vector<QLine> lines;
+    for (int k = 0; k < 4; ++k) {
+        const int base = laneBase(k, bottom), high = base - kLoggerHigh;
+        // A level holds until it changes; after a column with an edge in
+        // it, the next column tells the level it changed to.
+        std::optional<int> lastLevel;
+        int lastX = 0;
+        bool afterEdge = false;
+        for (int c = 0; c < right; ++c) {
+            const LogicColumn& column = columns[c];
+            if (!column.any) continue;
+            const bool anyHigh = (column.high >> k) & 1, allHigh = (column.allHigh >> k) & 1;
+            const bool edge = anyHigh != allHigh;
+            const int level = allHigh ? high : base;
+            if (lastLevel) {
+                const int held = afterEdge && !edge ? level : *lastLevel;
+                lines.emplace_back(lastX, held, c, held);
+                if (edge || held != level) lines.emplace_back(c, base, c, high);
+            } else if (edge) {
+                lines.emplace_back(c, base, c, high);
+            }
+            lines.emplace_back(c, level, c, level);
+            if (!edge || !lastLevel) lastLevel = level;
+            afterEdge = edge;
+            lastX = c;
+        }
+    }
+    painter.setPen(QPen(traceColour(), 0));
+    painter.drawLines(lines.data(), int(lines.size()));
+    inspector.paintCursors(painter);
 }
 
 void InputLogger::buildControls()
@@ -88,6 +154,7 @@ void InputLogger::tick()
         Sample sample = timedSample();
         sample.setDigital(pattern);
         recording_.append(sample);
+        analysis_->samplesAdded(double(sample.ms));
         if (x >= plot()->right() && endSweep()) return;
     }
     lastX_ = x;

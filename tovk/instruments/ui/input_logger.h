@@ -4,6 +4,8 @@
 
 namespace tovk {
 
+class RecorderAnalysis;
+
 // Draws the four digital inputs as logic traces over time, one lane each,
 // with the sweep of the time recorder.
 class InputLogger : public SweepRecorder {
@@ -18,15 +20,21 @@ public:
     RecorderExport exportData() const override;
 
     static QColor traceColour() { return {255, 255, 0}; }
+    RecorderAnalysis& analysis() { return *analysis_; }
 
 protected:
     void applicationActivationChanged() override;
     void done(int result) override;
     void drawGrid() override;
+    void measuringTimeChanged() override;
 
 private:
     void buildControls();
     void takeOverSettings();
+    // The lanes drawn from the data for a zoomed view or cursors.
+    void paintView(QPainter& painter) const;
+
+    RecorderAnalysis* analysis_ = nullptr;
 
     QWidget* picture_ = nullptr; // the plot with its lane labels
 };

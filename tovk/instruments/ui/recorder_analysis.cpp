@@ -50,7 +50,8 @@ RecorderAnalysis::RecorderAnalysis(PlotArea* plot, const Recording& recording, O
     : QWidget(parent), plot_(plot), recording_(recording)
 {
     setObjectName(QStringLiteral("analysis"));
-    inspector_ = new ChartInspector(plot, ChartInspector::Axes::Time, this);
+    inspector_ =
+        new ChartInspector(plot, options.sheet ? ChartInspector::Axes::Both : ChartInspector::Axes::Time, this);
     inspector_->setStepper([this](double ms, int direction) { return nextSampleTime(ms, direction); });
     // A cursor stands on a sample: its time is the time of the values read.
     inspector_->setPicker([this](double ms, double) -> std::optional<double> {
@@ -378,6 +379,16 @@ void RecorderAnalysis::updateReadout()
     r.cursor2 = inspector_->cursor(1);
     if (!r.cursor1 && !r.cursor2) {
         readout_->setText(QStringLiteral("Klick ins Diagramm setzt Cursor 1, Strg+Klick Cursor 2."));
+        return;
+    }
+    if (digital_) {
+        LogicReadout logic;
+        logic.cursor1 = r.cursor1;
+        logic.cursor2 = r.cursor2;
+        if (r.cursor1) logic.at1 = logicAt(recording_, *r.cursor1);
+        if (r.cursor2) logic.at2 = logicAt(recording_, *r.cursor2);
+        if (r.cursor1 && r.cursor2) logic.changes = logicChanges(recording_, *r.cursor1, *r.cursor2);
+        readout_->setText(logicReadoutText(logic));
         return;
     }
     for (int i = 0; i < 4; ++i) {

@@ -36,6 +36,7 @@ public:
     struct Options {
         bool runsAndFits = false; // the time recorder's analog sweeps
         bool digital = false;     // the logger's lanes in the table
+        bool sheet = false;       // the X-Y recorder: both axes zoom
     };
     RecorderAnalysis(PlotArea* plot, const Recording& recording, Options options, QWidget* parent);
 

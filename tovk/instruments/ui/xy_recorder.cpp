@@ -3,7 +3,10 @@
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/analysis_texts.h"
 #include "tovk/instruments/ui/plot_area.h"
+#include "tovk/instruments/ui/recorder_analysis.h"
+#include "tovk/measurement/cursor_statistics.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -39,6 +42,12 @@ XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
                      330)
 {
     buildControls();
+    analysis_ = new RecorderAnalysis(sheet_, recording_, {false, false, true}, this);
+    analysis_->inspector().setFull({0, 255}, {0, 255});
+    analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
+    analysis_->inspector().setPicker([this](double x, double y) { return nearestPoint(x, y); });
+    analysis_->setInputs(pairInputs(), SensorUnits{}, ctx().settings.tenBitMeasurement);
+    addBelow(analysis_);
     setFocus();
     newSheet(ctx().memory.xyRecorder.grid);
     x_ = y_ = 0;
@@ -117,8 +126,10 @@ void XyRecorder::buildControls()
     inputColumn->addWidget(pairCD_);
     // The previous readings stay, so the first segment after a switch joins
     // the old pair's last point.
-    connect(pairGroup, &QButtonGroup::buttonClicked, this,
-            [this] { ctx().memory.xyRecorder.pairCD = pairCD_->isChecked(); });
+    connect(pairGroup, &QButtonGroup::buttonClicked, this, [this] {
+        ctx().memory.xyRecorder.pairCD = pairCD_->isChecked();
+        analysis_->setInputs(pairInputs(), SensorUnits{}, ctx().settings.tenBitMeasurement);
+    });
 
     // Kept from the template without function: the point counter.
     pointCount_ = new QLabel(QStringLiteral("000"), this);
@@ -139,6 +150,7 @@ void XyRecorder::newSheet(bool grid)
 {
     pointCount_->setText(QStringLiteral("000"));
     recording_.clear();
+    if (analysis_) analysis_->recordingReset();
     recorderClock_.restart();
     sheet_->fill(Qt::black);
     if (grid) drawGrid();
@@ -159,8 +171,12 @@ void XyRecorder::drawGrid()
 void XyRecorder::drawCrossHair(QPainter& painter) const
 {
     if (!crossHairOn_->isChecked()) return;
-    const int x = sheetX(x_, sheet_->right());
-    const int y = sheetY(y_, sheet_->bottom()) - 1;
+    int x = sheetX(x_, sheet_->right());
+    int y = sheetY(y_, sheet_->bottom()) - 1;
+    if (sheet_->hasViewPainter()) {
+        x = int(analysis_->inspector().pixelX(x_));
+        y = int(analysis_->inspector().pixelY(y_));
+    }
     painter.setPen(QPen(kRed, 0));
     painter.drawLine(x, 0, x, sheet_->bottom());
     painter.setPen(QPen(kGreen, 0));
@@ -185,7 +201,12 @@ void XyRecorder::tick()
                          kTrace);
         record(x, y);
     }
-    if (crossHairOn_->isChecked()) sheet_->update(); // the cross-hair moves over the whole sheet
+    if (crossHairOn_->isChecked()) { // the cross-hair moves over the whole sheet
+        if (sheet_->hasViewPainter())
+            analysis_->inspector().dataChanged();
+        else
+            sheet_->update();
+    }
     previousX_ = x;
     previousY_ = y;
 }
@@ -197,6 +218,81 @@ void XyRecorder::record(int x, int y)
     sample.setAnalog(first, x);
     sample.setAnalog(first + 1, y);
     recording_.append(sample);
+    analysis_->samplesAdded(double(sample.ms));
+}
+
+std::uint8_t XyRecorder::pairInputs() const
+{
+    return pairCD_->isChecked() ? 0b1100 : 0b0011;
+}
+
+// The point of the trace nearest a click, on the screen's scale; its time
+// is the cursor's.
+std::optional<double> XyRecorder::nearestPoint(double x, double y) const
+{
+    const ChartInspector& in = analysis_->inspector();
+    const double px = in.pixelX(x), py = in.pixelY(y);
+    std::optional<double> best;
+    double bestDistance = 0;
+    for (const Sample& s : recording_.samples()) {
+        const int first = s.hasAnalog(0) ? 0 : 2;
+        if (!s.hasAnalog(first) || !s.hasAnalog(first + 1)) continue;
+        const double dx = in.pixelX(s.analog[first]) - px, dy = in.pixelY(s.analog[first + 1]) - py;
+        const double distance = dx * dx + dy * dy;
+        if (!best || distance < bestDistance) {
+            best = double(recording_.timeOf(s));
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The trace as lines between its points, skipping points that fall on the
+// pixel already drawn; the cursors as rings on their points.
+void XyRecorder::paintView(QPainter& painter) const
+{
+    const ChartInspector& in = analysis_->inspector();
+    painter.fillRect(QRect(0, 0, sheet_->right(), sheet_->bottom()), Qt::black);
+    if (ctx().memory.xyRecorder.grid) {
+        painter.setPen(QPen(kGrid, 0));
+        const double step = axisStep(in.view().x().width() * 2.5 / 255, 10) * 255 / 2.5;
+        for (double v : axisTicks(in.view().x(), int(in.view().x().width() / step + 0.5))) {
+            const int px = int(in.pixelX(v));
+            painter.drawLine(px, 0, px, sheet_->bottom());
+            painter.drawText(px + 2, sheet_->bottom() - 4, decimalText(v * 2.5 / 255, 2) + QStringLiteral(" V"));
+        }
+        for (double v : axisTicks(in.view().y(), int(in.view().y().width() / step + 0.5))) {
+            const int py = int(in.pixelY(v));
+            painter.drawLine(0, py, sheet_->right(), py);
+            painter.drawText(2, py - 2, decimalText(v * 2.5 / 255, 2) + QStringLiteral(" V"));
+        }
+    }
+    std::vector<QLineF> lines;
+    std::optional<QPointF> last;
+    for (const Sample& s : recording_.samples()) {
+        const int first = s.hasAnalog(0) ? 0 : 2;
+        if (!s.hasAnalog(first) || !s.hasAnalog(first + 1)) continue;
+        const QPointF point(in.pixelX(s.analog[first]), in.pixelY(s.analog[first + 1]));
+        if (last && std::abs(point.x() - last->x()) < 1 && std::abs(point.y() - last->y()) < 1) continue;
+        if (last) lines.emplace_back(*last, point);
+        last = point;
+    }
+    painter.setPen(QPen(kTrace, 0));
+    painter.drawLines(lines.data(), int(lines.size()));
+    for (int which = 0; which < 2; ++which) {
+        const auto cursor = in.cursor(which);
+        if (!cursor) continue;
+        const auto index = nearestSample(recording_, *cursor, xChannel() - 1);
+        if (!index) continue;
+        const Sample& s = recording_.samples()[*index];
+        const int first = s.hasAnalog(0) ? 0 : 2;
+        const QPointF point(in.pixelX(s.analog[first]), in.pixelY(s.analog[first + 1]));
+        painter.setPen(QPen(Qt::white, 0, which == 0 ? Qt::SolidLine : Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(point, 5, 5);
+        painter.drawText(point + QPointF(7, -7), QString::number(which + 1));
+    }
+    in.paintCursors(painter);
 }
 
 // The inputs of every pair that drew on this sheet; a switch of the pair

@@ -2,12 +2,15 @@
 
 #include "tovk/instruments/ui/recorder_dialog.h"
 
+#include <optional>
+
 class QLabel;
 class QRadioButton;
 
 namespace tovk {
 
 class PlotArea;
+class RecorderAnalysis;
 
 // Plots input A (or C) horizontally against B (or D) vertically like a pen
 // plotter. The trace lives on a sheet that survives repaints; an optional
@@ -21,6 +24,7 @@ public:
     void tick() override;
 
     PlotArea* sheet() const { return sheet_; }
+    RecorderAnalysis& analysis() { return *analysis_; }
     // The recording holds the points of the trace on the current sheet,
     // timed from the sheet's start.
     RecorderExport exportData() const override;
@@ -33,6 +37,12 @@ private:
     void drawCrossHair(QPainter& painter) const;
     int xChannel() const;
     void record(int x, int y);
+    // The trace drawn from the data for a zoomed view or cursors.
+    void paintView(QPainter& painter) const;
+    std::optional<double> nearestPoint(double x, double y) const;
+    std::uint8_t pairInputs() const;
+
+    RecorderAnalysis* analysis_ = nullptr;
 
     PlotArea* sheet_ = nullptr;
     QLabel* xText_ = nullptr;

@@ -127,6 +127,23 @@ TEST(CursorStatistics, ReadingsAtTheNearestSampleAndBetweenTheCursors)
     EXPECT_FALSE(spanStatistics(r, 100, 100, 0, volts)->slopePerSecond) << "one sample has no slope";
 }
 
+TEST(CursorStatistics, DigitalInputsAtACursorAndTheirChanges)
+{
+    Recording r;
+    const int patterns[] = {0b0000, 0b0001, 0b0011, 0b0001, 0b0001};
+    for (int i = 0; i < 5; ++i) {
+        Sample s;
+        s.ms = std::uint32_t(i * 100);
+        s.setDigital(patterns[i]);
+        r.append(s);
+    }
+    EXPECT_EQ(logicAt(r, 220)->pattern, 0b0011);
+    EXPECT_EQ(logicAt(r, 220)->ms, 200);
+    EXPECT_EQ(logicChanges(r, 400, 0), (std::array<int, 4>{1, 2, 0, 0}));
+    EXPECT_EQ(logicChanges(r, 150, 400), (std::array<int, 4>{0, 1, 0, 0})) << "the change before 150 ms is outside";
+    EXPECT_FALSE(logicAt(Recording(), 0));
+}
+
 TEST(CursorStatistics, InAUnitWithANegativeFactor)
 {
     Recording r;
