@@ -14,6 +14,7 @@
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/ui/instruments.h"
+#include "tovk/instruments/ui/measurement_opener.h"
 #include "tovk/program/ui/program_editor.h"
 #include "tovk/resources/pictures.h"
 #include "tovk/shell/dialog_layer.h"
@@ -47,6 +48,7 @@ struct Options {
     QString settingsFile; // empty: TOVKUB.INI beside the program
     int openCommand = 0;  // menu command run once the window is shown
     bool listPorts = false;
+    QString measurementFile; // a CSV named on the command line, opened in its recorder
 };
 
 // The instruments by their short names, for --open.
@@ -90,12 +92,15 @@ Options parseOptions(const QCoreApplication& app)
         QStringLiteral("list-ports"),
         QStringLiteral("Die vorhandenen seriellen Schnittstellen und COM1 … COM4 zeigen und beenden."));
     parser.addOptions({simulate, port, settings, open, listPorts});
+    parser.addPositionalArgument(QStringLiteral("DATEI.csv"), QStringLiteral("eine Messung, die geöffnet wird"));
     parser.process(app);
 
     Options options;
     options.simulate = parser.isSet(simulate);
     options.listPorts = parser.isSet(listPorts);
     options.settingsFile = parser.value(settings);
+    for (const QString& file : parser.positionalArguments())
+        if (file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) options.measurementFile = file;
     if (parser.isSet(port)) {
         const int number = kubel::serial::comPortNumber(parser.value(port).toStdString());
         if (number == 0) failUsage(QStringLiteral("--port erwartet COM1, COM2, COM3 oder COM4."));
@@ -124,6 +129,8 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
         const Open open = instrument.second;
         window.setInstrumentOpener(instrument.first, [&context, open](QWidget* parent) { open(context, parent); });
     }
+    window.setInstrumentOpener(tovk::mainmenu::kOpenMeasurement,
+                               [&context](QWidget* parent) { tovk::chooseAndOpenMeasurement(context, parent); });
 }
 
 // The settings beside the program, or in the file --settings names.
@@ -218,6 +225,10 @@ int main(int argc, char* argv[])
     window.showMaximized();
     if (options.openCommand != 0)
         QTimer::singleShot(0, &window, [&window, &options] { window.command(options.openCommand); });
+    if (!options.measurementFile.isEmpty())
+        QTimer::singleShot(0, &window, [&window, &context, &options] {
+            tovk::openMeasurementFile(context, &window, options.measurementFile);
+        });
 
     const int result = app.exec();
     startLink.save(settings, link);

@@ -13,6 +13,13 @@ std::size_t firstSampleFrom(const Recording& recording, double ms)
     return static_cast<std::size_t>(it - samples.begin());
 }
 
+std::optional<AxisSpan> timeSpan(const Recording& recording)
+{
+    if (recording.empty()) return std::nullopt;
+    return AxisSpan{double(recording.timeOf(recording.samples().front())),
+                    double(recording.timeOf(recording.samples().back()))};
+}
+
 namespace {
 
 // The sample index at which each column begins; columns + 1 entries.

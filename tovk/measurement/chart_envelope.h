@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tovk {
@@ -12,6 +13,9 @@ namespace tovk {
 // The index of the first sample at or after `ms` on the recording's time
 // axis (from its origin); size() when there is none.
 std::size_t firstSampleFrom(const Recording& recording, double ms);
+
+// The times the recording spans, from its origin; none when empty.
+std::optional<AxisSpan> timeSpan(const Recording& recording);
 
 // The readings of one analog input that fall into one pixel column: the
 // lowest and highest raw value, and the first and last, so that columns

@@ -8,20 +8,28 @@
 
 namespace tovk {
 
-bool writeMeasurement(const Measurement& m, const CsvWriter::Sink& sink, const CsvProgress& progress)
+MeasurementView viewOf(const Measurement& m)
+{
+    MeasurementView view{m.format, m.columns, m.tenBit, m.note, m.head, {}, &m.wallClock};
+    for (const Recording& r : m.recordings) view.recordings.push_back(&r);
+    return view;
+}
+
+bool writeMeasurement(const MeasurementView& m, const CsvWriter::Sink& sink, const CsvProgress& progress)
 {
     std::size_t rows = 0, total = 0, written = 0;
-    for (const Recording& r : m.recordings) total += r.size();
+    for (const Recording* r : m.recordings) total += r->size();
     CsvWriter writer(m.format, m.columns, m.tenBit, sink);
     writer.setHead(m.head);
     if (!writer.writeHeader(m.note)) return false;
     for (std::size_t r = 0; r < m.recordings.size(); ++r) {
-        const Recording& recording = m.recordings[r];
+        const Recording& recording = *m.recordings[r];
         writer.setRun(r < m.head.runs.size() ? m.head.runs[r] : std::string());
         writer.setTimeOrigin(recording.origin());
         for (const Sample& sample : recording.samples()) {
-            const std::string_view clock =
-                m.columns.wallClock && rows < m.wallClock.size() ? std::string_view(m.wallClock[rows]) : "";
+            const std::string_view clock = m.columns.wallClock && m.wallClock && rows < m.wallClock->size()
+                                               ? std::string_view((*m.wallClock)[rows])
+                                               : "";
             if (!writer.writeRow(sample, clock)) return false;
             ++rows;
             if (progress && ++written % 65536 == 0 && !progress(written, total)) return false;
@@ -31,6 +39,11 @@ bool writeMeasurement(const Measurement& m, const CsvWriter::Sink& sink, const C
 }
 
 std::string measurementCsv(const Measurement& measurement)
+{
+    return measurementCsv(viewOf(measurement));
+}
+
+std::string measurementCsv(const MeasurementView& measurement)
 {
     std::string text;
     (void)writeMeasurement(measurement, [&text](std::string_view line) {

@@ -38,13 +38,28 @@ struct Measurement {
     std::vector<std::string> wallClock;
 };
 
-// Told how many bytes of how many are done; false stops the work.
+// Told how many of how many (bytes read, rows written) are done; false
+// stops the work.
 using CsvProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// What a recorder exports: a measurement whose recordings stay where they
+// are (the runs kept, the current sweep), for writing without a copy.
+struct MeasurementView {
+    CsvFormat format;
+    CsvColumns columns;
+    bool tenBit = false;
+    std::string note;
+    CsvHead head;
+    std::vector<const Recording*> recordings; // as Measurement::recordings
+    const std::vector<std::string>* wallClock = nullptr;
+};
+MeasurementView viewOf(const Measurement& measurement);
 
 // Writes the measurement through `sink` a line at a time. False when the
 // sink refused a line or the progress said stop.
-[[nodiscard]] bool writeMeasurement(const Measurement& measurement, const CsvWriter::Sink& sink,
+[[nodiscard]] bool writeMeasurement(const MeasurementView& measurement, const CsvWriter::Sink& sink,
                                     const CsvProgress& progress = {});
+std::string measurementCsv(const MeasurementView& measurement);
 std::string measurementCsv(const Measurement& measurement);
 
 struct MeasurementRead {

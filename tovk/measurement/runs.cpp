@@ -8,9 +8,8 @@ std::size_t RunList::keep(Recording recording)
 {
     if (recording.empty()) return 0;
     const std::size_t pushedOut = makeRoom(recording.size());
-    std::string name;
-    do name = "Lauf " + std::to_string(nextNumber_++);
-    while (nameInUse(name));
+    std::string name = nextName();
+    nextNumber_ = std::stoi(name.substr(5)) + 1;
     runs_.push_back({std::move(name), std::move(recording), true});
     return pushedOut;
 }
@@ -40,6 +39,14 @@ bool RunList::rename(std::size_t index, const std::string& name)
     if (nameInUse(name)) return false;
     runs_[index].name = name;
     return true;
+}
+
+std::string RunList::nextName() const
+{
+    for (int n = nextNumber_;; ++n) {
+        std::string name = "Lauf " + std::to_string(n);
+        if (!nameInUse(name)) return name;
+    }
 }
 
 bool RunList::nameInUse(const std::string& name) const

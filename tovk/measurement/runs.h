@@ -37,6 +37,8 @@ public:
     // run has: a CSV tells its runs apart by name.
     bool rename(std::size_t index, const std::string& name);
     bool nameInUse(const std::string& name) const;
+    // The name the next kept run gets.
+    std::string nextName() const;
     void setShown(std::size_t index, bool shown);
     void remove(std::size_t index);
     // Nothing kept; the numbering begins again at "Lauf 1".

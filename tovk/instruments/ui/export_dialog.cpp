@@ -157,6 +157,11 @@ CsvFormat ExportDialog::csvFormat() const
 
 std::string ExportDialog::csvText() const
 {
+    if (what_.measurement) {
+        MeasurementView measurement = what_.measurement();
+        measurement.format = csvFormat();
+        return measurementCsv(measurement);
+    }
     return recordingCsv(what_.recording, csvFormat(), what_.columns, what_.tenBit);
 }
 

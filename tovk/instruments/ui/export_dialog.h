@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tovk/measurement/csv_writer.h"
+#include "tovk/measurement/measurement_csv.h"
 
 #include <QDialog>
 #include <QImage>
@@ -25,6 +26,9 @@ struct RecorderExport {
     bool tenBit = false;
     QWidget* picture = nullptr;
     QString baseName; // suggested file name without suffix
+    // When set, the CSV is this measurement (runs, sensor units, fits in its
+    // head) instead of the plain recording; the dialog's format applies.
+    std::function<MeasurementView()> measurement = {};
 };
 
 // Saves a recorder's data as CSV and its picture as PNG (at the size shown

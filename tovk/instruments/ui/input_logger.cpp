@@ -42,7 +42,9 @@ InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
 
 void InputLogger::measuringTimeChanged()
 {
-    if (analysis_) analysis_->inspector().setFull({0, double(measuringTimeMs())}, {0, 1});
+    if (!analysis_) return;
+    analysis_->inspector().setFull({0, double(measuringTimeMs())}, {0, 1});
+    analysis_->setDrawnFromData(false);
 }
 
 // Each lane's level per pixel column; a column in which an input changed
@@ -171,6 +173,21 @@ void InputLogger::applicationActivationChanged()
 RecorderExport InputLogger::exportData() const
 {
     return {recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber")};
+}
+
+void InputLogger::showMeasurement(Measurement m)
+{
+    run().stop->setChecked(true);
+    if (m.recordings.empty()) return;
+    recording_ = std::move(m.recordings.back());
+    m.recordings.pop_back();
+    lastX_ = plot()->right();
+    AxisSpan span{0, double(measuringTimeMs())};
+    if (const auto s = timeSpan(recording_)) span = {std::min(span.low, s->low), std::max(span.high, s->high)};
+    analysis_->inspector().setFull(span, {0, 1});
+    analysis_->inspector().showAll();
+    analysis_->setDrawnFromData(true);
+    analysis_->recordingReset();
 }
 
 void InputLogger::takeOverSettings()

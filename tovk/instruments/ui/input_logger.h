@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tovk/instruments/ui/sweep_recorder.h"
+#include "tovk/measurement/measurement_csv.h"
 
 namespace tovk {
 
@@ -18,6 +19,7 @@ public:
 
     int laneBottom() const;
     RecorderExport exportData() const override;
+    void showMeasurement(Measurement measurement);
 
     static QColor traceColour() { return {255, 255, 0}; }
     RecorderAnalysis& analysis() { return *analysis_; }

@@ -3,6 +3,7 @@
 #include "tovk/instruments/ui/analysis_texts.h"
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/measurement/chart_envelope.h"
+#include "tovk/measurement/csv_writer.h"
 #include "tovk/measurement/cursor_statistics.h"
 
 #include <QApplication>
@@ -202,8 +203,7 @@ void RecorderAnalysis::samplesAdded(double endMs)
 void RecorderAnalysis::recordingReset()
 {
     table_->refresh();
-    lineFits_ = {};
-    exponentialFits_ = {};
+    updateFits();
     inspector_->dataChanged();
     updateReadout();
 }
@@ -365,6 +365,79 @@ void RecorderAnalysis::paintFits(QPainter& painter, const std::function<double(d
         painter.drawPolyline(curve);
     }
     painter.restore();
+}
+
+std::string RecorderAnalysis::currentRunName() const
+{
+    return currentName_.empty() || runs_.nameInUse(currentName_) ? runs_.nextName() : currentName_;
+}
+
+MeasurementView RecorderAnalysis::measurement(const std::string& recorder, CsvColumns columns, bool& plain) const
+{
+    MeasurementView m;
+    m.columns = columns;
+    m.tenBit = tenBit_;
+    m.note = droppedSamplesNote(recording_);
+    m.head.recorder = recorder;
+    for (int i = 0; i < 4; ++i)
+        if ((columns.analog >> i) & 1u) m.head.units[i] = units_[i];
+    const bool withRuns = !runs_.empty();
+    if (withRuns) {
+        for (const Run& run : runs_.runs()) {
+            if (!run.shown) continue;
+            m.head.runs.push_back(run.name);
+            m.recordings.push_back(&run.recording);
+        }
+        if (!recording_.empty()) {
+            m.head.runs.push_back(currentRunName());
+            m.recordings.push_back(&recording_);
+        }
+    } else {
+        m.recordings.push_back(&recording_);
+    }
+    const auto c1 = inspector_->cursor(0), c2 = inspector_->cursor(1);
+    for (int i = 0; i < 4 && c1 && c2; ++i) {
+        CsvFit fit;
+        fit.run = withRuns ? currentRunName() : std::string();
+        fit.input = i;
+        fit.fromS = std::min(*c1, *c2) / 1000;
+        fit.toS = std::max(*c1, *c2) / 1000;
+        if (lineFits_[i]) {
+            fit.kind = CsvFit::Kind::Line;
+            fit.values = {lineFits_[i]->slope, lineFits_[i]->intercept, lineFits_[i]->r2};
+        } else if (exponentialFits_[i]) {
+            fit.kind = CsvFit::Kind::Exponential;
+            fit.values = {exponentialFits_[i]->uStart, exponentialFits_[i]->uEnd, exponentialFits_[i]->tau,
+                          exponentialFits_[i]->r2};
+        } else {
+            continue;
+        }
+        m.head.fits.push_back(std::move(fit));
+    }
+    bool units = false;
+    for (const SensorUnit& u : m.head.units) units = units || !u.isVolts();
+    plain = !withRuns && !units && m.head.fits.empty();
+    return m;
+}
+
+void RecorderAnalysis::showMeasurement(Measurement& m)
+{
+    runs_.clear();
+    for (std::size_t r = 0; r < m.recordings.size() && r < m.head.runs.size(); ++r)
+        runs_.keepNamed(m.head.runs[r], std::move(m.recordings[r]));
+    currentName_ = m.head.runs.empty() ? std::string() : m.head.runs.back();
+    if (keepRuns_) keepRuns_->setChecked(!m.head.runs.empty());
+    fillRunList();
+    units_ = m.head.units;
+    tenBit_ = m.tenBit;
+    inspector_->clearCursors();
+    if (!m.head.fits.empty()) {
+        const CsvFit& fit = m.head.fits.front();
+        setFitKind(fit.kind == CsvFit::Kind::Line ? FitKind::Line : FitKind::Exponential);
+        // Cursors stand on samples, at whole milliseconds.
+        inspector_->setCursor(0, std::round(fit.fromS * 1000));
+        inspector_->setCursor(1, std::round(fit.toS * 1000));
+    }
 }
 
 QString RecorderAnalysis::readout() const

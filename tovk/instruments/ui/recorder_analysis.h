@@ -3,6 +3,7 @@
 #include "tovk/instruments/ui/chart_inspector.h"
 #include "tovk/instruments/ui/recording_table_model.h"
 #include "tovk/measurement/fits.h"
+#include "tovk/measurement/measurement_csv.h"
 #include "tovk/measurement/runs.h"
 #include "tovk/measurement/sensor_unit.h"
 
@@ -74,6 +75,22 @@ public:
     // The fit lines as text, one per input (the readout's last lines).
     QStringList fitTexts() const;
 
+    // The measurement to export: the shown runs and the current recording
+    // as runs when runs are kept, the sensor units and the fits in the
+    // head. `plain` when none of that is in use and the recorder is
+    // known from the columns: the CSV then keeps its plain form.
+    MeasurementView measurement(const std::string& recorder, CsvColumns columns, bool& plain) const;
+    // The name the current recording carries among the runs.
+    std::string currentRunName() const;
+    // A measurement read from a file, whose last recording the recorder
+    // has already taken as its current one: the others are kept as runs,
+    // the units are the file's, and the cursors and the kind of the first
+    // fit are set again (the fit is computed anew from the samples).
+    void showMeasurement(Measurement& measurement);
+    // Whether the plot is drawn from the data whatever the view (a
+    // reopened measurement has no kept picture).
+    void setDrawnFromData(bool on) { inspector_->setDrawnFromData(on); }
+
     // The readout's text, updated when the cursors move or the data stop.
     QString readout() const;
     void updateReadout();
@@ -103,6 +120,7 @@ private:
     QListWidget* runList_ = nullptr;
     QPushButton* deleteRun_ = nullptr;
     RunList runs_;
+    std::string currentName_; // from a reopened file; empty: the next run's
     std::uint8_t inputs_ = 0;
     SensorUnits units_;
     bool tenBit_ = false;

@@ -241,6 +241,7 @@ void TimeRecorder::buildAnalysis()
 {
     units_ = readSensorUnits(ctx().settings.settingsFile);
     analysis_ = new RecorderAnalysis(plot(), recording_, {true, false}, this);
+    analysis_->setInputs(0, units_, ctx().settings.tenBitMeasurement);
     analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
     addBelow(analysis_);
     measuringTimeChanged();
@@ -259,7 +260,7 @@ std::uint8_t TimeRecorder::drawnInputs() const
 void TimeRecorder::inputsChanged()
 {
     const std::uint8_t drawn = drawnInputs();
-    analysis_->setInputs(drawn, units_, ctx().settings.tenBitMeasurement);
+    analysis_->setInputs(drawn, units_, analysis_->tenBit());
     std::optional<SensorUnit> shared;
     bool same = true;
     for (int i = 0; i < 4; ++i) {
@@ -275,7 +276,9 @@ void TimeRecorder::inputsChanged()
 
 void TimeRecorder::measuringTimeChanged()
 {
-    if (analysis_) analysis_->inspector().setFull({0, double(measuringTimeMs())}, {0, 255});
+    if (!analysis_) return;
+    analysis_->inspector().setFull({0, double(measuringTimeMs())}, {0, 255});
+    analysis_->setDrawnFromData(!analysis_->runs().empty());
 }
 
 // A finished sweep stays as a run when runs are kept.
@@ -368,8 +371,40 @@ RecorderExport TimeRecorder::exportData() const
     std::uint8_t drawn = 0;
     for (int i = 0; i < 4; ++i)
         if (channels_[i]->isChecked()) drawn |= static_cast<std::uint8_t>(1u << i);
-    return {recording_, CsvColumns::analogInputs(drawn ? drawn : 0b1111), ctx().settings.tenBitMeasurement, picture_,
-            QStringLiteral("Zeit-Schreiber")};
+    const CsvColumns columns = CsvColumns::analogInputs(drawn ? drawn : 0b1111);
+    RecorderExport what{recording_, columns, analysis_->tenBit(), picture_, QStringLiteral("Zeit-Schreiber")};
+    bool plain = true;
+    (void)analysis_->measurement("Zeit-Schreiber", columns, plain);
+    if (!plain)
+        what.measurement = [this, columns] {
+            bool ignored = false;
+            return analysis_->measurement("Zeit-Schreiber", columns, ignored);
+        };
+    return what;
+}
+
+void TimeRecorder::showMeasurement(Measurement m)
+{
+    stop();
+    if (m.recordings.empty()) return;
+    recording_ = std::move(m.recordings.back());
+    m.recordings.pop_back();
+    lastX_ = plot()->right(); // Start clears the plot, as after a sweep
+    for (int i = 0; i < 4; ++i) channels_[i]->setChecked((m.columns.analog >> i) & 1u);
+    units_ = m.head.units;
+    analysis_->setInputs(drawnInputs(), units_, m.tenBit);
+    analysis_->showMeasurement(m);
+    inputsChanged();
+    AxisSpan span{0, double(measuringTimeMs())};
+    const auto widen = [&span](const Recording& r) {
+        if (const auto s = timeSpan(r)) span = {std::min(span.low, s->low), std::max(span.high, s->high)};
+    };
+    widen(recording_);
+    for (const Run& run : analysis_->runs().runs()) widen(run.recording);
+    analysis_->inspector().setFull(span, {0, 255});
+    analysis_->inspector().showAll();
+    analysis_->setDrawnFromData(true);
+    analysis_->recordingReset();
 }
 
 void TimeRecorder::stop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tovk/instruments/ui/sweep_recorder.h"
+#include "tovk/measurement/measurement_csv.h"
 #include "tovk/measurement/sensor_unit.h"
 
 #include <array>
@@ -25,6 +26,8 @@ public:
 
     int sweepPosition() const { return lastX_; }
     RecorderExport exportData() const override;
+    // Shows a measurement read from a file, stopped, for analysis.
+    void showMeasurement(Measurement measurement);
 
     static QColor channelColour(int channel);
     RecorderAnalysis& analysis() { return *analysis_; }

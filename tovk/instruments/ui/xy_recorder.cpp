@@ -148,6 +148,10 @@ int XyRecorder::xChannel() const
 
 void XyRecorder::newSheet(bool grid)
 {
+    if (analysis_) {
+        analysis_->setDrawnFromData(false);
+        startSampling(); // after a reopened measurement
+    }
     pointCount_->setText(QStringLiteral("000"));
     recording_.clear();
     if (analysis_) analysis_->recordingReset();
@@ -302,8 +306,29 @@ RecorderExport XyRecorder::exportData() const
     std::uint8_t inputs = 0;
     for (const Sample& sample : recording_.samples()) inputs |= sample.present;
     if (inputs == 0) inputs = pairCD_->isChecked() ? 0b1100 : 0b0011;
-    return {recording_, CsvColumns::analogInputs(inputs & 0b1111), ctx().settings.tenBitMeasurement, sheet_,
-            QStringLiteral("Koordinatenschreiber")};
+    const CsvColumns columns = CsvColumns::analogInputs(inputs & 0b1111);
+    RecorderExport what{recording_, columns, analysis_->tenBit(), sheet_, QStringLiteral("Koordinatenschreiber")};
+    // The head names the recorder: by its columns alone the file would
+    // open in the time recorder.
+    what.measurement = [this, columns] {
+        bool plain = false;
+        return analysis_->measurement("Koordinatenschreiber", columns, plain);
+    };
+    return what;
+}
+
+void XyRecorder::showMeasurement(Measurement m)
+{
+    stopSampling();
+    if (m.recordings.empty()) return;
+    recording_ = std::move(m.recordings.back());
+    const bool cd = (m.columns.analog & 0b1100) && !(m.columns.analog & 0b0011);
+    pairCD_->setChecked(cd);
+    if (!cd) findChild<QRadioButton*>(resources::controlName(InstrumentControl::kPairAB))->setChecked(true);
+    analysis_->setInputs(pairInputs(), SensorUnits{}, m.tenBit);
+    analysis_->showMeasurement(m);
+    analysis_->setDrawnFromData(true);
+    analysis_->recordingReset();
 }
 
 int openXyRecorder(InstrumentContext& ctx, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tovk/instruments/ui/recorder_dialog.h"
+#include "tovk/measurement/measurement_csv.h"
 
 #include <optional>
 
@@ -28,6 +29,8 @@ public:
     // The recording holds the points of the trace on the current sheet,
     // timed from the sheet's start.
     RecorderExport exportData() const override;
+    // Shows a measurement read from a file; a new sheet samples again.
+    void showMeasurement(Measurement measurement);
 
 private:
     void buildControls();

@@ -664,10 +664,12 @@ void InstrumentsTests::exportOfTheXyRecorderAndTheLogger()
         QTest::mouseClick(control<QPushButton>(&recorder, 3), Qt::LeftButton);
     }
     const QList<QByteArray> xy = fileBytes(out.filePath(QStringLiteral("Koordinatenschreiber.csv"))).mid(3).split('\n');
-    QCOMPARE(xy.size(), 4);
-    QCOMPARE(xy[0], QByteArray("Zeit [s],A [V],A [roh],B [V],B [roh],C [V],C [roh],D [V],D [roh]\r"));
-    QVERIFY2(xy[1].endsWith(",2.500,255,0.000,0,,,,\r"), xy[1].constData());
-    QVERIFY2(xy[2].endsWith(",,,,,0.098,10,0.000,0\r"), xy[2].constData());
+    QCOMPARE(xy.size(), 5);
+    // The head names the recorder, so that the file opens in it again.
+    QCOMPARE(xy[0], QByteArray("Schreiber,Koordinatenschreiber\r"));
+    QCOMPARE(xy[1], QByteArray("Zeit [s],A [V],A [roh],B [V],B [roh],C [V],C [roh],D [V],D [roh]\r"));
+    QVERIFY2(xy[2].endsWith(",2.500,255,0.000,0,,,,\r"), xy[2].constData());
+    QVERIFY2(xy[3].endsWith(",,,,,0.098,10,0.000,0\r"), xy[3].constData());
 
     {
         InputLogger logger(*bench.ctx, nullptr);

@@ -3,6 +3,7 @@
 // kept runs and fits.
 
 #include "tovk/instruments/ui/chart_inspector.h"
+#include "tovk/instruments/ui/measurement_opener.h"
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/recorder_analysis.h"
 #include "tovk/instruments/ui/tests/instrument_bench.h"
@@ -19,6 +20,8 @@
 #include <QTableView>
 #include <QWheelEvent>
 #include <QtTest>
+
+#include <fstream>
 
 using namespace tovk;
 using tovk::testing::Bench;
@@ -84,6 +87,8 @@ private slots:
     void keptRunsAreNamedRenamedAndShownUnderTheSweep();
     void fitsBetweenTheCursorsShowTheirFormula();
     void newControlsHaveNamesAndAreInTheFocusOrder();
+    void exportedMeasurementReopensInItsRecorderAndWritesTheSameBytes();
+    void aFileThatIsNoMeasurementGetsAMessage();
 };
 
 void RecorderAnalysisTests::unusedTheRecorderShowsItsKeptPicture()
@@ -286,6 +291,86 @@ void RecorderAnalysisTests::newControlsHaveNamesAndAreInTheFocusOrder()
     QVERIFY(chain.indexOf(QStringLiteral("101")) < chain.indexOf(QStringLiteral("showAll")));
     QVERIFY(!sweep.plot()->accessibleName().isEmpty());
     QVERIFY(!named<QLabel>(sweep.recorder.get(), "cursorReadout")->accessibleName().isEmpty());
+}
+
+void RecorderAnalysisTests::exportedMeasurementReopensInItsRecorderAndWritesTheSameBytes()
+{
+    // Two runs, input A as a temperature, a line fitted to the second.
+    RecordedSweep sweep(1000, [](std::uint32_t t) { return 40 + int(t / 100); });
+    {
+        std::ofstream ini(sweep.bench.settings.settingsFile, std::ios::binary);
+        ini << "[Sensoren]\r\nNameA=Temperatur\r\nEinheitA=\xB0"
+               "C\r\nFaktorA=40\r\nVersatzA=-10\r\n";
+    }
+    sweep.recorder = nullptr;
+    sweep.recorder = std::make_unique<TimeRecorder>(*sweep.bench.ctx, nullptr);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 10; ++i) sweep.advance(50 + i);
+    named<QCheckBox>(sweep.recorder.get(), "keepRuns")->setChecked(true);
+    control<QRadioButton>(sweep.recorder.get(), 103)->click();
+    for (int i = 0; i < 10; ++i) sweep.advance(90 - 3 * i);
+    sweep.inspector().setCursor(0, 208);
+    sweep.inspector().setCursor(1, 808);
+    named<QComboBox>(sweep.recorder.get(), "fitKind")->setCurrentIndex(1);
+    const RecorderExport what = sweep.recorder->exportData();
+    QVERIFY(what.measurement);
+    const std::string written = measurementCsv(what.measurement());
+    QVERIFY(written.find("Sensor,A,Temperatur,°C,40,-10\r\n") != std::string::npos);
+    QVERIFY(written.find("Lauf,Lauf 1\r\nLauf,Lauf 2\r\nGerade,Lauf 2,A,0.208,0.808,") != std::string::npos);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("messung.csv"));
+    std::ofstream(path.toStdString(), std::ios::binary) << written;
+
+    std::string rewritten;
+    QString readout;
+    int runs = -1;
+    sweep.bench.ctx->runModal = [&](QDialog& dialog) {
+        QCoreApplication::processEvents(); // the measurement is shown once the dialog runs
+        auto* reopened = qobject_cast<TimeRecorder*>(&dialog);
+        if (!reopened) return 0;
+        runs = named<QListWidget>(reopened, "runList")->count();
+        readout = named<QLabel>(reopened, "cursorReadout")->text();
+        rewritten = measurementCsv(reopened->exportData().measurement());
+        return 1;
+    };
+    QCOMPARE(openMeasurementFile(*sweep.bench.ctx, nullptr, path), 1);
+    QCOMPARE(runs, 1); // the last run is the current recording again
+    QVERIFY2(readout.contains(QStringLiteral("Gerade A: U(t) = ")), qPrintable(readout));
+    QVERIFY2(readout.contains(QStringLiteral("°C")), qPrintable(readout));
+    QCOMPARE(rewritten, written);
+}
+
+void RecorderAnalysisTests::aFileThatIsNoMeasurementGetsAMessage()
+{
+    Bench bench(false);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("noten.csv"));
+    std::ofstream(path.toStdString(), std::ios::binary) << "Name;Note\r\nAnna;2\r\n";
+    bool opened = false;
+    bench.ctx->runModal = [&](QDialog&) {
+        opened = true;
+        return 1;
+    };
+    QCOMPARE(openMeasurementFile(*bench.ctx, nullptr, path), 0);
+    QVERIFY(!opened);
+    QCOMPARE(bench.messages.texts().size(), 1u);
+    QCOMPARE(QString::fromStdString(bench.messages.texts()[0]),
+             QDir::toNativeSeparators(path) +
+                 QStringLiteral(":\nDie Datei ist keine Messung von Tovik: Die Kopfzeile mit „Zeit [s]“ fehlt."));
+
+    QCOMPARE(openMeasurementFile(*bench.ctx, nullptr, folder.path()), 0);
+    QCOMPARE(bench.messages.texts().size(), 2u);
+    QVERIFY(!opened);
+
+    // The recorder a file opens in.
+    Measurement m;
+    m.columns = CsvColumns::logicLevels();
+    QCOMPARE(recorderFor(m), MeasurementRecorder::Logger);
+    m.columns = CsvColumns::analogInputs(0b0011);
+    QCOMPARE(recorderFor(m), MeasurementRecorder::Time);
+    m.head.recorder = "Koordinatenschreiber";
+    QCOMPARE(recorderFor(m), MeasurementRecorder::Xy);
 }
 
 QTEST_MAIN(RecorderAnalysisTests)
