@@ -259,6 +259,10 @@ bool ChartInspector::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
+        if (e->matches(QKeySequence::Copy)) {
+            emit copyRequested();
+            return true;
+        }
         return key(e->key(), e->modifiers());
     }
     case QEvent::ShortcutOverride: {
@@ -267,7 +271,8 @@ bool ChartInspector::eventFilter(QObject* watched, QEvent* event)
         const int k = e->key();
         const bool ours = k == Qt::Key_Plus || k == Qt::Key_Minus || k == Qt::Key_0 || k == Qt::Key_1 ||
                           k == Qt::Key_2 || k == Qt::Key_Comma || k == Qt::Key_Period || k == Qt::Key_Delete;
-        if (ours && !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) e->accept();
+        if ((ours && !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) || e->matches(QKeySequence::Copy))
+            e->accept();
         return false;
     }
     case QEvent::FocusIn:

@@ -22,7 +22,8 @@ class PlotArea;
 // - the right button, or the left with Shift, drags the view along;
 // - "+" and "-" zoom about the middle, the arrow keys pan, "0" shows all;
 // - a click sets cursor 1, a click with Ctrl cursor 2; "1" and "2" choose
-//   the cursor that "," and "." move sample by sample; Entf removes both.
+//   the cursor that "," and "." move sample by sample; Entf removes both;
+// - Ctrl+C copies the cursor readout.
 // The x axis is time in milliseconds from the recording's origin; the y
 // axis zooms too only where the recorder says so (the X-Y recorder, whose
 // cursors then stand for samples, not times). While the view is zoomed or
@@ -77,6 +78,8 @@ public:
 signals:
     void cursorsChanged();
     void viewChanged();
+    // Ctrl+C on the plot: the recorder copies what the cursors read.
+    void copyRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -64,6 +64,8 @@ RecorderAnalysis::RecorderAnalysis(PlotArea* plot, const Recording& recording, O
         return timeAt(at);
     });
     connect(inspector_, &ChartInspector::cursorsChanged, this, &RecorderAnalysis::cursorsMoved);
+    connect(inspector_, &ChartInspector::copyRequested, this,
+            [this] { QApplication::clipboard()->setText(readout_->text()); });
     table_ = new RecordingTableModel(this);
     digital_ = options.digital;
     buildControls(options);
