@@ -110,6 +110,12 @@ void RecorderAnalysis::buildControls(Options options)
         controls->addWidget(fitKind_);
         controls->addSpacing(12);
         controls->addWidget(keepRuns_);
+        auto* sensors = new QPushButton(QStringLiteral("Senso&ren ..."), this);
+        sensors->setObjectName(QStringLiteral("sensors"));
+        sensors->setAutoDefault(false);
+        sensors->setToolTip(QStringLiteral("Name, Einheit und Umrechnung der Eingänge"));
+        connect(sensors, &QPushButton::clicked, this, &RecorderAnalysis::sensorsRequested);
+        controls->addWidget(sensors);
     }
     controls->addStretch();
 

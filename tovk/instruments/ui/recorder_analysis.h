@@ -97,6 +97,8 @@ public:
 
 signals:
     void runsChanged();
+    // "Sensoren ..." was clicked.
+    void sensorsRequested();
 
 private:
     void buildControls(Options options);

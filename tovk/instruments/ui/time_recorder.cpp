@@ -1,11 +1,13 @@
 #include "tovk/instruments/ui/time_recorder.h"
 
 #include "tovk/device/device_link.h"
+#include "tovk/device/message_box.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/plot_geometry.h"
 #include "tovk/instruments/ui/analysis_texts.h"
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/recorder_analysis.h"
+#include "tovk/instruments/ui/sensor_dialog.h"
 #include "tovk/measurement/chart_envelope.h"
 
 #include <QButtonGroup>
@@ -243,8 +245,23 @@ void TimeRecorder::buildAnalysis()
     analysis_ = new RecorderAnalysis(plot(), recording_, {true, false}, this);
     analysis_->setInputs(0, units_, ctx().settings.tenBitMeasurement);
     analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
+    connect(analysis_, &RecorderAnalysis::sensorsRequested, this, &TimeRecorder::editSensors);
     addBelow(analysis_);
     measuringTimeChanged();
+    inputsChanged();
+}
+
+// The units are the program's from now on: kept in the settings file.
+void TimeRecorder::editSensors()
+{
+    SensorDialog dialog(units_, ctx().messages, this);
+    if (runInstrument(ctx(), dialog, this) != QDialog::Accepted) return;
+    units_ = dialog.units();
+    if (!writeSensorUnits(ctx().settings.settingsFile, units_))
+        ctx().messages.show(kTovikCaption,
+                            "Die Sensoren können nicht in " + ctx().settings.settingsFile.string() +
+                                " gespeichert werden.",
+                            MessageIcon::Exclamation, MessageButtons::Ok);
     inputsChanged();
 }
 

@@ -47,6 +47,7 @@ private:
     int valueY(int value) const;
     void record(const std::array<int, 4>& values);
     void buildAnalysis();
+    void editSensors();
     void inputsChanged();
     // The plot drawn from the data: a zoomed view, cursors, runs, fits.
     void paintView(QPainter& painter) const;

@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,6 +91,7 @@ private slots:
     void newControlsHaveNamesAndAreInTheFocusOrder();
     void exportedMeasurementReopensInItsRecorderAndWritesTheSameBytes();
     void aFileThatIsNoMeasurementGetsAMessage();
+    void sensorUnitsAreSetInTheirDialogAndKeptInTheSettingsFile();
 };
 
 void RecorderAnalysisTests::unusedTheRecorderShowsItsKeptPicture()
@@ -371,6 +374,45 @@ void RecorderAnalysisTests::aFileThatIsNoMeasurementGetsAMessage()
     QCOMPARE(recorderFor(m), MeasurementRecorder::Time);
     m.head.recorder = "Koordinatenschreiber";
     QCOMPARE(recorderFor(m), MeasurementRecorder::Xy);
+}
+
+void RecorderAnalysisTests::sensorUnitsAreSetInTheirDialogAndKeptInTheSettingsFile()
+{
+    RecordedSweep sweep(1000, [](std::uint32_t) { return 153; }); // 1,500 V
+    bool answered = false;
+    sweep.bench.ctx->runModal = [&](QDialog& dialog) {
+        if (dialog.objectName() != QStringLiteral("sensorDialog")) return 0;
+        named<QLineEdit>(&dialog, "nameA")->setText(QStringLiteral("Temperatur"));
+        named<QLineEdit>(&dialog, "unitA")->setText(QStringLiteral("°C"));
+        named<QDoubleSpinBox>(&dialog, "point1")->setValue(0.5);
+        named<QDoubleSpinBox>(&dialog, "point2")->setValue(0);
+        named<QDoubleSpinBox>(&dialog, "point3")->setValue(2.5);
+        named<QDoubleSpinBox>(&dialog, "point4")->setValue(100);
+        named<QPushButton>(&dialog, "computeFromPoints")->click();
+        answered = std::abs(named<QDoubleSpinBox>(&dialog, "factorA")->value() - 50) < 1e-9 &&
+                   std::abs(named<QDoubleSpinBox>(&dialog, "offsetA")->value() + 25) < 1e-9;
+        return int(QDialog::Accepted);
+    };
+    named<QPushButton>(sweep.recorder.get(), "sensors")->click();
+    QVERIFY(answered);
+    QCOMPARE(readSensorUnits(sweep.bench.settings.settingsFile)[0].unit, std::string("°C"));
+    sweep.inspector().setCursor(0, 508);
+    QCOMPARE(sweep.readout(), QStringLiteral("Cursor 1: t = 0,508 s   A = 50 °C (153)"));
+    auto* table = named<QTableView>(sweep.recorder.get(), "recordingTable");
+    QCOMPARE(table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("A: Temperatur [°C]"));
+    QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("50"));
+
+    // Two points at one voltage give a message and change nothing.
+    sweep.bench.ctx->runModal = [&](QDialog& dialog) {
+        named<QDoubleSpinBox>(&dialog, "point1")->setValue(0.5);
+        named<QDoubleSpinBox>(&dialog, "point3")->setValue(0.5);
+        named<QPushButton>(&dialog, "computeFromPoints")->click();
+        return int(QDialog::Rejected);
+    };
+    named<QPushButton>(sweep.recorder.get(), "sensors")->click();
+    QCOMPARE(sweep.bench.messages.texts(),
+             std::vector<std::string>{"Die beiden Messpunkte brauchen verschiedene Spannungen."});
+    QCOMPARE(readSensorUnits(sweep.bench.settings.settingsFile)[0].factor, 50.0);
 }
 
 QTEST_MAIN(RecorderAnalysisTests)
