@@ -448,6 +448,11 @@ void RecorderAnalysis::showMeasurement(Measurement& m)
     }
 }
 
+void RecorderAnalysis::showStatus(const QString& text)
+{
+    readout_->setText(text);
+}
+
 QString RecorderAnalysis::readout() const
 {
     return readout_->text();

@@ -94,6 +94,9 @@ public:
     // The readout's text, updated when the cursors move or the data stop.
     QString readout() const;
     void updateReadout();
+    // A line in place of the readout until the cursors move ("Warten auf
+    // die Startbedingung ...").
+    void showStatus(const QString& text);
 
 signals:
     void runsChanged();

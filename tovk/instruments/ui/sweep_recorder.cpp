@@ -77,6 +77,7 @@ void SweepRecorder::start()
     takeMeasuringTime();
     startSampling();
     recorderClock_.restart();
+    sweepOrigin_ = 0;
     lastX_ = 0;
     recording_.clear();
     sweepStarted();
@@ -84,7 +85,8 @@ void SweepRecorder::start()
 
 int SweepRecorder::sweepXNow() const
 {
-    return sweepX(recorderClock_.elapsed(), plot_->right(), measuringMs_);
+    const std::uint32_t elapsed = recorderClock_.elapsed();
+    return sweepX(elapsed > sweepOrigin_ ? elapsed - sweepOrigin_ : 0, plot_->right(), measuringMs_);
 }
 
 bool SweepRecorder::endSweep()
@@ -104,6 +106,7 @@ void SweepRecorder::newSweep()
     sweepFinished();
     clearPlot();
     recorderClock_.restart();
+    sweepOrigin_ = 0;
 }
 
 // The chosen measuring time, remembered and in force for the next sweep.

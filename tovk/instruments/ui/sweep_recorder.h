@@ -46,6 +46,9 @@ protected:
     void start();
     // Where a point taken now lies on the plot.
     int sweepXNow() const;
+    // The sweep begins at this moment of the clock instead of at its
+    // restart (a start on a condition); Start and each new sweep reset it.
+    void setSweepOrigin(std::uint32_t ms) { sweepOrigin_ = ms; }
     // At the right edge: true when a continuous run has begun the next
     // sweep; otherwise Stop is ticked and has the focus.
     bool endSweep();
@@ -75,6 +78,7 @@ private:
     QComboBox* times_ = nullptr;
     RunControls run_;
     std::uint32_t measuringMs_ = 10000;
+    std::uint32_t sweepOrigin_ = 0;
 };
 
 } // namespace tovk

@@ -9,9 +9,12 @@
 #include "tovk/instruments/ui/recorder_analysis.h"
 #include "tovk/instruments/ui/sensor_dialog.h"
 #include "tovk/measurement/chart_envelope.h"
+#include "tovk/measurement/input_volts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -210,6 +213,7 @@ void TimeRecorder::tick()
     if (!ctx().link.valuesCome()) return; // 0 V from a port that went away is no measurement
     for (int v : values)
         if (v < 0) return;
+    if (waiting_ && !waitForCondition(values)) return;
     const int x = sweepXNow();
     for (int i = 0; i < 4; ++i) {
         if (channels_[i]->isChecked())
@@ -229,7 +233,88 @@ void TimeRecorder::sweepStarted()
 {
     ctx().memory.timeRecorder.started = true;
     for (int i = 0; i < 4; ++i) lastValues_[i] = ctx().link.readAnalogInput(i + 1);
+    waiting_.reset();
+    if (const auto condition = startCondition()) {
+        // Nothing is drawn until the condition is met; the samples of the
+        // stretch before it are kept.
+        waiting_.emplace(*condition);
+        analysis_->showStatus(QStringLiteral("Warten auf die Startbedingung ..."));
+        (void)waitForCondition(lastValues_);
+        return;
+    }
     record(lastValues_);
+}
+
+bool TimeRecorder::waitForCondition(const std::array<int, 4>& values)
+{
+    Sample sample = timedSample();
+    for (int i = 0; i < 4; ++i) sample.setAnalog(i, values[i]);
+    if (!waiting_->feed(sample)) return false;
+    recording_ = waiting_->takeRecording(recording_.bound());
+    waiting_.reset();
+    setSweepOrigin(recording_.origin());
+    lastValues_ = values;
+    lastX_ = 0;
+    const double before = double(recording_.timeOf(recording_.samples().front()));
+    analysis_->inspector().setFull({std::min(0.0, before), double(measuringTimeMs())}, {0, 255});
+    analysis_->recordingReset();
+    return false; // the trigger sample begins the curve; the next tick draws
+}
+
+std::optional<StartCondition> TimeRecorder::startCondition() const
+{
+    if (!conditionOn_ || !conditionOn_->isChecked()) return std::nullopt;
+    StartCondition condition;
+    condition.input = conditionInput_->currentIndex();
+    condition.edge = conditionEdge_->currentIndex() == 0 ? StartCondition::Edge::Rising : StartCondition::Edge::Falling;
+    condition.levelRaw = int(std::lround(conditionLevel_->value() / inputVolts(1, analysis_->tenBit())));
+    condition.beforeMs = std::uint32_t(std::lround(conditionBefore_->value() * 1000));
+    return condition;
+}
+
+// "Start wenn A steigt über 1,00 V, Vorlauf 0,5 s": Start arms it.
+QWidget* TimeRecorder::buildStartCondition()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    conditionOn_ = new QCheckBox(QStringLiteral("Start &wenn"), row);
+    conditionOn_->setObjectName(QStringLiteral("conditionOn"));
+    conditionInput_ = new QComboBox(row);
+    conditionInput_->setObjectName(QStringLiteral("conditionInput"));
+    conditionInput_->setAccessibleName(QStringLiteral("Eingang der Startbedingung"));
+    conditionInput_->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    conditionEdge_ = new QComboBox(row);
+    conditionEdge_->setObjectName(QStringLiteral("conditionEdge"));
+    conditionEdge_->setAccessibleName(QStringLiteral("Richtung"));
+    conditionEdge_->addItems({QStringLiteral("steigt über"), QStringLiteral("fällt unter")});
+    conditionLevel_ = new QDoubleSpinBox(row);
+    conditionLevel_->setObjectName(QStringLiteral("conditionLevel"));
+    conditionLevel_->setAccessibleName(QStringLiteral("Schwelle"));
+    conditionLevel_->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    conditionLevel_->setRange(0, kFullScaleVolts);
+    conditionLevel_->setSingleStep(0.05);
+    conditionLevel_->setValue(1.0);
+    conditionLevel_->setSuffix(QStringLiteral(" V"));
+    auto* beforeLabel = new QLabel(QStringLiteral("&Vorlauf:"), row);
+    conditionBefore_ = new QDoubleSpinBox(row);
+    conditionBefore_->setObjectName(QStringLiteral("conditionBefore"));
+    conditionBefore_->setAccessibleName(QStringLiteral("Vorlauf vor dem Start"));
+    conditionBefore_->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    conditionBefore_->setRange(0, 10);
+    conditionBefore_->setSingleStep(0.1);
+    conditionBefore_->setDecimals(1);
+    conditionBefore_->setSuffix(QStringLiteral(" s"));
+    beforeLabel->setBuddy(conditionBefore_);
+    layout->addWidget(conditionOn_);
+    layout->addWidget(conditionInput_);
+    layout->addWidget(conditionEdge_);
+    layout->addWidget(conditionLevel_);
+    layout->addSpacing(12);
+    layout->addWidget(beforeLabel);
+    layout->addWidget(conditionBefore_);
+    layout->addStretch();
+    return row;
 }
 
 void TimeRecorder::record(const std::array<int, 4>& values)
@@ -247,6 +332,7 @@ void TimeRecorder::buildAnalysis()
     analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
     connect(analysis_, &RecorderAnalysis::sensorsRequested, this, &TimeRecorder::editSensors);
     addBelow(analysis_);
+    addBelow(buildStartCondition());
     measuringTimeChanged();
     inputsChanged();
 }

@@ -3,10 +3,14 @@
 #include "tovk/instruments/ui/sweep_recorder.h"
 #include "tovk/measurement/measurement_csv.h"
 #include "tovk/measurement/sensor_unit.h"
+#include "tovk/measurement/start_condition.h"
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class QRadioButton;
 
 namespace tovk {
@@ -31,6 +35,8 @@ public:
 
     static QColor channelColour(int channel);
     RecorderAnalysis& analysis() { return *analysis_; }
+    // Whether a started sweep still waits for its condition.
+    bool waitsForCondition() const { return waiting_.has_value(); }
     // The inputs drawn, bits 0..3 for A..D.
     std::uint8_t drawnInputs() const;
 
@@ -48,6 +54,11 @@ private:
     void record(const std::array<int, 4>& values);
     void buildAnalysis();
     void editSensors();
+    QWidget* buildStartCondition();
+    std::optional<StartCondition> startCondition() const;
+    // While a sweep waits for its condition: true when this tick's values
+    // met it and the sweep has begun.
+    bool waitForCondition(const std::array<int, 4>& values);
     void inputsChanged();
     // The plot drawn from the data: a zoomed view, cursors, runs, fits.
     void paintView(QPainter& painter) const;
@@ -62,6 +73,12 @@ private:
     QRadioButton* logarithmic_ = nullptr;
     std::array<int, 4> lastValues_{};
     RecorderAnalysis* analysis_ = nullptr;
+    QCheckBox* conditionOn_ = nullptr;
+    QComboBox* conditionInput_ = nullptr;
+    QComboBox* conditionEdge_ = nullptr;
+    QDoubleSpinBox* conditionLevel_ = nullptr;
+    QDoubleSpinBox* conditionBefore_ = nullptr;
+    std::optional<TriggerWatch> waiting_;
     SensorUnits units_;
 };
 

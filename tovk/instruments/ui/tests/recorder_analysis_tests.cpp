@@ -92,6 +92,7 @@ private slots:
     void exportedMeasurementReopensInItsRecorderAndWritesTheSameBytes();
     void aFileThatIsNoMeasurementGetsAMessage();
     void sensorUnitsAreSetInTheirDialogAndKeptInTheSettingsFile();
+    void aSweepStartsWhenTheInputCrossesTheLevel();
 };
 
 void RecorderAnalysisTests::unusedTheRecorderShowsItsKeptPicture()
@@ -413,6 +414,45 @@ void RecorderAnalysisTests::sensorUnitsAreSetInTheirDialogAndKeptInTheSettingsFi
     QCOMPARE(sweep.bench.messages.texts(),
              std::vector<std::string>{"Die beiden Messpunkte brauchen verschiedene Spannungen."});
     QCOMPARE(readSensorUnits(sweep.bench.settings.settingsFile)[0].factor, 50.0);
+}
+
+void RecorderAnalysisTests::aSweepStartsWhenTheInputCrossesTheLevel()
+{
+    RecordedSweep sweep(0);
+    TimeRecorder& recorder = *sweep.recorder;
+    named<QCheckBox>(&recorder, "conditionOn")->setChecked(true);
+    named<QDoubleSpinBox>(&recorder, "conditionLevel")->setValue(1.0); // raw 102
+    named<QDoubleSpinBox>(&recorder, "conditionBefore")->setValue(0.3);
+    sweep.bench.kubel.analog[1] = 50;
+    control<QRadioButton>(&recorder, 103)->click();
+    QVERIFY(recorder.waitsForCondition());
+    QCOMPARE(sweep.readout(), QStringLiteral("Warten auf die Startbedingung ..."));
+    const QImage empty = sweep.plot()->image();
+    for (int i = 0; i < 8; ++i) sweep.advance(50 + i);
+    QVERIFY(recorder.waitsForCondition());
+    QCOMPARE(sweep.plot()->image(), empty); // nothing is drawn while it waits
+    QCOMPARE(recorder.sweepPosition(), 0);
+
+    sweep.advance(130); // crosses 1,0 V: t = 0
+    QVERIFY(!recorder.waitsForCondition());
+    const Recording& r = recorder.recording();
+    QCOMPARE(r.timeOf(r.samples().back()), std::int64_t(0));
+    QCOMPARE(r.samples().back().analog[0], 130);
+    QCOMPARE(r.timeOf(r.samples().front()), std::int64_t(-300)); // the stretch before it
+    QCOMPARE(r.size(), 4u);
+    for (int i = 0; i < 10; ++i) sweep.advance(130);
+    QCOMPARE(r.timeOf(r.samples().back()), std::int64_t(1000));
+    QCOMPARE(recorder.sweepPosition(), sweep.xOf(1000)); // the sweep began at the trigger
+
+    // Falling: an input already below the level waits until it was above.
+    named<QComboBox>(&recorder, "conditionEdge")->setCurrentIndex(1);
+    sweep.bench.kubel.analog[1] = 20;
+    control<QRadioButton>(&recorder, 103)->click();
+    sweep.advance(20);
+    QVERIFY(recorder.waitsForCondition());
+    sweep.advance(200);
+    sweep.advance(90);
+    QVERIFY(!recorder.waitsForCondition());
 }
 
 QTEST_MAIN(RecorderAnalysisTests)
