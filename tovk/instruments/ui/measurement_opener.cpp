@@ -89,7 +89,8 @@ MeasurementRecorder recorderFor(const Measurement& m)
 {
     if (m.head.recorder == "Koordinatenschreiber") return MeasurementRecorder::Xy;
     if (m.head.recorder == "Eingangs-Schreiber") return MeasurementRecorder::Logger;
-    if (m.head.recorder.empty() && m.columns.analog == 0 && m.columns.digitalLevels) return MeasurementRecorder::Logger;
+    // Without analog columns only the logger has something to show.
+    if (m.head.recorder.empty() && m.columns.analog == 0) return MeasurementRecorder::Logger;
     return MeasurementRecorder::Time;
 }
 

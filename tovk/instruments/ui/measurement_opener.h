@@ -16,8 +16,8 @@ namespace tovk {
 std::optional<Measurement> loadMeasurement(const QString& path, MessageBoxes& messages, QWidget* parent);
 
 // Which recorder shows a measurement: the one its head names, else the
-// one its columns fit (the digital levels: the logger; anything else, as
-// tovk-record writes it: the time recorder).
+// one its columns fit (digital inputs only: the logger; analog inputs, as
+// tovk-record writes them: the time recorder).
 enum class MeasurementRecorder { Time, Xy, Logger };
 MeasurementRecorder recorderFor(const Measurement& measurement);
 

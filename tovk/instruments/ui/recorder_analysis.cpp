@@ -206,6 +206,13 @@ void RecorderAnalysis::samplesAdded(double endMs)
 {
     inspector_->dataChanged(endMs);
     if (tableView_->isVisible()) table_->refresh();
+    // The statistics between the cursors take in the new samples; the fits
+    // are computed again when the cursors move or the recording ends.
+    if ((inspector_->cursor(0) || inspector_->cursor(1)) &&
+        (!sinceReadout_.isValid() || sinceReadout_.elapsed() >= kReadoutPeriodMs)) {
+        sinceReadout_.start();
+        updateReadout();
+    }
 }
 
 void RecorderAnalysis::recordingReset()

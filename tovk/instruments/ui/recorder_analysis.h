@@ -7,6 +7,7 @@
 #include "tovk/measurement/runs.h"
 #include "tovk/measurement/sensor_unit.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <array>
@@ -54,6 +55,7 @@ public:
     // The recording grew to `endMs`: the view follows, the plot and the
     // table catch up by the next frame.
     void samplesAdded(double endMs);
+    static constexpr int kReadoutPeriodMs = 250;
     // The recording was cleared or replaced (a new sweep, a reopened file).
     void recordingReset();
 
@@ -131,6 +133,7 @@ private:
     bool tenBit_ = false;
     bool digital_ = false;
     bool choosingRow_ = false;
+    QElapsedTimer sinceReadout_; // while samples come, the readout follows a few times a second
     std::array<std::optional<LineFit>, 4> lineFits_;
     std::array<std::optional<ExponentialFit>, 4> exponentialFits_;
 };

@@ -2,12 +2,15 @@
 // would: the wheel, clicks and keys on the plot, the readout, the table,
 // kept runs and fits.
 
+#include "tovk/instruments/plot_geometry.h"
 #include "tovk/instruments/ui/chart_inspector.h"
+#include "tovk/instruments/ui/input_logger.h"
 #include "tovk/instruments/ui/measurement_opener.h"
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/recorder_analysis.h"
 #include "tovk/instruments/ui/tests/instrument_bench.h"
 #include "tovk/instruments/ui/time_recorder.h"
+#include "tovk/instruments/ui/xy_recorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,6 +96,8 @@ private slots:
     void aFileThatIsNoMeasurementGetsAMessage();
     void sensorUnitsAreSetInTheirDialogAndKeptInTheSettingsFile();
     void aSweepStartsWhenTheInputCrossesTheLevel();
+    void xySheetZoomsOnBothAxesAndItsCursorsStandOnPoints();
+    void loggerCursorsReadTheLevelsAndCountTheChanges();
 };
 
 void RecorderAnalysisTests::unusedTheRecorderShowsItsKeptPicture()
@@ -453,6 +458,68 @@ void RecorderAnalysisTests::aSweepStartsWhenTheInputCrossesTheLevel()
     sweep.advance(200);
     sweep.advance(90);
     QVERIFY(!recorder.waitsForCondition());
+}
+
+void RecorderAnalysisTests::xySheetZoomsOnBothAxesAndItsCursorsStandOnPoints()
+{
+    Bench bench(true);
+    XyRecorder xy(*bench.ctx, nullptr);
+    // A diagonal from (0, 0) to (250, 250) in steps of 10.
+    for (int v = 0; v <= 250; v += 10) {
+        bench.kubel.analog[1] = v;
+        bench.kubel.analog[2] = v;
+        bench.clock.advance(100);
+        xy.tick();
+    }
+    ChartInspector& in = xy.analysis().inspector();
+    const int right = xy.sheet()->right(), bottom = xy.sheet()->bottom();
+    wheel(xy.sheet(), QPoint(right / 4, bottom * 3 / 4), 3);
+    QVERIFY(in.view().x().width() < 200 && in.view().y().width() < 200);
+    QVERIFY(in.view().x().low < 64 && in.view().y().low < 64);
+    QVERIFY(xy.sheet()->hasViewPainter());
+
+    // A click near the point (100, 100) sets cursor 1 on it, Ctrl+click
+    // cursor 2 on (150, 150).
+    QTest::mouseClick(xy.sheet(), Qt::LeftButton, {}, QPoint(int(in.pixelX(102)), int(in.pixelY(97))));
+    QTest::mouseClick(xy.sheet(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(int(in.pixelX(150)), int(in.pixelY(152))));
+    const QString readout = named<QLabel>(&xy, "cursorReadout")->text();
+    QVERIFY2(readout.contains(QStringLiteral("A = 0,980 V (100)   B = 0,980 V (100)")), qPrintable(readout));
+    QVERIFY2(readout.contains(QStringLiteral("A = 1,471 V (150)   B = 1,471 V (150)")), qPrintable(readout));
+    QVERIFY2(readout.contains(QStringLiteral("A: ΔU = 0,490 V")), qPrintable(readout));
+
+    named<QPushButton>(&xy, "showAll")->click();
+    QCOMPARE(in.view().x(), (AxisSpan{0, 255}));
+    QCOMPARE(in.view().y(), (AxisSpan{0, 255}));
+}
+
+void RecorderAnalysisTests::loggerCursorsReadTheLevelsAndCountTheChanges()
+{
+    Bench bench(true);
+    bench.memory.logger.started = true;
+    bench.memory.logger.timeIndex = 0; // "1 Sekunde"
+    InputLogger logger(*bench.ctx, nullptr);
+    QCoreApplication::processEvents();
+    const int patterns[] = {0b0000, 0b0001, 0b0000, 0b0001, 0b0011, 0b0011};
+    for (int p : patterns) {
+        bench.kubel.inputs = p;
+        bench.clock.advance(100);
+        logger.tick();
+    }
+    ChartInspector& in = logger.analysis().inspector();
+    const Recording& r = logger.recording();
+    in.setCursor(0, double(r.timeOf(r.samples()[0])));
+    in.setCursor(1, double(r.timeOf(r.samples()[4])));
+    const QString readout = named<QLabel>(&logger, "cursorReadout")->text();
+    QVERIFY2(readout.contains(QStringLiteral("Eingang 0 = 0   Eingang 1 = 0")), qPrintable(readout));
+    QVERIFY2(readout.contains(QStringLiteral("Eingang 0 = 1   Eingang 1 = 1")), qPrintable(readout));
+    QVERIFY2(readout.contains(QStringLiteral("Wechsel:   Eingang 0: 3   Eingang 1: 1   Eingang 2: 0")),
+             qPrintable(readout));
+    // Drawn from the data, the lanes show input 0 high at the last sample.
+    const QImage shown = logger.plot()->rendered();
+    const int x = int(in.pixelX(double(r.timeOf(r.samples()[5])))) - 1;
+    const int high = laneBase(0, logger.laneBottom()) - kLoggerHigh;
+    QCOMPARE(shown.pixelColor(x, high), InputLogger::traceColour());
 }
 
 QTEST_MAIN(RecorderAnalysisTests)
