@@ -75,7 +75,7 @@ SensorDialog::SensorDialog(const SensorUnits& units, MessageBoxes& messages, QWi
         pointGrid->addWidget(new QLabel(QString::fromUtf8(pointTitles[p]), points), 0, p + 1);
         pointGrid->addWidget(points_[p], 1, p + 1);
     }
-    auto* compute = new QPushButton(QStringLiteral("&Berechnen"), points);
+    auto* compute = new QPushButton(QStringLiteral("Be&rechnen"), points);
     compute->setObjectName(QStringLiteral("computeFromPoints"));
     compute->setAutoDefault(false);
     connect(compute, &QPushButton::clicked, this, &SensorDialog::computeFromPoints);

@@ -417,6 +417,49 @@ void TimeRecorder::paintView(QPainter& painter) const
         painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
     }
     inspector.paintCursors(painter);
+    paintLegend(painter);
+}
+
+// Which colour is which input, in its unit, and which line is which run:
+// drawn with the view, so the exported picture carries it too.
+void TimeRecorder::paintLegend(QPainter& painter) const
+{
+    struct Entry {
+        QColor colour;
+        bool dashed;
+        QString text;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < 4; ++i)
+        if (channels_[i]->isChecked())
+            entries.push_back({channelColour(i), false, QString::fromStdString(units_[i].title(char('A' + i)))});
+    const RunList& runs = analysis_->runs();
+    if (!runs.empty()) {
+        for (const Run& run : runs.runs())
+            if (run.shown)
+                entries.push_back({QColor(200, 200, 200).darker(160), true, QString::fromStdString(run.name)});
+        if (!recording_.empty())
+            entries.push_back({QColor(220, 220, 220), false, QString::fromStdString(analysis_->currentRunName())});
+    }
+    if (entries.empty()) return;
+    const QFontMetrics metrics(painter.font());
+    int width = 0;
+    for (const Entry& e : entries) width = std::max(width, metrics.horizontalAdvance(e.text));
+    const int line = metrics.height(), sample = 18;
+    const QRect box(plot()->right() - width - sample - 16, 4, width + sample + 12, int(entries.size()) * line + 6);
+    painter.save();
+    painter.setPen(QPen(kGridColour, 0));
+    painter.setBrush(QColor(0, 0, 0, 200));
+    painter.drawRect(box);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const int y = box.top() + 3 + int(k) * line + line / 2;
+        painter.setPen(QPen(entries[k].colour, 0, entries[k].dashed ? Qt::DashLine : Qt::SolidLine));
+        painter.drawLine(box.left() + 4, y, box.left() + 4 + sample, y);
+        painter.setPen(QColor(230, 230, 230));
+        painter.drawText(QRect(box.left() + sample + 8, y - line / 2, width + 4, line), Qt::AlignVCenter,
+                         entries[k].text);
+    }
+    painter.restore();
 }
 
 // The scale's horizontal lines as in the picture; vertical lines at the
