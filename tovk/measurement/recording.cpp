@@ -35,6 +35,13 @@ void Recording::summarise(const Sample& sample)
     block.present |= sample.present;
 }
 
+void Recording::replace(Recording&& other)
+{
+    const std::uint64_t next = generation_ + 1;
+    *this = std::move(other);
+    generation_ = next;
+}
+
 void Recording::clear()
 {
     samples_.clear();
@@ -43,6 +50,7 @@ void Recording::clear()
     firstBlock_ = 0;
     dropped_ = 0;
     origin_ = 0;
+    ++generation_;
 }
 
 } // namespace tovk

@@ -46,12 +46,18 @@ public:
     void append(const Sample& sample);
     // A new recording: nothing kept, nothing dropped, the origin at 0.
     void clear();
+    // Takes the samples of `other` (a file read, a sweep that waited for
+    // its condition); counts as a clear for readers of the generation.
+    void replace(Recording&& other);
 
     const std::deque<Sample>& samples() const { return samples_; }
     std::size_t size() const { return samples_.size(); }
     std::size_t dropped() const { return dropped_; }
     std::size_t bound() const { return bound_; }
     bool empty() const { return samples_.empty(); }
+    // Counts the clears: a reader that copies the samples in steps (the
+    // export) sees that they were replaced in between.
+    std::uint64_t generation() const { return generation_; }
 
     // The moment that counts as t = 0, on the samples' clock: 0, or the
     // trigger of a sweep that started on a condition (the samples before it
@@ -87,6 +93,7 @@ private:
     std::size_t bound_;
     std::size_t dropped_ = 0;
     std::uint32_t origin_ = 0;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace tovk

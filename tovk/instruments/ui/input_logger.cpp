@@ -172,14 +172,16 @@ void InputLogger::applicationActivationChanged()
 
 RecorderExport InputLogger::exportData() const
 {
-    return {recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber")};
+    const ExportPicture drawing{
+        plot(), windowTitle(), laneAxis(laneBottom()), sweepTimeAxis(plot()->right(), measuringTimeMs()), {}};
+    return {recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber"), drawing};
 }
 
 void InputLogger::showMeasurement(Measurement m)
 {
     run().stop->setChecked(true);
     if (m.recordings.empty()) return;
-    recording_ = std::move(m.recordings.back());
+    recording_.replace(std::move(m.recordings.back()));
     m.recordings.pop_back();
     lastX_ = plot()->right();
     AxisSpan span{0, double(measuringTimeMs())};

@@ -250,7 +250,7 @@ bool TimeRecorder::waitForCondition(const std::array<int, 4>& values)
     Sample sample = timedSample();
     for (int i = 0; i < 4; ++i) sample.setAnalog(i, values[i]);
     if (!waiting_->feed(sample)) return false;
-    recording_ = waiting_->takeRecording(recording_.bound());
+    recording_.replace(waiting_->takeRecording(recording_.bound()));
     waiting_.reset();
     setSweepOrigin(recording_.origin());
     lastValues_ = values;
@@ -359,21 +359,26 @@ std::uint8_t TimeRecorder::drawnInputs() const
     return drawn;
 }
 
-// The axis speaks the unit of the drawn inputs when they share one.
-void TimeRecorder::inputsChanged()
+// The unit of the drawn inputs when they share one, else volts.
+SensorUnit TimeRecorder::sharedUnit() const
 {
     const std::uint8_t drawn = drawnInputs();
-    analysis_->setInputs(drawn, units_, analysis_->tenBit());
     std::optional<SensorUnit> shared;
-    bool same = true;
     for (int i = 0; i < 4; ++i) {
         if (!((drawn >> i) & 1u)) continue;
         if (!shared)
             shared = units_[i];
         else if (!(*shared == units_[i]))
-            same = false;
+            return {};
     }
-    axis_->setUnit(same && shared ? *shared : SensorUnit{});
+    return shared.value_or(SensorUnit{});
+}
+
+// The axis speaks the unit of the drawn inputs when they share one.
+void TimeRecorder::inputsChanged()
+{
+    analysis_->setInputs(drawnInputs(), units_, analysis_->tenBit());
+    axis_->setUnit(sharedUnit());
     analysis_->inspector().dataChanged();
 }
 
@@ -417,49 +422,6 @@ void TimeRecorder::paintView(QPainter& painter) const
         painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
     }
     inspector.paintCursors(painter);
-    paintLegend(painter);
-}
-
-// Which colour is which input, in its unit, and which line is which run:
-// drawn with the view, so the exported picture carries it too.
-void TimeRecorder::paintLegend(QPainter& painter) const
-{
-    struct Entry {
-        QColor colour;
-        bool dashed;
-        QString text;
-    };
-    std::vector<Entry> entries;
-    for (int i = 0; i < 4; ++i)
-        if (channels_[i]->isChecked())
-            entries.push_back({channelColour(i), false, QString::fromStdString(units_[i].title(char('A' + i)))});
-    const RunList& runs = analysis_->runs();
-    if (!runs.empty()) {
-        for (const Run& run : runs.runs())
-            if (run.shown)
-                entries.push_back({QColor(200, 200, 200).darker(160), true, QString::fromStdString(run.name)});
-        if (!recording_.empty())
-            entries.push_back({QColor(220, 220, 220), false, QString::fromStdString(analysis_->currentRunName())});
-    }
-    if (entries.empty()) return;
-    const QFontMetrics metrics(painter.font());
-    int width = 0;
-    for (const Entry& e : entries) width = std::max(width, metrics.horizontalAdvance(e.text));
-    const int line = metrics.height(), sample = 18;
-    const QRect box(plot()->right() - width - sample - 16, 4, width + sample + 12, int(entries.size()) * line + 6);
-    painter.save();
-    painter.setPen(QPen(kGridColour, 0));
-    painter.setBrush(QColor(0, 0, 0, 200));
-    painter.drawRect(box);
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const int y = box.top() + 3 + int(k) * line + line / 2;
-        painter.setPen(QPen(entries[k].colour, 0, entries[k].dashed ? Qt::DashLine : Qt::SolidLine));
-        painter.drawLine(box.left() + 4, y, box.left() + 4 + sample, y);
-        painter.setPen(QColor(230, 230, 230));
-        painter.drawText(QRect(box.left() + sample + 8, y - line / 2, width + 4, line), Qt::AlignVCenter,
-                         entries[k].text);
-    }
-    painter.restore();
 }
 
 // The scale's horizontal lines as in the picture; vertical lines at the
@@ -518,7 +480,8 @@ RecorderExport TimeRecorder::exportData() const
     for (int i = 0; i < 4; ++i)
         if (channels_[i]->isChecked()) drawn |= static_cast<std::uint8_t>(1u << i);
     const CsvColumns columns = CsvColumns::analogInputs(drawn ? drawn : 0b1111);
-    RecorderExport what{recording_, columns, analysis_->tenBit(), picture_, QStringLiteral("Zeit-Schreiber")};
+    RecorderExport what{recording_,          columns, analysis_->tenBit(), picture_, QStringLiteral("Zeit-Schreiber"),
+                        exportPicture(drawn)};
     bool plain = true;
     (void)analysis_->measurement("Zeit-Schreiber", columns, plain);
     if (!plain)
@@ -529,11 +492,52 @@ RecorderExport TimeRecorder::exportData() const
     return what;
 }
 
+// The picture as the export draws it: the axes of the view shown (a zoomed
+// stretch, the unit the inputs share), the inputs with their units and the
+// runs in the legend.
+ExportPicture TimeRecorder::exportPicture(std::uint8_t drawn) const
+{
+    ExportPicture drawing{plot(), windowTitle(), voltAxis(plot()->bottom(), logarithmic_->isChecked()),
+                          sweepTimeAxis(plot()->right(), measuringTimeMs()),
+                          inputLegend(drawn, &TimeRecorder::channelColour)};
+    const ChartInspector& inspector = analysis_->inspector();
+    if (!inspector.view().isFull() || inspector.view().fullX() != AxisSpan{0, double(measuringTimeMs())}) {
+        const AxisSpan& x = inspector.view().x();
+        const AxisSpan seconds{x.low / 1000, x.high / 1000};
+        drawing.horizontal.ticks.clear();
+        for (double t : axisTicks(seconds, 10))
+            drawing.horizontal.ticks.push_back({int(std::lround(inspector.pixelX(t * 1000))), pictureNumber(t, 3)});
+    }
+    if (const SensorUnit unit = sharedUnit(); !unit.isVolts() && !logarithmic_->isChecked()) {
+        drawing.vertical.title = QString::fromStdString(unit.name.empty() ? std::string("Wert") : unit.name) +
+                                 QStringLiteral(" in ") + QString::fromStdString(unit.unit);
+        for (int i = 0; i <= 5; ++i) drawing.vertical.ticks[i].text = pictureNumber(unit.valueOf(i * 0.5), 3);
+    }
+    std::size_t entry = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!((drawn >> i) & 1u)) continue;
+        if (!units_[i].isVolts() && entry < drawing.legend.size())
+            drawing.legend[entry].text +=
+                QStringLiteral(" (%1)").arg(QString::fromStdString(units_[i].title(char('A' + i))));
+        ++entry;
+    }
+    const RunList& runs = analysis_->runs();
+    if (!runs.empty()) {
+        for (const Run& run : runs.runs())
+            if (run.shown)
+                drawing.legend.push_back(
+                    {QColor(128, 128, 128), QString::fromStdString(run.name) + QStringLiteral(" (gestrichelt)")});
+        if (!recording_.empty())
+            drawing.legend.push_back({QColor(0, 0, 0), QString::fromStdString(analysis_->currentRunName())});
+    }
+    return drawing;
+}
+
 void TimeRecorder::showMeasurement(Measurement m)
 {
     stop();
     if (m.recordings.empty()) return;
-    recording_ = std::move(m.recordings.back());
+    recording_.replace(std::move(m.recordings.back()));
     m.recordings.pop_back();
     lastX_ = plot()->right(); // Start clears the plot, as after a sweep
     for (int i = 0; i < 4; ++i) channels_[i]->setChecked((m.columns.analog >> i) & 1u);

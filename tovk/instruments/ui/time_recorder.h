@@ -63,7 +63,8 @@ private:
     // The plot drawn from the data: a zoomed view, cursors, runs, fits.
     void paintView(QPainter& painter) const;
     void paintTimeGrid(QPainter& painter) const;
-    void paintLegend(QPainter& painter) const;
+    ExportPicture exportPicture(std::uint8_t drawn) const;
+    SensorUnit sharedUnit() const;
     void paintCurves(QPainter& painter, const Recording& recording, bool dimmed) const;
     double rawY(double raw) const;
 

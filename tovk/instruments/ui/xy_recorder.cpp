@@ -7,6 +7,7 @@
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/recorder_analysis.h"
 #include "tovk/measurement/cursor_statistics.h"
+#include "tovk/measurement/input_volts.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -306,8 +307,27 @@ RecorderExport XyRecorder::exportData() const
     std::uint8_t inputs = 0;
     for (const Sample& sample : recording_.samples()) inputs |= sample.present;
     if (inputs == 0) inputs = pairCD_->isChecked() ? 0b1100 : 0b0011;
+    ExportPicture drawing{sheet_,
+                          windowTitle(),
+                          sheetAxis(sheet_->bottom(), false, sheetAxisTitle(inputs, 1)),
+                          sheetAxis(sheet_->right(), true, sheetAxisTitle(inputs, 0)),
+                          {}};
+    // A zoomed sheet: the labels of the stretch shown.
+    const ChartInspector& in = analysis_->inspector();
+    if (!in.view().isFull()) {
+        const auto ticks = [](const AxisSpan& raw, const std::function<double(double)>& pixel) {
+            std::vector<PictureTick> out;
+            const double perVolt = 255 / kFullScaleVolts;
+            for (double v : axisTicks({raw.low / perVolt, raw.high / perVolt}, 10))
+                out.push_back({int(std::lround(pixel(v * perVolt))), pictureNumber(v, 3)});
+            return out;
+        };
+        drawing.horizontal.ticks = ticks(in.view().x(), [&in](double v) { return in.pixelX(v); });
+        drawing.vertical.ticks = ticks(in.view().y(), [&in](double v) { return in.pixelY(v); });
+    }
     const CsvColumns columns = CsvColumns::analogInputs(inputs & 0b1111);
-    RecorderExport what{recording_, columns, analysis_->tenBit(), sheet_, QStringLiteral("Koordinatenschreiber")};
+    RecorderExport what{recording_, columns, analysis_->tenBit(), sheet_, QStringLiteral("Koordinatenschreiber"),
+                        drawing};
     // The head names the recorder: by its columns alone the file would
     // open in the time recorder.
     what.measurement = [this, columns] {
@@ -321,7 +341,7 @@ void XyRecorder::showMeasurement(Measurement m)
 {
     stopSampling();
     if (m.recordings.empty()) return;
-    recording_ = std::move(m.recordings.back());
+    recording_.replace(std::move(m.recordings.back()));
     const bool cd = (m.columns.analog & 0b1100) && !(m.columns.analog & 0b0011);
     pairCD_->setChecked(cd);
     if (!cd) findChild<QRadioButton*>(resources::controlName(InstrumentControl::kPairAB))->setChecked(true);
