@@ -348,6 +348,19 @@ void RecorderAnalysisTests::exportedMeasurementReopensInItsRecorderAndWritesTheS
     QVERIFY2(readout.contains(QStringLiteral("Gerade A: U(t) = ")), qPrintable(readout));
     QVERIFY2(readout.contains(QStringLiteral("°C")), qPrintable(readout));
     QCOMPARE(rewritten, written);
+
+    // The exported picture of that recorder: the unit and the runs in the
+    // legend, the vertical axis in °C, the time axis of the zoomed view.
+    sweep.inspector().view().zoomToX({200, 700});
+    const ExportPicture picture = sweep.recorder->exportData().drawing;
+    QStringList legend;
+    for (const LegendEntry& entry : picture.legend) legend << entry.text;
+    QCOMPARE(legend, (QStringList{QStringLiteral("A-Eingang (A: Temperatur [°C])"),
+                                  QStringLiteral("Lauf 1 (gestrichelt)"), QStringLiteral("Lauf 2")}));
+    QCOMPARE(picture.vertical.title, QStringLiteral("Temperatur in °C"));
+    QCOMPARE(picture.vertical.ticks.back().text, QStringLiteral("90"));
+    QCOMPARE(picture.horizontal.ticks.front().text, QStringLiteral("0,2"));
+    QCOMPARE(picture.horizontal.ticks.front().at, 0);
 }
 
 void RecorderAnalysisTests::aFileThatIsNoMeasurementGetsAMessage()
