@@ -40,6 +40,16 @@ InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
     restoreSweep(memory.started, memory.continuous);
 }
 
+void InputLogger::sweepStarted()
+{
+    analysis_->recordingReset();
+}
+
+void InputLogger::plotCleared()
+{
+    if (analysis_) analysis_->recordingReset();
+}
+
 void InputLogger::measuringTimeChanged()
 {
     if (!analysis_) return;

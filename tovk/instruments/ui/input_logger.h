@@ -29,6 +29,8 @@ protected:
     void done(int result) override;
     void drawGrid() override;
     void measuringTimeChanged() override;
+    void plotCleared() override;
+    void sweepStarted() override;
 
 private:
     void buildControls();

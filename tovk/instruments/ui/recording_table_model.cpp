@@ -87,7 +87,9 @@ QString RecordingTableModel::cellText(int row, const Column& column) const
 
 QVariant RecordingTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!recording_ || !index.isValid() || index.row() >= rows_) return {};
+    // rows_ may run ahead of a recording cleared since the last refresh.
+    if (!recording_ || !index.isValid() || index.row() >= rows_ || std::size_t(index.row()) >= recording_->size())
+        return {};
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
     return cellText(index.row(), columns_[static_cast<std::size_t>(index.column())]);
@@ -103,15 +105,16 @@ QVariant RecordingTableModel::headerData(int section, Qt::Orientation orientatio
 
 double RecordingTableModel::rowTime(int row) const
 {
-    if (!recording_ || row < 0 || row >= rows_) return 0;
+    if (!recording_ || row < 0 || row >= rows_ || std::size_t(row) >= recording_->size()) return 0;
     return double(recording_->timeOf(recording_->samples()[static_cast<std::size_t>(row)]));
 }
 
 int RecordingTableModel::rowAt(double ms) const
 {
-    if (!recording_ || rows_ == 0) return -1;
+    const int kept = std::min(rows_, static_cast<int>(recording_ ? recording_->size() : 0));
+    if (kept == 0) return -1;
     const std::size_t at = firstSampleFrom(*recording_, ms);
-    if (at >= static_cast<std::size_t>(rows_)) return rows_ - 1;
+    if (at >= static_cast<std::size_t>(kept)) return kept - 1;
     if (at > 0 && ms - rowTime(int(at) - 1) <= rowTime(int(at)) - ms) return int(at) - 1;
     return int(at);
 }
@@ -122,7 +125,8 @@ QString RecordingTableModel::rowsText(int first, int last) const
     for (std::size_t c = 0; c < columns_.size(); ++c)
         text += (c ? QStringLiteral("\t") : QString()) + title(columns_[c]);
     text += QStringLiteral("\r\n");
-    for (int row = std::max(first, 0); row <= last && row < rows_; ++row) {
+    const int kept = std::min(rows_, static_cast<int>(recording_ ? recording_->size() : 0));
+    for (int row = std::max(first, 0); row <= last && row < kept; ++row) {
         for (std::size_t c = 0; c < columns_.size(); ++c)
             text += (c ? QStringLiteral("\t") : QString()) + cellText(row, columns_[c]);
         text += QStringLiteral("\r\n");

@@ -67,6 +67,7 @@ void SweepRecorder::clearPlot()
     recording_.clear();
     plot_->fill(Qt::black);
     drawGrid();
+    plotCleared();
 }
 
 void SweepRecorder::start()

@@ -62,6 +62,8 @@ protected:
     // The recording is about to be cleared for a new sweep (Start, or the
     // next sweep of a continuous run): the moment to keep it as a run.
     virtual void sweepFinished() {}
+    // The plot and the recording were cleared.
+    virtual void plotCleared() {}
     // The measuring time in force changed.
     virtual void measuringTimeChanged() {}
 

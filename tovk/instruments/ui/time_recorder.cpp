@@ -232,6 +232,7 @@ void TimeRecorder::tick()
 void TimeRecorder::sweepStarted()
 {
     ctx().memory.timeRecorder.started = true;
+    analysis_->recordingReset();
     for (int i = 0; i < 4; ++i) lastValues_[i] = ctx().link.readAnalogInput(i + 1);
     waiting_.reset();
     if (const auto condition = startCondition()) {
@@ -243,6 +244,7 @@ void TimeRecorder::sweepStarted()
         return;
     }
     record(lastValues_);
+    analysis_->samplesAdded(0);
 }
 
 bool TimeRecorder::waitForCondition(const std::array<int, 4>& values)
@@ -380,6 +382,11 @@ void TimeRecorder::inputsChanged()
     analysis_->setInputs(drawnInputs(), units_, analysis_->tenBit());
     axis_->setUnit(sharedUnit());
     analysis_->inspector().dataChanged();
+}
+
+void TimeRecorder::plotCleared()
+{
+    if (analysis_) analysis_->recordingReset();
 }
 
 void TimeRecorder::measuringTimeChanged()

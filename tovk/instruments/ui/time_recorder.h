@@ -46,6 +46,7 @@ protected:
     void sweepStarted() override;
     void sweepFinished() override;
     void measuringTimeChanged() override;
+    void plotCleared() override;
 
 private:
     void buildControls();

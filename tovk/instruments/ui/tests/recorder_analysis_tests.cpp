@@ -228,6 +228,11 @@ void RecorderAnalysisTests::tableIsTiedToCursorOneAndCopiesAsTabSeparatedText()
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(),
              QStringLiteral("Zeit [s]\tA [V]\tA [roh]\r\n0,208\t0,196\t20\r\n0,308\t0,294\t30\r\n"));
+
+    // A new sweep empties the table with the recording.
+    control<QRadioButton>(sweep.recorder.get(), 103)->click();
+    QCOMPARE(table->model()->rowCount(), 1);
+    QVERIFY(!table->model()->index(5, 0).data().isValid());
 }
 
 void RecorderAnalysisTests::keptRunsAreNamedRenamedAndShownUnderTheSweep()
