@@ -107,6 +107,12 @@ void InputLogger::paintView(QPainter& painter) const
     }
     painter.setPen(QPen(traceColour(), 0));
     painter.drawLines(lines.data(), int(lines.size()));
+    painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
+    for (const ChartMarker& marker : inspector.view().visibleMarkers()) {
+        const int x = int(inspector.pixelX(marker.x));
+        painter.drawLine(x, 0, x, plot()->bottom());
+        painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
+    }
     inspector.paintCursors(painter);
 }
 
