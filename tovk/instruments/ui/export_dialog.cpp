@@ -338,16 +338,21 @@ void ExportDialog::saveCsv()
     const QString name = chooseTarget(QStringLiteral("Messwerte speichern"), QStringLiteral(".csv"),
                                       QStringLiteral("CSV-Dateien (*.csv)"));
     if (name.isEmpty()) return;
+    CsvExport::Job streamed{std::filesystem::path(QFile::encodeName(name).toStdString()), csvFormat(), what_.columns,
+                            what_.tenBit};
+    streamed.timeOrigin = what_.recording.origin();
     if (what_.measurement) {
-        // Runs, units and fits: written at once on this thread, which also
-        // appends to the current recording, so nothing reads it meanwhile.
         MeasurementView measurement = what_.measurement();
-        measurement.format = csvFormat();
-        writeBytes(name, QByteArray::fromStdString(measurementCsv(measurement)));
-        return;
+        if (!measurement.head.runs.empty()) {
+            // Kept runs change when a continuous sweep ends, so they are
+            // written at once on this thread, which also keeps them.
+            measurement.format = csvFormat();
+            writeBytes(name, QByteArray::fromStdString(measurementCsv(measurement)));
+            return;
+        }
+        streamed.head = measurement.head; // units and fits of the one recording
     }
-    CsvExport job(what_.recording, {std::filesystem::path(QFile::encodeName(name).toStdString()), csvFormat(),
-                                    what_.columns, what_.tenBit});
+    CsvExport job(what_.recording, streamed);
     QProgressDialog progress(QStringLiteral("Die Messwerte werden gespeichert ..."), QStringLiteral("Abbrechen"), 0,
                              1000, this);
     progress.setObjectName(QStringLiteral("exportProgress"));

@@ -4,6 +4,7 @@
 
 #include "tovk/instruments/plot_geometry.h"
 #include "tovk/instruments/ui/chart_inspector.h"
+#include "tovk/instruments/ui/export_dialog.h"
 #include "tovk/instruments/ui/input_logger.h"
 #include "tovk/instruments/ui/measurement_opener.h"
 #include "tovk/instruments/ui/plot_area.h"
@@ -98,6 +99,7 @@ private slots:
     void aSweepStartsWhenTheInputCrossesTheLevel();
     void xySheetZoomsOnBothAxesAndItsCursorsStandOnPoints();
     void loggerCursorsReadTheLevelsAndCountTheChanges();
+    void theExportDialogSavesUnitsStreamedAndRunsAtOnce();
 };
 
 void RecorderAnalysisTests::unusedTheRecorderShowsItsKeptPicture()
@@ -538,6 +540,52 @@ void RecorderAnalysisTests::loggerCursorsReadTheLevelsAndCountTheChanges()
     const int x = int(in.pixelX(double(r.timeOf(r.samples()[5])))) - 1;
     const int high = laneBase(0, logger.laneBottom()) - kLoggerHigh;
     QCOMPARE(shown.pixelColor(x, high), InputLogger::traceColour());
+}
+
+void RecorderAnalysisTests::theExportDialogSavesUnitsStreamedAndRunsAtOnce()
+{
+    RecordedSweep sweep(500, [](std::uint32_t t) { return 60 + int(t / 100); });
+    SensorUnits units;
+    units[0] = {"Temperatur", "°C", 40, -10};
+    QVERIFY(writeSensorUnits(sweep.bench.settings.settingsFile, units));
+    sweep.recorder = nullptr;
+    sweep.recorder = std::make_unique<TimeRecorder>(*sweep.bench.ctx, nullptr);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i) sweep.advance(70 + i);
+    control<QRadioButton>(sweep.recorder.get(), 102)->click();
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("messung.csv"));
+    const auto saveThroughTheDialog = [&] {
+        sweep.bench.ctx->runModal = [&](QDialog& dialog) {
+            auto* exporter = qobject_cast<ExportDialog*>(&dialog);
+            if (!exporter) return 2;
+            exporter->setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return file; });
+            exporter->findChild<QPushButton*>(QStringLiteral("saveCsv"))->click();
+            return 1;
+        };
+        control<QPushButton>(sweep.recorder.get(), 3)->click();
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto expected = [&] {
+        MeasurementView m = sweep.recorder->exportData().measurement();
+        m.format = ExportDialog::defaultFormat(QLocale());
+        return measurementCsv(m);
+    };
+    // Units only: the streamed export, with the head.
+    const std::string streamed = saveThroughTheDialog();
+    QVERIFY(streamed.find("Sensor,A,Temperatur,°C,40,-10") != std::string::npos ||
+            streamed.find("Sensor;A;Temperatur;°C;40;-10") != std::string::npos);
+    QCOMPARE(streamed, expected());
+
+    // With runs.
+    named<QCheckBox>(sweep.recorder.get(), "keepRuns")->setChecked(true);
+    control<QRadioButton>(sweep.recorder.get(), 103)->click();
+    for (int i = 0; i < 3; ++i) sweep.advance(90);
+    const std::string withRuns = saveThroughTheDialog();
+    QVERIFY(withRuns.find("Lauf 2") != std::string::npos);
+    QCOMPARE(withRuns, expected());
 }
 
 QTEST_MAIN(RecorderAnalysisTests)
