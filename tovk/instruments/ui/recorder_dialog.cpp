@@ -42,6 +42,12 @@ void RecorderDialog::arrange(QWidget* picture, Qt::Alignment pictureAlignment, s
 void RecorderDialog::addBelow(QWidget* widget)
 {
     below_->addWidget(widget);
+    belowWidgets_.emplace_back(widget);
+}
+
+RecorderDialog::~RecorderDialog()
+{
+    for (const QPointer<QWidget>& widget : belowWidgets_) delete widget.data();
 }
 
 } // namespace tovk

@@ -4,7 +4,10 @@
 #include "tovk/instruments/ui/instrument_dialog.h"
 #include "tovk/measurement/recording.h"
 
+#include <QPointer>
+
 #include <initializer_list>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -18,6 +21,9 @@ class RecorderDialog : public InstrumentDialog {
     Q_OBJECT
 
 public:
+    // The widgets under the picture read the recording: they go first.
+    ~RecorderDialog() override;
+
     // The samples behind the current picture, as drawn.
     const Recording& recording() const { return recording_; }
     // What the export dialog saves: these samples and the picture.
@@ -38,8 +44,11 @@ protected:
     void addBelow(QWidget* widget);
 
     RecorderClock recorderClock_;
-    QVBoxLayout* below_ = nullptr;
     Recording recording_;
+
+private:
+    QVBoxLayout* below_ = nullptr;
+    std::vector<QPointer<QWidget>> belowWidgets_;
 };
 
 } // namespace tovk
