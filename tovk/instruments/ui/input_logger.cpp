@@ -32,7 +32,7 @@ InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
                     context.memory.logger.timeIndex)
 {
     buildControls();
-    analysis_ = new RecorderAnalysis(plot(), recording_, {false, true}, this);
+    analysis_ = new RecorderAnalysis(plot(), recording_, {.runs = true, .digital = true}, this);
     analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
     addBelow(analysis_);
     measuringTimeChanged();
@@ -54,7 +54,7 @@ void InputLogger::measuringTimeChanged()
 {
     if (!analysis_) return;
     analysis_->inspector().setFull({0, double(measuringTimeMs())}, {0, 1});
-    analysis_->setDrawnFromData(false);
+    analysis_->setDrawnFromData(!analysis_->runs().empty());
 }
 
 // Each lane's level per pixel column; a column in which an input changed
@@ -77,7 +77,23 @@ void InputLogger::paintView(QPainter& painter) const
         painter.setPen(QColor(200, 200, 200));
         painter.drawText(px + 2, 12, decimalText(t, decimals) + QStringLiteral(" s"));
     }
-    const auto columns = logicEnvelope(recording_, view, right);
+    for (const Run& run : analysis_->runs().runs())
+        if (run.shown) paintLanes(painter, run.recording, true);
+    paintLanes(painter, recording_, false);
+    painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
+    for (const ChartMarker& marker : inspector.view().visibleMarkers()) {
+        const int x = int(inspector.pixelX(marker.x));
+        painter.drawLine(x, 0, x, plot()->bottom());
+        painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
+    }
+    inspector.paintCursors(painter);
+}
+
+// One stroke per pixel column and lane; a kept run dimmed and dashed.
+void InputLogger::paintLanes(QPainter& painter, const Recording& recording, bool dimmed) const
+{
+    const int right = plot()->right(), bottom = laneBottom();
+    const auto columns = logicEnvelope(recording, analysis_->inspector().view().x(), right);
     std::vector<QLine> lines;
     for (int k = 0; k < 4; ++k) {
         const int base = laneBase(k, bottom), high = base - kLoggerHigh;
@@ -105,15 +121,16 @@ void InputLogger::paintView(QPainter& painter) const
             lastX = c;
         }
     }
-    painter.setPen(QPen(traceColour(), 0));
+    painter.setPen(QPen(dimmed ? traceColour().darker(220) : traceColour(), 0, dimmed ? Qt::DashLine : Qt::SolidLine));
     painter.drawLines(lines.data(), int(lines.size()));
-    painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
-    for (const ChartMarker& marker : inspector.view().visibleMarkers()) {
-        const int x = int(inspector.pixelX(marker.x));
-        painter.drawLine(x, 0, x, plot()->bottom());
-        painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
-    }
-    inspector.paintCursors(painter);
+}
+
+// A finished sweep stays as a run when runs are kept.
+void InputLogger::sweepFinished()
+{
+    if (!analysis_->keepsRuns()) return;
+    analysis_->keepRun(std::move(recording_));
+    recording_.clear();
 }
 
 void InputLogger::buildControls()
@@ -188,9 +205,31 @@ void InputLogger::applicationActivationChanged()
 
 RecorderExport InputLogger::exportData() const
 {
-    const ExportPicture drawing{
+    ExportPicture drawing{
         plot(), windowTitle(), laneAxis(laneBottom()), sweepTimeAxis(plot()->right(), measuringTimeMs()), {}};
-    return {recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber"), drawing};
+    const ChartInspector& inspector = analysis_->inspector();
+    if (!inspector.view().isFull() || inspector.view().fullX() != AxisSpan{0, double(measuringTimeMs())}) {
+        const AxisSpan& x = inspector.view().x();
+        drawing.horizontal.ticks.clear();
+        for (double t : axisTicks({x.low / 1000, x.high / 1000}, 10))
+            drawing.horizontal.ticks.push_back({int(std::lround(inspector.pixelX(t * 1000))), pictureNumber(t, 3)});
+    }
+    RecorderExport what{recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber"),
+                        drawing};
+    const RunList& runs = analysis_->runs();
+    if (!runs.empty()) {
+        for (const Run& run : runs.runs())
+            if (run.shown)
+                what.drawing.legend.push_back(
+                    {traceColour().darker(220), QString::fromStdString(run.name) + QStringLiteral(" (gestrichelt)")});
+        if (!recording_.empty())
+            what.drawing.legend.push_back({traceColour(), QString::fromStdString(analysis_->currentRunName())});
+        what.measurement = [this] {
+            bool plain = false;
+            return analysis_->measurement("Eingangs-Schreiber", CsvColumns::logicLevels(), plain);
+        };
+    }
+    return what;
 }
 
 void InputLogger::showMeasurement(Measurement m)
@@ -199,6 +238,7 @@ void InputLogger::showMeasurement(Measurement m)
     if (m.recordings.empty()) return;
     recording_.replace(std::move(m.recordings.back()));
     m.recordings.pop_back();
+    analysis_->showMeasurement(m);
     lastX_ = plot()->right();
     AxisSpan span{0, double(measuringTimeMs())};
     if (const auto s = timeSpan(recording_)) span = {std::min(span.low, s->low), std::max(span.high, s->high)};

@@ -31,12 +31,14 @@ protected:
     void measuringTimeChanged() override;
     void plotCleared() override;
     void sweepStarted() override;
+    void sweepFinished() override;
 
 private:
     void buildControls();
     void takeOverSettings();
     // The lanes drawn from the data for a zoomed view or cursors.
     void paintView(QPainter& painter) const;
+    void paintLanes(QPainter& painter, const Recording& recording, bool dimmed) const;
 
     RecorderAnalysis* analysis_ = nullptr;
 

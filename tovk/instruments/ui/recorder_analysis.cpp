@@ -90,7 +90,7 @@ void RecorderAnalysis::buildControls(Options options)
     controls->addWidget(showAll_);
     controls->addWidget(showTable_);
 
-    if (options.runsAndFits) {
+    if (options.fits) {
         auto* fitLabel = new QLabel(QStringLiteral("A&npassung:"), this);
         fitKind_ = new QComboBox(this);
         fitKind_->setObjectName(QStringLiteral("fitKind"));
@@ -102,14 +102,18 @@ void RecorderAnalysis::buildControls(Options options)
             updateReadout();
             inspector_->setDrawnFromData(fitKind() != FitKind::None || !runs_.empty());
         });
+        controls->addSpacing(12);
+        controls->addWidget(fitLabel);
+        controls->addWidget(fitKind_);
+    }
+    if (options.runs) {
         keepRuns_ = new QCheckBox(QStringLiteral("Läufe &behalten"), this);
         keepRuns_->setObjectName(QStringLiteral("keepRuns"));
         keepRuns_->setToolTip(QStringLiteral("Jeder beendete Durchlauf bleibt als Lauf zum Vergleich erhalten"));
         controls->addSpacing(12);
-        controls->addWidget(fitLabel);
-        controls->addWidget(fitKind_);
-        controls->addSpacing(12);
         controls->addWidget(keepRuns_);
+    }
+    if (options.fits) {
         auto* sensors = new QPushButton(QStringLiteral("Senso&ren ..."), this);
         sensors->setObjectName(QStringLiteral("sensors"));
         sensors->setAutoDefault(false);
@@ -132,7 +136,7 @@ void RecorderAnalysis::buildControls(Options options)
     column->addLayout(controls);
     column->addWidget(readout_);
 
-    if (options.runsAndFits) {
+    if (options.runs) {
         auto* runsRow = new QHBoxLayout;
         auto* runsLabel = new QLabel(QStringLiteral("Lä&ufe:"), this);
         runList_ = new QListWidget(this);

@@ -36,9 +36,10 @@ class RecorderAnalysis : public QWidget {
 
 public:
     struct Options {
-        bool runsAndFits = false; // the time recorder's analog sweeps
-        bool digital = false;     // the logger's lanes in the table
-        bool sheet = false;       // the X-Y recorder: both axes zoom
+        bool fits = false;    // the time recorder: fits and sensor units
+        bool runs = false;    // the sweep recorders: finished sweeps kept
+        bool digital = false; // the logger's lanes in the table
+        bool sheet = false;   // the X-Y recorder: both axes zoom
     };
     RecorderAnalysis(PlotArea* plot, const Recording& recording, Options options, QWidget* parent);
 

@@ -329,7 +329,7 @@ void TimeRecorder::record(const std::array<int, 4>& values)
 void TimeRecorder::buildAnalysis()
 {
     units_ = readSensorUnits(ctx().settings.settingsFile);
-    analysis_ = new RecorderAnalysis(plot(), recording_, {true, false}, this);
+    analysis_ = new RecorderAnalysis(plot(), recording_, {.fits = true, .runs = true}, this);
     analysis_->setInputs(0, units_, ctx().settings.tenBitMeasurement);
     analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
     connect(analysis_, &RecorderAnalysis::sensorsRequested, this, &TimeRecorder::editSensors);

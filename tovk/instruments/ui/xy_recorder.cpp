@@ -43,7 +43,7 @@ XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
                      330)
 {
     buildControls();
-    analysis_ = new RecorderAnalysis(sheet_, recording_, {false, false, true}, this);
+    analysis_ = new RecorderAnalysis(sheet_, recording_, {.sheet = true}, this);
     analysis_->inspector().setFull({0, 255}, {0, 255});
     analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
     analysis_->inspector().setPicker([this](double x, double y) { return nearestPoint(x, y); });

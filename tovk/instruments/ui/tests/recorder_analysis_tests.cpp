@@ -100,6 +100,7 @@ private slots:
     void xySheetZoomsOnBothAxesAndItsCursorsStandOnPoints();
     void loggerCursorsReadTheLevelsAndCountTheChanges();
     void theExportDialogSavesUnitsStreamedAndRunsAtOnce();
+    void loggerKeepsRunsAndReopensThem();
 };
 
 void RecorderAnalysisTests::unusedTheRecorderShowsItsKeptPicture()
@@ -586,6 +587,47 @@ void RecorderAnalysisTests::theExportDialogSavesUnitsStreamedAndRunsAtOnce()
     const std::string withRuns = saveThroughTheDialog();
     QVERIFY(withRuns.find("Lauf 2") != std::string::npos);
     QCOMPARE(withRuns, expected());
+}
+
+void RecorderAnalysisTests::loggerKeepsRunsAndReopensThem()
+{
+    Bench bench(true);
+    bench.memory.logger.started = true;
+    auto logger = std::make_unique<InputLogger>(*bench.ctx, nullptr);
+    QCoreApplication::processEvents();
+    QVERIFY(!named<QComboBox>(logger.get(), "fitKind")); // no fits of logic levels
+    named<QCheckBox>(logger.get(), "keepRuns")->setChecked(true);
+    for (int pattern : {0b0001, 0b0011}) {
+        bench.kubel.inputs = pattern;
+        for (int i = 0; i < 3; ++i) {
+            bench.clock.advance(100);
+            logger->tick();
+        }
+        control<QRadioButton>(logger.get(), 103)->click(); // the next sweep keeps this one
+    }
+    bench.kubel.inputs = 0b0111;
+    bench.clock.advance(100);
+    logger->tick();
+    QCOMPARE(named<QListWidget>(logger.get(), "runList")->count(), 2);
+    QVERIFY(logger->plot()->hasViewPainter());
+    const std::string written = measurementCsv(logger->exportData().measurement());
+    QVERIFY(written.find("Schreiber,Eingangs-Schreiber\r\nLauf,Lauf 1\r\nLauf,Lauf 2\r\nLauf,Lauf 3\r\n") !=
+            std::string::npos);
+    QVERIFY(written.find("Zeit [s],Lauf,Eingang 0,Eingang 1,Eingang 2,Eingang 3\r\n") != std::string::npos);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("logik.csv"));
+    std::ofstream(path.toStdString(), std::ios::binary) << written;
+    std::string rewritten;
+    bench.ctx->runModal = [&](QDialog& dialog) {
+        QCoreApplication::processEvents();
+        auto* reopened = qobject_cast<InputLogger*>(&dialog);
+        if (!reopened) return 0;
+        rewritten = measurementCsv(reopened->exportData().measurement());
+        return 1;
+    };
+    QCOMPARE(openMeasurementFile(*bench.ctx, nullptr, path), 1);
+    QCOMPARE(rewritten, written);
 }
 
 QTEST_MAIN(RecorderAnalysisTests)
