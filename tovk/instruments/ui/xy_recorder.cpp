@@ -231,6 +231,41 @@ std::uint8_t XyRecorder::pairInputs() const
     return pairCD_->isChecked() ? 0b1100 : 0b0011;
 }
 
+// The trace in the view shown, kept between frames: new samples add their
+// lines to it, and only a new view or a replaced recording draws it anew,
+// so a long trace costs its length once, not at every frame.
+const QImage& XyRecorder::tracePicture() const
+{
+    const ChartInspector& in = analysis_->inspector();
+    TraceCache& c = traceCache_;
+    const std::size_t kept = recording_.size();
+    const bool fresh = c.image.size() != sheet_->size() || c.x != in.view().x() || c.y != in.view().y() ||
+                       c.generation != recording_.generation() || c.dropped != recording_.dropped() || c.drawn > kept;
+    if (fresh) {
+        c.image = QImage(sheet_->size(), QImage::Format_ARGB32_Premultiplied);
+        c.image.fill(Qt::transparent);
+        c = {c.image, in.view().x(), in.view().y(), recording_.generation(), recording_.dropped(), 0, std::nullopt};
+    }
+    std::vector<QLineF> lines;
+    const auto& samples = recording_.samples();
+    for (std::size_t i = c.drawn; i < kept; ++i) {
+        const Sample& s = samples[i];
+        const int first = s.hasAnalog(0) ? 0 : 2;
+        if (!s.hasAnalog(first) || !s.hasAnalog(first + 1)) continue;
+        const QPointF point(in.pixelX(s.analog[first]), in.pixelY(s.analog[first + 1]));
+        if (c.last && std::abs(point.x() - c.last->x()) < 1 && std::abs(point.y() - c.last->y()) < 1) continue;
+        if (c.last) lines.emplace_back(*c.last, point);
+        c.last = point;
+    }
+    c.drawn = kept;
+    if (!lines.empty()) {
+        QPainter painter(&c.image);
+        painter.setPen(QPen(kTrace, 0));
+        painter.drawLines(lines.data(), int(lines.size()));
+    }
+    return c.image;
+}
+
 // The point of the trace nearest a click, on the screen's scale; its time
 // is the cursor's.
 std::optional<double> XyRecorder::nearestPoint(double x, double y) const
@@ -272,18 +307,7 @@ void XyRecorder::paintView(QPainter& painter) const
             painter.drawText(2, py - 2, decimalText(v * 2.5 / 255, 2) + QStringLiteral(" V"));
         }
     }
-    std::vector<QLineF> lines;
-    std::optional<QPointF> last;
-    for (const Sample& s : recording_.samples()) {
-        const int first = s.hasAnalog(0) ? 0 : 2;
-        if (!s.hasAnalog(first) || !s.hasAnalog(first + 1)) continue;
-        const QPointF point(in.pixelX(s.analog[first]), in.pixelY(s.analog[first + 1]));
-        if (last && std::abs(point.x() - last->x()) < 1 && std::abs(point.y() - last->y()) < 1) continue;
-        if (last) lines.emplace_back(*last, point);
-        last = point;
-    }
-    painter.setPen(QPen(kTrace, 0));
-    painter.drawLines(lines.data(), int(lines.size()));
+    painter.drawImage(0, 0, tracePicture());
     for (int which = 0; which < 2; ++which) {
         const auto cursor = in.cursor(which);
         if (!cursor) continue;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "tovk/instruments/ui/recorder_dialog.h"
+#include "tovk/measurement/chart_view.h"
 #include "tovk/measurement/measurement_csv.h"
+
+#include <QImage>
+#include <QPointF>
 
 #include <optional>
 
@@ -45,7 +49,18 @@ private:
     std::optional<double> nearestPoint(double x, double y) const;
     std::uint8_t pairInputs() const;
 
+    const QImage& tracePicture() const;
+
     RecorderAnalysis* analysis_ = nullptr;
+    struct TraceCache {
+        QImage image;
+        AxisSpan x, y;
+        std::uint64_t generation = 0;
+        std::size_t dropped = 0;
+        std::size_t drawn = 0; // samples whose lines are in the image
+        std::optional<QPointF> last;
+    };
+    mutable TraceCache traceCache_;
 
     PlotArea* sheet_ = nullptr;
     QLabel* xText_ = nullptr;

@@ -40,6 +40,15 @@ T* named(QWidget* dialog, const char* name)
     return dialog->findChild<T*>(QString::fromLatin1(name));
 }
 
+bool anyPixelIn(const QImage& image, QRect rect, QColor colour)
+{
+    rect &= image.rect();
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
 void wheel(QWidget* widget, QPoint at, int notches)
 {
     QWheelEvent event(at, widget->mapToGlobal(at), {}, QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
@@ -512,6 +521,21 @@ void RecorderAnalysisTests::xySheetZoomsOnBothAxesAndItsCursorsStandOnPoints()
     named<QPushButton>(&xy, "showAll")->click();
     QCOMPARE(in.view().x(), (AxisSpan{0, 255}));
     QCOMPARE(in.view().y(), (AxisSpan{0, 255}));
+
+    // The trace drawn from the data, and a new point added to it.
+    const QColor cyan(0, 255, 255);
+    const auto traced = [&](int v) {
+        const QImage shown = xy.sheet()->rendered();
+        const QPoint at(int(in.pixelX(v)), int(in.pixelY(v)));
+        return anyPixelIn(shown, QRect(at - QPoint(1, 1), QSize(3, 3)), cyan);
+    };
+    QVERIFY(traced(200));
+    bench.kubel.analog[1] = 200;
+    bench.kubel.analog[2] = 150;
+    bench.clock.advance(100);
+    xy.tick();
+    const double x = in.pixelX(225), y = in.pixelY(200); // the middle of the new line, off the cross-hair
+    QVERIFY(anyPixelIn(xy.sheet()->rendered(), QRect(int(x) - 2, int(y) - 2, 5, 5), cyan));
 }
 
 void RecorderAnalysisTests::loggerCursorsReadTheLevelsAndCountTheChanges()
