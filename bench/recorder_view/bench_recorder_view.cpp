@@ -1,7 +1,9 @@
 // A day of samples at 100 a second (8.64 million, the recording's bound)
 // in the time recorder: the time to draw one frame of the plot at full view
 // and zoomed in to a minute, and the time to open the day as a CSV (read
-// the file, parse it). Run it with QT_QPA_PLATFORM=offscreen.
+// the file, parse it); the same day as the X-Y recorder's trace: a frame
+// while samples come and one after a zoom step. Run it with
+// QT_QPA_PLATFORM=offscreen.
 
 #include "clock/clock.h"
 #include "file/file.h"
@@ -11,6 +13,7 @@
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/recorder_analysis.h"
 #include "tovk/instruments/ui/time_recorder.h"
+#include "tovk/instruments/ui/xy_recorder.h"
 #include "tovk/measurement/measurement_csv.h"
 #include "tovk/runner/console_host.h"
 
@@ -78,6 +81,45 @@ Rig& rig()
     return r;
 }
 
+// The X-Y recorder with the same day as a trace of A against B.
+tovk::XyRecorder& xyRig()
+{
+    static std::unique_ptr<tovk::XyRecorder> xy = [] {
+        auto recorder = std::make_unique<tovk::XyRecorder>(*rig().ctx, nullptr);
+        tovk::Measurement m = day();
+        m.head.recorder = "Koordinatenschreiber";
+        recorder->showMeasurement(std::move(m));
+        return recorder;
+    }();
+    return *xy;
+}
+
+// A frame of the sheet as samples keep coming: the kept trace and the new
+// sample's line.
+void xyFrameFollowing(benchmark::State& state)
+{
+    tovk::XyRecorder& xy = xyRig();
+    QImage frame = xy.sheet()->rendered(); // the trace drawn once
+    for (auto _ : state) {
+        frame = xy.sheet()->rendered();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+// A frame after a zoom step: the whole day's trace drawn anew.
+void xyFrameAfterZoom(benchmark::State& state)
+{
+    tovk::XyRecorder& xy = xyRig();
+    tovk::ChartInspector& inspector = xy.analysis().inspector();
+    bool in = true;
+    for (auto _ : state) {
+        inspector.view().zoomX(in ? 0.8 : 1.25, 127);
+        in = !in;
+        const QImage frame = xy.sheet()->rendered();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
 void drawFrame(benchmark::State& state, double shownMs)
 {
     Rig& r = rig();
@@ -132,6 +174,8 @@ void openDayCsv(benchmark::State& state)
 
 BENCHMARK(frameFullDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(frameZoomedToAMinute)->Unit(benchmark::kMillisecond);
+BENCHMARK(xyFrameFollowing)->Unit(benchmark::kMillisecond);
+BENCHMARK(xyFrameAfterZoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(openDayCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

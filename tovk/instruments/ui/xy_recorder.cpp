@@ -18,6 +18,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <cmath>
+
 namespace tovk {
 
 using resources::InstrumentControl;
@@ -28,6 +31,7 @@ const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 255, 0);
 const QColor kGrid(128, 128, 128);
 const QColor kTrace(0, 255, 255);
+constexpr int kShortSegment = 32; // pixels: longer segments are drawn by QPainter
 
 QRadioButton* radio(const QString& text, InstrumentControl id, QWidget* parent, QButtonGroup* group)
 {
@@ -246,22 +250,61 @@ const QImage& XyRecorder::tracePicture() const
         c.image.fill(Qt::transparent);
         c = {c.image, in.view().x(), in.view().y(), recording_.generation(), recording_.dropped(), 0, std::nullopt};
     }
-    std::vector<QLineF> lines;
+    // Most segments of a long trace are a pixel or two: they are set in the
+    // picture's pixels directly, the few long ones go through QPainter.
+    std::vector<QLineF> longLines;
+    const QRgb trace = kTrace.rgba();
+    const int width = c.image.width(), height = c.image.height();
+    auto* pixels = reinterpret_cast<QRgb*>(c.image.bits());
+    const qsizetype stride = c.image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const auto plot = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < width && y < height) pixels[y * stride + x] = trace;
+    };
+    const auto segment = [&](QPoint from, QPoint to) {
+        int x0 = from.x(), y0 = from.y();
+        const int x1 = to.x(), y1 = to.y();
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        if (std::max(dx, -dy) > kShortSegment) {
+            longLines.emplace_back(QPointF(from), QPointF(to));
+            return;
+        }
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        for (int error = dx + dy;;) {
+            plot(x0, y0);
+            if (x0 == x1 && y0 == y1) break;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                x0 += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                y0 += sy;
+            }
+        }
+    };
+    // A reading has 256 values: their pixels once, not per sample.
+    std::array<int, 256> pixelX{}, pixelY{};
+    for (int v = 0; v < 256; ++v) {
+        pixelX[v] = int(std::floor(in.pixelX(v)));
+        pixelY[v] = int(std::floor(in.pixelY(v)));
+    }
     const auto& samples = recording_.samples();
-    for (std::size_t i = c.drawn; i < kept; ++i) {
-        const Sample& s = samples[i];
+    const auto end = samples.end();
+    for (auto it = samples.begin() + static_cast<std::ptrdiff_t>(c.drawn); it != end; ++it) {
+        const Sample& s = *it;
         const int first = s.hasAnalog(0) ? 0 : 2;
         if (!s.hasAnalog(first) || !s.hasAnalog(first + 1)) continue;
-        const QPointF point(in.pixelX(s.analog[first]), in.pixelY(s.analog[first + 1]));
-        if (c.last && std::abs(point.x() - c.last->x()) < 1 && std::abs(point.y() - c.last->y()) < 1) continue;
-        if (c.last) lines.emplace_back(*c.last, point);
+        const QPoint point(pixelX[s.analog[first]], pixelY[s.analog[first + 1]]);
+        if (c.last && point == *c.last) continue;
+        if (c.last) segment(*c.last, point);
         c.last = point;
     }
     c.drawn = kept;
-    if (!lines.empty()) {
+    if (!longLines.empty()) {
         QPainter painter(&c.image);
         painter.setPen(QPen(kTrace, 0));
-        painter.drawLines(lines.data(), int(lines.size()));
+        painter.drawLines(longLines.data(), int(longLines.size()));
     }
     return c.image;
 }

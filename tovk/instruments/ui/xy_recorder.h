@@ -5,7 +5,7 @@
 #include "tovk/measurement/measurement_csv.h"
 
 #include <QImage>
-#include <QPointF>
+#include <QPoint>
 
 #include <optional>
 
@@ -57,8 +57,8 @@ private:
         AxisSpan x, y;
         std::uint64_t generation = 0;
         std::size_t dropped = 0;
-        std::size_t drawn = 0; // samples whose lines are in the image
-        std::optional<QPointF> last;
+        std::size_t drawn = 0;      // samples whose lines are in the image
+        std::optional<QPoint> last; // the pixel of the last point drawn
     };
     mutable TraceCache traceCache_;
 
