@@ -15,6 +15,10 @@ public:
 
     void tick() override;
 
+protected:
+    // The panel records nothing: it shows what the device now answers.
+    void deviceMayHaveChanged() override { followDevice(); }
+
 private:
     InputsOutputsView* view_ = nullptr;
 };

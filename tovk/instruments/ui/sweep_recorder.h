@@ -66,6 +66,8 @@ protected:
     virtual void plotCleared() {}
     // The measuring time in force changed.
     virtual void measuringTimeChanged() {}
+    // A running sweep ends as if Stop had been pressed.
+    void deviceMayHaveChanged() override;
 
     int lastX_ = 0; // where the sweep drew its last point
 

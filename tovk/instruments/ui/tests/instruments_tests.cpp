@@ -88,6 +88,7 @@ private slots:
     void panelShowsTheInputs();
     void panelLampClickInSimulationTogglesTheSimulatedPattern();
     void panelShowsNoValuesWhileThePortIsGone();
+    void timeRecorderStopsWhenTheDeviceMayBeAnother();
 
     void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime_data();
     void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime();
@@ -270,6 +271,31 @@ void InstrumentsTests::panelShowsNoValuesWhileThePortIsGone()
     QCOMPARE(panel.sampler().interval(), InputsOutputsPanel::kSamplePeriodMs);
     panel.tick();
     QCOMPARE(meterA->valueText(), QStringLiteral("17"));
+}
+
+// A device known by its path alone that came back may be another one: the
+// running sweep stops rather than going on with its values.
+void InstrumentsTests::timeRecorderStopsWhenTheDeviceMayBeAnother()
+{
+    Bench bench(true);
+    const QString device = bench.folder.path() + "/ttyUSB0";
+    QFile(device).open(QIODevice::WriteOnly);
+    std::ofstream(bench.settings.settingsFile) << "[Schnittstellen]\nCOM1=" << device.toStdString() << "\n";
+    bench.link->openDeviceLink("COM1");
+    TimeRecorder recorder(*bench.ctx, nullptr);
+    recorder.show();
+    QCoreApplication::processEvents();
+    auto* stop = control<QRadioButton>(&recorder, 102);
+    clickMark(control<QRadioButton>(&recorder, 103));
+    QVERIFY(!stop->isChecked());
+    QVERIFY(recorder.sampler().isActive());
+
+    bench.port.unplug();
+    recorder.tick();
+    bench.port.plug();
+    QVERIFY(bench.link->reconnect());
+    QTRY_VERIFY(stop->isChecked());
+    QVERIFY(!recorder.sampler().isActive());
 }
 
 void InstrumentsTests::panelShowsTheInputs()

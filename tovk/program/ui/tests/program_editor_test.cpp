@@ -396,8 +396,12 @@ TEST_F(Editor, LiveViewGreysOutWhileThePortIsGone)
 // reads nothing itself: the program's exchanges never wait behind it.
 TEST_F(Editor, LiveViewShowsTheRunsReadingsDuringARun)
 {
+    // A whole Kubel: a reading left unanswered makes the link wait for the
+    // late answer before it sends the next one.
     port.setResponder([](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
         if (b >= 1 && b <= 4) p.queueReply(static_cast<std::uint8_t>(40 * b), 1);
+        if (b == 12) p.queueReply(0x0F, 1);
+        if (b == 13) p.queueReply(1, 1);
     });
     ASSERT_EQ(link->openDeviceLink("COM1"), 0);
     editor->editorWindow()->show();
