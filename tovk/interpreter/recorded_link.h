@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tovk/device/device_link.h"
+#include "tovk/interpreter/run_timeline.h"
 
 #include <array>
 
@@ -16,7 +17,8 @@ struct LastReadings {
 };
 
 // The device link as the interpreter uses it: every call goes straight to
-// the link, and each reading is kept in LastReadings on the way back.
+// the link, and each reading is kept in LastReadings on the way back and
+// noted on the run's timeline, as is each pattern the link took.
 class RecordedLink {
 public:
     explicit RecordedLink(DeviceLink& link) : link_(link), clock_(link.clock()) {}
@@ -25,11 +27,29 @@ public:
     {
         const int value = link_.readAnalogInput(channel);
         if (channel >= 1 && channel <= 4) last_.analog[static_cast<std::size_t>(channel - 1)] = value;
+        if (timeline_) timeline_->analogRead(channel, value);
         return value;
     }
-    int readDigitalInputs() { return last_.digitalInputs = link_.readDigitalInputs(); }
-    int readStartButton() { return last_.startButton = link_.readStartButton(); }
-    int writeDigitalOutputs(int pattern) { return link_.writeDigitalOutputs(pattern); }
+    int readDigitalInputs()
+    {
+        last_.digitalInputs = link_.readDigitalInputs();
+        if (timeline_) timeline_->inputsRead(last_.digitalInputs);
+        return last_.digitalInputs;
+    }
+    int readStartButton()
+    {
+        last_.startButton = link_.readStartButton();
+        if (timeline_) timeline_->startButtonRead(last_.startButton);
+        return last_.startButton;
+    }
+    // A pattern whose bytes could not be sent is not noted: the Kubel may
+    // never have seen it.
+    int writeDigitalOutputs(int pattern)
+    {
+        const int result = link_.writeDigitalOutputs(pattern);
+        if (timeline_ && result == 0) timeline_->outputs(pattern);
+        return result;
+    }
     // False while the port is gone: the readings are no measurements then.
     bool valuesCome() const { return link_.valuesCome(); }
 
@@ -40,11 +60,13 @@ public:
 
     const LastReadings& last() const { return last_; }
     void forgetReadings() { last_ = LastReadings{}; }
+    void noteOn(RunTimeline* timeline) { timeline_ = timeline; }
 
 private:
     DeviceLink& link_;
     kubel::Clock& clock_;
     LastReadings last_;
+    RunTimeline* timeline_ = nullptr;
 };
 
 } // namespace tovk
