@@ -19,6 +19,7 @@ void RunTimeline::start(const kubel::Clock& clock, const std::vector<ProgramLine
     currentLine_ = -1;
     ended_ = false;
     ++revision_;
+    ++runNumber_;
 }
 
 TimelineEvent& RunTimeline::add(Kind kind)

@@ -85,11 +85,15 @@ public:
     void linkLost() { end(TimelineEvent::Kind::LinkLost); }
 
     bool started() const { return clock_ != nullptr; }
+    // Counts the runs recorded, so that a view sees a new one.
+    std::uint64_t runNumber() const { return runNumber_; }
     bool ended() const { return ended_; }
     std::uint32_t startedAt() const { return startMs_; }
     int outputsAtStart() const { return outputsAtStart_; }
     // Milliseconds since the start of the run, now.
     std::uint32_t now() const { return clock_ ? clock_->elapsedSince(startMs_) : 0; }
+    // How long the run lasted: up to its end, or up to now while it runs.
+    std::uint32_t lengthMs() const { return ended_ ? events_.back().ms : now(); }
 
     const std::deque<TimelineEvent>& events() const { return events_; }
     const std::vector<ProgramLine>& lines() const { return lines_; }
@@ -119,6 +123,7 @@ private:
     int currentLine_ = -1;
     bool ended_ = false;
     std::uint64_t revision_ = 0;
+    std::uint64_t runNumber_ = 0;
 };
 
 // What a run looked like at one moment: the line running (or the last that

@@ -1,5 +1,6 @@
 #include "interpreter_fixture.h"
 #include "tovk/interpreter/timeline_csv.h"
+#include "tovk/interpreter/timeline_span.h"
 
 #include <sstream>
 
@@ -230,6 +231,49 @@ TEST(TimelineCsvValues, PatternsAreLettersWithInputZeroRightmost)
     EXPECT_EQ(patternLetters(5), "OIOI");
     EXPECT_EQ(patternLetters(0), "OOOO");
     EXPECT_EQ(patternLetters(0x81), "IOOOOOOI"); // a wider value from the simulation
+}
+
+// A live view keeps the newest moment at its right edge until the user
+// looks elsewhere, and takes it up again when he comes back to the end.
+TEST(TimelineSpanTest, FollowsTheRunUntilPannedAwayAndAgainAtTheEnd)
+{
+    TimelineSpan span;
+    span.setTotal(4000);
+    EXPECT_EQ(span.start(), 0.0); // a short run fills the first ten seconds
+    span.setTotal(25000);
+    EXPECT_EQ(span.start(), 15000.0);
+    EXPECT_TRUE(span.follows());
+    span.pan(-5000);
+    EXPECT_FALSE(span.follows());
+    span.setTotal(30000);
+    EXPECT_EQ(span.start(), 10000.0);
+    span.pan(1e9); // as far as the end, no further
+    EXPECT_EQ(span.end(), 30000.0);
+    EXPECT_TRUE(span.follows());
+}
+
+TEST(TimelineSpanTest, ZoomKeepsTheMomentUnderThePointerAndStaysInTheRun)
+{
+    TimelineSpan span;
+    span.setTotal(20000);
+    span.showAll();
+    const double x = span.xOf(5000, 800);
+    span.zoom(0.5, 5000);
+    EXPECT_EQ(span.length(), 10000.0);
+    EXPECT_DOUBLE_EQ(span.xOf(5000, 800), x);
+    span.zoom(1e-9, 5000);
+    EXPECT_EQ(span.length(), TimelineSpan::kShortestMs);
+    span.zoom(1e9, 5000);
+    EXPECT_EQ(span.start(), 0.0);
+    EXPECT_EQ(span.length(), 20000.0);
+}
+
+TEST(TimelineSpanTest, AxisStepsAreOneTwoOrFiveTimesAPowerOfTen)
+{
+    EXPECT_EQ(axisStepMs(10000, 1000, 80), 1000.0); // 800 ms at least
+    EXPECT_EQ(axisStepMs(10000, 500, 80), 2000.0);
+    EXPECT_EQ(axisStepMs(300, 1000, 80), 50.0);
+    EXPECT_EQ(axisStepMs(20, 1000, 80), 2.0);
 }
 
 } // namespace

@@ -41,6 +41,8 @@ struct RunDialogHooks {
     // The "&Werte" toggle, kept by the editor from run to run.
     bool valuesShown = true;
     std::function<void(bool shown)> valuesToggled;
+    // Opens the "Ablauf" window; without it the dialog offers no "&Ablauf".
+    std::function<void()> showTimeline;
 };
 
 // RUN and DIALOG_NCRUN "Programm-Ausführung": runs the program one line per
