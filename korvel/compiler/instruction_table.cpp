@@ -1,6 +1,7 @@
 #include "korvel/compiler/instruction_table.h"
 
 #include "file/file.h"
+#include "file/find_in_any_case.h"
 #include "korvel/compiler/cp437_text.h"
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 #include "codepage/codepage.h"
 #include "file/file.h"
+#include "file/find_in_any_case.h"
 #include "korvel/compiler/bin_image.h"
 #include "korvel/compiler/console_windows.h"
 #include "korvel/editor/text_file.h"

@@ -62,35 +62,6 @@ void appendUtf8(std::string& out, char32_t ch)
     }
 }
 
-// Decodes one character at `pos` and moves past it; nullopt for a malformed
-// sequence (overlong, surrogate, beyond U+10FFFF, cut short), of which one
-// byte is consumed.
-std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos)
-{
-    unsigned char lead = static_cast<unsigned char>(s[pos++]);
-    if (lead < 0x80) return lead;
-    int extra;
-    char32_t ch;
-    char32_t minimum;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, ch = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, ch = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, ch = lead & 0x07, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    std::size_t start = pos;
-    for (int i = 0; i < extra; ++i) {
-        if (start + i >= s.size() || (static_cast<unsigned char>(s[start + i]) & 0xC0) != 0x80) return std::nullopt;
-        ch = (ch << 6) | (static_cast<unsigned char>(s[start + i]) & 0x3F);
-    }
-    if (ch < minimum || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-    pos = start + extra;
-    return ch;
-}
-
 template <typename ToUnicode>
 std::string bytesToUtf8(std::string_view bytes, ToUnicode toUnicode)
 {
@@ -123,6 +94,32 @@ std::string eachByte(std::string_view text, Map map)
 }
 
 } // namespace
+
+std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos)
+{
+    unsigned char lead = static_cast<unsigned char>(s[pos++]);
+    if (lead < 0x80) return lead;
+    int extra;
+    char32_t ch;
+    char32_t minimum;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, ch = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, ch = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, ch = lead & 0x07, minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    std::size_t start = pos;
+    for (int i = 0; i < extra; ++i) {
+        if (start + i >= s.size() || (static_cast<unsigned char>(s[start + i]) & 0xC0) != 0x80) return std::nullopt;
+        ch = (ch << 6) | (static_cast<unsigned char>(s[start + i]) & 0x3F);
+    }
+    if (ch < minimum || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+    pos = start + extra;
+    return ch;
+}
 
 char32_t windows1252ToUnicode(unsigned char byte)
 {

@@ -21,6 +21,12 @@ std::optional<unsigned char> unicodeToWindows1252(char32_t ch);
 char32_t cp437ToUnicode(unsigned char byte);
 std::optional<unsigned char> unicodeToCp437(char32_t ch);
 
+// The one UTF-8 decoder of the kit: the character at `pos` of `text`, with
+// `pos` moved past it; nullopt for a malformed sequence (a stray or invalid
+// lead byte, an overlong form, a surrogate, beyond U+10FFFF, cut short), of
+// which one byte is consumed. `pos` must be below `text.size()`.
+std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& pos);
+
 // Whole strings, UTF-8 on the Unicode side. Characters without a byte in the
 // code page become `replacement`; malformed UTF-8 counts as such a character.
 std::string windows1252ToUtf8(std::string_view bytes);

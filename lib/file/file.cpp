@@ -84,32 +84,6 @@ std::string fileReadProblem(FileReadResult result)
     return {};
 }
 
-namespace {
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-} // namespace
-
-std::string findFileInAnyCase(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path wanted(path);
-    if (path.empty() || fs::exists(wanted, error) || !wanted.has_filename()) return path;
-    const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
-    const std::string name = lowerAscii(wanted.filename().string());
-    std::string found;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string candidate = it->path().filename().string();
-        if (lowerAscii(candidate) == name && (found.empty() || candidate < found)) found = candidate;
-    }
-    if (found.empty()) return path;
-    return wanted.has_parent_path() ? (wanted.parent_path() / found).string() : found;
-}
-
 bool isWriteProtected(const std::filesystem::path& file)
 {
     namespace fs = std::filesystem;

@@ -31,11 +31,6 @@ inline constexpr std::size_t kDefaultReadLimit = std::size_t(16) * 1024 * 1024;
 // Empty for Ok.
 std::string fileReadProblem(FileReadResult result);
 
-// DOS names know no case: `path` itself when it exists, else an entry of
-// its folder whose name differs only in the case of the letters A to Z (the
-// first in name order), else `path` unchanged.
-std::string findFileInAnyCase(const std::string& path);
-
 // True when `file` exists and may not be written: it has no write permission
 // for anyone (the read-only flag of a file, which binds the administrator as
 // well), or none for this process. A rename would replace such a file

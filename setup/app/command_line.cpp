@@ -1,5 +1,8 @@
 #include "command_line.h"
 
+#include <set>
+#include <string_view>
+
 namespace setup {
 
 const char* const kUsage =
@@ -13,11 +16,35 @@ const char* const kUsage =
     "  --source VERZ.      Verzeichnis mit SETUP.LOG (sonst das aktuelle oder das von setup)\n"
     "  --group NAME        Name der Programmgruppe (sonst Varnat)\n";
 
+namespace {
+
+// The options that Qt takes for itself (with one dash or two); the line is
+// read before Qt starts, so they are passed over here.
+const std::set<std::string, std::less<>> kQtOptionsWithValue = {
+    "platform", "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry", "qwindowicon",  "qwindowtitle",
+    "display",  "geometry",           "style",         "stylesheet", "session",         "qmljsdebugger"};
+const std::set<std::string, std::less<>> kQtOptions = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+std::string_view withoutDashes(std::string_view argument)
+{
+    if (argument.starts_with("--")) return argument.substr(2);
+    if (argument.starts_with("-")) return argument.substr(1);
+    return {};
+}
+
+} // namespace
+
 CommandLine parseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     for (std::size_t i = 0; i < arguments.size() && line.error.empty(); ++i) {
         const std::string& argument = arguments[i];
+        const std::string_view qtName = withoutDashes(argument);
+        if (kQtOptions.contains(qtName)) continue;
+        if (kQtOptionsWithValue.contains(qtName)) {
+            ++i;
+            continue;
+        }
         auto value = [&](bool& has, std::string& into) {
             if (i + 1 >= arguments.size()) {
                 line.error = "Zur Option " + argument + " fehlt der Wert.";

@@ -10,12 +10,13 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -83,18 +84,31 @@ int runSilent(const setup::CommandLine& line)
     return setup::runSilentInstall({defaults.target, defaults.source, defaults.group}, messages, menu);
 }
 
-int runDialogs(int argc, char** argv)
+// Qt ends the program with an abort when it finds no display; say what to
+// do instead. A platform chosen on the command line or in QT_QPA_PLATFORM
+// (offscreen, for example) needs none.
+bool displayMissing(int argc, char** argv)
+{
+#ifdef __linux__
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM")) return false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-platform" || argument == "--platform") return false;
+    }
+    return true;
+#else
+    (void)argc;
+    (void)argv;
+    return false;
+#endif
+}
+
+int runDialogs(int argc, char** argv, const setup::CommandLine& line)
 {
     QApplication app(argc, argv);
     // Qt takes the C locale from the environment; the program's numbers
     // always use the point.
     std::setlocale(LC_NUMERIC, "C");
-    // Qt has taken its own options out of argv by now.
-    setup::CommandLine line = setup::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!line.error.empty()) {
-        std::cerr << line.error << '\n' << setup::kUsage;
-        return 1;
-    }
     Defaults defaults = defaultsFor(line);
     setup::ui::MessageBoxSink messages;
     setup::FreedesktopMenu menu = programManager();
@@ -113,20 +127,23 @@ int main(int argc, char** argv)
 {
     // Installed from the package it is called kubel-setup: it names itself as called.
     if (kubel::printVersionIfAsked(argc, argv, std::filesystem::path(argv[0]).filename().c_str())) return 0;
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    auto has = [&](const char* option) {
-        return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
-    };
     setup::installInterruptHandlers();
-    if (has("--help") || has("-h")) {
-        std::cout << setup::kUsage;
-        return 0;
-    }
-    if (!has("--silent")) return runDialogs(argc, argv);
-    setup::CommandLine line = setup::parseCommandLine(arguments);
+    // The whole line is checked before anything needs a display.
+    const setup::CommandLine line = setup::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {
         std::cerr << line.error << '\n' << setup::kUsage;
         return 1;
     }
-    return runSilent(line);
+    if (line.help) {
+        std::cout << setup::kUsage;
+        return 0;
+    }
+    if (line.silent) return runSilent(line);
+    if (displayMissing(argc, argv)) {
+        std::cerr << "Setup findet keine grafische Oberfl\xC3\xA4"
+                     "che (DISPLAY ist nicht gesetzt).\n"
+                     "Ohne sie installiert: setup --silent [--target VERZEICHNIS] [--source VERZEICHNIS]\n";
+        return 1;
+    }
+    return runDialogs(argc, argv, line);
 }

@@ -1,26 +1,23 @@
 #include "setup/core/file_copy.h"
 
-#include "codepage/codepage.h"
+#include "file/find_in_any_case.h"
 #include "setup/core/szdd.h"
 #include "setup/core/temporary_file.h"
-#include "setup/core/wildcard.h"
 
-#include <algorithm>
 #include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace setup {
 
 namespace {
-
-bool copyData(const fs::path& source, const fs::path& temporary)
-{
-    if (readSzddHeader(source).compressed) return expandSzddFile(source, temporary);
-    std::error_code error;
-    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-    return !error;
-}
 
 void takeOverPermissions(const fs::path& source, const fs::path& temporary)
 {
@@ -31,32 +28,65 @@ void takeOverPermissions(const fs::path& source, const fs::path& temporary)
     fs::permissions(temporary, mode, error);
 }
 
+bool copyThroughPaths(const fs::path& source, const TemporaryFile& temporary)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(source, error))) return false;
+    fs::copy_file(source, temporary.path(), fs::copy_options::overwrite_existing, error);
+    if (error) return false;
+    takeOverPermissions(source, temporary.path());
+    return true;
+}
+
+#ifndef _WIN32
+// A plain file with one open of each side (a link is refused by the open
+// itself), the data moved by the kernel and the mode set on the open file:
+// a disk of 50,000 small files costs little more than cp.
+bool copyThroughDescriptors(const fs::path& source, const TemporaryFile& temporary)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat status = {};
+    bool ok = ::fstat(in, &status) == 0 && S_ISREG(status.st_mode);
+    ssize_t moved = 0;
+    while (ok && (moved = ::sendfile(temporary.descriptor(), in, nullptr, std::size_t(1) << 30)) > 0) {}
+    ok = ok && moved == 0;
+    ok = ok && ::fchmod(temporary.descriptor(), (status.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0;
+    ::close(in);
+    return ok;
+}
+#endif
+
+bool copyPlainFile(const fs::path& source, const TemporaryFile& temporary)
+{
+#ifndef _WIN32
+    if (temporary.descriptor() >= 0) return copyThroughDescriptors(source, temporary);
+#endif
+    return copyThroughPaths(source, temporary);
+}
+
+bool expandFile(const fs::path& source, const TemporaryFile& temporary)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(source, error))) return false;
+    if (!expandSzddFile(source, temporary.path())) return false;
+    takeOverPermissions(source, temporary.path());
+    return true;
+}
+
 } // namespace
 
 bool copyWithExpansion(const fs::path& source, const fs::path& target)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(source, error))) return false;
-    TemporaryFile temporary(target);
-    if (temporary.path().empty() || !copyData(source, temporary.path())) return false;
-    takeOverPermissions(source, temporary.path());
-    return temporary.replace(target);
+    return copyWithExpansion(source, target, readSzddHeader(source));
 }
 
-std::vector<FoundFile> findMatchingFiles(const fs::path& folder, std::string_view pattern)
+bool copyWithExpansion(const fs::path& source, const fs::path& target, const SzddHeader& header)
 {
-    std::vector<FoundFile> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        std::error_code statError;
-        const fs::file_status status = it->symlink_status(statError);
-        const bool link = fs::is_symlink(status);
-        if ((link || fs::is_regular_file(status)) && matchesWildcard(pattern, name))
-            found.push_back({std::move(name), link});
-    }
-    std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
-    return found;
+    TemporaryFile temporary(target);
+    if (temporary.path().empty()) return false;
+    const bool copied = header.compressed ? expandFile(source, temporary) : copyPlainFile(source, temporary);
+    return copied && temporary.replace(target);
 }
 
 bool isSymbolicLink(const fs::path& path)
@@ -65,35 +95,9 @@ bool isSymbolicLink(const fs::path& path)
     return fs::is_symlink(fs::symlink_status(path, error));
 }
 
-namespace {
-
-// The entry of `folder` named `name` in any case, or `folder / name`.
-fs::path resolvePart(const fs::path& folder, std::string_view name, bool wantFolder)
-{
-    std::error_code error;
-    fs::path exact = folder / std::string(name);
-    if (fs::exists(exact, error)) return exact;
-    std::string wanted = kubel::codepage::asciiLower(name);
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code statError;
-        bool kindFits = wantFolder ? it->is_directory(statError) : it->is_regular_file(statError);
-        if (kindFits && kubel::codepage::asciiLower(it->path().filename().string()) == wanted) return it->path();
-    }
-    return exact;
-}
-
-} // namespace
-
-fs::path resolveFolder(const fs::path& base, const std::vector<std::string>& folders)
-{
-    fs::path path = base;
-    for (const auto& folder : folders) path = resolvePart(path, folder, true);
-    return path;
-}
-
 fs::path resolveFile(const fs::path& folder, std::string_view name)
 {
-    return resolvePart(folder, name, false);
+    return kubel::file::findInAnyCase(folder / std::string(name), kubel::file::EntryKind::File);
 }
 
 } // namespace setup

@@ -7,8 +7,10 @@
 #include "setup/core/folders.h"
 #include "setup/core/list_entry.h"
 #include "setup/core/szdd.h"
+#include "setup/core/wildcard.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -16,11 +18,6 @@ namespace fs = std::filesystem;
 namespace setup {
 
 namespace {
-
-bool hasWildcard(std::string_view name)
-{
-    return name.find_first_of("*?") != std::string_view::npos;
-}
 
 bool holdsSeparator(std::string_view text)
 {
@@ -81,6 +78,10 @@ bool Installer::checkedEntry(const std::string& value, ListEntry& entry)
 bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& showTarget)
 {
     source_ = confirmedSourceFolder(sourceText);
+    // A disk changed since the last try is looked at anew.
+    listing_ = SourceListing();
+    sourceFolders_.clear();
+    usableTargetFolders_.clear();
     const std::string sourceRoot = source_ + kFolderSeparator;
     std::error_code error;
     if (holdsSeparator(source_) && !fs::is_directory(sourceRoot, error)) {
@@ -95,12 +96,15 @@ bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& show
     }
     // Pass 1: the sub-folders; one that cannot be created shows up as the
     // files that cannot be copied into it. A folder link is not entered.
+    std::set<std::string> created;
     for (const auto& entry : entries) {
         std::string folder = target_;
         for (const auto& part : entry.folders) {
             folder += part;
-            if (isSymbolicLink(folder)) break;
-            fs::create_directory(folder, error);
+            if (created.insert(folder).second) {
+                if (isSymbolicLink(folder)) break;
+                fs::create_directory(folder, error);
+            }
             folder += kFolderSeparator;
         }
     }
@@ -117,14 +121,17 @@ bool Installer::copyFiles(std::string_view sourceText, const TargetDisplay& show
 // one of its folders is a link (it could lead anywhere on this machine).
 fs::path Installer::sourceFolderOf(const std::string& sourceRoot, const ListEntry& entry)
 {
+    const std::string key = entry.folderPath();
+    if (auto known = sourceFolders_.find(key); known != sourceFolders_.end()) return known->second;
     fs::path folder = sourceRoot;
     for (const auto& part : entry.folders) {
-        folder = resolveFolder(folder, {part});
+        folder = listing_.resolveFolder(folder, part);
         if (isSymbolicLink(folder)) {
             fail(formatMessage(message::kLinkSkipped, folder.string()));
             return {};
         }
     }
+    sourceFolders_.emplace(key, folder);
     return folder;
 }
 
@@ -132,6 +139,7 @@ fs::path Installer::sourceFolderOf(const std::string& sourceRoot, const ListEntr
 // link: the files would land wherever it points.
 bool Installer::targetFolderUsable(const ListEntry& entry)
 {
+    if (usableTargetFolders_.contains(entry.folderPath())) return true;
     std::string folder = target_;
     for (const auto& part : entry.folders) {
         folder += part;
@@ -141,6 +149,7 @@ bool Installer::targetFolderUsable(const ListEntry& entry)
         }
         folder += kFolderSeparator;
     }
+    usableTargetFolders_.insert(entry.folderPath());
     return true;
 }
 
@@ -148,7 +157,7 @@ void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry,
 {
     const fs::path folder = sourceFolderOf(sourceRoot, entry);
     if (folder.empty() || !targetFolderUsable(entry)) return;
-    std::vector<FoundFile> found = findMatchingFiles(folder, entry.name);
+    std::vector<FoundFile> found = listing_.filesMatching(folder, entry.name);
     if (found.empty() && !hasWildcard(entry.name))
         fail(formatMessage(message::kFileNotCopied, sourceRoot + entry.path()));
     for (const auto& [name, link] : found) {
@@ -157,11 +166,12 @@ void Installer::copyEntry(const std::string& sourceRoot, const ListEntry& entry,
             fail(formatMessage(message::kLinkSkipped, sourceFile.string()));
             continue;
         }
-        std::string targetName = target_ + entry.folderPath() + expandedName(name, readSzddHeader(sourceFile));
+        const SzddHeader header = readSzddHeader(sourceFile);
+        std::string targetName = target_ + entry.folderPath() + expandedName(name, header);
         if (showTarget) showTarget(shownText(targetName));
         // A file the user made read-only is never replaced, as in every
         // program of the kit; the rename below would go past its permission.
-        if (kubel::file::isWriteProtected(targetName) || !copyWithExpansion(sourceFile, targetName))
+        if (kubel::file::isWriteProtected(targetName) || !copyWithExpansion(sourceFile, targetName, header))
             fail(formatMessage(message::kFileNotCopied, sourceFile.string()));
     }
 }

@@ -5,9 +5,12 @@
 #include "setup/core/messages.h"
 #include "setup/core/program_manager.h"
 #include "setup/core/setup_log.h"
+#include "setup/core/source_listing.h"
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +89,11 @@ private:
     std::string source_;
     std::string group_;
     SetupLog list_;
+    // The disk as listed in the current copy step, and the folders of its
+    // entries already looked at (many entries share one).
+    SourceListing listing_;
+    std::map<std::string, std::filesystem::path> sourceFolders_;
+    std::set<std::string> usableTargetFolders_;
 };
 
 } // namespace setup

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -63,34 +64,51 @@ extern "C" void onInterrupt(int signal)
     ::_exit(128 + signal);
 }
 
+// ".NAME.setup-XXXXXX", with NAME cut where the whole would be longer than
+// a file name may be: a disk may hold names of the full 255 bytes.
+std::string temporaryName(const std::string& targetName)
+{
+    const std::string suffix = ".setup-XXXXXX";
+    std::string name = "." + targetName;
+    if (name.size() + suffix.size() > NAME_MAX) name.resize(NAME_MAX - suffix.size());
+    return name + suffix;
+}
+
 } // namespace
 
 TemporaryFile::TemporaryFile(const fs::path& target)
 {
-    std::string name = (target.parent_path() / ("." + target.filename().string() + ".setup-XXXXXX")).string();
+    std::string name = (target.parent_path() / temporaryName(target.filename().string())).string();
     if (name.size() > PATH_MAX) return;
     InterruptsHeld held;
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return;
-    ::close(fd);
+    descriptor_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor_ < 0) return;
     path_ = name;
     std::memcpy(pending.path, name.c_str(), name.size() + 1);
     pending.set = 1;
 }
 
+void TemporaryFile::closeDescriptor()
+{
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+}
+
 TemporaryFile::~TemporaryFile()
 {
-    if (path_.empty()) return;
+    closeDescriptor();
+    if (path_.empty() || renamed_) return; // nothing left to clean up
     InterruptsHeld held;
-    if (!renamed_) {
-        std::error_code error;
-        fs::remove(path_, error);
-    }
+    std::error_code error;
+    fs::remove(path_, error);
     pending.set = 0;
 }
 
 bool TemporaryFile::replace(const fs::path& target)
 {
+    const bool closed = descriptor_ < 0 || ::close(descriptor_) == 0;
+    descriptor_ = -1;
+    if (!closed) return false;
     InterruptsHeld held;
     std::error_code error;
     fs::rename(path_, target, error);
@@ -111,6 +129,8 @@ void installInterruptHandlers()
 #else
 
 TemporaryFile::TemporaryFile(const fs::path& target) : path_(target.string() + ".setup-tmp") {}
+
+void TemporaryFile::closeDescriptor() {}
 
 TemporaryFile::~TemporaryFile()
 {

@@ -12,7 +12,8 @@ namespace setup {
 // one file after the other.
 class TemporaryFile {
 public:
-    // Creates a new empty file ".NAME.setup-XXXXXX" beside `target`;
+    // Creates a new empty file ".NAME.setup-XXXXXX" beside `target` (NAME
+    // shortened where the whole would be too long for a file name);
     // path() is empty when that fails.
     explicit TemporaryFile(const std::filesystem::path& target);
     // Removes the file unless it took the target's name.
@@ -21,13 +22,19 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // The file, open for writing, until replace(); -1 where the platform
+    // gives none (the path then serves).
+    int descriptor() const { return descriptor_; }
 
-    // Renames the file over `target`. False when that fails; the file is
-    // then removed at the end as any other.
+    // Closes the file and renames it over `target`. False when either
+    // fails; the file is then removed at the end as any other.
     bool replace(const std::filesystem::path& target);
 
 private:
+    void closeDescriptor();
+
     std::filesystem::path path_;
+    int descriptor_ = -1;
     bool renamed_ = false;
 };
 

@@ -64,4 +64,9 @@ bool matchesWildcard(std::string_view patternText, std::string_view nameText)
     return match(pattern, name);
 }
 
+bool hasWildcard(std::string_view name)
+{
+    return name.find_first_of("*?") != std::string_view::npos;
+}
+
 } // namespace setup

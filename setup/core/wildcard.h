@@ -11,4 +11,7 @@ namespace setup {
 // Pattern and name are UTF-8.
 bool matchesWildcard(std::string_view pattern, std::string_view name);
 
+// True when `name` holds a wildcard ("*" or "?").
+bool hasWildcard(std::string_view name);
+
 } // namespace setup

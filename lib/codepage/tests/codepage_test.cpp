@@ -1,4 +1,5 @@
 #include "codepage/codepage.h"
+#include "codepage/tests/malformed_utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,18 @@ TEST(Codepage, MalformedUtf8BecomesReplacement)
 }
 
 } // namespace
+
+TEST(Codepage, EveryByteOfMalformedUtf8IsRefusedOnItsOwn)
+{
+    for (const auto& c : kMalformedUtf8) {
+        const std::string bytes = c.bytes;
+        for (std::size_t pos = 0, count = 0; pos < bytes.size(); ++count) {
+            EXPECT_EQ(nextUtf8(bytes, pos), std::nullopt) << c.what;
+            EXPECT_EQ(pos, count + 1) << c.what;
+        }
+        EXPECT_EQ(utf8ToWindows1252(bytes, '#'), std::string(c.length(), '#')) << c.what;
+    }
+}
 
 TEST(Codepage, UpperCasingKeepsUmlautsAndSharpS)
 {

@@ -98,20 +98,6 @@ TEST_F(WholeFile, ReadsRegularFilesUpToTheLimitAndRefusesEverythingElse)
     EXPECT_EQ(fileReadProblem(FileReadResult::TooLarge), "ist zu gro\xC3\x9F (mehr als 16 MiB).");
 }
 
-TEST_F(WholeFile, FindsAFileWhoseNameDiffersInCase)
-{
-    file("AMPEL.KOR", "x");
-    file("Edge.kor", "x");
-    file("edge.KOR", "x");
-    const std::string base = dir.string() + "/";
-    EXPECT_EQ(findFileInAnyCase(base + "ampel.KOR"), base + "AMPEL.KOR");
-    EXPECT_EQ(findFileInAnyCase(base + "AMPEL.KOR"), base + "AMPEL.KOR");
-    // Several candidates: the first in name order, so the choice is stable.
-    EXPECT_EQ(findFileInAnyCase(base + "EDGE.KOR"), base + "Edge.kor");
-    EXPECT_EQ(findFileInAnyCase(base + "neu.KOR"), base + "neu.KOR");
-    EXPECT_EQ(findFileInAnyCase(base + "missing/ampel.kor"), base + "missing/ampel.kor");
-}
-
 TEST_F(WholeFile, ReplacesAFileKeepingItsPermissionsAndLeavesNoTemporaryFile)
 {
     const std::string kept = file("QUELLE.KOR", "old");

@@ -244,3 +244,32 @@ TEST(Expansion, UncompressedFilesOfAnySizeAreCopiedUnchanged)
         EXPECT_EQ(readFile(temp.path() / "out"), data);
     }
 }
+
+TEST_F(CopyStep, ANameOfTheFullLengthIsInstalled)
+{
+    const std::string name = std::string(251, 'n') + ".TVK"; // 255 bytes, the most a name may have
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\r\n1=" + name + "\r\n2=*.TVK\r\n");
+    writeFile(disk() / name, "lang");
+    ASSERT_TRUE(copy(disk().string()));
+    EXPECT_EQ(readFile(target() / name), "lang");
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts[0];
+    EXPECT_EQ(std::distance(fs::directory_iterator(target()), fs::directory_iterator()), 1);
+}
+
+// A folder and files whose names differ only in case: a file entry takes
+// the exact name, else the first file in byte order, never the folder.
+TEST_F(CopyStep, AFileEntryTakesTheExactNameOrTheFirstFileNeverAFolder)
+{
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\r\n1=Ampel.Kor\r\n2=MESS\\ampel.kor\r\n");
+    fs::create_directories(disk() / "AMPEL.KOR");
+    writeFile(disk() / "ampel.kor", "klein");
+    writeFile(disk() / "Ampel.Kor", "genau");
+    fs::create_directories(disk() / "mess");
+    writeFile(disk() / "MESS", "eine Datei, kein Ordner");
+    writeFile(disk() / "mess" / "AMPEL.KOR", "im Ordner");
+    ASSERT_TRUE(copy(disk().string()));
+    EXPECT_EQ(readFile(target() / "Ampel.Kor"), "genau");
+    EXPECT_EQ(readFile(target() / "MESS" / "AMPEL.KOR"), "im Ordner");
+    EXPECT_FALSE(fs::exists(target() / "ampel.kor"));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts[0];
+}

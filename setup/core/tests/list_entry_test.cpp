@@ -1,9 +1,12 @@
+#include "codepage/tests/malformed_utf8.h"
 #include "setup/core/list_entry.h"
 #include "setup/core/messages.h"
 #include "setup/core/szdd.h"
 #include "setup/core/wildcard.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace setup;
 
@@ -65,6 +68,26 @@ TEST(Wildcard, MatchesLikeTheDiskSearch)
     };
     for (const auto& c : cases)
         EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+}
+
+TEST(Wildcard, MalformedUtf8IsOneCharacterPerByteAndNeverALetter)
+{
+    for (const auto& c : kMalformedUtf8) {
+        EXPECT_TRUE(matchesWildcard(std::string(c.length(), '?'), c.bytes)) << c.what;
+        if (c.length() > 1) {
+            EXPECT_FALSE(matchesWildcard("?", c.bytes)) << c.what;
+        }
+        std::string escaped;
+        for (std::size_t i = 0; i < c.length(); ++i) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c.bytes[i]));
+            escaped += hex;
+        }
+        EXPECT_EQ(shownText(c.bytes), escaped) << c.what;
+    }
+    EXPECT_FALSE(matchesWildcard("a", "\xC1\x81"));
+    EXPECT_FALSE(matchesWildcard("a/b", "a\xC0\xAF"
+                                        "b"));
 }
 
 TEST(ExpandedName, TakesTheStoredLetterAndIgnoresUnsafeOnes)

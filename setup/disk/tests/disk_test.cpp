@@ -149,3 +149,28 @@ TEST_F(SilentInstall, FailuresGoToStandardErrorAndExitWithOne)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(fs::exists(temp.path() / "x")); // refused before anything was done
 }
+
+// Without a display the installer must still answer its command line, and
+// say what to do instead of ending with Qt's abort.
+TEST_F(SilentInstall, CommandLineIsAnsweredWithoutADisplay)
+{
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + quoted(kDisk / "setup");
+    const struct {
+        const char* arguments;
+        int exitCode;
+        const char* errors;
+    } cases[] = {
+        {" --bogus", 1, "Unbekannte Option --bogus."},
+        {" -platform offscreen --bogus", 1, "Unbekannte Option --bogus."},
+        {" --target", 1, "Zur Option --target fehlt der Wert."},
+        {"", 1,
+         "Setup findet keine grafische Oberfl\xC3\xA4"
+         "che"},
+        {" --help", 0, ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = run(noDisplay + c.arguments, temp.path(), scratch);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments << outcome.errors;
+        EXPECT_NE(outcome.errors.find(c.errors), std::string::npos) << c.arguments << outcome.errors;
+    }
+}
