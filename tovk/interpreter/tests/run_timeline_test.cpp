@@ -1,5 +1,6 @@
 #include "interpreter_fixture.h"
 #include "tovk/interpreter/timeline_csv.h"
+#include "tovk/interpreter/timeline_markers.h"
 #include "tovk/interpreter/timeline_span.h"
 
 #include <sstream>
@@ -231,6 +232,37 @@ TEST(TimelineCsvValues, PatternsAreLettersWithInputZeroRightmost)
     EXPECT_EQ(patternLetters(5), "OIOI");
     EXPECT_EQ(patternLetters(0), "OOOO");
     EXPECT_EQ(patternLetters(0x81), "IOOOOOOI"); // a wider value from the simulation
+}
+
+// A recorder started 150 ms into the run marks what happened from then on,
+// at its own time, on the same clock.
+TEST_F(RunTimelineTest, MarkersPlaceTheRunOnARecordersTimeAxis)
+{
+    useSimulation();
+    const std::uint32_t runStart = clock.milliseconds();
+    runPaced(program({"Ausg\xE4nge = OOOO", "Ausgang 0 = I", "Ausgang 0 = I", "Ausgang 0 = O"}));
+    const std::uint32_t recorderStart = runStart + 150;
+
+    EXPECT_EQ(timelineMarkers(interpreter.timeline(), recorderStart, MarkerChoice::LineChanges),
+              (std::vector<TimelineMarker>{{50, 1, "1: Ausgänge = OOOO"},
+                                           {150, 2, "2: Ausgang 0 = I"},
+                                           {250, 3, "3: Ausgang 0 = I"},
+                                           {350, 4, "4: Ausgang 0 = O"},
+                                           {450, 5, "5: ENDE."},
+                                           {450, -1, "Programmende"}}));
+    // Only changes (the simulation's outputs stood at IIII): writing the
+    // same pattern again is none.
+    const auto outputs = timelineMarkers(interpreter.timeline(), recorderStart, MarkerChoice::OutputChanges);
+    EXPECT_EQ(outputs, (std::vector<TimelineMarker>{{50, 1, "Ausgänge OOOO"},
+                                                    {150, 2, "Ausgänge OOOI"},
+                                                    {350, 4, "Ausgänge OOOO"},
+                                                    {450, -1, "Programmende"}}));
+    EXPECT_EQ(timelineMarkers(interpreter.timeline(), recorderStart, MarkerChoice::OutputChanges, 100).size(), 1u);
+
+    // A CSV row carries the marks since the row before it.
+    EXPECT_EQ(markerCell(outputs, -1, 40), "");
+    EXPECT_EQ(markerCell(outputs, 40, 50), "Ausgänge OOOO");
+    EXPECT_EQ(markerCell(outputs, 150, 500), "Ausgänge OOOO | Programmende");
 }
 
 // A live view keeps the newest moment at its right edge until the user
