@@ -300,12 +300,16 @@ void TimelineLanes::paintLines(QPainter& painter) const
     const QRect lane = laneRect(Lane::Line).adjusted(0, 2, 0, -3);
     const auto& events = timeline_->events();
     const QFontMetrics metrics(font());
+    double drawnTo = -1.0;
     for (std::size_t i = firstVisibleEvent(); i < events.size(); ++i) {
         const TimelineEvent& e = events[i];
         if (e.ms > span_.end()) break;
         if (e.kind != Kind::Line) continue;
         const double x0 = xOf(e.ms);
         const double x1 = std::max(x0 + 1.0, xOf(endOf(e)));
+        // Zoomed far out, many lines share a pixel: one block stands for them.
+        if (x1 - x0 <= 1.0 && x0 < drawnTo && e.line != marked_) continue;
+        drawnTo = x1;
         const QRectF block(x0, lane.top(), x1 - x0, lane.height());
         painter.fillRect(block, e.line == marked_ ? kMarkColor : kLineColors[e.line & 1]);
         const QString number = QString::number(e.line);
@@ -351,16 +355,22 @@ void TimelineLanes::paintSteps(QPainter& painter) const
         painter.setPen(QPen(color, 2));
         int value = valueAt(source, before);
         double x = xOf(std::max(0.0, span_.start()));
+        double dotAt = -10.0;
         for (std::size_t i = first; i < events.size(); ++i) {
             const TimelineEvent& e = events[i];
             if (e.ms > span_.end()) break;
             if (!matches(source, e) || e.ms < span_.start()) continue;
             const double ex = xOf(e.ms);
+            // A dot for each reading, as long as the dots stay apart.
+            if (source.read && ex - dotAt >= 4.0) {
+                painter.drawEllipse(QPointF(ex, y(e.value)), 1.5, 1.5);
+                dotAt = ex;
+            }
+            if (e.value == value) continue; // the level goes on
             if (value >= 0) {
                 painter.drawLine(QPointF(x, y(value)), QPointF(ex, y(value)));
                 painter.drawLine(QPointF(ex, y(value)), QPointF(ex, y(e.value)));
             }
-            if (source.read) painter.drawEllipse(QPointF(ex, y(e.value)), 1.5, 1.5);
             value = e.value;
             x = ex;
         }
@@ -476,13 +486,17 @@ void TimelineLanes::moveCursorToLineStart(int direction)
 {
     const auto& events = timeline_->events();
     const double from = cursor_.value_or(direction > 0 ? -1.0 : static_cast<double>(timeline_->lengthMs()) + 1);
+    std::optional<double> to;
     if (direction > 0) {
-        for (const TimelineEvent& e : events)
-            if (e.kind == Kind::Line && e.ms > from) return setCursorAt(e.ms);
+        const auto it = std::find_if(events.begin(), events.end(),
+                                     [from](const TimelineEvent& e) { return e.kind == Kind::Line && e.ms > from; });
+        if (it != events.end()) to = it->ms;
     } else {
-        for (auto it = events.rbegin(); it != events.rend(); ++it)
-            if (it->kind == Kind::Line && it->ms < from) return setCursorAt(it->ms);
+        const auto it = std::find_if(events.rbegin(), events.rend(),
+                                     [from](const TimelineEvent& e) { return e.kind == Kind::Line && e.ms < from; });
+        if (it != events.rend()) to = it->ms;
     }
+    if (to) setCursorAt(*to);
 }
 
 void TimelineLanes::keepCursorInView()

@@ -144,7 +144,6 @@ RunTimelineWindow::RunTimelineWindow(const RunTimeline& timeline, MessageBoxes& 
     refreshTimer_.setInterval(kRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &RunTimelineWindow::refresh);
 
-    setTabOrder(lanes_, listing_);
     resize(980, 560);
     refresh();
 }
@@ -171,6 +170,8 @@ QLayout* RunTimelineWindow::buildButtons()
 
 void RunTimelineWindow::showEvent(QShowEvent* event)
 {
+    // The lanes take the keys at once: the arrows move the Zeitmarke.
+    if (!focusWidget()) lanes_->setFocus(Qt::OtherFocusReason);
     refresh();
     refreshTimer_.start();
     QWidget::showEvent(event);
