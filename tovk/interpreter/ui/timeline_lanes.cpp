@@ -461,7 +461,7 @@ void TimelineLanes::keyPressEvent(QKeyEvent* event)
         if (shift)
             setCursorAt(cursor_.value_or(span_.start()) + direction * span_.length() / 100.0);
         else
-            moveCursorToLineStart(direction);
+            moveCursorToLineEnd(direction);
         keepCursorInView();
         return;
     }
@@ -482,19 +482,20 @@ void TimelineLanes::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void TimelineLanes::moveCursorToLineStart(int direction)
+// To the end of a line: what the cursor shows there is what the line did.
+void TimelineLanes::moveCursorToLineEnd(int direction)
 {
     const auto& events = timeline_->events();
     const double from = cursor_.value_or(direction > 0 ? -1.0 : static_cast<double>(timeline_->lengthMs()) + 1);
     std::optional<double> to;
+    const auto lineEndingAfter = [&](const TimelineEvent& e) { return e.kind == Kind::Line && endOf(e) > from; };
+    const auto lineEndingBefore = [&](const TimelineEvent& e) { return e.kind == Kind::Line && endOf(e) < from; };
     if (direction > 0) {
-        const auto it = std::find_if(events.begin(), events.end(),
-                                     [from](const TimelineEvent& e) { return e.kind == Kind::Line && e.ms > from; });
-        if (it != events.end()) to = it->ms;
+        const auto it = std::find_if(events.begin(), events.end(), lineEndingAfter);
+        if (it != events.end()) to = endOf(*it);
     } else {
-        const auto it = std::find_if(events.rbegin(), events.rend(),
-                                     [from](const TimelineEvent& e) { return e.kind == Kind::Line && e.ms < from; });
-        if (it != events.rend()) to = it->ms;
+        const auto it = std::find_if(events.rbegin(), events.rend(), lineEndingBefore);
+        if (it != events.rend()) to = endOf(*it);
     }
     if (to) setCursorAt(*to);
 }

@@ -17,8 +17,9 @@ namespace tovk {
 // next reading; before the first one there is nothing to draw.
 //
 // A cursor (the "Zeitmarke") follows the mouse or the keys; the runs of
-// one line can be marked. Keys: Left/Right to the previous or next line
-// start, Shift+Left/Right by a hundredth of the view, +/- zoom, Page
+// one line can be marked. Keys: Left/Right to the end of the previous or
+// next line (where the values show what the line did), Shift+Left/Right by
+// a hundredth of the view, +/- zoom, Page
 // Up/Down pan, Home/End to the start or end of the run. Mouse: the wheel
 // zooms around the pointer, Shift+wheel pans, dragging pans.
 class TimelineLanes : public QWidget {
@@ -100,7 +101,7 @@ private:
     // wait that reaches into it from the left included.
     std::size_t firstVisibleEvent() const;
     double endOf(const TimelineEvent& event) const;
-    void moveCursorToLineStart(int direction);
+    void moveCursorToLineEnd(int direction);
     void keepCursorInView();
 
     const RunTimeline* timeline_ = nullptr;

@@ -113,11 +113,17 @@ TEST_F(TimelineWindowTest, TheZeitmarkeHighlightsTheLineThatRanAndShowsTheValues
     EXPECT_TRUE(window().valuesText().contains(QStringLiteral("Warte: befohlen 1,000 s, gewartet 1,000 s")))
         << window().valuesText().toStdString();
 
-    // By keys: to the next line start, the Bis line at 1,4 s.
+    // By keys: to the end of the next line, the first wait at 1,3 s, then
+    // the Bis line (which takes no time) at 1,4 s.
     window().lanes()->setFocus();
+    QTest::keyClick(window().lanes(), Qt::Key_Right);
+    EXPECT_EQ(window().lanes()->cursorMs(), 1300.0);
+    EXPECT_EQ(window().highlightedLine(), 3);
     QTest::keyClick(window().lanes(), Qt::Key_Right);
     EXPECT_EQ(window().lanes()->cursorMs(), 1400.0);
     EXPECT_EQ(window().highlightedLine(), 4);
+    QTest::keyClick(window().lanes(), Qt::Key_Left);
+    EXPECT_EQ(window().lanes()->cursorMs(), 1300.0);
     QTest::keyClick(window().lanes(), Qt::Key_End);
     EXPECT_TRUE(window().valuesText().contains(QStringLiteral("Ausgänge OOOO")));
     EXPECT_TRUE(window().valuesText().contains(QStringLiteral("befohlen 1,000 s, gewartet 0,500 s")));
