@@ -5,6 +5,7 @@
 #include "tovk/interpreter/timeline_csv.h"
 #include "tovk/interpreter/ui/timeline_lanes.h"
 #include "tovk/program/keyword_match.h"
+#include "tovk/shell/dialog_layer.h"
 
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -145,6 +146,7 @@ RunTimelineWindow::RunTimelineWindow(const RunTimeline& timeline, MessageBoxes& 
     connect(&refreshTimer_, &QTimer::timeout, this, &RunTimelineWindow::refresh);
 
     resize(980, 560);
+    keepInsideScreen(*this); // classroom screens of 1024 × 768 and smaller
     refresh();
 }
 
