@@ -25,10 +25,36 @@ for file in usr/bin/tovk usr/bin/tovk-run usr/bin/tovk-record usr/bin/korvel usr
   grep -q " \./$file\$" <<<"$listing" || fail "$file is missing from the package"
 done
 
+for size in 16 24 32 48 64 128 256; do
+  for icon in de.kubel.tovk de.kubel.korvel; do
+    file=usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    grep -q " \./$file\$" <<<"$listing" || fail "$file is missing from the package"
+  done
+done
+for file in usr/share/icons/hicolor/scalable/apps/de.kubel.tovk.svg usr/share/icons/hicolor/scalable/apps/de.kubel.korvel.svg \
+            lib/udev/rules.d/70-kubel-usb-serial.rules usr/share/doc/kubel/README.md usr/share/doc/kubel/README.Debian \
+            usr/share/bash-completion/completions/tovk-record usr/share/bash-completion/completions/korvel; do
+  grep -q " \./$file\$" <<<"$listing" || fail "$file is missing from the package"
+done
+
 lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
 
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "a desktop entry is not valid"
+for size in 16 24 32 48 64 128 256; do
+  for icon in de.kubel.tovk de.kubel.korvel; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "$png is not $size pixels square"
+  done
+done
+for svg in "$root"/usr/share/icons/hicolor/scalable/apps/*.svg; do
+  { xmllint --noout "$svg" && grep -q '<svg ' "$svg"; } || fail "$svg is not an SVG picture"
+done
+# The udev rule as udev would read it: every line a list of KEY op "value".
+rule_line='^[[:space:]]*[A-Z]+(\{[A-Za-z0-9_]+\})?[[:space:]]*(==|!=|\+=|=)[[:space:]]*"[^"]*"([[:space:]]*,[[:space:]]*[A-Z]+(\{[A-Za-z0-9_]+\})?[[:space:]]*(==|!=|\+=|=)[[:space:]]*"[^"]*")*[[:space:]]*$'
+grep -vE '^[[:space:]]*(#|$)' "$root/lib/udev/rules.d/70-kubel-usb-serial.rules" | grep -vE "$rule_line" &&
+  fail "the udev rule has lines udev cannot read"
+bash -n "$root/usr/share/bash-completion/completions/tovk" || fail "the bash completion does not parse"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml >/dev/null || fail "the AppStream data are not valid"
 
 for program in tovk tovk-run tovk-record korvel kubel-sim kubel-setup; do

@@ -5,16 +5,23 @@
 
 namespace setup {
 
-const char* const kUsage =
-    "Aufruf: setup [--silent [--target VERZEICHNIS] [--source VERZEICHNIS] [--group NAME]]\n"
-    "  ohne Optionen       Installation mit den vier Dialogen\n"
-    "  --silent            Installation ohne Dialoge; Fehlermeldungen auf der Standardfehlerausgabe,\n"
-    "                      die Schlussmeldung auf der Standardausgabe,\n"
-    "                      Ende mit 0 nach Erfolg, 1 nach einer Fehlermeldung\n"
-    "  --target VERZ.      Zielverzeichnis, vollständig oder mit ~/ für das Benutzerverzeichnis\n"
-    "                      (sonst DIEKUBEL im Benutzerverzeichnis)\n"
-    "  --source VERZ.      Verzeichnis mit SETUP.LOG (sonst das aktuelle oder das von setup)\n"
-    "  --group NAME        Name der Programmgruppe (sonst Varnat)\n";
+std::string usage(std::string_view program)
+{
+    const std::string name(program);
+    return "Aufruf: " + name + " [--silent [--target VERZEICHNIS] [--source VERZEICHNIS] [--group NAME]]\n" +
+           "       " + name +
+           " --version | --help\n"
+           "  ohne Optionen       Installation mit den vier Dialogen\n"
+           "  --silent            Installation ohne Dialoge; Fehlermeldungen auf der Standardfehlerausgabe,\n"
+           "                      die Schlussmeldung auf der Standardausgabe,\n"
+           "                      Ende mit 0 nach Erfolg, 1 nach einer Fehlermeldung\n"
+           "  --target VERZ.      Zielverzeichnis, vollständig oder mit ~/ für das Benutzerverzeichnis\n"
+           "                      (sonst DIEKUBEL im Benutzerverzeichnis)\n"
+           "  --source VERZ.      Verzeichnis mit SETUP.LOG (sonst das aktuelle oder das von setup)\n"
+           "  --group NAME        Name der Programmgruppe (sonst Varnat)\n"
+           "  --version           Version zeigen und beenden\n"
+           "  --help              diese Hilfe\n";
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace setup {
@@ -19,6 +20,8 @@ struct CommandLine {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-extern const char* const kUsage;
+// The usage text, naming the program as it was called (installed it is
+// kubel-setup).
+std::string usage(std::string_view program);
 
 } // namespace setup

@@ -126,23 +126,25 @@ int runDialogs(int argc, char** argv, const setup::CommandLine& line)
 int main(int argc, char** argv)
 {
     // Installed from the package it is called kubel-setup: it names itself as called.
-    if (kubel::printVersionIfAsked(argc, argv, std::filesystem::path(argv[0]).filename().c_str())) return 0;
+    const std::string program = std::filesystem::path(argv[0]).filename().string();
+    if (kubel::printVersionIfAsked(argc, argv, program.c_str())) return 0;
     setup::installInterruptHandlers();
     // The whole line is checked before anything needs a display.
     const setup::CommandLine line = setup::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {
-        std::cerr << line.error << '\n' << setup::kUsage;
+        std::cerr << line.error << '\n' << setup::usage(program);
         return 1;
     }
     if (line.help) {
-        std::cout << setup::kUsage;
+        std::cout << setup::usage(program);
         return 0;
     }
     if (line.silent) return runSilent(line);
     if (displayMissing(argc, argv)) {
         std::cerr << "Setup findet keine grafische Oberfl\xC3\xA4"
                      "che (DISPLAY ist nicht gesetzt).\n"
-                     "Ohne sie installiert: setup --silent [--target VERZEICHNIS] [--source VERZEICHNIS]\n";
+                     "Ohne sie installiert: "
+                  << program << " --silent [--target VERZEICHNIS] [--source VERZEICHNIS]\n";
         return 1;
     }
     return runDialogs(argc, argv, line);

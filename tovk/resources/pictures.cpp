@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 #include <QtMath>
 
 namespace tovk::resources {
@@ -243,30 +244,6 @@ QPixmap startPicture()
     return pixmap;
 }
 
-QPixmap iconPicture(int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 64.0, size / 64.0);
-    QLinearGradient body(0, 4, 0, 60);
-    body.setColorAt(0, QColor(0x3d, 0x7e, 0xd8));
-    body.setColorAt(1, QColor(0x24, 0x56, 0xa8));
-    painter.setPen(QPen(QColor(0x1b, 0x3f, 0x7e), 2));
-    painter.setBrush(body);
-    painter.drawRoundedRect(QRectF(3, 5, 58, 54), 10, 10);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawPie(QRectF(10, 14, 44, 44), 30 * 16, 120 * 16);
-    painter.setPen(QPen(QColor(0xd0, 0x30, 0x30), 3.5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(32, 36), QPointF(44, 20));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xf6, 0xc4, 0x3b));
-    for (int i = 0; i < 4; ++i) painter.drawEllipse(QPointF(15 + i * 11.3, 49), 3.6, 3.6);
-    return pixmap;
-}
-
 } // namespace
 
 QPixmap bitmap(int id)
@@ -285,8 +262,18 @@ QPixmap bitmap(int id)
 
 QIcon programIcon()
 {
+    // Drawn from the SVG of the menu entry, so that window, about box and
+    // menu show one picture.
+    QSvgRenderer renderer(QStringLiteral(":/icons/de.kubel.tovk.svg"));
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(iconPicture(size));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
     return icon;
 }
 
