@@ -114,6 +114,13 @@ bool writeTimeline(const tovk::RunTimeline& timeline, const std::filesystem::pat
     return std::fwrite(csv.data(), 1, csv.size(), stdout) == csv.size() && std::fflush(stdout) == 0;
 }
 
+// A slip of the command line must not write the timeline over the program.
+bool isTheProgram(const std::filesystem::path& timeline, const std::filesystem::path& program)
+{
+    std::error_code error;
+    return !isStandardOutput(timeline) && std::filesystem::equivalent(timeline, program, error);
+}
+
 void reportUnwritableTimeline(const std::filesystem::path& file)
 {
     std::fprintf(stderr, "tovk-run: Die Datei %s kann nicht geschrieben werden.\n", file.string().c_str());
@@ -141,6 +148,11 @@ int main(int argc, char** argv)
         return kExitFinished;
     }
 
+    if (options.timeline && isTheProgram(*options.timeline, options.program)) {
+        std::fprintf(stderr, "tovk-run: Der Ablauf kann nicht in die Programmdatei %s geschrieben werden.\n",
+                     options.program.string().c_str());
+        return kExitUnreadable;
+    }
     if (options.timeline && !timelineFileWritable(*options.timeline)) {
         reportUnwritableTimeline(*options.timeline);
         return kExitUnreadable;

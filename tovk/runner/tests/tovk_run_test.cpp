@@ -468,6 +468,13 @@ TEST_F(TovkRunTest, ATimelineFileThatCannotBeWrittenIsRefusedBeforeTheRun)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("kann nicht geschrieben werden"), std::string::npos) << r.err;
+
+    // Nor over the program itself.
+    const std::string before = readFile(p);
+    const auto same = run({"--simulate", "--no-delay", "--timeline", p.string(), p.string()});
+    EXPECT_EQ(same.exitCode, 1);
+    EXPECT_NE(same.err.find("Programmdatei"), std::string::npos) << same.err;
+    EXPECT_EQ(readFile(p), before);
 }
 
 // Ctrl-C ends the run; the timeline is still written and ends with the stop.
