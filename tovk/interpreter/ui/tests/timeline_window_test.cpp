@@ -239,5 +239,31 @@ TEST(RunDialogTimeline, TheAblaufButtonOpensTheWindowThroughItsHook)
     EXPECT_EQ(without.findChild<QPushButton*>(QStringLiteral("ablaufOeffnen")), nullptr);
 }
 
+// Stop in the run dialog between two lines: the timeline ends with it.
+TEST(RunDialogTimeline, StopEndsTheTimelineOfTheRun)
+{
+    kubel::ManualClock clock;
+    kubel::serial::FakeSerialPort port{clock};
+    testing::RecordingMessages messages;
+    testing::QuietHost host;
+    ProgramSettings settings;
+    DeviceLink link(clock, port, messages, host, settings.settingsFile);
+    link.enterSimulation();
+    Interpreter interpreter(link, settings);
+    RunDialogHooks hooks;
+    hooks.beep = [] {};
+    RunDialog dialog(interpreter, {"PROGRAMM", " Zahl = 1", " Zahl = 2", "ENDE."}, 500, false, messages, hooks);
+    dialog.show();
+    dialog.begin();
+    dialog.tick();
+    clock.advance(200);
+    dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
+    const auto& events = interpreter.timeline().events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, TimelineEvent::Kind::Stopped);
+    EXPECT_EQ(events.back().ms, 200u);
+    EXPECT_EQ(events.front().line, 0);
+}
+
 } // namespace
 } // namespace tovk
