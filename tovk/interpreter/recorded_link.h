@@ -25,21 +25,24 @@ public:
 
     int readAnalogInput(int channel)
     {
+        const auto timeOuts = link_.receiveTimeOuts();
         const int value = link_.readAnalogInput(channel);
         if (channel >= 1 && channel <= 4) last_.analog[static_cast<std::size_t>(channel - 1)] = value;
-        if (timeline_) timeline_->analogRead(channel, value);
+        if (timeline_) timeline_->analogRead(channel, measured(timeOuts) ? value : -1);
         return value;
     }
     int readDigitalInputs()
     {
+        const auto timeOuts = link_.receiveTimeOuts();
         last_.digitalInputs = link_.readDigitalInputs();
-        if (timeline_) timeline_->inputsRead(last_.digitalInputs);
+        if (timeline_) timeline_->inputsRead(measured(timeOuts) ? last_.digitalInputs : -1);
         return last_.digitalInputs;
     }
     int readStartButton()
     {
+        const auto timeOuts = link_.receiveTimeOuts();
         last_.startButton = link_.readStartButton();
-        if (timeline_) timeline_->startButtonRead(last_.startButton);
+        if (timeline_) timeline_->startButtonRead(measured(timeOuts) ? last_.startButton : -1);
         return last_.startButton;
     }
     // A pattern whose bytes could not be sent is not noted: the Kubel may
@@ -63,6 +66,13 @@ public:
     void noteOn(RunTimeline* timeline) { timeline_ = timeline; }
 
 private:
+    // A reading that timed out, or one of a broken link, is a 0 for the
+    // program but no measurement: the timeline notes it without a value.
+    bool measured(std::uint64_t timeOutsBefore) const
+    {
+        return link_.valuesCome() && link_.receiveTimeOuts() == timeOutsBefore;
+    }
+
     DeviceLink& link_;
     kubel::Clock& clock_;
     LastReadings last_;

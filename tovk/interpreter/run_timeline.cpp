@@ -140,46 +140,30 @@ TimelineMoment momentAt(const RunTimeline& timeline, std::uint32_t ms)
     const auto& events = timeline.events();
     auto it = std::upper_bound(events.begin(), events.end(), ms,
                                [](std::uint32_t t, const TimelineEvent& e) { return t < e.ms; });
-    bool lineFound = false;
-    int missing = 8; // line, outputs, A..D, inputs, start button
+    // The newest event of each field decides it, also a reading without a
+    // value; fields 0 line, 1 outputs, 2..5 A..D, 6 inputs, 7 start button.
+    bool found[8] = {};
+    int missing = 8;
+    const auto take = [&](int field, int& target, int value) {
+        if (found[field]) return;
+        found[field] = true;
+        target = value;
+        --missing;
+    };
     while (it != events.begin() && missing > 0) {
         const TimelineEvent& e = *--it;
         switch (e.kind) {
-        case Kind::Line:
-            if (!lineFound) {
-                lineFound = true;
-                moment.line = e.line;
-                --missing;
-            }
-            break;
-        case Kind::Outputs:
-            if (moment.outputs < 0) {
-                moment.outputs = e.value;
-                --missing;
-            }
-            break;
+        case Kind::Line: take(0, moment.line, e.line); break;
+        case Kind::Outputs: take(1, moment.outputs, e.value); break;
         case Kind::Analog:
-            if (e.channel >= 1 && e.channel <= 4 && moment.analog[e.channel - 1] < 0) {
-                moment.analog[e.channel - 1] = e.value;
-                --missing;
-            }
+            if (e.channel >= 1 && e.channel <= 4) take(1 + e.channel, moment.analog[e.channel - 1], e.value);
             break;
-        case Kind::Inputs:
-            if (moment.inputs < 0) {
-                moment.inputs = e.value;
-                --missing;
-            }
-            break;
-        case Kind::StartButton:
-            if (moment.startButton < 0) {
-                moment.startButton = e.value;
-                --missing;
-            }
-            break;
+        case Kind::Inputs: take(6, moment.inputs, e.value); break;
+        case Kind::StartButton: take(7, moment.startButton, e.value); break;
         default: break;
         }
     }
-    if (moment.outputs < 0) moment.outputs = timeline.outputsAtStart();
+    if (!found[1]) moment.outputs = timeline.outputsAtStart();
     return moment;
 }
 

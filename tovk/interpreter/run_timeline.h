@@ -17,8 +17,10 @@ namespace tovk {
 // in milliseconds from the start of the run.
 struct TimelineEvent {
     enum class Kind : std::uint8_t {
-        Line,        // a line executed: from `ms` to `endMs` (open while it runs)
-        Outputs,     // a pattern written to the outputs: `value` 0..15
+        Line,    // a line executed: from `ms` to `endMs` (open while it runs)
+        Outputs, // a pattern written to the outputs: `value` 0..15
+        // Readings; `value` -1 for one that brought no measurement (no
+        // answer in time, a broken link), which the program took for 0.
         Analog,      // a reading of input `channel` (1..4 for A..D): `value` 0..255
         Inputs,      // the digital inputs read: `value` as the link returned it
         StartButton, // StartTaster read: `value` 1 pressed, 0 not
@@ -127,7 +129,8 @@ private:
 };
 
 // What a run looked like at one moment: the line running (or the last that
-// ran), the outputs and the values read last. -1 for what was unknown yet.
+// ran), the outputs and the values read last. -1 for what was unknown then:
+// not read yet, or read without a measurement.
 struct TimelineMoment {
     int line = -1;
     int outputs = -1;

@@ -65,9 +65,9 @@ std::string timelineEventValue(const TimelineEvent& event)
     switch (event.kind) {
     case Kind::Line: return event.open ? std::string() : std::to_string(event.length());
     case Kind::Outputs: return patternLetters(event.value);
-    case Kind::Inputs: return patternLetters(event.value);
-    case Kind::StartButton: return event.value == 1 ? "I" : "O";
-    case Kind::Analog:
+    case Kind::Inputs: return event.value < 0 ? std::string() : patternLetters(event.value);
+    case Kind::StartButton: return event.value < 0 ? std::string() : event.value == 1 ? "I" : "O";
+    case Kind::Analog: return event.value < 0 ? std::string() : std::to_string(event.value);
     case Kind::Pass: return std::to_string(event.value);
     case Kind::Write:
     case Kind::Message: return utf8(event.text);

@@ -36,6 +36,8 @@ namespace tovk {
 //     "Eingänge"     the inputs read, as letters (input 0 rightmost; more
 //                    than four only when the link returned a wider value)
 //     "StartTaster"  "I" pressed, "O" not
+//                    (a reading that brought no measurement, no answer in
+//                    time or a broken link, has its row with an empty value)
 //     "Schreibe"     the text written
 //     "Warte"        commanded/actual length in ms, "2500/2503"; the actual
 //                    is empty while it waits

@@ -108,6 +108,23 @@ TEST_F(RunTimelineTest, InputsStartButtonAndMessagesHaveTheirRows)
     EXPECT_EQ(r.back(), "904;;;Programmende;");
 }
 
+// The program takes a reading without an answer for 0; the timeline does
+// not: the row is there, its value empty, and the moment knows no value.
+TEST_F(RunTimelineTest, AReadingWithoutAnAnswerHasNoValue)
+{
+    useDevice();
+    port.setResponder([](std::uint8_t, kubel::serial::FakeSerialPort&) {});
+    runPaced(program({"Wenn A-Eingang > 5 Dann", "EndeWenn"}));
+    const auto& events = interpreter.timeline().events();
+    const auto reading = std::find_if(events.begin(), events.end(),
+                                      [](const TimelineEvent& e) { return e.kind == TimelineEvent::Kind::Analog; });
+    ASSERT_NE(reading, events.end());
+    EXPECT_EQ(reading->value, -1);
+    const std::string row = timelineCsvRow(interpreter.timeline(), *reading);
+    EXPECT_EQ(row.substr(row.find(";1;")), ";1;Wenn A-Eingang > 5 Dann;A-Eingang;\r\n");
+    EXPECT_EQ(momentAt(interpreter.timeline(), reading->ms).analog[0], -1);
+}
+
 // Stopped during a wait: the wait shows how long it really lasted, and the
 // stop is the last thing on the timeline.
 TEST_F(RunTimelineTest, AStopDuringAWaitEndsTheTimeline)

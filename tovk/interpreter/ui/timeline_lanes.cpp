@@ -362,15 +362,14 @@ void TimelineLanes::paintSteps(QPainter& painter) const
             if (!matches(source, e) || e.ms < span_.start()) continue;
             const double ex = xOf(e.ms);
             // A dot for each reading, as long as the dots stay apart.
-            if (source.read && ex - dotAt >= 4.0) {
+            if (source.read && e.value >= 0 && ex - dotAt >= 4.0) {
                 painter.drawEllipse(QPointF(ex, y(e.value)), 1.5, 1.5);
                 dotAt = ex;
             }
             if (e.value == value) continue; // the level goes on
-            if (value >= 0) {
-                painter.drawLine(QPointF(x, y(value)), QPointF(ex, y(value)));
-                painter.drawLine(QPointF(ex, y(value)), QPointF(ex, y(e.value)));
-            }
+            // A reading without a value breaks the line until the next one.
+            if (value >= 0) painter.drawLine(QPointF(x, y(value)), QPointF(ex, y(value)));
+            if (value >= 0 && e.value >= 0) painter.drawLine(QPointF(ex, y(value)), QPointF(ex, y(e.value)));
             value = e.value;
             x = ex;
         }

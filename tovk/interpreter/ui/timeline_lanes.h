@@ -14,7 +14,8 @@ namespace tovk {
 // Warte (commanded as an outline, actual filled), the four outputs, the
 // digital inputs and StartTaster as the program read them, and the analog
 // values read, as steps. A value holds from the moment it was read to the
-// next reading; before the first one there is nothing to draw.
+// next reading; before the first one, and after a reading that brought no
+// measurement, there is nothing to draw.
 //
 // A cursor (the "Zeitmarke") follows the mouse or the keys; the runs of
 // one line can be marked. Keys: Left/Right to the end of the previous or
