@@ -4,6 +4,7 @@
 #include "tovk/device/program_settings.h"
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/interpreter/timeline_csv.h"
+#include "tovk/interpreter/ui/recorder_marks.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/interpreter/ui/timeline_lanes.h"
 #include "tovk/interpreter/ui/timeline_window.h"
@@ -12,9 +13,11 @@
 #include "tovk/testing/scratch_files.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -263,6 +266,58 @@ TEST(RunDialogTimeline, StopEndsTheTimelineOfTheRun)
     EXPECT_EQ(events.back().kind, TimelineEvent::Kind::Stopped);
     EXPECT_EQ(events.back().ms, 200u);
     EXPECT_EQ(events.front().line, 0);
+}
+
+} // namespace
+} // namespace tovk
+
+namespace tovk {
+namespace {
+
+// The recorder's choice of marks, and marks drawn where the recorder's own
+// time puts them.
+TEST(RecorderMarksTest, TheChoiceGivesTheMarksAndTheyAreDrawnAtTheirTime)
+{
+    kubel::ManualClock clock(1000);
+    RunTimeline timeline;
+    timeline.start(clock, {"PROGRAMM", " Ausgang 0 = I", "ENDE."}, 0);
+    clock.advance(100);
+    timeline.lineBegins(1);
+    timeline.outputs(1);
+    clock.advance(100);
+    timeline.lineBegins(2);
+    timeline.programEnded();
+
+    RecorderMarks marks(timeline);
+    QWidget parent;
+    QComboBox* chooser = marks.makeChooser(&parent);
+    EXPECT_EQ(chooser->currentText(), QStringLiteral("keine"));
+    EXPECT_TRUE(marks.marks(1050).empty());
+    int changes = 0;
+    QObject::connect(&marks, &RecorderMarks::choiceChanged, [&changes] { ++changes; });
+    chooser->setCurrentIndex(2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(marks.choice(), MarkerChoice::OutputChanges);
+    // The recorder began 50 ms into the run.
+    const auto shown = marks.marks(1050);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], (TimelineMarker{50, 1, "Ausgänge OOOI"}));
+    marks.setChoice(MarkerChoice::LineChanges);
+    EXPECT_EQ(chooser->currentText(), QStringLiteral("Zeilenwechsel"));
+
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    RecorderMarks::paint(painter, shown, image.rect(), [](std::uint32_t ms) { return ms; });
+    painter.end();
+    const auto marked = [&image](int x) {
+        for (int y = 50; y < 60; ++y)
+            if (image.pixelColor(x, y) == QColor(255, 160, 40)) return true;
+        return false;
+    };
+    EXPECT_TRUE(marked(50));   // the output change
+    EXPECT_TRUE(marked(150));  // the end of the run
+    EXPECT_FALSE(marked(100)); // nothing between
 }
 
 } // namespace
