@@ -40,6 +40,7 @@ int loadTable(const CommandLine& line, InstructionTable& table, std::ostream& er
         return tableExitCode(result);
     }
     if (table.droppedCount() > 0) err << tableOverflowMessage(path, table.droppedCount()) << '\n';
+    if (table.loadedCount() == 0) err << tableEmptyMessage(path) << '\n';
     return 0;
 }
 
@@ -48,10 +49,7 @@ int download(const CommandLine& line, const CodeImage& image, CompilerState& sta
 {
     KubelSerial serial(port, clock, state.errorCode);
     serial.setDevicePath(serialDevicePath(line));
-    if (!serial.initSerialPort()) {
-        err << absentPortMessage(line) << '\n';
-        if (const std::string why = serial.openFailureText(); !why.empty()) err << why << '\n';
-    }
+    if (!serial.initSerialPort()) err << serial.openFailureMessage(absentPortMessage(line)) << '\n';
     out << '\n';
     StdoutWindow window(out);
     if (const int code = downloadImage(serial, image, state, window.sink, line.source)) return code;

@@ -36,15 +36,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.download = true;
         } else if (a == "--help" || a == "-h") {
             line.help = true;
-        } else if (i == 0 && !a.starts_with("--")) {
-            // The port parameter of the workbench ("2", "3", "4"); anything
-            // else there selects COM1, as it always did.
-        } else if (!a.starts_with("--")) {
+        } else if (a.size() > 1 && a[0] == '-') {
+            line.error = "Unbekannte Angabe: " + a;
+        } else if (i == 0) {
+            // The port parameter of the workbench ("2", "3", "4"); any other
+            // word there selects COM1, as it always did.
+        } else {
             // The workbench never looked beyond its first parameter; a
             // compile run must not silently drop a second source.
             if (strayWord.empty()) strayWord = a;
-        } else {
-            line.error = "Unbekannte Angabe: " + a;
         }
     }
     if (line.error.empty() && line.compile && !strayWord.empty()) line.error = "Unbekannte Angabe: " + strayWord;
@@ -86,7 +86,8 @@ const char* usageText()
            "  Ende: 0 ohne Fehler, 1 bis 12 die Fehlernummer, 99 Kubel nicht bereit\n"
            "  oder Verbindung unterbrochen,\n"
            "  100 Befehlstabelle nicht lesbar, 103 Befehlstabelle fehlt, 104 Quelle nicht\n"
-           "  lesbar, 105 --bin nicht geschrieben, 64 falscher Aufruf.\n";
+           "  lesbar, 105 --bin nicht geschrieben, 64 falscher Aufruf oder kein nutzbares\n"
+           "  Terminal f\xC3\xBCr die Werkbank.\n";
 }
 
 } // namespace korvel::app

@@ -33,6 +33,7 @@ std::string absentPortMessage(const CommandLine& line);
 const char* usageText();
 
 // Exit codes besides the compile errors 1 to 12 and 103 (korvel.tab).
+// A wrong command line, and the workbench without a terminal to draw on.
 constexpr int kExitUsage = 64;
 constexpr int kExitSourceNotReadable = 104;
 constexpr int kExitBinNotWritten = 105;

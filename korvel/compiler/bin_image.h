@@ -10,9 +10,10 @@ namespace korvel {
 // would send them.
 std::string binImageBytes(const CodeImage& image, int addressCounter);
 
-// Writes the bytes to `path` through a temporary file, so that a failed
-// write never leaves a half-written file under the name. A file without
-// write permission is not replaced. False on failure.
+// Writes the bytes to `path` as every file of the programs is written
+// (kubel::file::writeFileReplacing): a failed write leaves the old file,
+// its permissions and a symbolic link to it stay, a write-protected file is
+// not replaced. False on failure.
 [[nodiscard]] bool writeBinFile(const std::string& path, const CodeImage& image, int addressCounter);
 
 } // namespace korvel

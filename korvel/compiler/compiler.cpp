@@ -109,7 +109,10 @@ void Compiler::compile(std::string_view source)
     for (std::size_t i = 0; i < source.size(); ++i) {
         const char c = source[i];
         consumeByte(c);
-        if (c == '\r' || i + 1 == source.size()) {
+        // CR, LF or CR LF end a line (sources come from DOS and Linux); the
+        // LF of a CR LF is a line end only as the source's last byte.
+        const bool lineEnd = c == '\r' || (c == '\n' && (i == 0 || source[i - 1] != '\r'));
+        if (lineEnd || i + 1 == source.size()) {
             endLine();
             if (state_.errorCode != error::kNone) break;
         }

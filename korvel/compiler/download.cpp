@@ -57,6 +57,10 @@ int downloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& st
 {
     kubel::Clock& clock = serial.clock();
     const Delay delay = userDelay ? userDelay : Delay([&clock](std::uint32_t ms) { clock.sleepMilliseconds(ms); });
+    // A silent Kubel overwrites the error code with 99; the compile error it
+    // replaced must come back, or the failed run's image would pass for a
+    // good one (Compiler/Speichern, the next download).
+    const int compileError = state.errorCode >= 1 && state.errorCode <= error::kLastCompileError ? state.errorCode : 0;
     window.open(title);
     window.clear();
     serial.initSerialPort();
@@ -77,7 +81,7 @@ int downloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& st
     }
     delay(500);
     window.clear();
-    if (state.errorCode == error::kSerialTimeout) state.errorCode = error::kNone;
+    if (state.errorCode == error::kSerialTimeout) state.errorCode = compileError;
     window.close();
     return answered ? 0 : error::kSerialTimeout;
 }

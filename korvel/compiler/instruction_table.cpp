@@ -15,7 +15,12 @@ void InstructionTable::load(std::string_view fileBytes)
     TableEntry current;
     bool inName = true;
     bool inTemplate = false;
+    char previous = 0;
     for (char c : fileBytes) {
+        // A line feed ends a line too unless it completes a CR LF: tables
+        // are written on Linux as well.
+        const bool lineEnd = c == '\r' || (c == '\n' && previous != '\r');
+        previous = c;
         const bool visible = isVisible(c);
         if (visible && inName) {
             appendLimited(current.name, c, kFieldLength);
@@ -25,7 +30,7 @@ void InstructionTable::load(std::string_view fileBytes)
             // The byte that starts the template is its first character.
             inTemplate = true;
             appendLimited(current.templ, c, kFieldLength);
-        } else if (c == '\r' && inTemplate) {
+        } else if (lineEnd && inTemplate) {
             if (entries_.size() < kCapacity)
                 entries_.push_back(std::move(current));
             else
@@ -77,6 +82,12 @@ int tableExitCode(FileReadResult result)
 std::string tableLoadMessage(const std::string& path, FileReadResult result)
 {
     return "Die Befehlstabelle " + path + " " + kubel::file::fileReadProblem(result);
+}
+
+std::string tableEmptyMessage(const std::string& path)
+{
+    return "Die Befehlstabelle " + path +
+           " enth\xC3\xA4lt keinen Befehl: jede Zeile braucht ein Befehlswort, ein Leerzeichen und eine Codevorlage.";
 }
 
 std::string findTableFile(const std::string& folder)

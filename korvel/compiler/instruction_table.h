@@ -63,6 +63,10 @@ int tableExitCode(FileReadResult result);
 // "Die Befehlstabelle PATH kann nicht gelesen werden." and the like (UTF-8).
 std::string tableLoadMessage(const std::string& path, FileReadResult result);
 
+// Message for a table file that opened but gave no entry at all (UTF-8):
+// every source line would be "Befehl unbekannt".
+std::string tableEmptyMessage(const std::string& path);
+
 // The table's file name in `folder`: "korvel.tab", or a file of that name in
 // other letter case when only such a one exists (DOS names know no case).
 std::string findTableFile(const std::string& folder);

@@ -45,6 +45,12 @@ std::string KubelSerial::openFailureText() const
     return kubel::serial::explainOpenFailure(port_.openFailure(), devicePath_);
 }
 
+std::string KubelSerial::openFailureMessage(const std::string& absentMessage) const
+{
+    const std::string why = openFailureText();
+    return why.empty() ? absentMessage : why;
+}
+
 void KubelSerial::sendSerialByte(std::uint8_t byte)
 {
     if (!port_.isOpen() || sendTimedOut_ || port_.lineBroken()) {

@@ -49,6 +49,10 @@ public:
     // Why the last open failed, in plain German with the remedy; empty when
     // there is nothing more to say than that the port is missing.
     std::string openFailureText() const;
+    // What to tell the user after a failed open: that text, or, when there
+    // is nothing more to say, `absentMessage` ("Schnittstelle COM1 nicht
+    // vorhanden."), never both: a port that is busy is there.
+    std::string openFailureMessage(const std::string& absentMessage) const;
 
     // Error code 99 when the port does not take the byte in time. After
     // that no byte is sent until the next initSerialPort: every further one

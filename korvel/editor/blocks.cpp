@@ -4,12 +4,16 @@
 #include "korvel/textui/key_codes.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace korvel {
 
 namespace {
 constexpr int kMaxLine = 255;
 constexpr std::size_t kFileNameLength = 40;
+// Free heap bytes below which memory counts as full.
+constexpr std::size_t kMemoryMargin = 1000;
 
 std::string cut(std::string text)
 {
@@ -27,6 +31,16 @@ std::string from(std::string_view text, int column) // from column (from 1) to t
 {
     const auto at = static_cast<std::size_t>(std::max(column - 1, 0));
     return at < text.size() ? std::string(text.substr(at)) : std::string();
+}
+
+// Why a name that opened is no file to read, without the full stop (UTF-8).
+std::string refusalText(const std::string& name, FileReadResult problem)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) return "ist ein Verzeichnis";
+    std::string why = kubel::file::fileReadProblem(problem);
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    return why;
 }
 
 bool isMarkingMove(std::uint8_t code)
@@ -125,40 +139,40 @@ void Editor::deleteBlock()
     restorePromptRow();
 }
 
-std::vector<std::string> Editor::copyBlockLines(const TextPosition& begin, const TextPosition& end, bool toHeap)
+std::vector<std::string> Editor::copyBlockLines(const TextPosition& begin, const TextPosition& end)
 {
     if (begin.line == end.line)
         return {std::string(begin.line->text.text().substr(
             std::min<std::size_t>(static_cast<std::size_t>(begin.col - 1), begin.line->text.text().size()),
             static_cast<std::size_t>(end.col - begin.col)))};
     std::vector<std::string> lines{from(begin.line->text.text(), begin.col)};
-    std::size_t taken = 0;
-    for (TextLine* line = begin.line->next; line && line != end.line; line = line->next) {
-        // Copies count against the heap they are going to; when it runs
-        // short the remaining middle lines are left out.
-        if (toHeap && state_.heap.largestFreeBlock() - static_cast<int>(taken) <= 1000) continue;
+    for (TextLine* line = begin.line->next; line && line != end.line; line = line->next)
         lines.emplace_back(line->text.text());
-        taken += line->text.text().size() + 1;
-    }
     lines.push_back(head(end.line->text.text(), end.col - 1));
     return lines;
 }
 
-void Editor::insertLines(const std::vector<std::string>& lines)
+std::size_t Editor::freeHeapBytes() const
 {
-    if (lines.empty()) return;
+    const TextHeap& heap = state_.heap;
+    return heap.used() < heap.budget() ? heap.budget() - heap.used() : 0;
+}
+
+bool Editor::insertLines(const std::vector<std::string>& lines)
+{
+    if (lines.empty()) return true;
     const std::size_t grown = std::max<std::size_t>(buffer_.size(), static_cast<std::size_t>(col_ - 1)) +
                               (lines.size() == 1 ? lines.front().size() : 0);
     if (!roomForLine(std::min<std::size_t>(grown, kMaxLine))) {
-        bell();
-        return;
+        refuseForMemory();
+        return false;
     }
     padTo(col_ - 1);
     const auto at = std::min(static_cast<std::size_t>(col_ - 1), buffer_.size());
     if (lines.size() == 1) {
         buffer_ = cut(buffer_.substr(0, at) + lines.front() + buffer_.substr(at));
         drawLineFrom(buffer_, col_, row_);
-        return;
+        return true;
     }
     const std::string before = buffer_;
     const std::string tail = buffer_.substr(at);
@@ -175,19 +189,30 @@ void Editor::insertLines(const std::vector<std::string>& lines)
         // No room for the whole insertion: nothing of it stays.
         if (last != current_) removeLinesAfter(current_, last);
         buffer_ = before;
-        bell();
-        return;
+        refuseForMemory();
+        return false;
     }
     if (state_.redrawAfterInsert) {
         storeLine();
         drawRows(current_, row_);
     }
+    return true;
 }
 
 void Editor::copyBlock()
 {
     TextPosition b, e, t;
-    if (!markBlock(true, b, e, t) && validBlock(b, e)) insertLines(copyBlockLines(b, e));
+    if (!markBlock(true, b, e, t) && validBlock(b, e)) {
+        const std::vector<std::string> lines = copyBlockLines(b, e);
+        // The whole block or nothing: the copy must leave the memory-full
+        // margin free, as a copy line by line would have stopped there.
+        std::size_t needed = 0;
+        for (const std::string& line : lines) needed += line.size() + 1;
+        if (needed + kMemoryMargin >= freeHeapBytes())
+            refuseForMemory();
+        else
+            insertLines(lines);
+    }
     restorePromptRow();
 }
 
@@ -196,7 +221,12 @@ void Editor::moveBlock()
     TextPosition b, e, t;
     const bool aborted = markBlock(true, b, e, t);
     const bool multi = b.lineNo != e.lineNo;
-    if (aborted || !validBlock(b, e) || (multi && t.lineNo >= b.lineNo && t.lineNo <= e.lineNo)) {
+    // A target inside the block or right after it would put the block back
+    // where it was; the shift of a same-line target below counts only for
+    // targets beyond the block, so such a move would garble the line.
+    const bool ontoItself =
+        multi ? t.lineNo >= b.lineNo && t.lineNo <= e.lineNo : t.line == b.line && t.col > b.col && t.col <= e.col;
+    if (aborted || !validBlock(b, e) || ontoItself) {
         restorePromptRow();
         return;
     }
@@ -215,10 +245,8 @@ void Editor::moveBlock()
     // the heap could not take it back, so that it is never lost half-way.
     std::size_t needed = joined.size() + 2 * static_cast<std::size_t>(kMaxLine + 1);
     for (const std::string& line : moved) needed += line.size() + 1;
-    const TextHeap& heap = state_.heap;
-    const std::size_t free = heap.used() < heap.budget() ? heap.budget() - heap.used() : 0;
-    if (free < needed || !setLineText(b.line, joined)) {
-        bell();
+    if (freeHeapBytes() < needed || !setLineText(b.line, joined)) {
+        refuseForMemory();
         restorePromptRow();
         return;
     }
@@ -276,7 +304,7 @@ void Editor::writeBlock()
     const std::string name = readFileName("Datei zum Schreiben: ");
     if (!name.empty() && isSameFile(name, state_.partlyLoadedFile))
         promptUntilEsc("Nur ein Teil dieser Datei ist geladen: anderen Namen w\x84hlen <ESC> ");
-    else if (!name.empty() && !kubel::file::writeFileReplacing(name, joinTextLines(copyBlockLines(b, e, false))))
+    else if (!name.empty() && !kubel::file::writeFileReplacing(name, joinTextLines(copyBlockLines(b, e))))
         promptUntilEsc("Datei kann nicht geschrieben werden <ESC> ");
     restorePromptRow();
 }
@@ -284,25 +312,24 @@ void Editor::writeBlock()
 void Editor::readBlockFile()
 {
     storeLine();
-    std::string name;
+    std::vector<std::string> lines;
+    // A name that does not open as a file (none such, a folder, a device)
+    // is asked for again; an empty name ends the command.
     for (;;) {
-        name = readFileName("Datei zum Lesen: ");
-        if (name.empty() || fileOpensForReading(name)) break;
-    }
-    if (!name.empty()) {
+        const std::string name = readFileName("Datei zum Lesen: ");
+        if (name.empty()) break;
+        if (!fileOpensForReading(name)) continue;
         TextLine* read = nullptr;
         FileReadResult problem = FileReadResult::Ok;
-        const ReadResult result = readTextFile(name, state_.heap, read, &problem);
-        std::vector<std::string> lines;
+        if (readTextFile(name, state_.heap, read, &problem) == ReadResult::Refused) {
+            promptUntilEsc(kubel::codepage::utf8ToCp437(name + " " + refusalText(name, problem)) + " <ESC> ");
+            continue;
+        }
         for (TextLine* line = read; line; line = line->next) lines.emplace_back(line->text.text());
         freeText(read);
-        if (result == ReadResult::Refused) {
-            std::string why = kubel::codepage::utf8ToCp437(kubel::file::fileReadProblem(problem));
-            why.pop_back(); // the full stop: the prompt goes on
-            promptUntilEsc("Datei " + why + " <ESC> ");
-        }
-        insertLines(lines);
+        break;
     }
+    insertLines(lines);
     restorePromptRow();
 }
 

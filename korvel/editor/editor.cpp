@@ -85,7 +85,8 @@ void Editor::run()
     enter();
     do {
         if (showStatus_) drawNumbers();
-        if (memoryFull(state_.heap)) {
+        if (memoryFull(state_.heap) || memoryRefused_) {
+            memoryRefused_ = false;
             screen_.gotoXY(1, 1);
             bell();
             writeAt(1, 1, "SpeicherVoll!");

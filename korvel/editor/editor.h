@@ -120,8 +120,13 @@ private:
     bool markBlock(bool withTarget, TextPosition& begin, TextPosition& end, TextPosition& target);
     TextPosition cursorPosition() const { return {current_, col_, row_, lineNo_}; }
     static bool validBlock(const TextPosition& begin, const TextPosition& end);
-    std::vector<std::string> copyBlockLines(const TextPosition& begin, const TextPosition& end, bool toHeap = true);
-    void insertLines(const std::vector<std::string>& lines);
+    std::vector<std::string> copyBlockLines(const TextPosition& begin, const TextPosition& end);
+    // False, with the text as it was, when the heap has no room for them.
+    bool insertLines(const std::vector<std::string>& lines);
+    std::size_t freeHeapBytes() const;
+    // A command refused for want of memory: the next command cycle says
+    // "SpeicherVoll!" as it does while memory is full.
+    void refuseForMemory() { memoryRefused_ = true; }
     void deleteBlock();
     void copyBlock();
     void moveBlock();
@@ -151,6 +156,7 @@ private:
     // Keys read while a repeating redraw looked ahead that were not the
     // repeated key: they are carried out next, in order.
     std::deque<std::uint8_t> typedAhead_;
+    bool memoryRefused_ = false;
 };
 
 } // namespace korvel

@@ -26,9 +26,12 @@ std::vector<std::string> splitTextBytes(std::string_view bytes)
         if (!first && bytes[pos] == kCr) {
             ++pos;
             if (pos < bytes.size() && bytes[pos] == kLf) ++pos;
+        } else if (!first && bytes[pos] == kLf) {
+            ++pos;
         }
         std::string line;
-        while (pos < bytes.size() && bytes[pos] != kCr && bytes[pos] != kCtrlZ && line.size() < kMaxLine)
+        while (pos < bytes.size() && bytes[pos] != kCr && bytes[pos] != kLf && bytes[pos] != kCtrlZ &&
+               line.size() < kMaxLine)
             line.push_back(bytes[pos++]);
         lines.push_back(std::move(line));
         first = false;

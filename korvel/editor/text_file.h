@@ -11,8 +11,8 @@ namespace korvel {
 
 using kubel::file::FileReadResult;
 
-// The lines of a text file's bytes: lines end with CR, an LF right after the
-// CR belongs to the line end (any other LF is a character), a line longer
+// The lines of a text file's bytes: lines end with CR LF, LF or a lone CR
+// (a file from DOS, from Linux or from an old Mac), a line longer
 // than 255 characters goes on as a further line, and everything from the
 // first Ctrl-Z (26) on is ignored. A file that ends with a line end gives a
 // last, empty line; an empty file gives none.

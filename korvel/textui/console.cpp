@@ -19,6 +19,11 @@ void Console::endNow(int reason)
     endHandler_(reason);
 }
 
+bool Console::keysRunDry()
+{
+    return keyboard_.exhausted() && !keyboard_.keyPressed() && pendingKey == 0;
+}
+
 bool Console::refresh()
 {
     pendingShow_ = false;

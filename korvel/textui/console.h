@@ -40,6 +40,10 @@ public:
     // and keys typed meanwhile are kept.
     void delay(std::uint32_t ms);
 
+    // True when no key will come any more: the key source has run dry (a
+    // script's end, a terminal gone) and nothing typed waits.
+    bool keysRunDry();
+
     // Shows the screen on the display now; true when it had changed since
     // the last refresh.
     bool refresh();

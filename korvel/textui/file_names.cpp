@@ -59,4 +59,12 @@ std::string cp437ToNativeName(std::string_view cp437)
     return out;
 }
 
+std::string shortenedFromFront(std::string_view text, std::size_t room)
+{
+    constexpr std::string_view kEllipsis = "...";
+    if (text.size() <= room) return std::string(text);
+    if (room <= kEllipsis.size()) return std::string(text.substr(text.size() - room));
+    return std::string(kEllipsis) + std::string(text.substr(text.size() - (room - kEllipsis.size())));
+}
+
 } // namespace korvel

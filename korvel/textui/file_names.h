@@ -13,4 +13,8 @@ namespace korvel {
 std::string nativeNameToCp437(std::string_view native);
 std::string cp437ToNativeName(std::string_view cp437);
 
+// A name for a place of `room` characters: as it is when it fits, else its
+// end behind "..." (the end of a path says most).
+std::string shortenedFromFront(std::string_view text, std::size_t room);
+
 } // namespace korvel

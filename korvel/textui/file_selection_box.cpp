@@ -75,8 +75,7 @@ std::string titleFor(const fs::path& dir, std::string_view pattern)
     title = nativeNameToCp437(title);
     // The box shows " title " when its length + 4 stays below its width.
     const std::size_t room = static_cast<std::size_t>(kDialogBox.x2 - kDialogBox.x1 - 4 - 1 - 2);
-    if (title.size() > room) title = "..." + title.substr(title.size() - (room - 3));
-    return title;
+    return shortenedFromFront(title, room);
 }
 
 struct MaskParts {
@@ -124,9 +123,10 @@ std::optional<std::vector<FileEntry>> listDirectory(const std::string& directory
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return std::nullopt;
         const fs::directory_entry& entry = *it;
+        // Hidden entries (dot names here) are listed, as the DOS box listed
+        // hidden and system files.
         std::string name = entry.path().filename().string();
-        // Dot names are hidden on this platform.
-        if (name.empty() || name[0] == '.') continue;
+        if (name.empty()) continue;
         std::error_code statEc;
         if (entry.is_directory(statEc)) {
             dirs.push_back(FileEntry{name, kDirectoryAttribute, dosTime(entry), 0});

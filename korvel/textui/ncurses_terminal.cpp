@@ -52,15 +52,18 @@ extern "C" void onFatalSignal(int sig)
     std::raise(sig);
 }
 
-// Only a flag: the key wait sees it. A second signal before the program
-// could act on the first ends it at once.
+// Only a flag: the key wait sees it. A second SIGTERM or SIGINT before the
+// program could act on the first ends it at once (a program that hangs).
+// SIGHUP never does: a closed window sends it more than once (the shell
+// passes its own on, the kernel sends another when the shell ends), and
+// the terminal may have gone before the first one came.
 extern "C" void onEndSignal(int sig)
 {
-    if (gEndSignal != 0) {
+    if (gEndSignal != 0 && sig != SIGHUP) {
         onFatalSignal(sig);
         return;
     }
-    gEndSignal = sig;
+    if (gEndSignal == 0) gEndSignal = sig;
 }
 
 extern "C" void onSuspend(int)
@@ -149,6 +152,19 @@ NcursesTerminal::NcursesTerminal() = default;
 NcursesTerminal::~NcursesTerminal()
 {
     stop();
+}
+
+NcursesTerminal::EndSignalsHeld::EndSignalsHeld()
+{
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (int sig : kEndSignals) sigaddset(&ends, sig);
+    sigprocmask(SIG_BLOCK, &ends, &before_);
+}
+
+NcursesTerminal::EndSignalsHeld::~EndSignalsHeld()
+{
+    sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
 int NcursesTerminal::escapeDelayFromEnvironment()

@@ -7,6 +7,7 @@
 #include "korvel/textui/screen.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -49,6 +50,20 @@ public:
     bool waitForInput(int timeoutMs, int otherDescriptor) override;
     int endRequest() const override;
     bool exhausted() const override { return endRequest() != 0; }
+
+    // Holds SIGTERM, SIGHUP and SIGINT back for its lifetime, so that the
+    // rescue of the text is never cut off half-way (a temporary file left,
+    // the work file not yet replaced). Held signals arrive when it ends.
+    class EndSignalsHeld {
+    public:
+        EndSignalsHeld();
+        ~EndSignalsHeld();
+        EndSignalsHeld(const EndSignalsHeld&) = delete;
+        EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+    private:
+        sigset_t before_;
+    };
 
     // The escape delay: $ESCDELAY in milliseconds when it is a number,
     // otherwise 25.

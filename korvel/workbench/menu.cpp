@@ -76,6 +76,12 @@ void chooseMenuItem(Console& console, int x0, int y0, int columnWidth, int colum
     const bool singleColumn = columns == 1;
     const bool singleRow = columns == count;
     while (!noWait) {
+        // No key can come any more (the terminal has gone): leave as Esc
+        // leaves a pull-down; the bar, which ignores Esc, would wait for ever.
+        if (console.keysRunDry()) {
+            selection = 0;
+            break;
+        }
         const int old = selection;
         const std::uint8_t key = readKeyCode(console);
         bool done = false;

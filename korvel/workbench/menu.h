@@ -26,8 +26,8 @@ inline int entry(int selection)
 // chooseMenuItem: shows `count` entries in `columns` columns of
 // `columnWidth` inside the current window, from (x0, y0), and lets the user
 // choose. `selection` is the entry (from 1) on entry and on return, with
-// the exit flags in its high byte; 0 after Esc in a pull-down. With noWait
-// the entries are only drawn.
+// the exit flags in its high byte; 0 after Esc in a pull-down, and when no
+// key can come any more. With noWait the entries are only drawn.
 void chooseMenuItem(Console& console, int x0, int y0, int columnWidth, int columns,
                     const std::vector<std::string>& entries, int count, int& selection, bool noWait);
 

@@ -21,12 +21,12 @@ int runWorkbench(const CommandLine& line)
     if (!terminal.start()) {
         std::cerr << "korvel: kein nutzbares Terminal. \xC3\x9C"
                      "bersetzen ohne Vollbild: korvel --compile QUELLE\n";
-        return 1;
+        return kExitUsage;
     }
     kubel::SteadyClock clock;
     Console console(clock, terminal, &terminal);
     auto port = kubel::serial::makeSystemSerialPort();
-    Workbench workbench(console, terminal, *port, clock);
+    Workbench workbench(console, *port, clock);
     WorkbenchSetup setup;
     setup.portDevice = serialDevicePath(line);
     setup.portMessage = absentPortMessage(line);
@@ -40,10 +40,13 @@ int runWorkbench(const CommandLine& line)
     // A signal (SIGTERM, SIGHUP, SIGINT) or Ctrl-C at the too-small notice:
     // called from the key wait once the editor has stored its cursor line.
     console.setEndHandler([&](int reason) {
-        const bool saved = workbench.rescueText();
-        terminal.stop();
-        std::cerr << (saved ? "korvel: beendet; der Text steht in " + workbench.rescuedTextFile() + ".\n"
-                            : std::string("korvel: beendet; der Text konnte nicht gesichert werden.\n"));
+        {
+            const NcursesTerminal::EndSignalsHeld held;
+            const bool saved = workbench.rescueText();
+            terminal.stop();
+            std::cerr << (saved ? "korvel: beendet; der Text steht in " + workbench.rescuedTextFile() + ".\n"
+                                : std::string("korvel: beendet; der Text konnte nicht gesichert werden.\n"));
+        }
         if (reason > 0) {
             std::signal(reason, SIG_DFL);
             std::raise(reason);

@@ -61,8 +61,8 @@ std::string withSourceExtension(const std::string& name)
     return name;
 }
 
-Workbench::Workbench(Console& console, KeySource& keys, kubel::serial::SerialPort& port, kubel::Clock& clock)
-    : console_(console), keys_(keys), clock_(clock), serial_(port, clock, compiler_.errorCode)
+Workbench::Workbench(Console& console, kubel::serial::SerialPort& port, kubel::Clock& clock)
+    : console_(console), clock_(clock), serial_(port, clock, compiler_.errorCode)
 {}
 
 int Workbench::run(const WorkbenchSetup& setup)
@@ -88,8 +88,7 @@ int Workbench::startUp(const WorkbenchSetup& setup)
 
     serial_.setDevicePath(setup.portDevice);
     if (!serial_.initSerialPort()) {
-        screen.writeLine(utf8ToCp437(setup.portMessage));
-        if (const std::string why = serial_.openFailureText(); !why.empty()) screen.writeLine(utf8ToCp437(why));
+        screen.writeLine(utf8ToCp437(serial_.openFailureMessage(setup.portMessage)));
         // The menu clears the screen at once: leave the message long enough
         // to be read. Keys typed meanwhile are kept.
         console_.delay(kPortMessageMs);
@@ -113,6 +112,10 @@ int Workbench::startUp(const WorkbenchSetup& setup)
         screen.writeLine(utf8ToCp437(tableOverflowMessage(setup.tablePath, table_.droppedCount())));
         console_.delay(2000);
     }
+    if (table_.loadedCount() == 0) {
+        screen.writeLine(utf8ToCp437(tableEmptyMessage(setup.tablePath)));
+        console_.delay(2000);
+    }
     compiler_.addressCounter = 0;
     compiler_.errorCode = error::kNone;
 
@@ -129,15 +132,10 @@ int Workbench::startUp(const WorkbenchSetup& setup)
     return 0;
 }
 
-bool Workbench::keysGone()
-{
-    return keys_.exhausted() && !console_.keyboard().keyPressed() && console_.pendingKey == 0;
-}
-
 void Workbench::mainLoop()
 {
     while (!quit_) {
-        if (keysGone()) break;
+        if (console_.keysRunDry()) break;
         chooseMenuItem(console_, 1, 1, 15, 5, kBarEntries, 5, mainSelection_, false);
         if (menu_exit::of(mainSelection_) == menu_exit::kRightOrDown) mainSelection_ = menu_exit::entry(mainSelection_);
         switch (mainSelection_) {
@@ -156,7 +154,7 @@ void Workbench::fileMenu()
 {
     console_.windows().openPlainWindow(1, 3, 16, 8);
     do {
-        if (keysGone()) {
+        if (console_.keysRunDry()) {
             fileSelection_ = 0;
             break;
         }
@@ -179,7 +177,7 @@ void Workbench::compilerMenu()
     console_.windows().openPlainWindow(32, 3, 46, 6);
     compilerSelection_ = compiler_menu::kCompile;
     do {
-        if (keysGone()) {
+        if (console_.keysRunDry()) {
             compilerSelection_ = 0;
             break;
         }
@@ -295,7 +293,7 @@ void Workbench::editIn(const std::string& titleCp437, int lineNo)
 
 void Workbench::editSource()
 {
-    editIn(displayName(), position_.lineNo);
+    editIn(titleName(), position_.lineNo);
 }
 
 void Workbench::editAtError()
@@ -311,7 +309,7 @@ void Workbench::writeWorkFile()
         showMessage(std::string(kWorkFile) + " ist nicht ganz im Editor und bleibt, wie sie ist.");
         return;
     }
-    workFileCurrent_ = writeTextFile(kWorkFile, source_.first);
+    workFileCurrent_ = writeWorkFiles();
     if (!workFileCurrent_)
         showMessage(std::string(kWorkFile) + " kann nicht geschrieben werden; der Text bleibt im Editor.");
 }
@@ -327,7 +325,29 @@ bool hasBytes(const std::string& path)
     std::error_code error;
     return std::filesystem::file_size(path, error) > 0 && !error;
 }
+
+// The name in the work file's companion, or empty when there is none that
+// can be a file name: one line of at most 255 bytes without control codes.
+std::string readWorkName()
+{
+    std::string bytes;
+    if (readWholeFile(kWorkNameFile, bytes, 1024) != FileReadResult::Ok) return {};
+    while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
+    if (bytes.empty() || bytes.size() > 255) return {};
+    for (unsigned char c : bytes)
+        if (c < 32 || c == 127) return {};
+    return bytes;
+}
 } // namespace
+
+bool Workbench::writeWorkFiles() const
+{
+    if (!writeTextFile(kWorkFile, source_.first)) return false;
+    // Only a help for the next start: without it the text comes back as
+    // NEU.KOR, so a failure here is no failure of the save.
+    (void)kubel::file::writeFileReplacing(kWorkNameFile, fileName_ + "\n");
+    return true;
+}
 
 bool Workbench::rescueText() const
 {
@@ -337,7 +357,7 @@ bool Workbench::rescueText() const
     if (sourceOnDisk_ || workFileCurrent_) return true;
     if (keepWorkFile_) return false;
     if (!hasText(source_.first) && hasBytes(kWorkFile)) return false;
-    return writeTextFile(kWorkFile, source_.first);
+    return writeWorkFiles();
 }
 
 void Workbench::recoverWorkFile()
@@ -360,7 +380,14 @@ void Workbench::recoverWorkFile()
         return;
     }
     source_.replace(lines);
-    if (!keepWorkFile_)
+    // A text only partly taken up keeps NEU.KOR: saved under its own name
+    // it would cut that file short.
+    const std::string name = keepWorkFile_ ? std::string() : readWorkName();
+    if (!name.empty()) fileName_ = name;
+    if (!keepWorkFile_ && !name.empty())
+        showMessage("Der Text von " + displayName() + " aus der letzten Sitzung (" + kWorkFile +
+                    ") ist wieder im Editor.");
+    else if (!keepWorkFile_)
         showMessage(std::string("Der Text der letzten Sitzung (") + kWorkFile + ") ist wieder im Editor.");
     else
         showMessage(std::string(kWorkFile) + " ist nur zum Teil geladen und bleibt, wie sie ist.");
@@ -385,7 +412,7 @@ void Workbench::compile()
     } else {
         source = joinTextLines(source_.first);
     }
-    if (compileSource(console_, table_, compiler_, image_, displayName(), source) > 0) editAtError();
+    if (compileSource(console_, table_, compiler_, image_, titleName(), source) > 0) editAtError();
 }
 
 void Workbench::saveBinFile()
@@ -403,7 +430,7 @@ void Workbench::saveBinFile()
 
 void Workbench::download()
 {
-    downloadImage(console_, serial_, image_, compiler_, displayName());
+    downloadImage(console_, serial_, image_, compiler_, titleName());
 }
 
 void Workbench::terminal()
@@ -419,6 +446,12 @@ void Workbench::showMessage(const std::string& cp437)
 std::string Workbench::displayName() const
 {
     return nativeNameToCp437(fileName_);
+}
+
+std::string Workbench::titleName() const
+{
+    // The windows span the screen: two frame characters stay at each end.
+    return shortenedFromFront(displayName(), kScreenColumns - 6);
 }
 
 } // namespace korvel

@@ -15,9 +15,11 @@
 namespace korvel {
 
 class Console;
-class KeySource;
 
 inline constexpr const char* kWorkFile = "InArbeit.Kor";
+// Beside the work file: the name of the text it holds, one line, so that a
+// text taken up again after a lost session is saved under its own name.
+inline constexpr const char* kWorkNameFile = "InArbeit.Nam";
 inline constexpr const char* kNewFileName = "NEU.KOR";
 
 // What start-up needs from the command line.
@@ -34,7 +36,7 @@ struct WorkbenchSetup {
 // screen code page 437.
 class Workbench {
 public:
-    Workbench(Console& console, KeySource& keys, kubel::serial::SerialPort& port, kubel::Clock& clock);
+    Workbench(Console& console, kubel::serial::SerialPort& port, kubel::Clock& clock);
 
     // Start-up and the main loop; returns the exit code (0, or 103 when the
     // instruction table cannot be opened). The loop also ends when no key
@@ -75,7 +77,6 @@ public:
 private:
     int startUp(const WorkbenchSetup& setup);
     void mainLoop();
-    bool keysGone();
     std::string askNewName();
     // Makes the file's text (or, without `readExisting` or when no such file
     // opens, a new empty one) the current text under `name`. False, with
@@ -86,11 +87,14 @@ private:
     void recoverWorkFile();
     void editIn(const std::string& titleCp437, int lineNo);
     void writeWorkFile();
+    // The work file and the name beside it; false when the work file could
+    // not be written.
+    bool writeWorkFiles() const;
     void showMessage(const std::string& cp437);
-    std::string displayName() const; // the file name for titles (code page 437)
+    std::string displayName() const; // the file name for messages (code page 437)
+    std::string titleName() const;   // the same, short enough for a window's frame
 
     Console& console_;
-    KeySource& keys_;
     kubel::Clock& clock_;
     InstructionTable table_;
     CompilerState compiler_;

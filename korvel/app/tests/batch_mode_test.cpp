@@ -146,6 +146,22 @@ TEST_F(BatchTest, TooManyEntriesNamesTheTableThatWasRead)
               table.string() + " hat mehr als 500 Eintr\xC3\xA4ge; 2 Eintr\xC3\xA4ge wurden nicht geladen.\n");
 }
 
+// A table written on Linux compiles; one that yields no entry says so.
+TEST_F(BatchTest, TableWithLfLineEndsCompilesAndAnEmptyTableIsReported)
+{
+    const std::string source = file("P.KOR", "START\nAUSGANG 5\nENDE\n").string();
+    const std::string lfTable = file("lf.tab", "START HA\nAUSGANG 10 XX\nENDE SO FF\n").string();
+    EXPECT_EQ(run({"--compile", source, "--table", lfTable}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("84 02 10 05 FF"), std::string::npos) << out.str();
+
+    const std::string empty = file("empty.tab", "START\nAUSGANG\n").string();
+    EXPECT_EQ(run({"--compile", source, "--table", empty}), 1);
+    EXPECT_EQ(err.str(), "Die Befehlstabelle " + empty +
+                             " enth\xC3\xA4lt keinen Befehl: jede Zeile braucht ein Befehlswort, ein Leerzeichen und "
+                             "eine Codevorlage.\n");
+}
+
 TEST_F(BatchTest, BinFileHoldsTheCellsBelowTheAddressCounter)
 {
     const auto table = file("korvel.tab", "START HA\r\nAUS 10XX\r\n");
@@ -207,8 +223,8 @@ TEST_F(BatchTest, ABusyPortSaysSo)
     const auto table = file("korvel.tab", "AUS 10XX\r\n");
     const auto source = file("T.KOR", "AUS 1\r\n");
     EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--download", "--port", "/dev/kubel"}), 99);
-    EXPECT_EQ(err.str(), "Schnittstelle /dev/kubel nicht vorhanden.\n"
-                         "/dev/kubel ist belegt: ein anderes Programm benutzt die Schnittstelle gerade.\n");
+    // Only the true reason: the port is there.
+    EXPECT_EQ(err.str(), "/dev/kubel ist belegt: ein anderes Programm benutzt die Schnittstelle gerade.\n");
 }
 
 TEST(CommandLine, FormsAndMistakes)
@@ -233,6 +249,12 @@ TEST(CommandLine, FormsAndMistakes)
     EXPECT_TRUE(parseCommandLine({"x", "2"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"--compile", "A.KOR", "B.KOR"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"2", "--compile", "A.KOR", "3"}).error.empty());
+    // An option the program does not know never starts the workbench.
+    for (const char* option : {"-V", "-v", "--bogus", "-2"}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(parseCommandLine({option}).error, std::string("Unbekannte Angabe: ") + option);
+        EXPECT_FALSE(parseCommandLine({"2", option}).error.empty());
+    }
 }
 
 // What a shell command prints on standard output, and its exit code.
@@ -245,6 +267,19 @@ std::string runCommand(const std::string& command, int& exitCode)
     while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     exitCode = WEXITSTATUS(pclose(pipe));
     return output;
+}
+
+// Usage errors, and the workbench without a terminal, end with 64 before
+// anything is drawn.
+TEST(Program, UnknownOptionsAndNoTerminalEndWith64)
+{
+    int exitCode = -1;
+    const std::string korvel = std::string(KUBEL_BIN_DIR) + "/korvel";
+    runCommand(korvel + " -V </dev/null 2>/dev/null", exitCode);
+    EXPECT_EQ(exitCode, 64);
+    const std::string output = runCommand(korvel + " </dev/null 2>&1", exitCode);
+    EXPECT_EQ(exitCode, 64);
+    EXPECT_NE(output.find("kein nutzbares Terminal"), std::string::npos) << output;
 }
 
 TEST(Program, BatchModeExitCodeAndOutput)

@@ -103,6 +103,25 @@ TEST_F(CompilerTest, LastLineWithoutCarriageReturnIsCompiled)
     EXPECT_EQ(state.lineNumber, 3);
 }
 
+// Sources from Linux (LF) and old Macs (CR) compile line by line as DOS
+// sources (CR LF) do; only CR LF at the end adds the empty last line.
+TEST_F(CompilerTest, LfCrLfAndLoneCrEndLines)
+{
+    struct Case {
+        const char* source;
+        int lineNumber;
+    };
+    for (const Case& c : {Case{"NOP\nTWO\nVAL 5\n", 4}, Case{"NOP\r\nTWO\r\nVAL 5\r\n", 5}, Case{"NOP\rTWO\nVAL 5", 4},
+                          Case{"NOP\n\nTWO\r\nVAL 5", 5}}) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(compile(c.source), 0);
+        EXPECT_EQ(code(), "00841A1105");
+        EXPECT_EQ(state.lineNumber, c.lineNumber);
+    }
+    EXPECT_EQ(compile("NOP\nXYZ\nTWO\n"), 1);
+    EXPECT_EQ(state.lineNumber, 2);
+}
+
 TEST_F(CompilerTest, LineStartingNearThePageEndFillsThePage)
 {
     // 2 + 118 × 2 = EE, then 14 bytes: FC. A line starting at F0 or above
@@ -314,6 +333,36 @@ TEST(BinFile, AReadOnlyFileIsNotReplaced)
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "alt");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+// A user's PROG.BIN.tmp is no scratch file of ours; the file's permissions
+// and a symbolic link to it stay as they were.
+TEST(BinFile, KeepsOtherFilesPermissionsAndLinks)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("korvel_bin_" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder / "ziel");
+    const fs::path real = folder / "ziel" / "PROG.BIN";
+    std::ofstream(real, std::ios::binary) << "alt";
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+    fs::create_symlink(real, folder / "PROG.BIN");
+    std::ofstream(folder / "PROG.BIN.tmp", std::ios::binary) << "meins";
+    CodeImage image{};
+    image.cells[0] = "84";
+    image.cells[1] = "02";
+    image.cells[2] = "FF";
+    ASSERT_TRUE(writeBinFile((folder / "PROG.BIN").string(), image, 3));
+    auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(fs::is_symlink(folder / "PROG.BIN"));
+    EXPECT_EQ(bytes(real), "\x84\x02\xFF");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+    EXPECT_EQ(bytes(folder / "PROG.BIN.tmp"), "meins");
     std::error_code ec;
     fs::remove_all(folder, ec);
 }

@@ -183,6 +183,17 @@ TEST_F(DownloadTest, CompileErrorSendsAllCellsSilently)
     EXPECT_EQ(state.errorCode, 3);
 }
 
+// The time-out of a switched-off Kubel is cleared, and the compile error
+// it overwrote comes back.
+TEST_F(DownloadTest, ACompileErrorSurvivesASilentKubel)
+{
+    FakeKubel kubel(port, clock, /*silent=*/true);
+    setImage({"84", "03", "AB"});
+    state.errorCode = 3;
+    EXPECT_EQ(downloadImage(serial, image, state, window, "X.KOR"), 99);
+    EXPECT_EQ(state.errorCode, 3);
+}
+
 TEST_F(DownloadTest, MalformedCellIsSentAsComputedAndStopsTheEcho)
 {
     FakeKubel kubel(port, clock);

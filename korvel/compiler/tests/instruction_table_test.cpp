@@ -29,7 +29,7 @@ TEST(InstructionTable, ReadsNameAndTemplateInUpperCaseWithoutBlanks)
     EXPECT_EQ(table.currentCount(), 3u);
 }
 
-TEST(InstructionTable, OnlyBlankSeparatesAndOnlyCarriageReturnEndsAnEntry)
+TEST(InstructionTable, OnlyBlankSeparatesAndALineEndEndsAnEntry)
 {
     // No blank after WAIT: the name runs into the next line.
     auto table = tableOf("WAIT\r\nC3\r\n");
@@ -50,11 +50,20 @@ TEST(InstructionTable, OnlyBlankSeparatesAndOnlyCarriageReturnEndsAnEntry)
     ASSERT_EQ(table.loadedCount(), 1u);
     EXPECT_EQ(table.entry(1).name, "LED84X");
 
-    // Line feeds alone end nothing; the last line without CR is lost.
-    table = tableOf("A 01\nB 02\r\nC 03");
-    ASSERT_EQ(table.loadedCount(), 1u);
+    // LF, CR LF and a lone CR end a line alike; LF CR is a line end and
+    // an empty line; the last line without a line end is lost.
+    table = tableOf("A 01\nB 02\r\nC 03\rD 04\n\rE 05");
+    ASSERT_EQ(table.loadedCount(), 4u);
     EXPECT_EQ(table.entry(1).name, "A");
-    EXPECT_EQ(table.entry(1).templ, "01B02");
+    EXPECT_EQ(table.entry(1).templ, "01");
+    EXPECT_EQ(table.entry(2).templ, "02");
+    EXPECT_EQ(table.entry(3).templ, "03");
+    EXPECT_EQ(table.entry(4).name, "D");
+    EXPECT_EQ(table.entry(4).templ, "04");
+    // With LF the name still runs on when no template began.
+    table = tableOf("WAIT\nC3 10\n");
+    ASSERT_EQ(table.loadedCount(), 1u);
+    EXPECT_EQ(table.entry(1).name, "WAITC3");
 }
 
 TEST(InstructionTable, FieldsKeepTheirFirstTwentyCharacters)

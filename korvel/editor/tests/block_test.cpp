@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace korvel::test {
 namespace {
 
@@ -87,6 +89,34 @@ TEST_F(BlockTest, MoveWithinTheSameLine)
     EXPECT_EQ(lines().front(), "abfgcdeh");
 }
 
+// The block cde (columns 3 to 6) moved on its own line: a target inside
+// it or right after its end leaves the line as it was.
+TEST(BlockMove, SameLineTargets)
+{
+    struct Case {
+        int target;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{1, "cdeabfghijkl"}, Case{3, "abcdefghijkl"}, Case{4, "abcdefghijkl"}, Case{5, "abcdefghijkl"},
+          Case{6, "abcdefghijkl"}, Case{7, "abfcdeghijkl"}, Case{13, "abfghijklcde"}}) {
+        SCOPED_TRACE(c.target);
+        EditorHarness editor;
+        editor.setText({"abcdefghijkl"});
+        editor.position = {3, 1, 1};
+        editor.ctrl('K');
+        editor.text("v");
+        editor.k().enter();
+        editor.times(3, 4);
+        editor.k().enter();
+        editor.k().extended(scan::kHome);
+        editor.times(c.target - 1, 4);
+        editor.k().enter();
+        editor.edit();
+        EXPECT_EQ(editor.lines().front(), c.line);
+    }
+}
+
 TEST_F(BlockTest, MoveOntoItsOwnLinesIsRefused)
 {
     setText({"l1", "l2", "l3", "l4", "l5"});
@@ -132,6 +162,27 @@ TEST_F(BlockTest, CopyIntoALineIsCutAt255)
     edit();
     EXPECT_EQ(lines()[0], "abc");
     EXPECT_EQ(lines()[1], "abc" + std::string(252, 'x'));
+}
+
+// Memory for a third of the block: the copy is refused whole, the text
+// stays as it was, and the editor says so.
+TEST_F(BlockTest, ACopyThatDoesNotFitLeavesTheTextAndSaysSpeicherVoll)
+{
+    std::vector<std::string> text;
+    for (int i = 0; i < 200; ++i) text.push_back(std::string(49, 'a' + i % 26));
+    setText(text);
+    state.heap.setBudget(state.heap.used() + 4000);
+    block('c');
+    k().enter();
+    down(150);
+    k().enter();
+    down(10);
+    k().enter();
+    edit();
+    EXPECT_EQ(lines().size(), text.size());
+    EXPECT_TRUE(lines() == text);
+    EXPECT_EQ(row(1).substr(0, 13), "SpeicherVoll!");
+    EXPECT_GE(bells(), 1u);
 }
 
 TEST_F(BlockTest, CopyOfSeveralLinesSplitsTheTargetLine)
@@ -256,6 +307,23 @@ TEST_F(BlockTest, ReadingAFifoSaysSoAtOnce)
     k().enter();
     edit();
     EXPECT_EQ(lines(), std::vector<std::string>{"abc"});
+}
+
+// A folder is no block file: the editor says so and asks again.
+TEST_F(BlockTest, ReadingAFolderSaysSoAndAsksAgain)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path("ordner"));
+    writeBytes(folder.path("TEIL.KOR"), "xy");
+    setText({"abc"});
+    block('r');
+    text(folder.path("ordner"));
+    k().enter();
+    k().esc();
+    text(folder.path("TEIL.KOR"));
+    k().enter();
+    edit();
+    EXPECT_EQ(lines(), std::vector<std::string>{"xyabc"});
 }
 
 TEST_F(BlockTest, FindAndRestoreLineDoNothingWhileMarking)

@@ -25,23 +25,24 @@ TEST_P(TextBytes, ReadAndWriteBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextBytes,
-    ::testing::Values(ByteCase{"CrLf", "abc\r\n", {"abc", ""}, "abc\r\n"}, ByteCase{"NoLineEnd", "abc", {"abc"}, "abc"},
-                      ByteCase{"Empty", "", {}, ""}, ByteCase{"CrWithoutLf", "a\rb", {"a", "b"}, "a\r\nb"},
-                      ByteCase{"LfOnly", "ab\ncd\n", {"ab\ncd\n"}, "ab\ncd\n"},
-                      ByteCase{"CtrlZInTheMiddle",
-                               "ab\r\ncd\x1a"
-                               "ef\r\ngh",
-                               {"ab", "cd"},
-                               "ab\r\ncd"},
-                      ByteCase{"LineOf255ThenCrLf",
-                               std::string(255, 'x') + "\r\nb",
-                               {std::string(255, 'x'), "b"},
-                               std::string(255, 'x') + "\r\nb"},
-                      ByteCase{"LongLfOnlyLineInPieces",
-                               std::string(300, 'y') + "\n" + std::string(210, 'z'),
-                               {std::string(255, 'y'), std::string(45, 'y') + "\n" + std::string(209, 'z'), "z"},
-                               std::string(255, 'y') + "\r\n" + std::string(45, 'y') + "\n" + std::string(209, 'z') +
-                                   "\r\nz"}),
+    ::testing::Values(
+        ByteCase{"CrLf", "abc\r\n", {"abc", ""}, "abc\r\n"}, ByteCase{"NoLineEnd", "abc", {"abc"}, "abc"},
+        ByteCase{"Empty", "", {}, ""}, ByteCase{"CrWithoutLf", "a\rb", {"a", "b"}, "a\r\nb"},
+        ByteCase{"LfOnly", "ab\ncd\n", {"ab", "cd", ""}, "ab\r\ncd\r\n"},
+        ByteCase{"MixedLineEnds", "a\rb\nc\r\nd\n\re", {"a", "b", "c", "d", "", "e"}, "a\r\nb\r\nc\r\nd\r\n\r\ne"},
+        ByteCase{"CtrlZInTheMiddle",
+                 "ab\r\ncd\x1a"
+                 "ef\r\ngh",
+                 {"ab", "cd"},
+                 "ab\r\ncd"},
+        ByteCase{"LineOf255ThenCrLf",
+                 std::string(255, 'x') + "\r\nb",
+                 {std::string(255, 'x'), "b"},
+                 std::string(255, 'x') + "\r\nb"},
+        ByteCase{"LongLfLineInPieces",
+                 std::string(300, 'y') + "\n" + std::string(210, 'z'),
+                 {std::string(255, 'y'), std::string(45, 'y'), std::string(210, 'z')},
+                 std::string(255, 'y') + "\r\n" + std::string(45, 'y') + "\r\n" + std::string(210, 'z')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextFile, WritesThroughATemporaryFileAndReadsBack)

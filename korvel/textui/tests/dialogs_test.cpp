@@ -47,8 +47,6 @@ void fillClassFolder(TempFolder& t)
     for (int i = 1; i <= 9; ++i) t.dir("K" + std::to_string(i));
     for (int i = 0; i < 30; ++i) t.file("P" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".KOR");
     t.file("notes.txt");
-    t.file(".hidden.kor");
-    t.dir(".git");
 }
 
 TEST_F(Dialogs, DirectoryListingPutsDirectoriesFirstThenMatchingFiles)
@@ -56,17 +54,22 @@ TEST_F(Dialogs, DirectoryListingPutsDirectoriesFirstThenMatchingFiles)
     TempFolder t;
     fillClassFolder(t);
     t.file("ampel.kor");
+    // Hidden ones too, as the DOS box listed hidden files.
+    t.file(".hidden.kor");
+    t.dir(".git");
     auto list = listDirectory(t.path.string(), "*.kor");
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->size(), 41u);
+    ASSERT_EQ(list->size(), 43u);
     EXPECT_EQ((*list)[0].name, "..");
-    EXPECT_EQ((*list)[1].name, "K1");
-    EXPECT_TRUE((*list)[9].isDirectory());
-    EXPECT_EQ((*list)[10].name, "P00.KOR");
-    EXPECT_FALSE((*list)[10].isDirectory());
-    EXPECT_EQ((*list)[40].name, "ampel.kor"); // byte order: lower case after upper
-    EXPECT_EQ((*list)[40].size, 1u);
-    EXPECT_NE((*list)[40].time, 0u);
+    EXPECT_EQ((*list)[1].name, ".git");
+    EXPECT_EQ((*list)[2].name, "K1");
+    EXPECT_TRUE((*list)[10].isDirectory());
+    EXPECT_EQ((*list)[11].name, ".hidden.kor");
+    EXPECT_FALSE((*list)[11].isDirectory());
+    EXPECT_EQ((*list)[12].name, "P00.KOR");
+    EXPECT_EQ((*list)[42].name, "ampel.kor"); // byte order: lower case after upper
+    EXPECT_EQ((*list)[42].size, 1u);
+    EXPECT_NE((*list)[42].time, 0u);
 
     EXPECT_FALSE(listDirectory((t.path / "missing").string(), "*.*"));
     auto root = listDirectory("/", "*.nothing-matches");

@@ -191,6 +191,53 @@ TEST_F(TmuxKorvel, EndingBySignalKeepsAnEarlierWorkFile)
     EXPECT_EQ(workFile(), "ALTER TEXT");
 }
 
+// The process ids of the children of `parent` (Linux).
+std::vector<std::string> childrenOf(const std::string& parent)
+{
+    std::ifstream in("/proc/" + parent + "/task/" + parent + "/children");
+    std::vector<std::string> ids;
+    for (std::string id; in >> id;) ids.push_back(id);
+    return ids;
+}
+
+// The terminal window closed while korvel, started from its shell, edits:
+// the pane killed, or the whole tmux server, so that the terminal itself
+// goes away (the shell and the kernel then both send SIGHUP). The text,
+// the unfinished line included, replaces the earlier one in InArbeit.Kor,
+// and no temporary file is left.
+TEST_F(TmuxKorvel, ClosingTheWindowOfItsShellKeepsTheText)
+{
+    if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs bash";
+    for (const std::string close : {"kill-pane -t kv", "kill-server"}) {
+        SCOPED_TRACE(close);
+        fs::remove(folder_ + "/InArbeit.Kor");
+        ASSERT_EQ(tmux_->exec("new-session -d -x 80 -y 25 -s kv -c " + folder_ +
+                              " \"env TERM=xterm-256color LC_ALL=C.UTF-8 KUBEL_COM1=" + folder_ +
+                              "/no-port PS1='$ ' bash --norc --noprofile -i\""),
+                  0);
+        ASSERT_TRUE(waitFor("$")) << pane();
+        literal(std::string(KUBEL_BIN_DIR) + "/korvel");
+        keys("Enter");
+        ASSERT_TRUE(waitFor("Terminal")) << pane();
+        openEditor();
+        literal("ERSTER TEXT");
+        esc();
+        ASSERT_TRUE(waitFor("Insert Indent", false)) << pane();
+        ASSERT_EQ(workFile(), "ERSTER TEXT");
+        openEditor();
+        literal("ZWEITER ");
+        ASSERT_TRUE(waitFor("Col 20")) << pane();
+        const std::vector<std::string> korvel = childrenOf(pid());
+        ASSERT_EQ(korvel.size(), 1u);
+        tmux_->exec(close);
+        EXPECT_TRUE(waitUntil([&] { return !fs::exists("/proc/" + korvel.front()); }, 400, 25ms));
+        EXPECT_EQ(workFile(), "ERSTER TEXTZWEITER");
+        for (const auto& entry : fs::directory_iterator(folder_))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+        tmux_->exec("kill-server >/dev/null 2>&1");
+    }
+}
+
 // A Latin-1 terminal (luit): frames from the line-drawing set, umlauts in
 // Latin-1, file names in Latin-1 both ways.
 TEST_F(TmuxKorvel, Latin1TerminalShowsFramesUmlautsAndLatin1Names)
@@ -343,9 +390,9 @@ TEST_F(TmuxKorvel, DumbTerminalIsRefused)
     EXPECT_NE(tmux_->output("capture-pane -p -J -S -50 -t kv").find("kein nutzbares Terminal"), std::string::npos)
         << pane();
     // tmux does not always learn the status of a pane whose terminal closed
-    // first; a known one must be 1.
+    // first; a known one must be 64, the usage code.
     const std::string status = tmux_->output("list-panes -t kv -F '#{pane_dead_status}'");
-    EXPECT_TRUE(status == "1\n" || status == "\n") << status;
+    EXPECT_TRUE(status == "64\n" || status == "\n") << status;
 }
 
 } // namespace

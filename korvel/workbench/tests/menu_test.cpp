@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace korvel {
 namespace {
 
@@ -61,6 +63,43 @@ TEST(ChooseMenuItem, KeyRulesInTheBarAndThePullDown)
             chooseMenuItem(console, 1, 1, 13, 1, kFile, 4, selection, false);
         }
         EXPECT_EQ(selection, c.result) << c.name;
+    }
+}
+
+// Scripted keys that give up after many reads past their end: a chooser
+// that goes on waiting for a key that cannot come fails instead of hanging.
+class KeysThatRunDry final : public KeySource {
+public:
+    explicit KeysThatRunDry(ScriptedKeys& keys) : keys_(keys) {}
+    std::optional<KeyEvent> poll() override { return keys_.poll(); }
+    bool exhausted() const override
+    {
+        if (keys_.exhausted() && ++askedAfterEnd_ > 1000) throw std::runtime_error("waits for ever");
+        return keys_.exhausted();
+    }
+
+private:
+    ScriptedKeys& keys_;
+    mutable int askedAfterEnd_ = 0;
+};
+
+TEST(ChooseMenuItem, ReturnsZeroWhenNoKeyCanComeAnyMore)
+{
+    struct Case {
+        bool bar;
+        std::vector<KeyEvent> keys;
+    };
+    for (const Case& c : {Case{true, {}}, Case{true, {escKey()}}, Case{true, {ext(scan::kRight)}}, Case{false, {}}}) {
+        SCOPED_TRACE(c.keys.size());
+        kubel::ManualClock clock;
+        ScriptedKeys keys(&clock);
+        for (KeyEvent k : c.keys) keys.key(k);
+        KeysThatRunDry source(keys);
+        Console console(clock, source);
+        int selection = 2;
+        EXPECT_NO_THROW(chooseMenuItem(console, 1, 1, c.bar ? 15 : 13, c.bar ? 5 : 1, c.bar ? kBar : kFile,
+                                       c.bar ? 5 : 4, selection, false));
+        EXPECT_EQ(selection, 0);
     }
 }
 

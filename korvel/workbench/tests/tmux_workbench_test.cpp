@@ -98,6 +98,26 @@ protected:
     }
 
     std::string pane() { return tmux_->pane("kv"); }
+    std::string pid()
+    {
+        std::string p = tmux_->output("list-panes -t kv -F '#{pane_pid}'");
+        p.erase(p.find_last_not_of('\n') + 1);
+        return p;
+    }
+    bool ended()
+    {
+        return waitUntil([&] { return tmux_->output("list-panes -t kv -F '#{pane_dead}'") == "1\n"; }, 200, 25ms);
+    }
+    void openEditor()
+    {
+        keys("e");
+        ASSERT_TRUE(waitFor("Insert Indent")) << pane();
+    }
+    void leaveEditor()
+    {
+        escape();
+        ASSERT_TRUE(waitFor("Insert Indent", false)) << pane();
+    }
     std::string colouredPane() { return tmux_->output("capture-pane -e -p -t kv"); }
     void keys(const std::string& k) { tmux_->sendKeys("kv", k); }
     // Esc as a person types it: ESC with a key right behind it (within the
@@ -251,6 +271,109 @@ TEST_F(TmuxWorkbench, ALeftOverWorkFileBecomesTheTextAndSurvivesACompileError)
     escape();
     ASSERT_TRUE(waitFor("Insert Indent", false)) << pane();
     EXPECT_EQ(readFile("InArbeit.Kor"), lastSession);
+}
+
+// ^K V with the block cde of abcdefghijkl: a target right after the block
+// or inside it leaves the line; one beyond it moves the block.
+TEST_F(TmuxWorkbench, MovingABlockOntoItselfLeavesTheLine)
+{
+    startKorvel();
+    ASSERT_TRUE(waitFor("Terminal")) << pane();
+    openEditor();
+    literal("abcdefghijkl");
+    auto moveCde = [&](int target) {
+        keys("Home");
+        keys("Right Right");
+        keys("C-k v");
+        ASSERT_TRUE(waitFor("Blockanfang")) << pane();
+        keys("Enter");
+        keys("Right Right Right");
+        keys("Enter");
+        ASSERT_TRUE(waitFor("Neue Position")) << pane();
+        keys("Home");
+        for (int i = 1; i < target; ++i) keys("Right");
+        keys("Enter");
+        ASSERT_TRUE(waitFor("Neue Position", false)) << pane();
+    };
+    moveCde(6);
+    moveCde(5);
+    ASSERT_TRUE(waitFor("║abcdefghijkl ")) << pane();
+    moveCde(8);
+    ASSERT_TRUE(waitFor("║abfgcdehijkl ")) << pane();
+    leaveEditor();
+    EXPECT_EQ(readFile("InArbeit.Kor"), "abfgcdehijkl");
+}
+
+// Hidden files are listed in the file box.
+TEST_F(TmuxWorkbench, TheFileBoxListsHiddenFiles)
+{
+    writeFile(".hidden.kor", "VERSTECKT");
+    writeFile("AMPEL.KOR", "START");
+    startKorvel();
+    ASSERT_TRUE(waitFor("Terminal")) << pane();
+    keys("d");
+    keys("l");
+    ASSERT_TRUE(waitFor("AMPEL   .KOR")) << pane();
+    EXPECT_NE(pane().find(".hidden.kor"), std::string::npos) << pane();
+}
+
+// ^K R on a folder says so in German and asks again.
+TEST_F(TmuxWorkbench, ReadingAFolderIntoTheTextAsksAgain)
+{
+    fs::create_directory(folder_ + "/ordner");
+    writeFile("TEIL.KOR", "AUSGANG 5");
+    startKorvel();
+    ASSERT_TRUE(waitFor("Terminal")) << pane();
+    openEditor();
+    keys("C-k r");
+    ASSERT_TRUE(waitFor("Datei zum Lesen:")) << pane();
+    literal("ordner");
+    keys("Enter");
+    ASSERT_TRUE(waitFor("ordner ist ein Verzeichnis <ESC>")) << pane();
+    escape();
+    ASSERT_TRUE(waitFor("Datei zum Lesen:")) << pane();
+    literal("TEIL.KOR");
+    keys("Enter");
+    ASSERT_TRUE(waitFor("║AUSGANG 5")) << pane();
+    leaveEditor();
+    EXPECT_EQ(readFile("InArbeit.Kor"), "AUSGANG 5");
+}
+
+// A text rescued while AMPEL.KOR was open comes back as AMPEL.KOR, and
+// Speichern writes that file, not NEU.KOR.
+TEST_F(TmuxWorkbench, ARecoveredTextKeepsItsFileName)
+{
+    writeFile("AMPEL.KOR", "START\r\nENDE");
+    startKorvel();
+    ASSERT_TRUE(waitFor("Terminal")) << pane();
+    keys("d");
+    keys("n");
+    ASSERT_TRUE(waitFor("Neuer Dateiname :")) << pane();
+    literal("AMPEL");
+    keys("Enter");
+    ASSERT_TRUE(waitFor("Neuer Dateiname :", false)) << pane();
+    escape();
+    openEditor();
+    literal("; neu");
+    keys("Enter");
+    ASSERT_TRUE(waitFor("Line 2    Col 1")) << pane();
+    std::system(("kill -TERM " + pid()).c_str());
+    ASSERT_TRUE(ended()) << pane();
+    EXPECT_EQ(readFile("InArbeit.Kor"), "; neu\r\nSTART\r\nENDE");
+
+    tmux_->exec("kill-session -t kv >/dev/null 2>&1");
+    startKorvel();
+    ASSERT_TRUE(waitFor("Der Text von AMPEL.KOR aus der letzten Sitzung (InArbeit.Kor) ist wieder")) << pane();
+    keys("x");
+    ASSERT_TRUE(waitFor("ist wieder im Editor", false)) << pane();
+    openEditor();
+    EXPECT_NE(pane().find("AMPEL.KOR"), std::string::npos) << "the title:\n" << pane();
+    leaveEditor();
+    keys("d");
+    keys("s");
+    EXPECT_TRUE(waitUntil([&] { return readFile("AMPEL.KOR") == "; neu\r\nSTART\r\nENDE"; }, 400, 25ms))
+        << readFile("AMPEL.KOR");
+    EXPECT_FALSE(fs::exists(folder_ + "/NEU.KOR"));
 }
 
 } // namespace

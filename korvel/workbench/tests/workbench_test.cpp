@@ -130,7 +130,7 @@ protected:
     RecordingDisplay display;
     Console console{clock, actionKeys, &display};
     kubel::serial::FakeSerialPort port{clock};
-    Workbench workbench{console, actionKeys, port, clock};
+    Workbench workbench{console, port, clock};
     std::string folder_;
     fs::path previous_;
     std::uint32_t at_ = 0;
@@ -148,6 +148,26 @@ TEST_F(WorkbenchTest, MissingTableEndsWith103AfterTheBannerAndThePortMessage)
     EXPECT_EQ(screen.rowText(16, 1, 35), "Schnittstelle COM1 nicht vorhanden.");
     EXPECT_NE(screen.rowText(17).find("korvel.tab"), std::string::npos);
     EXPECT_NE(workbench.exitMessage().find("korvel.tab"), std::string::npos);
+}
+
+// A port that is there but busy is not called missing.
+TEST_F(WorkbenchTest, ABusyPortIsReportedAsBusyOnly)
+{
+    port.setOpenable(false);
+    port.setOpenFailure(kubel::serial::OpenFailure::Busy);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(everShown(16, "/dev/ttyFAKE0 ist belegt: ein anderes Programm benutzt die Schnittstelle"));
+    for (int row = 1; row <= kScreenRows; ++row) EXPECT_FALSE(everShown(row, "nicht vorhanden")) << row;
+}
+
+TEST_F(WorkbenchTest, ATableWithoutEntriesIsReportedAtStartUp)
+{
+    writeBytes("korvel.tab", "START\nAUSGANG\n");
+    EXPECT_EQ(run(), 0);
+    bool shown = false;
+    for (int row = 1; row <= kScreenRows; ++row)
+        shown = shown || everShown(row, "Die Befehlstabelle korvel.tab enth\x84lt keinen Befehl");
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(WorkbenchTest, BarStartsOnDateiAndDownOpensThePullDown)
@@ -190,7 +210,7 @@ TEST_F(WorkbenchTest, PullDownArrowsAndEscMoveTheBar)
         ScriptedKeys keys(&clock);
         Console console(clock, keys);
         kubel::serial::FakeSerialPort port(clock);
-        Workbench bench(console, keys, port, clock);
+        Workbench bench(console, port, clock);
         keys.ch(static_cast<std::uint8_t>(c.menu));
         if (c.scan)
             keys.extended(c.scan);
@@ -279,6 +299,27 @@ TEST_F(WorkbenchTest, LadenFromTheFileBox)
     EXPECT_EQ(textOf(workbench.sourceText()), std::vector<std::string>{"START"});
 }
 
+// A long path in a window's title keeps its end behind "..." and leaves the
+// frame's corners standing.
+TEST_F(WorkbenchTest, LongPathsAreShortenedInWindowTitles)
+{
+    const std::string longFolder(70, 'k');
+    fs::create_directory(longFolder);
+    writeBytes(longFolder + "/AMPEL.KOR", "START");
+    text("dl");
+    ext(scan::kRight); // from ".." to the folder
+    enter();
+    ext(scan::kRight); // from ".." to AMPEL.KOR
+    enter();
+    esc();
+    text("e");
+    esc();
+    EXPECT_EQ(run(), 0);
+    ASSERT_GT(workbench.fileName().size(), 80u);
+    const std::string title = "..." + workbench.fileName().substr(workbench.fileName().size() - 71);
+    EXPECT_TRUE(everShown(4, "\xC9\xCD\xCD" + title + "\xCD\xCD\xBB")) << title;
+}
+
 TEST_F(WorkbenchTest, NeuLoadsAnExistingFileButNeuKorIsAlwaysEmpty)
 {
     writeBytes("NEU.KOR", "ALT");
@@ -288,7 +329,7 @@ TEST_F(WorkbenchTest, NeuLoadsAnExistingFileButNeuKorIsAlwaysEmpty)
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(workbench.sourceText(), nullptr);
 
-    Workbench second(console, keys, port, clock);
+    Workbench second(console, port, clock);
     text("dn");
     text("ampel.kor");
     enter();
@@ -326,7 +367,7 @@ TEST_F(WorkbenchTest, SpeichernWritesTheTextAndAFailedSaveKeepsIt)
     EXPECT_TRUE(workbench.sourceOnDisk());
 
     fs::remove(kWorkFile); // else the next start takes it up again
-    Workbench second(console, keys, port, clock);
+    Workbench second(console, port, clock);
     text("dn");
     text("nix/A.KOR");
     enter();
@@ -356,7 +397,7 @@ TEST_F(WorkbenchTest, CompilerReadsTheLoadedFileThenTheWorkFile)
 
     // After the editor the work file is compiled: a wrong first line opens
     // the editor on it, titled with the message.
-    Workbench second(console, keys, port, clock);
+    Workbench second(console, port, clock);
     text(" ");
     loadFile("ampel.kor");
     text("e");
@@ -475,7 +516,7 @@ TEST_F(WorkbenchTest, TheRescueNeverPutsAnUnseenOrEmptyTextOverTheWorkFile)
 
     // A loaded file is safe in its own file: the work file stays too.
     writeBytes("A.KOR", "ENDE");
-    Workbench second(console, keys, port, clock);
+    Workbench second(console, port, clock);
     text(" ");
     loadFile("A.KOR");
     EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab", ""}), 0);
