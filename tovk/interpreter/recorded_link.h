@@ -53,8 +53,10 @@ public:
         if (timeline_ && result == 0) timeline_->outputs(pattern);
         return result;
     }
-    // False while the port is gone: the readings are no measurements then.
-    bool valuesCome() const { return link_.valuesCome(); }
+    // False while the port is gone, and once the device came back at its
+    // path alone during the run (it may be another one): the readings are
+    // no measurements of this run then.
+    bool valuesCome() const { return link_.valuesCome() && link_.deviceGeneration() == device_; }
 
     IoState& io() { return link_.io(); }
     const IoState& io() const { return link_.io(); }
@@ -62,7 +64,12 @@ public:
     const kubel::Clock& clock() const { return clock_; }
 
     const LastReadings& last() const { return last_; }
-    void forgetReadings() { last_ = LastReadings{}; }
+    // At the start of a run.
+    void forgetReadings()
+    {
+        last_ = LastReadings{};
+        device_ = link_.deviceGeneration();
+    }
     void noteOn(RunTimeline* timeline) { timeline_ = timeline; }
 
 private:
@@ -70,12 +77,13 @@ private:
     // program but no measurement: the timeline notes it without a value.
     bool measured(std::uint64_t timeOutsBefore) const
     {
-        return link_.valuesCome() && link_.receiveTimeOuts() == timeOutsBefore;
+        return valuesCome() && link_.receiveTimeOuts() == timeOutsBefore;
     }
 
     DeviceLink& link_;
     kubel::Clock& clock_;
     LastReadings last_;
+    std::uint64_t device_ = link_.deviceGeneration();
     RunTimeline* timeline_ = nullptr;
 };
 
