@@ -168,7 +168,9 @@ TEST_F(TovkRunTest, InterpreterMessagesGoToStandardErrorAndTheRunEndsWithZero)
 
 TEST_F(TovkRunTest, HandWrittenFilesRunWithoutACrash)
 {
-    std::string binary = "PROGRAMM\r\n Unsinn\r\n;\r\n Zahl\r\n Wenn\r\n Bis\r\n Sonst\r\n";
+    // Ten lines of anything are the head, which is skipped.
+    std::string binary = "Kopf\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+                         "PROGRAMM\r\n Unsinn\r\n;\r\n Zahl\r\n Wenn\r\n Bis\r\n Sonst\r\n";
     for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
     binary += "\r\n Schreibe 'ok'\r\n";
     const auto noHead = file("ROH.TVK", binary);
@@ -416,11 +418,14 @@ std::vector<TimelineOutput> timelineOutputs(const std::string& csv)
 
 // Every pattern the Kubel took has its row on the timeline, at its time, and
 // the timeline claims no pattern the Kubel did not take. The two clocks
-// start at different moments, so the first pattern sets the offset; after
-// that each row may be off by at most 5 ms: the row is stamped when the
-// bytes have left tovk-run, the simulator takes the pattern byte after the
-// wire time of both bytes (2.3 ms at 9600 baud, --baud-pacing), and each
-// side's millisecond stamps and wake-ups add about a millisecond.
+// start at different moments: the median of the differences sets the
+// offset (so that one late stamp does not shift all others), and each row
+// may be off by at most 5 ms from it. The row is stamped when the bytes
+// have left tovk-run, the simulator takes the pattern byte after the wire
+// time of both bytes (2.3 ms at 9600 baud, --baud-pacing): a lag the offset
+// takes up, as long as it is the same each time; what stays is each side's
+// millisecond stamps and wake-ups, about a millisecond, with room for a
+// busy machine.
 TEST_F(TovkRunTest, TimelineHasARowForEveryPatternTheKubelTookAtItsTime)
 {
     const auto trace = folder / "trace.txt";
@@ -440,9 +445,17 @@ TEST_F(TovkRunTest, TimelineHasARowForEveryPatternTheKubelTookAtItsTime)
 
     const auto seen = tracedOutputs(readFile(trace));
     const auto rows = timelineOutputs(readFile(csv));
-    ASSERT_EQ(rows.size(), 8u); // OOOO, three passes of two toggles, IOIO
-    ASSERT_EQ(seen.size(), rows.size());
-    const double offset = seen[0].ms - rows[0].ms;
+    const auto listed = [](const auto& outputs) {
+        std::string text;
+        for (const auto& o : outputs) text += std::to_string(o.pattern) + "@" + std::to_string(o.ms) + " ";
+        return text;
+    };
+    ASSERT_EQ(rows.size(), 8u) << listed(rows); // OOOO, three passes of two toggles, IOIO
+    ASSERT_EQ(seen.size(), rows.size()) << "Kubel: " << listed(seen) << "\ntimeline: " << listed(rows);
+    std::vector<double> differences;
+    for (std::size_t i = 0; i < rows.size(); ++i) differences.push_back(seen[i].ms - rows[i].ms);
+    std::nth_element(differences.begin(), differences.begin() + differences.size() / 2, differences.end());
+    const double offset = differences[differences.size() / 2];
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE("pattern " + std::to_string(i));
         EXPECT_EQ(rows[i].pattern, seen[i].pattern);
