@@ -1,10 +1,10 @@
 #include "setup/core/freedesktop_menu.h"
 #include "setup/core/installer.h"
+#include "setup/core/tests/test_support.h"
 #include "setup/ui/background_window.h"
 #include "setup/ui/message_box_sink.h"
 #include "setup/ui/setup_dialog.h"
 #include "setup/ui/setup_flow.h"
-#include "test_support.h"
 
 #include <QLabel>
 #include <QLineEdit>
