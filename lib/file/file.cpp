@@ -95,48 +95,191 @@ bool isWriteProtected(const std::filesystem::path& file)
     return ::access(file.c_str(), W_OK) != 0;
 }
 
+std::string fileWriteProblem(FileWriteResult result)
+{
+    switch (result) {
+    case FileWriteResult::Ok:
+    case FileWriteResult::Cancelled: return {};
+    case FileWriteResult::NoName: return "Es ist kein Dateiname angegeben.";
+    case FileWriteResult::NotAFile:
+        return "Unter diesem Namen steht keine gew\xC3\xB6hnliche Datei (ein Ordner, ein Ger\xC3\xA4t oder eine "
+               "FIFO); sie wird nicht ersetzt.";
+    case FileWriteResult::WriteProtected: return "Die Datei ist schreibgesch\xC3\xBCtzt.";
+    case FileWriteResult::NoFolder: return "Den Ordner gibt es nicht.";
+    case FileWriteResult::NoPermission: return "In diesen Ordner darf nicht geschrieben werden.";
+    case FileWriteResult::ReadOnlyDisk: return "Der Datentr\xC3\xA4ger ist schreibgesch\xC3\xBCtzt.";
+    case FileWriteResult::DiskFull: return "Der Datentr\xC3\xA4ger ist voll.";
+    case FileWriteResult::TooLarge:
+        return "Die Datei w\xC3\xA4re gr\xC3\xB6\xC3\x9F"
+               "er, als erlaubt ist.";
+    case FileWriteResult::WriteError: return "Beim Schreiben ist ein Fehler aufgetreten.";
+    }
+    return {};
+}
+
 namespace {
+
+FileWriteResult resultOfErrno(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return FileWriteResult::DiskFull;
+    case EROFS: return FileWriteResult::ReadOnlyDisk;
+    case EACCES:
+    case EPERM: return FileWriteResult::NoPermission;
+    case ENOENT:
+    case ENOTDIR: return FileWriteResult::NoFolder;
+    case EFBIG: return FileWriteResult::TooLarge;
+    case EISDIR: return FileWriteResult::NotAFile;
+    default: return FileWriteResult::WriteError;
+    }
+}
+
 std::filesystem::path temporaryBeside(const std::filesystem::path& file)
 {
     std::random_device random;
-    std::string name = "." + file.filename().string() + ".tmp" + std::to_string(random());
+    // Appended piece by piece: "." + string trips a false alarm of GCC 12 at -O3.
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".tmp";
+    name += std::to_string(random());
     return file.parent_path() / name;
 }
+
+// Below this the export's rows are gathered before one write().
+constexpr std::size_t kWriteChunk = 256 * 1024;
+
 } // namespace
+
+std::filesystem::path replacementTarget(const std::filesystem::path& file)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_symlink(file, ec)) return file;
+    const fs::path target = fs::weakly_canonical(file, ec);
+    return ec ? fs::path() : target;
+}
+
+FileWriteResult replaceableProblem(const std::filesystem::path& file)
+{
+    if (file.empty()) return FileWriteResult::NoName;
+    const std::filesystem::path target = replacementTarget(file);
+    if (target.empty()) return FileWriteResult::WriteError; // a link that cannot be followed
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) return FileWriteResult::Ok; // a new file
+    // A rename would put a regular file in the place of a device node or a
+    // FIFO that programs rely on (/dev/null for one).
+    if (!S_ISREG(info.st_mode)) return FileWriteResult::NotAFile;
+    if (::access(target.c_str(), W_OK) != 0 && errno == EROFS) return FileWriteResult::ReadOnlyDisk;
+    if (isWriteProtected(target)) return FileWriteResult::WriteProtected;
+    return FileWriteResult::Ok;
+}
+
+ReplacingFile::ReplacingFile(const std::filesystem::path& file)
+{
+    if (file.empty()) {
+        status_ = FileWriteResult::NoName;
+        return;
+    }
+    target_ = replacementTarget(file);
+    status_ = replaceableProblem(file);
+    if (status_ != FileWriteResult::Ok) return;
+    // O_EXCL: never write into a file that happens to carry the name already.
+    for (int attempt = 0; attempt < 5 && fd_ < 0; ++attempt) {
+        temporary_ = temporaryBeside(target_);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        status_ = resultOfErrno(errno);
+        temporary_.clear();
+        return;
+    }
+    buffer_.reserve(kWriteChunk);
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (fd_ >= 0 || !temporary_.empty()) abandon();
+}
+
+bool ReplacingFile::write(std::string_view bytes)
+{
+    if (status_ != FileWriteResult::Ok) return false;
+    buffer_.append(bytes);
+    return buffer_.size() < kWriteChunk || flushBuffer();
+}
+
+bool ReplacingFile::flushBuffer()
+{
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) {
+            abandon(resultOfErrno(errno));
+            return false;
+        }
+        done += std::size_t(wrote);
+    }
+    buffer_.clear();
+    return true;
+}
+
+FileWriteResult ReplacingFile::commit()
+{
+    namespace fs = std::filesystem;
+    if (status_ != FileWriteResult::Ok) return status_;
+    if (!flushBuffer()) return status_;
+    if (::fsync(fd_) != 0) {
+        abandon(resultOfErrno(errno));
+        return status_;
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        abandon(resultOfErrno(errno));
+        return status_;
+    }
+    // Once more just before the rename: the target may have changed while
+    // the bytes were written.
+    if (const FileWriteResult problem = replaceableProblem(target_); problem != FileWriteResult::Ok) {
+        abandon(problem);
+        return status_;
+    }
+    std::error_code ec;
+    // Best effort: a stick's file system may know no permissions, and that
+    // must not stop the save.
+    const auto old = fs::status(target_, ec);
+    if (!ec && fs::exists(old)) fs::permissions(temporary_, old.permissions(), ec);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        abandon(resultOfErrno(errno));
+        return status_;
+    }
+    temporary_.clear();
+    return status_;
+}
+
+void ReplacingFile::abandon(FileWriteResult why)
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    buffer_.clear();
+    if (status_ == FileWriteResult::Ok) status_ = why;
+}
+
+FileWriteResult replaceFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    ReplacingFile out(file);
+    out.write(bytes);
+    return out.commit();
+}
 
 bool writeFileReplacing(const std::filesystem::path& file, std::string_view bytes)
 {
-    namespace fs = std::filesystem;
-    if (file.empty()) return false;
-    std::error_code ec;
-    fs::path target = file;
-    if (fs::is_symlink(file, ec)) {
-        target = fs::weakly_canonical(file, ec); // replace the link's target
-        if (ec) return false;
-    }
-    if (isWriteProtected(target)) return false;
-    // "x": never write into a file that happens to carry the name already.
-    fs::path temp;
-    std::FILE* out = nullptr;
-    for (int attempt = 0; attempt < 5 && !out; ++attempt) {
-        temp = temporaryBeside(target);
-        out = std::fopen(temp.string().c_str(), "wbx");
-    }
-    if (!out) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = std::fflush(out) == 0 && ok;
-    ok = ::fsync(fileno(out)) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok) {
-        // Best effort: a stick's file system may know no permissions, and
-        // that must not stop the save.
-        const auto status = fs::status(target, ec);
-        if (!ec && fs::exists(status)) fs::permissions(temp, status.permissions(), ec);
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(temp, ec);
-    return ok;
+    return replaceFile(file, bytes) == FileWriteResult::Ok;
 }
 
 } // namespace kubel::file

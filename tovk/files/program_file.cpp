@@ -152,8 +152,9 @@ bool saveProgram(ProgramDocument& document, const std::filesystem::path& path, M
     std::error_code ec;
     const auto absolutePath = std::filesystem::absolute(path, ec);
     if (ec || path.empty()) return false;
-    // A read-only file cannot be overwritten: no question, only the failure.
-    if (kubel::file::isWriteProtected(absolutePath)) return false;
+    // A read-only file, a device or a FIFO is never replaced: no question,
+    // only the failure.
+    if (kubel::file::replaceableProblem(absolutePath) != kubel::file::FileWriteResult::Ok) return false;
     if (std::filesystem::exists(absolutePath, ec)) {
         const std::string text = "Datei " + kubel::codepage::windows1252UpperUtf8(absolutePath.filename().string()) +
                                  "\nexistiert bereits.\n\nÜberschreiben?";

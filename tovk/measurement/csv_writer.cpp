@@ -51,38 +51,53 @@ std::string CsvWriter::headerRow() const
 
 std::string CsvWriter::row(const Sample& sample, std::string_view wallClock) const
 {
-    std::string line = number(sample.ms / 1000.0, 3);
-    const auto add = [&](const std::string& text) {
-        line += format_.separator;
-        line += text;
+    std::string line;
+    appendRow(line, sample, wallClock);
+    return line;
+}
+
+void CsvWriter::appendRow(std::string& text, const Sample& sample, std::string_view wallClock) const
+{
+    const auto separate = [&] { text += format_.separator; };
+    const auto integer = [&](int value) {
+        char buffer[8];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        text.append(buffer, end);
     };
-    if (columns_.wallClock) add(cell(wallClock));
+    appendNumber(text, sample.ms / 1000.0, 3);
+    if (columns_.wallClock) {
+        separate();
+        text += cell(wallClock);
+    }
     for (int i = 0; i < 4; ++i) {
         if (!((columns_.analog >> i) & 1u)) continue;
-        if (sample.hasAnalog(i)) {
-            add(number(inputVolts(sample.analog[i], tenBit_), tenBit_ ? 4 : 3));
-            add(std::to_string(sample.analog[i]));
-        } else {
-            add({});
-            add({});
+        separate();
+        if (sample.hasAnalog(i)) appendNumber(text, inputVolts(sample.analog[i], tenBit_), tenBit_ ? 4 : 3);
+        separate();
+        if (sample.hasAnalog(i)) integer(sample.analog[i]);
+    }
+    if (columns_.digitalNumber) {
+        separate();
+        if (sample.hasDigital()) integer(sample.digital);
+    }
+    if (columns_.digitalLevels) {
+        for (int k = 0; k < 4; ++k) {
+            separate();
+            if (sample.hasDigital()) integer((sample.digital >> k) & 1);
         }
     }
-    if (columns_.digitalNumber) add(sample.hasDigital() ? std::to_string(sample.digital) : std::string());
-    if (columns_.digitalLevels)
-        for (int k = 0; k < 4; ++k)
-            add(sample.hasDigital() ? std::to_string((sample.digital >> k) & 1) : std::string());
-    return line + std::string(kLineEnd);
+    text += kLineEnd;
 }
 
 // Fixed decimals without the C locale's say, then the chosen mark.
-std::string CsvWriter::number(double value, int decimals) const
+void CsvWriter::appendNumber(std::string& text, double value, int decimals) const
 {
     char buffer[32];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text(buffer, ec == std::errc() ? end : buffer);
-    for (char& c : text)
-        if (c == '.') c = format_.decimalMark;
-    return text;
+    if (ec != std::errc()) return;
+    for (char* c = buffer; c != end; ++c)
+        if (*c == '.') *c = format_.decimalMark;
+    text.append(buffer, end);
 }
 
 // Quoted only where the text would otherwise split or end a cell.
@@ -114,7 +129,7 @@ std::string recordingCsv(const Recording& recording, CsvFormat format, CsvColumn
     });
     // Lines into memory cannot fail.
     (void)writer.writeHeader(droppedSamplesNote(recording));
-    for (const Sample& sample : recording.samples()) (void)writer.writeRow(sample);
+    for (const Sample& sample : recording.samples()) writer.appendRow(text, sample);
     return text;
 }
 

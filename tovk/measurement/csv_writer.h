@@ -49,9 +49,12 @@ public:
 
     std::string headerRow() const;
     std::string row(const Sample& sample, std::string_view wallClock = {}) const;
+    // The row of `sample` with its CR LF, appended to `text`: the one place
+    // that says what a row holds, and cheap enough to stream a day of rows.
+    void appendRow(std::string& text, const Sample& sample, std::string_view wallClock = {}) const;
 
 private:
-    std::string number(double value, int decimals) const;
+    void appendNumber(std::string& text, double value, int decimals) const;
     std::string cell(std::string_view text) const;
 
     CsvFormat format_;

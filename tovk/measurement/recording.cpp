@@ -16,6 +16,7 @@ void Recording::clear()
     samples_.clear();
     samples_.shrink_to_fit();
     dropped_ = 0;
+    ++generation_;
 }
 
 } // namespace tovk

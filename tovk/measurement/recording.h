@@ -49,11 +49,15 @@ public:
     std::size_t dropped() const { return dropped_; }
     std::size_t bound() const { return bound_; }
     bool empty() const { return samples_.empty(); }
+    // Counts the clears: a reader that copies the samples in steps (the
+    // export) sees that they were replaced in between.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     std::deque<Sample> samples_;
     std::size_t bound_;
     std::size_t dropped_ = 0;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace tovk

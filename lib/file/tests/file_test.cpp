@@ -1,14 +1,17 @@
 #include "file/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace kubel::file {
 namespace {
@@ -151,6 +154,113 @@ TEST_F(WholeFile, AFileWithoutWritePermissionIsNeverReplaced)
     EXPECT_EQ(fs::status(pinned).permissions() & fs::perms::all, readOnly);
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(entries(), 2u) << "no temporary file left behind";
+}
+
+TEST_F(WholeFile, WhatIsNotARegularFileIsNeverReplaced)
+{
+    // Renamed over, a FIFO or a device node would become a plain file: for
+    // root choosing /dev/null that would break the system.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "ordner");
+    fs::create_symlink("fifo", dir / "link-to-fifo");
+    std::vector<std::string> names = {"fifo", "ordner", "link-to-fifo"};
+    // A node like /dev/null, where this process may create one.
+    if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) names.push_back("null");
+    const auto kind = [&](const std::string& name) { return fs::status(dir / name).type(); };
+    std::vector<fs::file_type> before;
+    for (const std::string& name : names) before.push_back(kind(name));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(replaceableProblem(dir / names[i]), FileWriteResult::NotAFile) << names[i];
+        EXPECT_EQ(replaceFile(dir / names[i], "new"), FileWriteResult::NotAFile) << names[i];
+        EXPECT_FALSE(writeFileReplacing(dir / names[i], "new")) << names[i];
+        EXPECT_EQ(kind(names[i]), before[i]) << names[i];
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link-to-fifo"));
+    EXPECT_EQ(entries(), names.size()) << "no temporary file left behind";
+    EXPECT_FALSE(fileWriteProblem(FileWriteResult::NotAFile).empty());
+}
+
+TEST_F(WholeFile, FailuresSayWhy)
+{
+    file("pinned.ini", "x");
+    fs::permissions(dir / "pinned.ini", fs::perms::owner_read);
+    EXPECT_EQ(replaceFile("", "x"), FileWriteResult::NoName);
+    EXPECT_EQ(replaceFile(dir / "fehlt" / "a.csv", "x"), FileWriteResult::NoFolder);
+    EXPECT_EQ(replaceFile(dir / "pinned.ini", "x"), FileWriteResult::WriteProtected);
+    {
+        const FileSizeLimit limit(64);
+        EXPECT_EQ(replaceFile(dir / "big.csv", std::string(300 * 1024, 'x')), FileWriteResult::TooLarge);
+    }
+    EXPECT_EQ(fileWriteProblem(FileWriteResult::DiskFull), "Der Datentr\xC3\xA4ger ist voll.");
+    EXPECT_EQ(fileWriteProblem(FileWriteResult::Ok), "");
+    EXPECT_EQ(entries(), 1u);
+}
+
+// A tiny file system of its own, where this process may mount one (as
+// root): a full disk and a read-only one are real there.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : at_(at)
+    {
+        fs::create_directory(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+TEST_F(WholeFile, AFullAndAReadOnlyDiskAreNamed)
+{
+    SmallDisk disk(dir / "stick");
+    if (!disk.mounted()) GTEST_SKIP() << "no file system of its own may be mounted here";
+    std::ofstream(dir / "stick" / "Messung.csv", std::ios::binary) << "old";
+    EXPECT_EQ(replaceFile(dir / "stick" / "Messung.csv", std::string(256 * 1024, 'x')), FileWriteResult::DiskFull);
+    EXPECT_EQ(contents("stick/Messung.csv"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "stick"), fs::directory_iterator()), 1);
+    ASSERT_TRUE(disk.makeReadOnly());
+    EXPECT_EQ(replaceFile(dir / "stick" / "Messung.csv", "new"), FileWriteResult::ReadOnlyDisk);
+    EXPECT_EQ(contents("stick/Messung.csv"), "old");
+    EXPECT_EQ(fileWriteProblem(FileWriteResult::ReadOnlyDisk), "Der Datentr\xC3\xA4ger ist schreibgesch\xC3\xBCtzt.");
+}
+
+TEST_F(WholeFile, AReplacingFileStreamsAndOnlyCommitReplaces)
+{
+    file("Messung.csv", "old");
+    std::string expected;
+    {
+        ReplacingFile out(dir / "Messung.csv");
+        for (int row = 0; row < 100000; ++row) {
+            const std::string line = std::to_string(row) + ";0,500\r\n";
+            expected += line;
+            ASSERT_TRUE(out.write(line));
+        }
+        EXPECT_EQ(contents("Messung.csv"), "old") << "nothing replaced before commit";
+        EXPECT_EQ(out.commit(), FileWriteResult::Ok);
+    }
+    EXPECT_EQ(contents("Messung.csv"), expected);
+    {
+        ReplacingFile out(dir / "Messung.csv");
+        ASSERT_TRUE(out.write(std::string(1024 * 1024, 'y')));
+        out.abandon();
+        EXPECT_EQ(out.status(), FileWriteResult::Cancelled);
+        EXPECT_FALSE(out.write("z"));
+    }
+    {
+        ReplacingFile out(dir / "Messung.csv");
+        ASSERT_TRUE(out.write("dropped without commit"));
+    }
+    EXPECT_EQ(contents("Messung.csv"), expected);
+    EXPECT_EQ(entries(), 1u) << "no temporary file left behind";
 }
 
 TEST_F(WholeFile, WritesThroughASymlinkToItsTarget)

@@ -1,6 +1,7 @@
 #include "tovk//files/ui/save_prompt.h"
 
 #include "codepage/codepage.h"
+#include "file/file.h"
 #include "tovk/device/message_box.h"
 #include "tovk/files/program_document.h"
 #include "tovk/files/program_file.h"
@@ -81,9 +82,12 @@ bool saveWithReport(ProgramDocument& document, const std::filesystem::path& path
 {
     CancelWatch watch(messages);
     if (saveProgram(document, path, watch)) return true;
-    if (!watch.cancelled)
-        messages.show(kTovikCaption, "Datei " + path.filename().string() + "\nkann nicht gesichert werden!",
-                      MessageIcon::Stop, MessageButtons::Ok);
+    if (watch.cancelled) return false;
+    std::string text = "Datei " + path.filename().string() + "\nkann nicht gesichert werden!";
+    // Only this reason is not plain from the name alone.
+    if (kubel::file::replaceableProblem(path) == kubel::file::FileWriteResult::NotAFile)
+        text += "\n" + kubel::file::fileWriteProblem(kubel::file::FileWriteResult::NotAFile);
+    messages.show(kTovikCaption, text, MessageIcon::Stop, MessageButtons::Ok);
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "file/file.h"
 #include "tovk/device/message_box.h"
+#include "tovk/instruments/ui/csv_export.h"
+#include "tovk/instruments/ui/export_file_name.h"
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/resources/dialog_ids.h"
 
@@ -20,10 +22,13 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace tovk {
 
@@ -37,15 +42,27 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
     return b;
 }
 
+// The export asks about the name it actually writes, which may carry a
+// suffix the file dialog never saw.
 QString defaultChooser(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Below this the progress dialog does not appear: a short export only
+// flickers.
+constexpr int kProgressDelayMs = 400;
 
 } // namespace
 
-ExportDialog::ExportDialog(const RecorderExport& what, MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent), what_(what), messages_(messages), chooseFile_(defaultChooser)
+ExportDialog::ExportDialog(const RecorderExport& what, MessageBoxes& messages, QWidget* parent,
+                           std::optional<CsvFormat>* chosenFormat)
+    : QDialog(parent), what_(what), messages_(messages), chosenFormat_(chosenFormat), chooseFile_(defaultChooser)
 {
     setObjectName(resources::templateName(resources::DialogTemplate::Export));
     setWindowTitle(QStringLiteral("Export"));
@@ -55,7 +72,37 @@ ExportDialog::ExportDialog(const RecorderExport& what, MessageBoxes& messages, Q
 
 CsvFormat ExportDialog::defaultFormat(const QLocale& locale)
 {
-    return locale.language() == QLocale::German ? CsvFormat::german() : CsvFormat{};
+    return locale.decimalPoint() == QStringLiteral(",") ? CsvFormat::german() : CsvFormat{};
+}
+
+CsvFormat ExportDialog::systemFormat()
+{
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        const QString name = QString::fromLocal8Bit(value);
+        if (name == QStringLiteral("C") || name.startsWith(QStringLiteral("C.")) || name == QStringLiteral("POSIX"))
+            return CsvFormat{};
+        return defaultFormat(QLocale(name));
+    }
+    return CsvFormat{};
+}
+
+QString ExportDialog::formatDescription(CsvFormat format)
+{
+    QString text;
+    if (format == CsvFormat::german())
+        text = QStringLiteral("Für eine deutsche Tabellenkalkulation (Semikolon, Dezimalkomma)");
+    else if (format == CsvFormat{})
+        text = QStringLiteral("Für eine englische oder internationale Tabellenkalkulation (Komma, Dezimalpunkt)");
+    else if (format.separator == '\t' && format.decimalMark == ',')
+        text = QStringLiteral("Tabulator und Dezimalkomma: für eine deutsche Tabellenkalkulation");
+    else if (format.separator == '\t')
+        text = QStringLiteral("Tabulator und Dezimalpunkt: für eine englische oder internationale Tabellenkalkulation");
+    else
+        text = QStringLiteral("Semikolon und Dezimalpunkt: nicht jede Tabellenkalkulation liest das richtig");
+    if (format == systemFormat()) text += QStringLiteral(", wie es die Spracheinstellung dieses Rechners erwartet");
+    return text + QLatin1Char('.');
 }
 
 void ExportDialog::buildControls()
@@ -78,11 +125,15 @@ void ExportDialog::buildControls()
     decimalMark_->setObjectName(QStringLiteral("decimalMark"));
     decimalMark_->addItem(QStringLiteral("Komma ,"), QChar(','));
     decimalMark_->addItem(QStringLiteral("Punkt ."), QChar('.'));
-    const CsvFormat format = defaultFormat(QLocale());
+    const CsvFormat format = chosenFormat_ && *chosenFormat_ ? **chosenFormat_ : systemFormat();
     separator_->setCurrentIndex(separator_->findData(QChar(format.separator)));
     decimalMark_->setCurrentIndex(decimalMark_->findData(QChar(format.decimalMark)));
-    connect(separator_, &QComboBox::activated, this, [this] { keepSeparatorApartFromDecimalMark(true); });
-    connect(decimalMark_, &QComboBox::activated, this, [this] { keepSeparatorApartFromDecimalMark(false); });
+    connect(separator_, &QComboBox::activated, this, [this] { formatChosen(true); });
+    connect(decimalMark_, &QComboBox::activated, this, [this] { formatChosen(false); });
+    formatHint_ = new QLabel(data);
+    formatHint_->setObjectName(QStringLiteral("formatHint"));
+    formatHint_->setWordWrap(true);
+    formatHint_->setMinimumWidth(260);
     auto* form = new QFormLayout;
     auto* separatorLabel = new QLabel(QStringLiteral("&Trennzeichen:"), data);
     separatorLabel->setBuddy(separator_);
@@ -91,11 +142,14 @@ void ExportDialog::buildControls()
     form->addRow(separatorLabel, separator_);
     form->addRow(markLabel, decimalMark_);
     QPushButton* saveCsv = button(QStringLiteral("Als &CSV speichern ..."), "saveCsv", data);
-    QPushButton* copyCsv = button(QStringLiteral("CSV k&opieren"), "copyCsv", data);
+    QPushButton* copyCsv = button(QStringLiteral("Werte k&opieren"), "copyCsv", data);
+    copyCsv->setToolTip(
+        QStringLiteral("Mit Tabulatoren getrennt, so fügt jede Tabellenkalkulation sie in Spalten ein."));
     connect(saveCsv, &QPushButton::clicked, this, &ExportDialog::saveCsv);
     connect(copyCsv, &QPushButton::clicked, this, &ExportDialog::copyCsv);
     auto* dataColumn = new QVBoxLayout(data);
     dataColumn->addLayout(form);
+    dataColumn->addWidget(formatHint_);
     dataColumn->addWidget(saveCsv);
     dataColumn->addWidget(copyCsv);
     saveCsv->setEnabled(!recording.empty());
@@ -138,16 +192,26 @@ void ExportDialog::buildControls()
     column->addLayout(groups);
     column->addLayout(closeRow);
     column->setSizeConstraint(QLayout::SetFixedSize);
+    showFormat();
 }
 
-// A decimal comma in comma-separated cells would split every number.
-void ExportDialog::keepSeparatorApartFromDecimalMark(bool separatorChanged)
+// A decimal comma in comma-separated cells would split every number. The
+// user's choice is kept for the next export.
+void ExportDialog::formatChosen(bool separatorChanged)
 {
-    if (csvFormat().separator != csvFormat().decimalMark) return;
-    if (separatorChanged)
-        decimalMark_->setCurrentIndex(decimalMark_->findData(QChar('.')));
-    else
-        separator_->setCurrentIndex(separator_->findData(QChar(';')));
+    if (csvFormat().separator == csvFormat().decimalMark) {
+        if (separatorChanged)
+            decimalMark_->setCurrentIndex(decimalMark_->findData(QChar('.')));
+        else
+            separator_->setCurrentIndex(separator_->findData(QChar(';')));
+    }
+    if (chosenFormat_) *chosenFormat_ = csvFormat();
+    showFormat();
+}
+
+void ExportDialog::showFormat()
+{
+    formatHint_->setText(formatDescription(csvFormat()));
 }
 
 CsvFormat ExportDialog::csvFormat() const
@@ -163,6 +227,13 @@ std::string ExportDialog::csvText() const
 QImage ExportDialog::pictureImage() const
 {
     const int scale = doubleSize_->isChecked() ? 2 : 1;
+    if (what_.drawing.plot) {
+        QImage image(exportPictureSize(what_.drawing, font()) * scale, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        paintExportPicture(painter, what_.drawing, font(), false);
+        return image;
+    }
     QImage image(what_.picture->size() * scale, QImage::Format_RGB32);
     image.fill(what_.picture->palette().color(QPalette::Window));
     QPainter painter(&image);
@@ -177,9 +248,18 @@ QByteArray ExportDialog::svgBytes() const
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
+    svg.setTitle(what_.baseName);
+    if (what_.drawing.plot) {
+        const QSize size = exportPictureSize(what_.drawing, font());
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(), size));
+        QPainter painter(&svg);
+        paintExportPicture(painter, what_.drawing, font(), true);
+        painter.end();
+        return buffer.data();
+    }
     svg.setSize(what_.picture->size());
     svg.setViewBox(QRect(QPoint(), what_.picture->size()));
-    svg.setTitle(what_.baseName);
     // The plots draw their lines as lines, so the curves stay sharp at any size.
     QList<PlotArea*> plots = what_.picture->findChildren<PlotArea*>();
     if (auto* plot = qobject_cast<PlotArea*>(what_.picture)) plots.append(plot);
@@ -192,49 +272,134 @@ QByteArray ExportDialog::svgBytes() const
     return buffer.data();
 }
 
-void ExportDialog::save(const QString& caption, const QString& suffix, const QString& filter,
-                        const std::function<QByteArray()>& bytes)
+// The suffix is added before anything is checked, so the question names
+// the file that is written; through a symbolic link, the file it names.
+QString ExportDialog::chooseTarget(const QString& caption, const QString& suffix, const QString& filter)
 {
     const QString suggested = QDir::home().filePath(what_.baseName + suffix);
-    QString name = chooseFile_(this, caption, suggested, filter);
-    if (name.isEmpty()) return;
-    if (QFileInfo(name).suffix().isEmpty()) name += suffix;
-    const QByteArray content = bytes();
-    const std::filesystem::path path(QFile::encodeName(name).toStdString());
-    if (content.isEmpty() || !kubel::file::writeFileReplacing(path, content.toStdString())) {
-        const QString text = QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(name);
-        messages_.show(kTovikCaption, text.toStdString(), MessageIcon::Stop, MessageButtons::Ok);
+    const QString chosen = chooseFile_(this, caption, suggested, filter);
+    if (chosen.isEmpty()) return {};
+    const QString name = QFile::decodeName(QByteArray::fromStdString(
+        exportFileName(QFile::encodeName(chosen).toStdString(), QFile::encodeName(suffix).toStdString())));
+    if (name.isEmpty()) {
+        reportFailure(chosen, QStringLiteral("Unter diesem Namen kann keine Datei gespeichert werden."));
+        return {};
     }
+    const std::filesystem::path path(QFile::encodeName(name).toStdString());
+    if (const auto problem = kubel::file::replaceableProblem(path); problem != kubel::file::FileWriteResult::Ok) {
+        reportFailure(name, fromStd(kubel::file::fileWriteProblem(problem)));
+        return {};
+    }
+    const QFileInfo info(name);
+    QString question;
+    if (info.isSymLink()) {
+        const QString target = QFile::decodeName(kubel::file::replacementTarget(path).string().c_str());
+        question = QStringLiteral("Datei %1\nist eine Verknüpfung auf\n%2.\n\n%3")
+                       .arg(info.fileName(), target,
+                            QFileInfo::exists(target) ? QStringLiteral("Diese Datei überschreiben?")
+                                                      : QStringLiteral("Dort speichern?"));
+    } else if (info.exists()) {
+        question = QStringLiteral("Datei %1\nexistiert bereits.\n\nÜberschreiben?").arg(info.fileName());
+    }
+    if (!question.isEmpty() && messages_.show(kTovikCaption, question.toStdString(), MessageIcon::Question,
+                                              MessageButtons::OkCancel) != MessageAnswer::Ok)
+        return {};
+    return name;
 }
 
+void ExportDialog::reportFailure(const QString& name, const QString& why)
+{
+    QString text = QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(name);
+    if (!why.isEmpty()) text += QLatin1Char('\n') + why;
+    messages_.show(kTovikCaption, text.toStdString(), MessageIcon::Stop, MessageButtons::Ok);
+}
+
+void ExportDialog::writeBytes(const QString& name, const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) {
+        reportFailure(name, QStringLiteral("Das Bild konnte nicht erzeugt werden."));
+        return;
+    }
+    const std::filesystem::path path(QFile::encodeName(name).toStdString());
+    const auto result = kubel::file::replaceFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (result != kubel::file::FileWriteResult::Ok) reportFailure(name, fromStd(kubel::file::fileWriteProblem(result)));
+}
+
+// On a worker thread, with a progress dialog that appears once the export
+// takes noticeable time; meanwhile the window repaints and the recorder
+// keeps sampling.
 void ExportDialog::saveCsv()
 {
-    save(QStringLiteral("Messwerte speichern"), QStringLiteral(".csv"), QStringLiteral("CSV-Dateien (*.csv)"),
-         [this] { return QByteArray::fromStdString(csvText()); });
+    const QString name = chooseTarget(QStringLiteral("Messwerte speichern"), QStringLiteral(".csv"),
+                                      QStringLiteral("CSV-Dateien (*.csv)"));
+    if (name.isEmpty()) return;
+    CsvExport job(what_.recording, {std::filesystem::path(QFile::encodeName(name).toStdString()), csvFormat(),
+                                    what_.columns, what_.tenBit});
+    QProgressDialog progress(QStringLiteral("Die Messwerte werden gespeichert ..."), QStringLiteral("Abbrechen"), 0,
+                             1000, this);
+    progress.setObjectName(QStringLiteral("exportProgress"));
+    progress.setWindowTitle(QStringLiteral("Export"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    connect(&progress, &QProgressDialog::canceled, &job, &CsvExport::cancel);
+    connect(&job, &CsvExport::progressed, this, [&](std::size_t rows) {
+        const std::size_t total = std::max<std::size_t>(job.totalRows(), 1);
+        progress.setValue(int(rows * 1000 / total));
+        emit csvProgressed(qsizetype(rows), qsizetype(job.totalRows()));
+    });
+    // The dialog's own controls rest meanwhile: a second export of the
+    // same file must not start under the first.
+    const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls)
+        if (control != &progress) control->setEnabled(false);
+    QEventLoop wait;
+    connect(&job, &CsvExport::finished, &wait, &QEventLoop::quit);
+    exporting_ = true;
+    job.start();
+    if (!job.isFinished()) wait.exec();
+    exporting_ = false;
+    progress.reset();
+    progress.hide();
+    for (QWidget* control : controls) control->setEnabled(true);
+    if (job.recordingReplaced())
+        reportFailure(name, QStringLiteral("Die Messung wurde während des Speicherns neu begonnen."));
+    else if (job.result() != kubel::file::FileWriteResult::Ok &&
+             job.result() != kubel::file::FileWriteResult::Cancelled)
+        reportFailure(name, fromStd(kubel::file::fileWriteProblem(job.result())));
+}
+
+void ExportDialog::reject()
+{
+    if (!exporting_) QDialog::reject();
 }
 
 void ExportDialog::savePng()
 {
-    save(QStringLiteral("Bild speichern"), QStringLiteral(".png"), QStringLiteral("PNG-Bilder (*.png)"), [this] {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        pictureImage().save(&buffer, "PNG");
-        return bytes;
-    });
+    const QString name =
+        chooseTarget(QStringLiteral("Bild speichern"), QStringLiteral(".png"), QStringLiteral("PNG-Bilder (*.png)"));
+    if (name.isEmpty()) return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pictureImage().save(&buffer, "PNG");
+    writeBytes(name, bytes);
 }
 
 void ExportDialog::saveSvg()
 {
-    save(QStringLiteral("Bild speichern"), QStringLiteral(".svg"), QStringLiteral("SVG-Bilder (*.svg)"),
-         [this] { return svgBytes(); });
+    const QString name =
+        chooseTarget(QStringLiteral("Bild speichern"), QStringLiteral(".svg"), QStringLiteral("SVG-Bilder (*.svg)"));
+    if (!name.isEmpty()) writeBytes(name, svgBytes());
 }
 
-// The clipboard gets the text without the byte order mark, which only
-// files need.
+// Tab-separated, which every spreadsheet pastes into columns, with the
+// chosen decimal mark; without the byte order mark, which only files need.
 void ExportDialog::copyCsv()
 {
-    QString text = QString::fromStdString(csvText());
+    const CsvFormat tabs{'\t', csvFormat().decimalMark};
+    QString text = QString::fromStdString(recordingCsv(what_.recording, tabs, what_.columns, what_.tenBit));
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     QGuiApplication::clipboard()->setText(text);
 }

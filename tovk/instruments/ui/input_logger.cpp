@@ -103,7 +103,9 @@ void InputLogger::applicationActivationChanged()
 
 RecorderExport InputLogger::exportData() const
 {
-    return {recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber")};
+    const ExportPicture drawing{
+        plot(), windowTitle(), laneAxis(laneBottom()), sweepTimeAxis(plot()->right(), measuringTimeMs()), {}};
+    return {recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber"), drawing};
 }
 
 void InputLogger::takeOverSettings()

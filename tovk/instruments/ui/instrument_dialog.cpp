@@ -101,7 +101,7 @@ QPushButton* InstrumentDialog::makeExportButton(std::function<RecorderExport()> 
     button->setObjectName(resources::controlName(resources::InstrumentControl::kExport));
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, what = std::move(what)] {
-        ExportDialog dialog(what(), ctx_.messages, this);
+        ExportDialog dialog(what(), ctx_.messages, this, &ctx_.memory.exportFormat);
         runInstrument(ctx_, dialog, this);
     });
     return button;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tovk/measurement/csv_writer.h"
+
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -49,6 +52,8 @@ struct InstrumentMemory {
     TimeRecorderMemory timeRecorder;
     XyRecorderMemory xyRecorder;
     InputLoggerMemory logger;
+    // The CSV format last chosen in an export; empty: the system's.
+    std::optional<CsvFormat> exportFormat;
 };
 
 // Everything an instrument needs of the program around it.

@@ -213,8 +213,15 @@ RecorderExport TimeRecorder::exportData() const
     std::uint8_t drawn = 0;
     for (int i = 0; i < 4; ++i)
         if (channels_[i]->isChecked()) drawn |= static_cast<std::uint8_t>(1u << i);
-    return {recording_, CsvColumns::analogInputs(drawn ? drawn : 0b1111), ctx().settings.tenBitMeasurement, picture_,
-            QStringLiteral("Zeit-Schreiber")};
+    const ExportPicture drawing{plot(), windowTitle(), voltAxis(plot()->bottom(), logarithmic_->isChecked()),
+                                sweepTimeAxis(plot()->right(), measuringTimeMs()),
+                                inputLegend(drawn, &TimeRecorder::channelColour)};
+    return {recording_,
+            CsvColumns::analogInputs(drawn ? drawn : 0b1111),
+            ctx().settings.tenBitMeasurement,
+            picture_,
+            QStringLiteral("Zeit-Schreiber"),
+            drawing};
 }
 
 void TimeRecorder::stop()

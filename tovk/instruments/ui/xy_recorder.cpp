@@ -206,8 +206,13 @@ RecorderExport XyRecorder::exportData() const
     std::uint8_t inputs = 0;
     for (const Sample& sample : recording_.samples()) inputs |= sample.present;
     if (inputs == 0) inputs = pairCD_->isChecked() ? 0b1100 : 0b0011;
-    return {recording_, CsvColumns::analogInputs(inputs & 0b1111), ctx().settings.tenBitMeasurement, sheet_,
-            QStringLiteral("Koordinatenschreiber")};
+    const ExportPicture drawing{sheet_,
+                                windowTitle(),
+                                sheetAxis(sheet_->bottom(), false, sheetAxisTitle(inputs, 1)),
+                                sheetAxis(sheet_->right(), true, sheetAxisTitle(inputs, 0)),
+                                {}};
+    return {recording_, CsvColumns::analogInputs(inputs & 0b1111), ctx().settings.tenBitMeasurement,
+            sheet_,     QStringLiteral("Koordinatenschreiber"),    drawing};
 }
 
 int openXyRecorder(InstrumentContext& ctx, QWidget* parent)

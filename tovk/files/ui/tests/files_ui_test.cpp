@@ -1,3 +1,4 @@
+#include "file/file.h"
 #include "tovk/files/program_document.h"
 #include "tovk/files/program_file.h"
 #include "tovk/files/ui/file_selector.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -255,6 +257,19 @@ TEST_F(SaveQuestion, AReadOnlyProgramFileIsNotReplacedAndTheSaveReportsIt)
     EXPECT_TRUE(document.isModified());
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "alt");
+}
+
+TEST_F(SaveQuestion, AFifoUnderTheNameIsNotReplacedAndTheSaveSaysWhy)
+{
+    const std::string file = folder.path().toStdString() + "/ampel.tvk";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    document.setFileName(file);
+    EXPECT_EQ(ask(kIdOk), 1);
+    ASSERT_EQ(messages.shown().size(), 1u); // not asked whether to overwrite it
+    EXPECT_EQ(messages.shown()[0].text, "Datei ampel.tvk\nkann nicht gesichert werden!\n" +
+                                            kubel::file::fileWriteProblem(kubel::file::FileWriteResult::NotAFile));
+    EXPECT_TRUE(std::filesystem::is_fifo(file));
+    EXPECT_TRUE(document.isModified());
 }
 
 // ---------------------------------------------------------------------------

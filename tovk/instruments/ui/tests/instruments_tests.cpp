@@ -635,7 +635,7 @@ void InstrumentsTests::exportDialogWritesFilesThatReadBack()
         choose(&dialog, "separator", 1);
         QCOMPARE(dialog.csvFormat(), CsvFormat{});
         click(&dialog, "copyCsv");
-        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Zeit [s],A [V],A [roh]")));
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Zeit [s]\tA [V]\tA [roh]")));
         clickMark(dialog.findChild<QRadioButton*>(QStringLiteral("doubleSize")));
         click(&dialog, "savePng");
         click(&dialog, "saveSvg");
@@ -656,20 +656,21 @@ void InstrumentsTests::exportDialogWritesFilesThatReadBack()
 
     QImage png;
     QVERIFY(png.loadFromData(fileBytes(out.filePath(QStringLiteral("Zeit-Schreiber.png"))), "PNG"));
-    const QWidget* picture = recorder.plot()->parentWidget();
-    QCOMPARE(png.size(), picture->size() * 2);
-    QVERIFY(picture->width() > recorder.plot()->width()); // the axis labels are in the picture
-    const QPoint plotAt = recorder.plot()->mapTo(picture, QPoint(0, 0)) * 2;
+    const ExportPicture drawing = recorder.exportData().drawing;
+    const QFont font = ExportDialog(recorder.exportData(), bench.messages, nullptr).font();
+    QCOMPARE(png.size(), exportPictureSize(drawing, font) * 2);
+    QVERIFY(png.width() > recorder.plot()->width() * 2); // the axis labels are in the picture
+    const QPoint plotAt = exportPlotOrigin(drawing, font) * 2;
     QVERIFY(anyPixel(png, QRect(plotAt, recorder.plot()->size() * 2), TimeRecorder::channelColour(0)));
     QVERIFY(!QGuiApplication::clipboard()->image().isNull());
 
     const QByteArray svg = fileBytes(out.filePath(QStringLiteral("Zeit-Schreiber.svg")));
     QVERIFY(svg.contains("<svg"));
-    QVERIFY(svg.contains("2,5 V"));   // the labels are text
-    QVERIFY(!svg.contains("<image")); // and the curves lines, no picture
+    QVERIFY(svg.contains("Spannung in V")); // the labels are text
+    QVERIFY(!svg.contains("<image"));       // and the curves lines, no picture
     QSvgRenderer drawn(svg);
     QVERIFY(drawn.isValid());
-    QImage fromSvg(picture->size(), QImage::Format_RGB32);
+    QImage fromSvg(exportPictureSize(drawing, font), QImage::Format_RGB32);
     fromSvg.fill(Qt::white);
     QPainter painter(&fromSvg);
     drawn.render(&painter);
