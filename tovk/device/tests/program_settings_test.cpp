@@ -198,7 +198,8 @@ TEST_F(StartupTest, AFailedOpenAtStartUpKeepsTheStoredPort)
 
     EXPECT_EQ(link.state().portCode, kPortSimulation);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM2.\n\nSimulation aktiviert.");
+    EXPECT_EQ(messages.shown[0].text,
+              "RS232-Fehler an COM2.\n\nDas Gerät /dev/fake2 gibt es nicht.\n\nSimulation aktiviert.");
     saveLinkAtExit(settings, link);
     EXPECT_EQ(savedKey("Com"), "2");
 
@@ -326,7 +327,8 @@ TEST_F(SettingsDialogTest, AFailedOpenMarksSimulation)
     EXPECT_EQ(dialog.choosePort(comtree::kRadioCom4), comtree::kRadioSimulation);
 
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM4.\n\nSimulation aktiviert.");
+    EXPECT_EQ(messages.shown[0].text,
+              "RS232-Fehler an COM4.\n\nDas Gerät /dev/fake4 gibt es nicht.\n\nSimulation aktiviert.");
     saveLinkAtExit(settings, link); // the port the user chose
     EXPECT_EQ(savedKey("Com"), "4");
 }

@@ -279,9 +279,10 @@ TEST_F(TovkRunTest, APortThatCannotBeOpenedFallsBackToTheSimulation)
     auto r = run({"--no-delay", "--settings", com1.string(), p.string()}, "/dev/null", env);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "sim\n");
-    EXPECT_EQ(r.err, "RS232-Fehler an COM1.\n\nSimulation aktiviert.\n");
+    const std::string missing = "Das Gerät " + (folder / "kein-port").string() + " gibt es nicht.";
+    EXPECT_EQ(r.err, "RS232-Fehler an COM1.\n\n" + missing + "\n\nSimulation aktiviert.\n");
     r = run({"--port", "COM2", "--no-delay", p.string()}, "/dev/null", env);
-    EXPECT_EQ(r.err, "RS232-Fehler an COM2.\n\nSimulation aktiviert.\n");
+    EXPECT_EQ(r.err, "RS232-Fehler an COM2.\n\n" + missing + "\n\nSimulation aktiviert.\n");
 }
 
 TEST_F(TovkRunTest, TraceWritesEachExecutedLineWithZahlAndTheLoopPasses)
