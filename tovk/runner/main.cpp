@@ -9,15 +9,20 @@
 // with Ctrl-C ("Abgebrochen."). --trace writes each executed line to
 // standard error; --outputs-off (or key AbbruchAus of the settings file)
 // switches all outputs off when the run is aborted.
+// --timeline FILE.csv writes the run's course when the run has ended (also
+// after Ctrl-C or a lost link); a file that cannot be written is exit code 1
+// unless the run ended with a code of its own.
 
 #include "clock/clock.h"
 #include "codepage/codepage.h"
+#include "file/file.h"
 #include "profile/profile.h"
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/files/program_file.h"
 #include "tovk/interpreter/interpreter.h"
+#include "tovk/interpreter/timeline_csv.h"
 #include "tovk/interpreter/trace_line.h"
 #include "tovk/runner/batch_link.h"
 #include "tovk/runner/console_host.h"
@@ -87,6 +92,41 @@ bool needsSerialPort(const tovk::RunOptions& options, const tovk::ProgramSetting
     return com >= 1 && com <= 4;
 }
 
+bool isStandardOutput(const std::filesystem::path& file)
+{
+    return file == "-";
+}
+
+// Checked before the run, so that an hour's run does not end in a file that
+// cannot be written; the write itself can still fail (a full disk).
+bool timelineFileWritable(const std::filesystem::path& file)
+{
+    if (isStandardOutput(file)) return true;
+    std::error_code error;
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    return std::filesystem::is_directory(folder, error) && !std::filesystem::is_directory(file, error) &&
+           !kubel::file::isWriteProtected(file);
+}
+
+bool writeTimeline(const tovk::RunTimeline& timeline, const std::filesystem::path& file)
+{
+    if (!isStandardOutput(file)) return tovk::saveTimelineCsv(timeline, file);
+    const std::string csv = tovk::timelineCsv(timeline);
+    return std::fwrite(csv.data(), 1, csv.size(), stdout) == csv.size() && std::fflush(stdout) == 0;
+}
+
+// A slip of the command line must not write the timeline over the program.
+bool isTheProgram(const std::filesystem::path& timeline, const std::filesystem::path& program)
+{
+    std::error_code error;
+    return !isStandardOutput(timeline) && std::filesystem::equivalent(timeline, program, error);
+}
+
+void reportUnwritableTimeline(const std::filesystem::path& file)
+{
+    printError("Die Datei " + file.string() + " kann nicht geschrieben werden.");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,6 +149,15 @@ int main(int argc, char** argv)
         const auto comPath = [&settings](int n) { return tovk::comDevicePath(tovk::settingsLayers(settings), n); };
         std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
         return kExitFinished;
+    }
+
+    if (options.timeline && isTheProgram(*options.timeline, options.program)) {
+        printError("Der Ablauf kann nicht in die Programmdatei " + options.program.string() + " geschrieben werden.");
+        return kExitUnreadable;
+    }
+    if (options.timeline && !timelineFileWritable(*options.timeline)) {
+        reportUnwritableTimeline(*options.timeline);
+        return kExitUnreadable;
     }
 
     tovk::ProgramDocument document;
@@ -155,11 +204,18 @@ int main(int argc, char** argv)
     const bool linkLost = link.condition() == tovk::LinkCondition::Broken;
     interpreter.switchOutputsOffAfterRun(end == tovk::RunEnd::Finished);
     link.closeDeviceLink();
-    if (linkLost) return kExitNoKubel;
-    switch (end) {
-    case tovk::RunEnd::Aborted: std::fputs("Abgebrochen.\n", stderr); return kExitInterrupted;
-    case tovk::RunEnd::ProgramError: return kExitProgramError;
-    case tovk::RunEnd::Finished: break;
+    int exitCode = kExitFinished;
+    if (linkLost) {
+        exitCode = kExitNoKubel;
+    } else if (end == tovk::RunEnd::Aborted) {
+        std::fputs("Abgebrochen.\n", stderr);
+        exitCode = kExitInterrupted;
+    } else if (end == tovk::RunEnd::ProgramError) {
+        exitCode = kExitProgramError;
     }
-    return kExitFinished;
+    if (options.timeline && !writeTimeline(interpreter.timeline(), *options.timeline)) {
+        reportUnwritableTimeline(*options.timeline);
+        return exitCode == kExitFinished ? kExitUnreadable : exitCode;
+    }
+    return exitCode;
 }

@@ -60,7 +60,7 @@ struct RecordBench {
                       {std::move(stop),
                        [] { return std::string("jetzt"); },
                        {},
-                       [this](bool answering, std::uint32_t at) { answers.emplace_back(answering, at); }});
+                       [this](bool answered, std::uint32_t at) { answers.emplace_back(answered, at); }});
         return run.run(plan);
     }
 };
