@@ -1,7 +1,7 @@
 #include "tovk/shell/help_window.h"
 
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/resources/pictures.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <QAction>
 #include <QApplication>

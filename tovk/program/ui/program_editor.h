@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tovk/dialogs/program_editor_slot.h"
 #include "tovk/files/program_document.h"
 #include "tovk/files/ui/dialog_runner.h"
 #include "tovk/files/ui/file_selector.h"
@@ -7,7 +8,6 @@
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/program/program_observer.h"
 #include "tovk/program/ui/dialog_memory.h"
-#include "tovk/shell/program_editor_slot.h"
 
 #include <QObject>
 #include <QPointer>
