@@ -63,11 +63,9 @@ public:
     ProgramModel& program() { return document_.program(); }
     Interpreter& interpreter() { return interpreter_; }
     DialogMemory& dialogMemory() { return memory_; }
-    FileSelectorMemory& fileMemory() { return fileMemory_; }
 
     // How modal dialogs run (default: the dialog layer over the editor).
     void setDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
-    void setPrintSettings(PrintSettings settings) { printSettings_ = std::move(settings); }
 
     // The commands behind the keys and lists.
     void insertCommand(int c);

@@ -39,12 +39,6 @@ protected:
     ~EditorTest() override { editor.reset(); }
 
     std::vector<std::string> lines() const { return editor->program().lines(); }
-    std::vector<std::string> shownTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& shown : messages.shown()) texts.push_back(shown.text);
-        return texts;
-    }
 
     QTemporaryDir folder;
     kubel::ManualClock clock;
