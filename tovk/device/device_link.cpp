@@ -54,16 +54,16 @@ int simulatedAnalog(int channel, std::uint32_t clockMs)
 
 } // namespace
 
-std::string comDevicePath(const std::filesystem::path& settingsFile, int number)
+std::string comDevicePath(const kubel::profile::ProfileLayers& settingsFile, int number)
 {
     const auto configured = [&settingsFile](int n) {
-        return kubel::profile::readString(settingsFile, "Schnittstellen", "COM" + std::to_string(n), "");
+        return settingsFile.readString("Schnittstellen", "COM" + std::to_string(n), "");
     };
     return kubel::serial::comPortDevicePath(number, configured);
 }
 
 DeviceLink::DeviceLink(kubel::Clock& clock, kubel::serial::SerialPort& port, MessageBoxes& messages, LinkHost& host,
-                       std::filesystem::path settingsFile)
+                       kubel::profile::ProfileLayers settingsFile)
     : clock_(clock), port_(port), messages_(messages), host_(host), settingsFile_(std::move(settingsFile))
 {}
 

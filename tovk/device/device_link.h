@@ -30,7 +30,7 @@ struct LinkState {
 // The device that COM1 … COM4 (number 1..4) opens: environment variable
 // KUBEL_COMn, then key "COMn" of section "Schnittstellen" in the settings
 // file, then the platform's default.
-std::string comDevicePath(const std::filesystem::path& settingsFile, int number);
+std::string comDevicePath(const kubel::profile::ProfileLayers& settingsFile, int number);
 
 // What the user sees of the link, in the status field and the instruments.
 enum class LinkCondition {
@@ -79,7 +79,7 @@ public:
 class DeviceLink {
 public:
     DeviceLink(kubel::Clock& clock, kubel::serial::SerialPort& port, MessageBoxes& messages, LinkHost& host,
-               std::filesystem::path settingsFile);
+               kubel::profile::ProfileLayers settingsFile);
 
     int openDeviceLink(std::string_view portName); // "COM1" … "COM4"
     int closeDeviceLink();
@@ -181,7 +181,7 @@ private:
     kubel::serial::SerialPort& port_;
     MessageBoxes& messages_;
     LinkHost& host_;
-    std::filesystem::path settingsFile_;
+    kubel::profile::ProfileLayers settingsFile_;
     LinkState state_;
     IoState io_;
     bool sendMayHaveLeftBytes_ = false; // the last send timed out

@@ -189,7 +189,7 @@ int main(int argc, char** argv)
     kubel::SteadyClock clock;
     HeldBackMessages messages;
     tovk::ConsoleLinkHost linkHost;
-    tovk::DeviceLink link(clock, port, messages, linkHost, settings.settingsFile);
+    tovk::DeviceLink link(clock, port, messages, linkHost, tovk::settingsLayers(settings));
     if (const int refused = openLink(options, settings, link); refused != kExitDone) return refused;
     const bool onPort = link.state().portCode >= 0;
 

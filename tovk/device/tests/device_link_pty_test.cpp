@@ -68,7 +68,7 @@ TEST_F(PtyLinkTest, OutputsReachTheDevice)
     const std::filesystem::path trace = folder.path() / "trace.txt";
     startSimulator({"--trace", trace.string(), "--c", "173"}, "tempfangen=2000\n");
     EXPECT_EQ(link.writeDigitalOutputs(0x25), 0);
-    EXPECT_EQ(nextLineStartingWith("outputs"), "outputs 0101 5");
+    EXPECT_EQ(nextLineStartingWith("Ausgänge"), "Ausgänge 0101 5");
     EXPECT_EQ(link.io().outputPattern, 5);
     EXPECT_EQ(link.readAnalogInput(3), 173);
     link.readDigitalInputs();
@@ -145,7 +145,7 @@ TEST_F(PtyLinkTest, AnUnpluggedDeviceBreaksTheLinkAndComesBackBehindItsPath)
     EXPECT_EQ(link.readAnalogInput(1), 42);
 
     sim.send("unplug");
-    EXPECT_EQ(nextLineStartingWith("unplugged"), "unplugged");
+    EXPECT_EQ(nextLineStartingWith("abgezogen"), "abgezogen");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link.readAnalogInput(1), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500)); // not the time-out
@@ -153,7 +153,7 @@ TEST_F(PtyLinkTest, AnUnpluggedDeviceBreaksTheLinkAndComesBackBehindItsPath)
     EXPECT_FALSE(link.reconnect());
 
     sim.send("plug");
-    EXPECT_EQ(nextLineStartingWith("plugged").rfind("plugged /dev/", 0), 0u);
+    EXPECT_EQ(nextLineStartingWith("eingesteckt").rfind("eingesteckt /dev/", 0), 0u);
     EXPECT_TRUE(link.reconnect());
     EXPECT_EQ(link.readAnalogInput(1), 42);
     EXPECT_EQ(link.condition(), LinkCondition::Connected);

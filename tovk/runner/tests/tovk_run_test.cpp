@@ -168,7 +168,9 @@ TEST_F(TovkRunTest, InterpreterMessagesGoToStandardErrorAndTheRunEndsWithZero)
 
 TEST_F(TovkRunTest, HandWrittenFilesRunWithoutACrash)
 {
-    std::string binary = "PROGRAMM\r\n Unsinn\r\n;\r\n Zahl\r\n Wenn\r\n Bis\r\n Sonst\r\n";
+    // Ten lines of anything are the head, which is skipped.
+    std::string binary = "Kopf\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+                         "PROGRAMM\r\n Unsinn\r\n;\r\n Zahl\r\n Wenn\r\n Bis\r\n Sonst\r\n";
     for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
     binary += "\r\n Schreibe 'ok'\r\n";
     const auto noHead = file("ROH.TVK", binary);
