@@ -13,6 +13,7 @@
 #include "korvel/textui/message_box.h"
 #include "korvel/workbench/menu.h"
 
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -327,13 +328,14 @@ bool hasBytes(const std::string& path)
 }
 
 // The name in the work file's companion, or empty when there is none that
-// can be a file name: one line of at most 255 bytes without control codes.
+// can be a file name: one line of a path's length without control codes. It
+// is a whole path when the file box chose the file.
 std::string readWorkName()
 {
     std::string bytes;
-    if (readWholeFile(kWorkNameFile, bytes, 1024) != FileReadResult::Ok) return {};
+    if (readWholeFile(kWorkNameFile, bytes, PATH_MAX + 2) != FileReadResult::Ok) return {};
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
-    if (bytes.empty() || bytes.size() > 255) return {};
+    if (bytes.empty() || bytes.size() >= PATH_MAX) return {};
     for (unsigned char c : bytes)
         if (c < 32 || c == 127) return {};
     return bytes;

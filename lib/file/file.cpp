@@ -154,10 +154,18 @@ constexpr std::size_t kWriteChunk = 256 * 1024;
 std::filesystem::path replacementTarget(const std::filesystem::path& file)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_symlink(file, ec)) return file;
-    const fs::path target = fs::weakly_canonical(file, ec);
-    return ec ? fs::path() : target;
+    // Followed link by link rather than canonically, so that a link to a
+    // file not yet there makes that file instead of giving way to it.
+    constexpr int kMostLinks = 40; // as the kernel's own limit for a path
+    std::error_code ignored;       // a name that is not there is simply no link
+    fs::path at = file;
+    for (int links = 0; fs::is_symlink(fs::symlink_status(at, ignored)); ++links) {
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec || links == kMostLinks) return {};
+        at = next.is_absolute() ? next : (at.parent_path() / next).lexically_normal();
+    }
+    return at;
 }
 
 FileWriteResult replaceableProblem(const std::filesystem::path& file)

@@ -525,6 +525,18 @@ TEST_F(WorkbenchTest, TheRescueNeverPutsAnUnseenOrEmptyTextOverTheWorkFile)
     EXPECT_EQ(readBytes(kWorkFile), "START\r\nAUSGANG 3");
 }
 
+// The file box hands over whole paths, so the name kept with a rescue may
+// be longer than one file name: a file name of 255 bytes in a folder.
+TEST_F(WorkbenchTest, ARecoveredTextKeepsALongPathAsItsName)
+{
+    const std::string path = folder_ + "/" + std::string(251, 'a') + ".KOR";
+    writeBytes(kWorkFile, "START");
+    writeBytes(kWorkNameFile, path + "\n");
+    text(" "); // the start's message: the text is back
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(workbench.fileName(), path);
+}
+
 TEST_F(WorkbenchTest, AWorkFileTooLargeToTakeUpIsNeverReplaced)
 {
     writeBytes(kWorkFile, "");

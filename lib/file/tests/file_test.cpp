@@ -272,5 +272,16 @@ TEST_F(WholeFile, WritesThroughASymlinkToItsTarget)
     EXPECT_EQ(contents("real.kor"), "new");
 }
 
+TEST_F(WholeFile, ALinkToAFileNotYetThereMakesThatFileAndStaysALink)
+{
+    fs::create_directory(dir / "out");
+    fs::create_symlink("out/AMPEL.BIN", dir / "AMPEL.BIN");
+    fs::create_symlink("AMPEL.BIN", dir / "chain.bin");
+    ASSERT_TRUE(writeFileReplacing(dir / "chain.bin", "image"));
+    EXPECT_TRUE(fs::is_symlink(dir / "chain.bin"));
+    EXPECT_TRUE(fs::is_symlink(dir / "AMPEL.BIN"));
+    EXPECT_EQ(contents("out/AMPEL.BIN"), "image");
+}
+
 } // namespace
 } // namespace kubel::file
