@@ -1,6 +1,7 @@
 #include "file/file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +147,21 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file)
     return file.parent_path() / name;
 }
 
+// The kernel's default for a write beyond the largest file this process
+// may write (ulimit -f) is to end the process, with all its unsaved work; a
+// save wants the failed write instead (EFBIG). A handler of the program's
+// own stays as it is.
+void failWritesBeyondTheFileSizeLimit()
+{
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 // Below this the export's rows are gathered before one write().
 constexpr std::size_t kWriteChunk = 256 * 1024;
 
@@ -189,6 +205,7 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& file)
         status_ = FileWriteResult::NoName;
         return;
     }
+    failWritesBeyondTheFileSizeLimit();
     target_ = replacementTarget(file);
     status_ = replaceableProblem(file);
     if (status_ != FileWriteResult::Ok) return;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -194,6 +195,22 @@ TEST_F(WholeFile, FailuresSayWhy)
     EXPECT_EQ(fileWriteProblem(FileWriteResult::DiskFull), "Der Datentr\xC3\xA4ger ist voll.");
     EXPECT_EQ(fileWriteProblem(FileWriteResult::Ok), "");
     EXPECT_EQ(entries(), 1u);
+}
+
+// Beyond the largest file a process may write (ulimit -f) the kernel's
+// default is to kill it: the program and all its unsaved work would go.
+TEST_F(WholeFile, AFileSizeLimitIsAFailedWriteNotTheEndOfTheProgram)
+{
+    const fs::path big = dir / "big.csv";
+    const auto writeBeyondTheLimit = [&big] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit lowered{};
+        lowered.rlim_cur = lowered.rlim_max = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+        const bool tooLarge = replaceFile(big, std::string(300 * 1024, 'x')) == FileWriteResult::TooLarge;
+        std::_Exit(tooLarge && !fs::exists(big) ? 0 : 1);
+    };
+    EXPECT_EXIT(writeBeyondTheLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 // A tiny file system of its own, where this process may mount one (as
