@@ -86,8 +86,9 @@ const char* usageText()
            "  Ende: 0 ohne Fehler, 1 bis 12 die Fehlernummer, 99 Kubel nicht bereit\n"
            "  oder Verbindung unterbrochen,\n"
            "  100 Befehlstabelle nicht lesbar, 103 Befehlstabelle fehlt, 104 Quelle nicht\n"
-           "  lesbar, 105 --bin nicht geschrieben, 64 falscher Aufruf oder kein nutzbares\n"
-           "  Terminal f\xC3\xBCr die Werkbank.\n";
+           "  lesbar, 105 --bin nicht geschrieben, 106 Liste nicht auf die Standardausgabe\n"
+           "  geschrieben, 64 falscher Aufruf oder kein nutzbares Terminal f\xC3\xBCr die\n"
+           "  Werkbank.\n";
 }
 
 } // namespace korvel::app

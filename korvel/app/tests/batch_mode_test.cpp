@@ -292,6 +292,20 @@ TEST(Program, BatchModeExitCodeAndOutput)
     EXPECT_NE(output.find("   01   05 10 02 21 01 84 02 FF "), std::string::npos) << output;
 }
 
+// A listing that never reached its reader is no success: a full disk or
+// a closed output.
+TEST(Program, AListingThatCannotBeWrittenEndsWith106)
+{
+    const std::string compile = std::string(KUBEL_BIN_DIR) + "/korvel --compile " + (kExamples / "AMPEL.KOR").string() +
+                                " --table " + (kExamples / "korvel.tab").string();
+    int exitCode = -1;
+    runCommand(compile + " >/dev/full 2>/dev/null", exitCode);
+    EXPECT_EQ(exitCode, 106);
+    const std::string said = runCommand(compile + " 2>&1 >&-", exitCode);
+    EXPECT_EQ(exitCode, 106);
+    EXPECT_NE(said.find("Standardausgabe"), std::string::npos) << said;
+}
+
 TEST(Program, ListPortsShowsTheComMapping)
 {
     const std::string command = "KUBEL_COM2=/dev/kubel-none " + std::string(KUBEL_BIN_DIR) + "/korvel --list-ports";
