@@ -6,10 +6,11 @@ include(GoogleTest)
 # and by name. Every other test waits on the injected clock only.
 set(KUBEL_REALTIME_TESTS
   serial_tests "SimExchange|PtyPort"
-  tovk_device_tests "PtyLink"
+  tovk_device_tests "PtyLink|LateAnswerPty"
   tovk_runner_tests "TovkRun"
   tovk_record_tests "TovkRecord"
-  tovk_app_tests "TovkLink"
+  tovk_app_tests "TovkLink|TovkCommandLine"
+  tovk_shell_tests "LinkCheckDialog"
   tovk_program_ui_tests "EndToEnd"
   tovk_interpreter_ui_tests "RunDialogOnKubelSim"
   korvel_compiler_tests "SimDownload"

@@ -1,7 +1,9 @@
 // CPU time of the inputs/outputs panel while it is open, as a share of wall
-// time: once on the built-in simulation and once against kubel-sim on a
-// pseudo-terminal. The panel polls every 10 ms and its waits must sleep, so
-// the goal is at most 0.05 for both.
+// time: on the built-in simulation, against kubel-sim on a pseudo-terminal,
+// and against a silent kubel-sim (a Kubel switched off: every reading times
+// out). The panel polls every 10 ms and its waits must sleep, so the goal is
+// at most 0.05 for each, and a silent device must cost no more than a
+// working one.
 //
 //   bench_panel [PROGRAM [SECONDS]]
 //
@@ -170,6 +172,25 @@ int main(int argc, char** argv)
     ok = report("kubel-sim on a pty", ratio, simRatio) && ok;
     stop(device);
     sim.stop();
+
+    kubel::sim::SimProcess silentSim;
+    if (!silentSim.start(simulator, {"--silent"})) {
+        std::printf("kubel-sim --silent             failed: no pseudo-terminal from %s\n", simulator.c_str());
+        return 1;
+    }
+    std::vector<std::string> silentEnv = env;
+    silentEnv.push_back("KUBEL_COM1=" + silentSim.devicePath());
+    Child silentDevice = spawn(with({"--port", "COM1"}), silentEnv);
+    const auto silentRatio = measure(silentDevice, seconds);
+    ok = report("silent kubel-sim", silentRatio) && ok;
+    stop(silentDevice);
+    silentSim.stop();
+    if (ratio && silentRatio) {
+        const bool cheaper = *silentRatio <= *ratio;
+        std::printf("silent / working             %.2f  (goal <= 1) %s\n", *silentRatio / *ratio,
+                    cheaper ? "ok" : "TOO HIGH");
+        ok = cheaper && ok;
+    }
     if (isTovk) {
         unlink((std::string(folder) + "/TOVKUB.INI").c_str());
         rmdir(folder);

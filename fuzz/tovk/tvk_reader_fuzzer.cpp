@@ -23,16 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.program().replaceAll(content.lines);
     document.replaceInfo(content.info);
     const auto file = tovk::programFileText(document, "/tmp/X.TVK");
-    // Text that reads as UTF-8 would be converted once more.
-    if (tovk::looksLikeUtf8(file)) return 0;
     const auto again = tovk::parseProgramFile(file);
     if (again.lines.size() != content.lines.size()) std::abort();
-    // Values read back as they were, except that blanks at their ends go
-    // and a lone CR (possible inside a head line) is written as a line
-    // break and so comes back as CR LF.
+    // Values read back as they were, blanks at their ends included; only a
+    // lone CR (possible inside a head line) is written as a line break and
+    // so comes back as CR LF.
     const auto keepsItsForm = [](const std::string& value) {
-        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-        if (!value.empty() && (blank(value.front()) || blank(value.back()))) return false;
         for (std::size_t i = 0; i < value.size(); ++i)
             if (value[i] == '\r' && (i + 1 == value.size() || value[i + 1] != '\n')) return false;
         return true;

@@ -322,4 +322,34 @@ bool writeString(const std::filesystem::path& file, std::string_view section, st
     return kubel::file::writeFileReplacing(file, text.bytes());
 }
 
+ProfileLayers::ProfileLayers(std::filesystem::path file)
+    : ProfileLayers(std::vector<std::filesystem::path>{std::move(file)})
+{}
+
+ProfileLayers::ProfileLayers(std::vector<std::filesystem::path> files)
+{
+    for (auto& file : files)
+        if (!file.empty()) files_.push_back(std::move(file));
+}
+
+std::string ProfileLayers::readString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                      std::size_t maxLength) const
+{
+    for (const auto& file : files_) {
+        const ProfileText text = ProfileText::load(file);
+        if (text.hasKey(section, key)) return text.readString(section, key, defaultValue, maxLength);
+    }
+    return std::string(defaultValue.substr(0, maxLength));
+}
+
+int ProfileLayers::readInt(std::string_view section, std::string_view key, int defaultValue) const
+{
+    for (const auto& file : files_) {
+        // An empty value reads as absent, as in one file: the next one speaks.
+        const ProfileText text = ProfileText::load(file);
+        if (!text.readString(section, key, "").empty()) return text.readInt(section, key, defaultValue);
+    }
+    return defaultValue;
+}
+
 } // namespace kubel::profile

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace kubel::profile {
 
@@ -76,5 +77,28 @@ std::string readString(const std::filesystem::path& file, std::string_view secti
 int readInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue);
 [[nodiscard]] bool writeString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                                std::string_view value);
+
+// Settings read from files stacked one over the other: a key is taken from
+// the first file that has it, so a user's file overrides the site's key by
+// key. Made from one path implicitly, so that every reader of one file reads
+// a stack of one. Empty paths are left out. Nothing here writes: writes go
+// to one file, the caller's own.
+class ProfileLayers {
+public:
+    ProfileLayers(std::filesystem::path file); // NOLINT(google-explicit-constructor): one file is a stack of one
+    ProfileLayers(const char* file) : ProfileLayers(std::filesystem::path(file)) {}        // NOLINT: as above
+    ProfileLayers(const std::string& file) : ProfileLayers(std::filesystem::path(file)) {} // NOLINT: as above
+    explicit ProfileLayers(std::vector<std::filesystem::path> files);
+
+    std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                           std::size_t maxLength = kDefaultMaxLength) const;
+    int readInt(std::string_view section, std::string_view key, int defaultValue) const;
+
+    // Top first.
+    const std::vector<std::filesystem::path>& files() const { return files_; }
+
+private:
+    std::vector<std::filesystem::path> files_;
+};
 
 } // namespace kubel::profile

@@ -54,13 +54,21 @@ void FakeSerialPort::flushOutput()
 
 bool FakeSerialPort::writeByte(std::uint8_t byte, std::uint32_t timeoutMs)
 {
+    return writeBytes(&byte, 1, timeoutMs);
+}
+
+bool FakeSerialPort::writeBytes(const std::uint8_t* bytes, std::size_t count, std::uint32_t timeoutMs)
+{
+    ++writeCalls_;
     if (!open_ || broken_) return false;
     if (!writable_) {
         clock_.sleepMilliseconds(timeoutMs);
         return false;
     }
-    written_.push_back(byte);
-    if (responder_) responder_(byte, *this);
+    for (std::size_t i = 0; i < count; ++i) {
+        written_.push_back(bytes[i]);
+        if (responder_) responder_(bytes[i], *this);
+    }
     return true;
 }
 

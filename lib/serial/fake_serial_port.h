@@ -25,6 +25,7 @@ public:
     void flushInput() override;
     void flushOutput() override;
     bool writeByte(std::uint8_t byte, std::uint32_t timeoutMs) override;
+    bool writeBytes(const std::uint8_t* bytes, std::size_t count, std::uint32_t timeoutMs) override;
     std::optional<std::uint8_t> readByte(std::uint32_t timeoutMs) override;
     bool byteAvailable() override;
     void clearError() override { ++errorClears_; }
@@ -54,6 +55,7 @@ public:
     const LineSettings& openedSettings() const { return settings_; }
     int openCount() const { return openCount_; }
     int closeCount() const { return closeCount_; }
+    int writeCalls() const { return writeCalls_; } // each writeByte or writeBytes
     int inputFlushes() const { return inputFlushes_; }
     int outputFlushes() const { return outputFlushes_; }
     int errorClears() const { return errorClears_; }
@@ -77,6 +79,7 @@ private:
     OpenFailure failureWhenRefused_ = OpenFailure::Missing;
     int openCount_ = 0;
     int closeCount_ = 0;
+    int writeCalls_ = 0;
     int inputFlushes_ = 0;
     int outputFlushes_ = 0;
     int errorClears_ = 0;

@@ -3,11 +3,7 @@
 #include <QSerialPortInfo>
 
 #include <filesystem>
-
-#ifndef _WIN32
-#include <grp.h>
-#include <sys/stat.h>
-#endif
+#include <fstream>
 
 namespace kubel::serial {
 
@@ -67,29 +63,92 @@ std::string formatPortList(const std::vector<PortInfo>& ports, const std::functi
     return text;
 }
 
-std::string deviceGroupName([[maybe_unused]] const std::string& path)
+namespace {
+
+#ifdef __linux__
+std::string firstLineOf(const std::filesystem::path& file)
 {
-#ifndef _WIN32
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {};
-    if (const group* owner = ::getgrgid(info.st_gid)) return owner->gr_name;
-#endif
-    return {};
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
 }
 
-std::string explainOpenFailure(OpenFailure failure, const std::string& path)
+// The port at `path` from its entry under /sys/class/tty alone; a USB
+// adapter's vendor, product and serial number sit in the USB device above
+// the tty in the device tree.
+std::optional<PortInfo> sysfsPortAt(const std::string& path)
 {
-    switch (failure) {
-    case OpenFailure::PermissionDenied: {
-        const std::string group = deviceGroupName(path);
-        if (group.empty())
-            return "Keine Berechtigung für " + path + ". Der Benutzer braucht Lese- und Schreibrecht auf das Gerät.";
-        return "Keine Berechtigung für " + path + ". Abhilfe: den Benutzer in die Gruppe " + group +
-               " aufnehmen (sudo usermod -aG " + group + " BENUTZER) und sich neu anmelden.";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path device = fs::canonical(path, ec);
+    if (ec) return std::nullopt;
+    PortInfo port;
+    port.path = path;
+    const fs::path entry = fs::path("/sys/class/tty") / device.filename() / "device";
+    fs::path node = fs::canonical(entry, ec);
+    if (ec) return port; // a pseudo-terminal, or no tty at all: nothing more to know
+    for (; !node.empty() && node != node.root_path(); node = node.parent_path()) {
+        if (!fs::exists(node / "idVendor", ec)) continue;
+        port.usb = true;
+        port.serialNumber = firstLineOf(node / "serial");
+        port.manufacturer = firstLineOf(node / "manufacturer");
+        port.description = firstLineOf(node / "product");
+        break;
     }
-    case OpenFailure::Busy: return path + " ist belegt: ein anderes Programm benutzt die Schnittstelle gerade.";
-    default: return {};
+    return port;
+}
+
+// USB adapters are ttyUSB* and ttyACM*; only those entries are looked into.
+std::optional<PortInfo> sysfsPortWithSerialNumber(const std::string& serial)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/tty", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ttyUSB", 0) != 0 && name.rfind("ttyACM", 0) != 0) continue;
+        if (auto port = sysfsPortAt("/dev/" + name); port && port->usb && port->serialNumber == serial) return port;
     }
+    return std::nullopt;
+}
+#endif
+
+std::optional<PortInfo> listedPortAt(const std::vector<PortInfo>& ports, const std::string& path)
+{
+    if (const PortInfo* port = findPortAt(ports, path)) return *port;
+    return std::nullopt;
+}
+
+std::optional<PortInfo> listedPortWithSerialNumber(const std::vector<PortInfo>& ports, const std::string& serial)
+{
+    for (const PortInfo& port : ports)
+        if (!serial.empty() && port.serialNumber == serial) return port;
+    return std::nullopt;
+}
+
+} // namespace
+
+PortDirectory listedPortDirectory(std::function<std::vector<PortInfo>()> list)
+{
+    PortDirectory directory;
+    directory.list = list;
+    directory.at = [list](const std::string& path) { return listedPortAt(list(), path); };
+    directory.withSerialNumber = [list](const std::string& serial) {
+        return listedPortWithSerialNumber(list(), serial);
+    };
+    return directory;
+}
+
+PortDirectory systemPortDirectory()
+{
+#ifdef __linux__
+    PortDirectory directory;
+    directory.list = listSerialPorts;
+    directory.at = sysfsPortAt;
+    directory.withSerialNumber = sysfsPortWithSerialNumber;
+    return directory;
+#else
+    return listedPortDirectory(listSerialPorts);
+#endif
 }
 
 } // namespace kubel::serial

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,16 +39,32 @@ public:
 
     // Opens by device path ("/dev/ttyS0", "/dev/pts/3", "COM1") and applies the
     // settings. Setting DTR/RTS may fail on a pseudo-terminal; that is no error.
+    // The device is held for this port alone: a second open of the same
+    // device fails as Busy, also under another name (a symbolic link,
+    // /dev/serial/by-id/…, /dev/pts/N).
     [[nodiscard]] virtual bool open(const std::string& devicePath, const LineSettings& settings) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
-    virtual void flushInput() = 0;  // drop bytes received and not yet read
+    // Drop bytes received and not yet read. Costs one look at the line when
+    // nothing is waiting.
+    virtual void flushInput() = 0;
     virtual void flushOutput() = 0; // drop bytes queued and not yet sent
 
     // Hands one byte to the driver for sending at once. True when it was
     // taken within `timeoutMs` milliseconds.
     virtual bool writeByte(std::uint8_t byte, std::uint32_t timeoutMs) = 0;
+
+    // Hands `count` bytes to the driver together (a command and its
+    // argument), in one system call where the port can. True when all were
+    // taken within `timeoutMs` milliseconds; bytes not taken by then are
+    // not sent later. Ports without their own send them one by one.
+    virtual bool writeBytes(const std::uint8_t* bytes, std::size_t count, std::uint32_t timeoutMs)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!writeByte(bytes[i], timeoutMs)) return false;
+        return true;
+    }
 
     // One received byte, waiting at most `timeoutMs` milliseconds; nullopt
     // when none came. A time-out of 0 only looks at what has arrived.
@@ -96,13 +113,29 @@ const PortInfo* findPortAt(const std::vector<PortInfo>& ports, const std::string
 // empty for failures that need none (a missing device, unknown causes).
 std::string explainOpenFailure(OpenFailure failure, const std::string& path);
 
+// Why the port at `path` cannot be opened, in one German text that names
+// the path: it does not exist, is busy, the user may not use it (and what
+// to do), or it is no serial port. For every program's message about a
+// port that did not open.
+std::string describeOpenFailure(OpenFailure failure, const std::string& path);
+
+// What a program asks the system about ports. The system's answers scan
+// only what each question needs (`at` looks at one device, not at every
+// terminal of the machine); tests put in a fixed list.
+struct PortDirectory {
+    std::function<std::vector<PortInfo>()> list;                        // every port present
+    std::function<std::optional<PortInfo>(const std::string& path)> at; // the port at a path, if present
+    std::function<std::optional<PortInfo>(const std::string& serial)> withSerialNumber; // a USB adapter
+};
+
+PortDirectory systemPortDirectory();
+// Answers every question from `list`.
+PortDirectory listedPortDirectory(std::function<std::vector<PortInfo>()> list);
+
 // What --list-ports prints, one line each: every port present
 // ("/dev/ttyUSB0: FT232R USB UART, FTDI, Seriennummer A10K1234"), then COM1 …
 // COM4 with the device each maps to ("COM2 = /dev/ttyS1 (nicht vorhanden)").
 std::string formatPortList(const std::vector<PortInfo>& ports, const std::function<std::string(int)>& comPath);
-
-// The group that owns the device file at `path` ("dialout"); empty if unknown.
-std::string deviceGroupName(const std::string& path);
 
 // The port of this platform (QSerialPort underneath, used synchronously: no
 // event loop is needed). Create a QCoreApplication before using it, as the
@@ -115,8 +148,13 @@ std::unique_ptr<SerialPort> makeSystemSerialPort();
 // The device path of COM1 … COM4 (number 1..4): environment variable
 // KUBEL_COMn first, then `configured(number)` when it returns a non-empty
 // path (tovk looks in its settings file), then the platform default
-// (/dev/ttyS0 … /dev/ttyS3 on Linux, "COM1" … on Windows).
+// (/dev/ttyS0 … /dev/ttyS3 on Linux, "COM1" … on Windows). A KUBEL_COMn set
+// to the empty text gives an empty path, which no port opens.
 std::string comPortDevicePath(int number, const std::function<std::string(int)>& configured = {});
+
+// Why comPortDevicePath(number) is empty, in German ("Die
+// Umgebungsvariable KUBEL_COM1 ist leer; …"); empty when it is not.
+std::string comPortPathProblem(int number);
 
 // The part of comPortDevicePath that does not depend on the environment.
 std::string platformDefaultComPath(int number);

@@ -9,14 +9,14 @@ namespace kubel::sim {
 std::string statusLine(const KubelMachine& machine, std::int64_t nowUs)
 {
     const DeviceInputs& in = machine.inputs();
-    std::string text = "status";
+    std::string text = "Zustand:";
     for (int channel = 1; channel <= 4; ++channel)
-        text += std::string(" ") + char('a' + channel - 1) + "=" + std::to_string(machine.analogValue(channel, nowUs));
-    text += " inputs=" + formatBinary4(in.digital);
-    text += std::string(" start=") + (in.startPressed ? "pressed" : "released");
-    text += std::string(" sine=") + (in.sine ? "on" : "off");
-    text += " outputs=" + (machine.outputs() ? formatBinary4(*machine.outputs()) : std::string("----"));
-    if (machine.transferOpen()) text += " download=open";
+        text += std::string(" ") + char('A' + channel - 1) + "=" + std::to_string(machine.analogValue(channel, nowUs));
+    text += " Eingänge=" + formatBinary4(in.digital);
+    text += std::string(" StartTaster=") + (in.startPressed ? "gedrückt" : "losgelassen");
+    text += std::string(" Kurven=") + (in.sine ? "ein" : "aus");
+    text += " Ausgänge=" + (machine.outputs() ? formatBinary4(*machine.outputs()) : std::string("----"));
+    if (machine.transferOpen()) text += " Download=läuft";
     return text;
 }
 
@@ -34,7 +34,7 @@ ConsoleReply runConsoleCommand(const std::string& line, KubelMachine& machine, s
         const auto value = parseNumber(argument, 255);
         if (!value) return error("Wert 0 bis 255 erwartet: \"" + line + "\"");
         in.analog[command[0] - 'a'] = static_cast<std::uint8_t>(*value);
-        std::string text = command + " " + std::to_string(*value);
+        std::string text = std::string(1, char(command[0] - 'a' + 'A')) + " " + std::to_string(*value);
         if (in.sine) text += " (gilt erst nach \"sine off\"; bis dahin laufen die Kurven)";
         return {text};
     }
@@ -42,24 +42,24 @@ ConsoleReply runConsoleCommand(const std::string& line, KubelMachine& machine, s
         const auto value = parseNumber(argument, 15);
         if (!value) return error("Wert 0 bis 15 erwartet: \"" + line + "\"");
         in.digital = static_cast<std::uint8_t>(*value);
-        return {"inputs " + formatBinary4(in.digital) + " " + std::to_string(*value)};
+        return {"Eingänge " + formatBinary4(in.digital) + " " + std::to_string(*value)};
     }
     if (command == "start") {
         const auto pressed = parseSwitch(argument, "pressed", "released");
         if (!pressed) return error("start 1 oder start 0 erwartet: \"" + line + "\"");
         in.startPressed = *pressed;
-        return {std::string("start ") + (in.startPressed ? "pressed" : "released")};
+        return {std::string("StartTaster ") + (in.startPressed ? "gedrückt" : "losgelassen")};
     }
     if (command == "sine") {
         const auto on = parseSwitch(argument, "on", "off");
         if (!on) return error("sine on oder sine off erwartet: \"" + line + "\"");
         in.sine = *on;
-        return {std::string("sine ") + (in.sine ? "on" : "off")};
+        return {std::string("Kurven ") + (in.sine ? "ein" : "aus")};
     }
     if (command == "status" && argument.empty()) return {statusLine(machine, nowUs)};
     if (command == "unplug" && argument.empty()) return {"", false, ConsoleReply::Cable::Unplug};
     if (command == "plug" && argument.empty()) return {"", false, ConsoleReply::Cable::Plug};
-    if (command == "quit" && argument.empty()) return {"quit", true};
+    if (command == "quit" && argument.empty()) return {"Ende", true};
     if (command.empty()) return {""};
     return error("unbekannter Befehl: \"" + line +
                  "\" (a N, b N, c N, d N, inputs N, start 1|0, sine on|off, status, unplug, plug, quit)");

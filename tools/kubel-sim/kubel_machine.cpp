@@ -156,14 +156,14 @@ std::string formatBinary4(std::uint8_t value)
 
 std::string formatOutputs(std::uint8_t pattern)
 {
-    return "outputs " + formatBinary4(pattern) + " " + std::to_string(pattern);
+    return "Ausgänge " + formatBinary4(pattern) + " " + std::to_string(pattern);
 }
 
 std::string formatImage(const DeviceEvent& event)
 {
     const auto& image = event.image;
-    std::string text = (event.kind == DeviceEvent::Kind::DownloadAborted ? "download aborted after " : "download ") +
-                       std::to_string(image.size()) + " bytes\n";
+    std::string text = (event.kind == DeviceEvent::Kind::DownloadAborted ? "Download abgebrochen nach " : "Download ") +
+                       std::to_string(image.size()) + " Bytes\n";
     char cell[24];
     for (std::size_t i = 0; i < image.size(); ++i) {
         if (i % 16 == 0) {

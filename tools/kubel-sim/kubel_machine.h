@@ -94,7 +94,7 @@ private:
 };
 
 // Texts for standard output.
-std::string formatOutputs(std::uint8_t pattern);   // "outputs 0101 5"
+std::string formatOutputs(std::uint8_t pattern);   // "Ausgänge 0101 5"
 std::string formatBinary4(std::uint8_t value);     // "0101"
 std::string formatImage(const DeviceEvent& event); // header line and hex lines
 

@@ -13,10 +13,16 @@
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0; // set by SIGINT / SIGTERM / SIGHUP
+volatile std::sig_atomic_t continued = 0;     // set by SIGCONT: the simulator was stopped
 
 void requestStop(int)
 {
     stopRequested = 1;
+}
+
+void noteContinue(int)
+{
+    continued = 1;
 }
 
 void installSignalHandlers()
@@ -28,6 +34,10 @@ void installSignalHandlers()
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr); // its terminal window was closed: clean up the link too
+    struct sigaction resumed {};
+    resumed.sa_handler = noteContinue;
+    sigemptyset(&resumed.sa_mask);
+    sigaction(SIGCONT, &resumed, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     // Moved to the background between looking and reading, a read of the
     // terminal then fails instead of stopping the simulator.
@@ -74,7 +84,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     kubel::sim::Simulator simulator(options, pty, link, trace);
-    simulator.run(stopRequested);
+    simulator.run(stopRequested, continued);
     if (trace) std::fclose(trace);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "pty_link.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,15 +25,18 @@ PtyLink::~PtyLink()
 
 void PtyLink::close()
 {
+    // The watch goes first: the link's own close is no client's.
+    if (watch_ >= 0) ::close(watch_);
+    if (ownSlave_ >= 0) ::close(ownSlave_);
     if (master_ >= 0) ::close(master_);
-    master_ = -1;
+    watch_ = ownSlave_ = master_ = -1;
+    clients_ = 0;
     slavePath_.clear();
 }
 
 bool PtyLink::open(std::string& error)
 {
     close();
-    int slave = -1;
     termios raw{};
     ::cfmakeraw(&raw);
     ::cfsetispeed(&raw, B9600);
@@ -39,23 +44,59 @@ bool PtyLink::open(std::string& error)
     raw.c_cflag |= CLOCAL | CREAD | CSTOPB;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (::openpty(&master_, &slave, nullptr, &raw, nullptr) != 0) {
+    if (::openpty(&master_, &ownSlave_, nullptr, &raw, nullptr) != 0) {
         error = std::string("Pseudo-Terminal lässt sich nicht öffnen: ") + std::strerror(errno);
+        master_ = ownSlave_ = -1;
         return false;
     }
-    const char* name = ::ttyname(slave);
+    const char* name = ::ttyname(ownSlave_);
     slavePath_ = name ? name : "";
-    // The simulator does not hold the slave itself: clients open it by path,
-    // and what they leave unread is not kept for the next one.
-    ::close(slave);
-    const int flags = ::fcntl(master_, F_GETFL);
-    ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    for (const int fd : {master_, ownSlave_}) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (slavePath_.empty()) {
         error = "Der Pfad des Pseudo-Terminals ist unbekannt.";
+        close();
+        return false;
+    }
+    watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch_ < 0 || ::inotify_add_watch(watch_, slavePath_.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        error = std::string("Das Pseudo-Terminal lässt sich nicht beobachten: ") + std::strerror(errno);
+        close();
         return false;
     }
     return true;
+}
+
+PtyLink::ClientChanges PtyLink::readClientChanges()
+{
+    ClientChanges changes;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(watch_, buffer, sizeof buffer);
+        if (got <= 0) {
+            changes.present = clients_ > 0;
+            return changes;
+        }
+        for (const char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            at += sizeof(inotify_event) + event->len;
+            if (event->mask & IN_OPEN) {
+                ++clients_;
+            } else if (event->mask & IN_CLOSE) {
+                if (clients_ > 0 && --clients_ == 0) changes.left = true;
+            } else if (event->mask & IN_Q_OVERFLOW) {
+                clients_ = 0; // counts lost: take it that all have gone
+                changes.left = true;
+            }
+        }
+    }
+}
+
+void PtyLink::releaseForNextClient()
+{
+    if (ownSlave_ < 0) return;
+    ::ioctl(ownSlave_, TIOCNXCL);
+    ::tcflush(ownSlave_, TCIFLUSH);
 }
 
 PtyLink::ReadStatus PtyLink::readAvailable(std::vector<std::uint8_t>& bytes)

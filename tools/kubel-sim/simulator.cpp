@@ -13,10 +13,11 @@ namespace kubel::sim {
 
 namespace {
 
-// How often a pty without client is looked at again. Clients synchronise
-// for tens of milliseconds after opening, so this adds no time-outs.
-constexpr std::int64_t kNoClientPollUs = 2000;
 constexpr std::int64_t kIdlePollUs = 500000;
+// A loop that wakes this much later than it asked to was not running: the
+// simulator stalled (stopped, or starved by the machine). Every client has
+// given up on its request by then (the receive time-out is 20 ms).
+constexpr std::int64_t kStallUs = 20000;
 
 } // namespace
 
@@ -33,7 +34,7 @@ std::int64_t Simulator::nowUs() const
     return duration_cast<microseconds>(steady_clock::now() - start_).count();
 }
 
-void Simulator::run(const volatile std::sig_atomic_t& stopRequested)
+void Simulator::run(const volatile std::sig_atomic_t& stopRequested, volatile std::sig_atomic_t& continued)
 {
     while (!quit_ && !stopRequested) {
         std::int64_t now = nowUs();
@@ -42,12 +43,14 @@ void Simulator::run(const volatile std::sig_atomic_t& stopRequested)
         sendDueReplies(now);
 
         const std::int64_t wait = waitUs(now);
-        pollfd fds[2];
+        pollfd fds[3];
         nfds_t count = 0;
-        int ptyIndex = -1, consoleIndex = -1;
-        if (clientPresent_) {
+        int ptyIndex = -1, watchIndex = -1, consoleIndex = -1;
+        if (pty_.isOpen()) {
             ptyIndex = int(count);
             fds[count++] = {pty_.masterFd(), POLLIN, 0};
+            watchIndex = int(count);
+            fds[count++] = {pty_.clientWatchFd(), POLLIN, 0};
         }
         if (consoleReadable()) {
             consoleIndex = int(count);
@@ -56,8 +59,14 @@ void Simulator::run(const volatile std::sig_atomic_t& stopRequested)
         const timespec timeout{time_t(wait / 1000000), long(wait % 1000000) * 1000};
         const int ready = ::ppoll(fds, count, &timeout, nullptr);
         if (ready < 0 && errno != EINTR) break;
-        now = nowUs();
-        if (pty_.isOpen() && (!clientPresent_ || (ptyIndex >= 0 && fds[ptyIndex].revents != 0))) readPty(now);
+        const std::int64_t woke = nowUs();
+        if (continued || woke - (now + wait) > kStallUs) {
+            continued = 0;
+            stalled();
+        }
+        now = woke;
+        if (ptyIndex >= 0 && fds[ptyIndex].revents != 0) readPty(now);
+        if (watchIndex >= 0 && fds[watchIndex].revents != 0) clientsChanged(now);
         if (consoleIndex >= 0 && fds[consoleIndex].revents != 0) readConsole(now);
     }
     reportEvents();
@@ -65,7 +74,7 @@ void Simulator::run(const volatile std::sig_atomic_t& stopRequested)
 
 std::int64_t Simulator::waitUs(std::int64_t now) const
 {
-    std::int64_t due = now + (clientPresent_ ? kIdlePollUs : kNoClientPollUs);
+    std::int64_t due = now + kIdlePollUs;
     if (!received_.empty()) due = std::min(due, machine_.takeTime(received_.front().arrivalUs));
     if (auto reply = machine_.nextReply()) due = std::min(due, reply->atUs);
     return std::max<std::int64_t>(0, due - now);
@@ -111,8 +120,43 @@ void Simulator::readPty(std::int64_t now)
         if (clientPresent_) lostClient();
         return;
     }
+    if (bytes.empty()) return;
     clientPresent_ = true;
     for (std::uint8_t byte : bytes) received_.push_back({byte, now});
+}
+
+void Simulator::clientsChanged(std::int64_t now)
+{
+    const PtyLink::ClientChanges changes = pty_.readClientChanges();
+    // A client that closed and opened again at once is one client to the
+    // Kubel: the line was never free.
+    if (changes.present) {
+        clientPresent_ = true;
+        return;
+    }
+    if (!changes.left) return;
+    readPty(now); // what it sent before it closed was on the wire already
+    if (clientPresent_) lostClient();
+    // A client that opened meanwhile may have set the exclusive mode itself.
+    if (pty_.readClientChanges().present) {
+        clientPresent_ = true;
+        return;
+    }
+    pty_.releaseForNextClient();
+}
+
+// Nothing was heard or answered while the simulator did not run. Bytes
+// that came meanwhile went to a Kubel that was not listening: a real one
+// would have answered them long ago, and answering them now, one after the
+// other, would answer every later request before its own bytes had crossed
+// the wire. So they are dropped, with what was not answered yet.
+void Simulator::stalled()
+{
+    received_.clear();
+    machine_.linkLost();
+    std::vector<std::uint8_t> unheard;
+    if (pty_.isOpen() && pty_.readAvailable(unheard) == PtyLink::ReadStatus::Data) clientPresent_ = true;
+    if (!unheard.empty()) say("angehalten: " + std::to_string(unheard.size()) + " Bytes ungehört verworfen");
 }
 
 void Simulator::lostClient()
@@ -131,13 +175,13 @@ void Simulator::lostClient()
 void Simulator::unplug()
 {
     if (!pty_.isOpen()) {
-        say("unplugged (war schon abgezogen)");
+        say("war schon abgezogen");
         return;
     }
     if (clientPresent_) lostClient();
     pty_.close();
     link_.remove();
-    say("unplugged");
+    say("abgezogen");
 }
 
 // A new pseudo-terminal, behind the same --link path: the client finds the
@@ -145,7 +189,7 @@ void Simulator::unplug()
 void Simulator::plug()
 {
     if (pty_.isOpen()) {
-        say("plugged " + pty_.slavePath() + " (war schon eingesteckt)");
+        say("war schon eingesteckt: " + pty_.slavePath());
         return;
     }
     std::string error;
@@ -154,7 +198,7 @@ void Simulator::plug()
         say("Fehler: " + error);
         return;
     }
-    say("plugged " + pty_.slavePath());
+    say("eingesteckt " + pty_.slavePath());
 }
 
 void Simulator::readConsole(std::int64_t now)

@@ -21,7 +21,9 @@ public:
     Simulator(const SimOptions& options, PtyLink& pty, SymlinkGuard& link, std::FILE* trace);
 
     // Runs until "quit" or until `stopRequested` becomes nonzero (a signal).
-    void run(const volatile std::sig_atomic_t& stopRequested);
+    // `continued` is set by SIGCONT: the simulator was stopped, and is
+    // cleared here.
+    void run(const volatile std::sig_atomic_t& stopRequested, volatile std::sig_atomic_t& continued);
 
 private:
     struct Received {
@@ -36,7 +38,9 @@ private:
     void readPty(std::int64_t now);
     void readConsole(std::int64_t now);
     bool consoleReadable() const;
+    void clientsChanged(std::int64_t now);
     void lostClient();
+    void stalled();
     void unplug();
     void plug();
     std::int64_t waitUs(std::int64_t now) const;

@@ -1,17 +1,14 @@
-// tovk: the instrument and programming program of the Kubel.
-//
-//   tovk [--simulate | --port COMn] [--settings FILE] [--open panel|time|xy|logger]
-//   tovk [--settings FILE] --list-ports
-//
-// --simulate uses the built-in simulation for this start, whatever the
-// settings file says, and --port that port; --settings takes FILE in place
-// of TOVKUB.INI beside the program; --open opens an instrument at once, as
-// its menu entry does (for demonstrations, screenshots and benchmarks);
-// --list-ports prints the serial ports present and the COM mapping and ends.
+// tovk: the instrument and programming program of the Kubel. Its command
+// line is described in command_line.h; it is answered before anything
+// needs a display.
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
+#include "tovk/app/command_line.h"
+#include "tovk/app/program_at_start.h"
+#include "tovk/app/termination_watch.h"
 #include "tovk/device/device_link.h"
+#include "tovk/device/link_check.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/ui/instruments.h"
 #include "tovk/program/ui/program_editor.h"
@@ -27,7 +24,7 @@
 #include "version/kubel_version.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QFile>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -36,78 +33,11 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
 namespace {
-
-struct Options {
-    bool simulate = false;
-    QString port;         // "COM1" … "COM4", or empty: the stored port
-    QString settingsFile; // empty: TOVKUB.INI beside the program
-    int openCommand = 0;  // menu command run once the window is shown
-    bool listPorts = false;
-};
-
-// The instruments by their short names, for --open.
-int instrumentCommand(const QString& name)
-{
-    const std::pair<const char*, int> names[] = {
-        {"panel", tovk::mainmenu::kInputsOutputs},
-        {"time", tovk::mainmenu::kTimeRecorder},
-        {"xy", tovk::mainmenu::kXyRecorder},
-        {"logger", tovk::mainmenu::kInputLogger},
-    };
-    for (const auto& [shortName, command] : names)
-        if (name == QLatin1String(shortName)) return command;
-    return 0;
-}
-
-[[noreturn]] void failUsage(const QString& message)
-{
-    std::fprintf(stderr, "tovk: %s\n", message.toLocal8Bit().constData());
-    std::exit(2);
-}
-
-Options parseOptions(const QCoreApplication& app)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Tovik: Messen, Steuern und Programmieren mit dem Kubel"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption simulate(QStringLiteral("simulate"),
-                                      QStringLiteral("Für diesen Start die Simulation benutzen."));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Für diesen Start diese Schnittstelle benutzen (COM1 … COM4)."),
-                                  QStringLiteral("COMn"));
-    const QCommandLineOption settings(QStringLiteral("settings"),
-                                      QStringLiteral("Einstellungsdatei statt TOVKUB.INI neben dem Programm."),
-                                      QStringLiteral("DATEI"));
-    const QCommandLineOption open(QStringLiteral("open"),
-                                  QStringLiteral("Nach dem Start dieses Gerät öffnen: panel, time, xy oder logger."),
-                                  QStringLiteral("GERÄT"));
-    const QCommandLineOption listPorts(
-        QStringLiteral("list-ports"),
-        QStringLiteral("Die vorhandenen seriellen Schnittstellen und COM1 … COM4 zeigen und beenden."));
-    parser.addOptions({simulate, port, settings, open, listPorts});
-    parser.process(app);
-
-    Options options;
-    options.simulate = parser.isSet(simulate);
-    options.listPorts = parser.isSet(listPorts);
-    options.settingsFile = parser.value(settings);
-    if (parser.isSet(port)) {
-        const int number = kubel::serial::comPortNumber(parser.value(port).toStdString());
-        if (number == 0) failUsage(QStringLiteral("--port erwartet COM1, COM2, COM3 oder COM4."));
-        options.port = QStringLiteral("COM%1").arg(number);
-        if (options.simulate) failUsage(QStringLiteral("--port und --simulate schließen sich aus."));
-    }
-    if (parser.isSet(open)) {
-        options.openCommand = instrumentCommand(parser.value(open));
-        if (options.openCommand == 0) failUsage(QStringLiteral("--open erwartet panel, time, xy oder logger."));
-    }
-    return options;
-}
 
 void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
 {
@@ -127,7 +57,7 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
 }
 
 // The settings beside the program, or in the file --settings names.
-tovk::ProgramSettings programSettings(const Options& options)
+tovk::ProgramSettings programSettings(const tovk::StartOptions& options)
 {
     tovk::ProgramSettings settings = tovk::makeProgramSettings(QCoreApplication::applicationFilePath().toStdString());
     if (!options.settingsFile.isEmpty()) settings.settingsFile = options.settingsFile.toStdString();
@@ -135,12 +65,39 @@ tovk::ProgramSettings programSettings(const Options& options)
 }
 
 // The serial ports present and the COM mapping, for --list-ports.
-int listPorts(const Options& options)
+int listPorts(const tovk::StartOptions& options)
 {
     const tovk::ProgramSettings settings = programSettings(options);
-    const auto comPath = [&settings](int n) { return tovk::comDevicePath(settings.settingsFile, n); };
+    const auto comPath = [&settings](int n) { return tovk::comDevicePath(tovk::settingsLayers(settings), n); };
     std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
     return 0;
+}
+
+// --check-link: every step on standard output, the exit code of the step
+// that failed.
+int checkLinkOnTerminal(const tovk::StartOptions& options)
+{
+    const tovk::ProgramSettings settings = programSettings(options);
+    tovk::LinkCheckSetup setup;
+    setup.comNumber = options.checkLinkPort;
+    if (setup.comNumber == 0) {
+        const int stored = tovk::settingsLayers(settings).readInt("Tovik", "Com", -10);
+        setup.comNumber = stored >= 1 && stored <= 4 ? stored : 1;
+    }
+    setup.reportStep = [](const tovk::LinkCheckStep& step) {
+        std::printf("%s\n", tovk::formatLinkCheckStep(step).c_str());
+        std::fflush(stdout);
+    };
+    setup.ask = [](const std::string& text) {
+        std::printf("         %s\n", text.c_str());
+        std::fflush(stdout);
+    };
+    std::printf("Verbindung prüfen: COM%d\n", setup.comNumber);
+    kubel::SteadyClock clock;
+    const std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();
+    const tovk::LinkCheckResult result = tovk::checkLink(setup, clock, *port, tovk::settingsLayers(settings));
+    std::printf("%s\n", result == tovk::LinkCheckResult::Ok ? "Alles in Ordnung." : "Die Prüfung ist gescheitert.");
+    return static_cast<int>(result);
 }
 
 } // namespace
@@ -148,19 +105,29 @@ int listPorts(const Options& options)
 int main(int argc, char* argv[])
 {
     if (kubel::printVersionIfAsked(argc, argv, "tovk")) return 0;
-    if (kubel::asksForHelp(argc, argv)) {
-        // The help needs no display: a core application prints it and ends.
-        QCoreApplication helpOnly(argc, argv);
+    tovk::StartOptions options;
+    {
+        // Help, the port list and a refused command line need no display:
+        // a core application answers them, and it is gone before the
+        // graphical one starts.
+        QCoreApplication commandLine(argc, argv);
         QTranslator translator;
-        tovk::installGermanTranslations(helpOnly, translator);
-        parseOptions(helpOnly);
-    }
-    if (kubel::hasArgument(argc, argv, {"--list-ports"})) {
-        // --list-ports prints and ends: it needs no display either.
-        QCoreApplication listOnly(argc, argv);
-        return listPorts(parseOptions(listOnly));
+        tovk::installGermanTranslations(commandLine, translator);
+        const tovk::CommandLine read = tovk::readCommandLine(tovk::withoutQtOptions(commandLine.arguments()));
+        switch (read.action) {
+        case tovk::CommandLine::Action::Help: std::fputs(read.message.toLocal8Bit().constData(), stdout); return 0;
+        case tovk::CommandLine::Action::Refuse:
+            std::fprintf(stderr, "tovk: %s\n", read.message.toLocal8Bit().constData());
+            return 2;
+        case tovk::CommandLine::Action::ListPorts: return listPorts(read.options);
+        case tovk::CommandLine::Action::CheckLink: return checkLinkOnTerminal(read.options);
+        case tovk::CommandLine::Action::Start: options = read.options; break;
+        }
     }
     QApplication app(argc, argv);
+    // In place at once: a signal that comes before the program is ready
+    // waits in the watch until the event loop runs.
+    tovk::TerminationWatch termination;
     // Qt takes the C locale from the environment; the program's numbers
     // ("Warte 2.5 Sekunden", "Warte noch  2.50") always use the point.
     std::setlocale(LC_NUMERIC, "C");
@@ -169,7 +136,6 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(tovk::resources::programIcon());
     QTranslator translator;
     tovk::installGermanTranslations(app, translator);
-    const Options options = parseOptions(app);
 
     // Without a display there is no window to bring to the front: headless
     // runs (tests, benchmarks) stay independent of each other.
@@ -183,6 +149,7 @@ int main(int argc, char* argv[])
 
     tovk::ProgramSettings settings = programSettings(options);
     tovk::readOutputsOffSettings(settings);
+    if (settings.noUserFile) std::fprintf(stderr, "tovk: %s\n", std::string(tovk::kNoUserFileMessage).c_str());
 
     kubel::SteadyClock clock;
     const std::unique_ptr<kubel::serial::SerialPort> port = kubel::serial::makeSystemSerialPort();
@@ -192,7 +159,7 @@ int main(int argc, char* argv[])
     tovk::FocusRules focusRules;
     app.installEventFilter(&focusRules);
     QApplication::setStyle(new tovk::FocusFrameStyle);
-    tovk::DeviceLink link(clock, *port, messages, keys, settings.settingsFile);
+    tovk::DeviceLink link(clock, *port, messages, keys, tovk::settingsLayers(settings));
     tovk::StartLink startLink;
     startLink.choose(settings, link, options.simulate, options.port.toStdString());
 
@@ -218,6 +185,28 @@ int main(int argc, char* argv[])
     window.showMaximized();
     if (options.openCommand != 0)
         QTimer::singleShot(0, &window, [&window, &options] { window.command(options.openCommand); });
+    if (!options.programFile.isEmpty()) {
+        const std::filesystem::path file = QFile::encodeName(options.programFile).toStdString();
+        QTimer::singleShot(0, &window, [&, file] { tovk::openProgramAtStart(editor, window, messages, file); });
+    }
+    if (settings.noUserFile) {
+        QTimer::singleShot(0, &window, [&messages] {
+            messages.show(tovk::kTovikCaption, tovk::kNoUserFileMessage, tovk::MessageIcon::Information,
+                          tovk::MessageButtons::Ok);
+        });
+    }
+    if (const auto copy = tovk::takeRescueCopyNote(settings)) {
+        QTimer::singleShot(0, &window, [&, file = *copy] { tovk::offerRescueCopy(editor, window, messages, file); });
+    }
+
+    // Ended from outside (the session ends, kill, Ctrl-C in its terminal):
+    // nothing the user did is lost, and the settings are written as at a
+    // normal end.
+    QObject::connect(&termination, &tovk::TerminationWatch::terminationRequested, &app, [&] {
+        tovk::rescueUnsavedProgram(editor, settings);
+        startLink.save(settings, link);
+        QApplication::exit(0);
+    });
 
     const int result = app.exec();
     startLink.save(settings, link);

@@ -2,6 +2,7 @@
 
 #include "profile/profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -53,16 +54,16 @@ int simulatedAnalog(int channel, std::uint32_t clockMs)
 
 } // namespace
 
-std::string comDevicePath(const std::filesystem::path& settingsFile, int number)
+std::string comDevicePath(const kubel::profile::ProfileLayers& settingsFile, int number)
 {
     const auto configured = [&settingsFile](int n) {
-        return kubel::profile::readString(settingsFile, "Schnittstellen", "COM" + std::to_string(n), "");
+        return settingsFile.readString("Schnittstellen", "COM" + std::to_string(n), "");
     };
     return kubel::serial::comPortDevicePath(number, configured);
 }
 
 DeviceLink::DeviceLink(kubel::Clock& clock, kubel::serial::SerialPort& port, MessageBoxes& messages, LinkHost& host,
-                       std::filesystem::path settingsFile)
+                       kubel::profile::ProfileLayers settingsFile)
     : clock_(clock), port_(port), messages_(messages), host_(host), settingsFile_(std::move(settingsFile))
 {}
 
@@ -80,14 +81,23 @@ int DeviceLink::openDeviceLink(std::string_view portName)
     }
     const int number = kubel::serial::comPortNumber(portName);
     const std::string path = number != 0 ? comDevicePath(settingsFile_, number) : std::string();
-    if (number == 0 || !openPort(path)) {
-        reportOpenFailure(portName, path);
+    ++deviceGeneration_;
+    mayBeAnotherDevice_ = false;
+    if (number == 0 || path.empty() || !openPort(path)) {
+        reportOpenFailure(portName, number, path);
         return kOpenFailed;
     }
 
     state_.portCode = static_cast<std::int16_t>(number - 1);
     state_.simulation = false;
     fallbackFor_.clear();
+    openFailureReason_.clear();
+    if (path != devicePath_) {
+        // Answers owed by another device are no concern of this one.
+        owedAnswers_ = 0;
+        confirmNextAnswer_ = false;
+        awaitingQuietLine_ = false;
+    }
     startSession(path);
     state_.currentPortName = std::string(portName.substr(0, kPortNameMaxChars));
     notifyIfChanged();
@@ -111,23 +121,23 @@ void DeviceLink::startSession(const std::string& path)
     broken_ = false;
     timeOutsInARow_ = 0;
     devicePath_ = path;
-    const auto ports = presentPorts();
-    const kubel::serial::PortInfo* info = kubel::serial::findPortAt(ports, path);
+    const std::optional<kubel::serial::PortInfo> info = ports_.at ? ports_.at(path) : std::nullopt;
     serialNumber_ = info ? info->serialNumber : std::string();
     port_.flushOutput();
-    port_.flushInput();
+    discardWaitingInput();
     sendMayHaveLeftBytes_ = false;
     resyncDevice();
 }
 
-void DeviceLink::reportOpenFailure(std::string_view portName, const std::string& path)
+void DeviceLink::reportOpenFailure(std::string_view portName, int number, const std::string& path)
 {
     state_.portCode = kPortSimulation;
     state_.simulation = true;
     fallbackFor_ = std::string(portName.substr(0, kPortNameMaxChars));
+    openFailureReason_ = openFailureHint(number, path);
     std::string text = "RS232-Fehler an " + std::string(portName) + ".\n\n";
-    if (const std::string hint = openFailureHint(path); !hint.empty()) {
-        text += hint + "\n\n";
+    if (!openFailureReason_.empty()) {
+        text += openFailureReason_ + "\n\n";
     }
     text += "Simulation aktiviert.";
     notifyIfChanged();
@@ -135,16 +145,27 @@ void DeviceLink::reportOpenFailure(std::string_view portName, const std::string&
     host_.discardPendingKeys();
 }
 
-// Why the port did not open, when the user can do something about it: a
-// refused or busy device, or a single USB adapter that no COM name maps to.
-std::string DeviceLink::openFailureHint(const std::string& path) const
+// Why the port did not open: the device path and what is wrong with it, and
+// for a missing device the one USB adapter that no COM name maps to.
+std::string DeviceLink::openFailureHint(int number, const std::string& path) const
 {
-    if (path.empty()) {
+    if (number == 0) {
         return {};
     }
-    if (std::string why = kubel::serial::explainOpenFailure(port_.openFailure(), path); !why.empty()) {
-        return why;
+    if (path.empty()) {
+        return kubel::serial::comPortPathProblem(number);
     }
+    std::string why = kubel::serial::describeOpenFailure(port_.openFailure(), path);
+    if (port_.openFailure() == kubel::serial::OpenFailure::Missing) {
+        if (const std::string adapter = usbAdapterHint(); !adapter.empty()) {
+            why += (why.empty() ? "" : " ") + adapter;
+        }
+    }
+    return why;
+}
+
+std::string DeviceLink::usbAdapterHint() const
+{
     // "Present" as the port list says: /dev/ttyS0 … exist on most PCs
     // whether or not a serial port stands behind them.
     const auto ports = presentPorts();
@@ -180,6 +201,8 @@ int DeviceLink::closeDeviceLink()
     }
     state_.portCode = kPortCard;
     broken_ = false;
+    mayBeAnotherDevice_ = false;
+    ++deviceGeneration_;
     notifyIfChanged();
     return 0;
 }
@@ -195,19 +218,29 @@ int DeviceLink::checkDeviceLink()
         reconnect();
         return 0;
     }
-    startExchange();
-    sendDeviceByte(kCommandDigital);
-    const int reply = receiveReply();
+    const int reply = readingExchange({kCommandDigital});
     if (reply >= 0) {
         return (reply >> 4) & 15;
     }
+    // The reopen is of the device that was open all along: a run on it
+    // goes on.
     const std::string name = state_.currentPortName;
+    const std::uint64_t generation = deviceGeneration_;
+    const bool mayBeAnother = mayBeAnotherDevice_;
     closeDeviceLink();
-    return openDeviceLink(name);
+    const int result = openDeviceLink(name);
+    if (result >= 0) {
+        deviceGeneration_ = generation;
+        mayBeAnotherDevice_ = mayBeAnother;
+        notifyIfChanged();
+    }
+    return result;
 }
 
 // Time left before a limit counts as passed (strictly more than `limit`
-// milliseconds since `start`), 0 when it has passed.
+// milliseconds since `start`), 0 when it has passed. A wait of exactly this
+// long ends with the limit passed, so the loops below do not come round
+// again for the last millisecond.
 std::uint32_t DeviceLink::remainingMs(std::uint32_t start, std::uint32_t limit) const
 {
     const std::uint32_t elapsed = clock_.elapsedSince(start);
@@ -224,6 +257,97 @@ void DeviceLink::ensureProgress(std::uint32_t before)
 }
 
 int DeviceLink::sendDeviceByte(std::uint8_t byte)
+{
+    return sendCommand({byte});
+}
+
+// The receive queue is emptied before a command's first byte, not between
+// the command and its reply: a reply that came in while the process was
+// held up after the last command byte would be thrown away and read as 0.
+int DeviceLink::receiveDeviceByte()
+{
+    return receiveReply();
+}
+
+void DeviceLink::startExchange()
+{
+    if (state_.portCode >= 0 && !broken_ && (state_.settings.flushBeforeTransfer || owedAnswers_ > 0)) {
+        discardWaitingInput();
+    }
+}
+
+// Drops what has arrived. While answers are owed, each byte dropped is one
+// of them, so they are taken one by one and counted.
+void DeviceLink::discardWaitingInput()
+{
+    if (owedAnswers_ == 0) {
+        port_.flushInput();
+        return;
+    }
+    while (port_.readByte(0)) {
+        noteByteOnTheLine();
+    }
+    port_.flushInput();
+}
+
+void DeviceLink::noteByteOnTheLine()
+{
+    if (owedAnswers_ > 0) {
+        --owedAnswers_;
+    }
+    lineBusyAt_ = clock_.milliseconds();
+}
+
+// Before a reading command: true when the line holds no answer to an
+// earlier command, so that the next byte is this command's answer. False
+// when it could not be made sure within one receive time-out; nothing is
+// sent then.
+bool DeviceLink::settleLine()
+{
+    if (!awaitingQuietLine_) {
+        startExchange();
+        return true;
+    }
+    const std::uint32_t start = clock_.milliseconds();
+    const std::uint32_t limit = state_.settings.receiveTimeoutMs;
+    for (;;) {
+        const std::uint32_t quietMs = clock_.elapsedSince(lineBusyAt_);
+        if (owedAnswers_ == 0 && quietMs > limit) {
+            discardWaitingInput();
+            awaitingQuietLine_ = false;
+            return true;
+        }
+        if (owedAnswers_ > 0 && quietMs >= std::max(kGiveUpOwedAnswersMs, 2 * limit)) {
+            // They will not come: the device never took those commands.
+            owedAnswers_ = 0;
+            confirmNextAnswer_ = true;
+            awaitingQuietLine_ = false;
+            discardWaitingInput();
+            return true;
+        }
+        if (clock_.elapsedSince(start) > limit) {
+            return false;
+        }
+        std::uint32_t waitMs = remainingMs(start, limit);
+        if (owedAnswers_ == 0) {
+            waitMs = std::min(waitMs, remainingMs(lineBusyAt_, limit));
+        }
+        const std::uint32_t before = clock_.milliseconds();
+        if (port_.readByte(waitMs)) {
+            noteByteOnTheLine();
+            continue;
+        }
+        if (port_.lineBroken()) {
+            noteBrokenLine();
+            return false;
+        }
+        ensureProgress(before);
+    }
+}
+
+// Sends a whole command (the command byte and its argument) in one piece;
+// the result is that of its last byte, as if each had been sent alone.
+int DeviceLink::sendCommand(std::initializer_list<std::uint8_t> bytes)
 {
     if (state_.portCode < 0) {
         return 0;
@@ -242,9 +366,10 @@ int DeviceLink::sendDeviceByte(std::uint8_t byte)
     sendMayHaveLeftBytes_ = false;
     const std::uint32_t start = clock_.milliseconds();
     const std::uint32_t limit = state_.settings.sendTimeoutMs;
+    lineBusyAt_ = start;
     for (;;) {
         const std::uint32_t before = clock_.milliseconds();
-        if (port_.writeByte(byte, remainingMs(start, limit))) {
+        if (port_.writeBytes(bytes.begin(), bytes.size(), remainingMs(start, limit))) {
             return 0;
         }
         if (port_.lineBroken()) {
@@ -260,18 +385,59 @@ int DeviceLink::sendDeviceByte(std::uint8_t byte)
     }
 }
 
-// The receive queue is emptied before a command's first byte, not between
-// the command and its reply: a reply that came in while the process was
-// held up after the last command byte would be thrown away and read as 0.
-int DeviceLink::receiveDeviceByte()
+// One reading: the command, then its one-byte answer; -1 when no answer
+// that is surely this command's came in time.
+int DeviceLink::readingExchange(std::initializer_list<std::uint8_t> command)
 {
-    return receiveReply();
+    if (state_.portCode < 0) {
+        return 0;
+    }
+    if (broken_) {
+        return kReceiveTimeout;
+    }
+    if (!settleLine()) {
+        // To the caller this is a receive time-out like any other.
+        port_.clearError();
+        noteReply(false);
+        return kReceiveTimeout;
+    }
+    sendCommand(command);
+    const bool confirm = confirmNextAnswer_;
+    const int reply = receiveReply();
+    if (reply < 0 || !confirm) {
+        return reply;
+    }
+    if (!confirmLoneAnswer()) {
+        port_.clearError();
+        noteReply(false);
+        return kReceiveTimeout;
+    }
+    return reply;
 }
 
-void DeviceLink::startExchange()
+// After owed answers were given up on: the first answer counts only if no
+// other byte follows it within the receive time-out; a burst is a stalled
+// device answering what it was sent long ago.
+bool DeviceLink::confirmLoneAnswer()
 {
-    if (state_.portCode >= 0 && !broken_ && state_.settings.flushBeforeTransfer) {
-        port_.flushInput();
+    const std::uint32_t limit = state_.settings.receiveTimeoutMs;
+    for (;;) {
+        const std::uint32_t quietMs = clock_.elapsedSince(lineBusyAt_);
+        if (quietMs > limit) {
+            confirmNextAnswer_ = false;
+            return true;
+        }
+        const std::uint32_t before = clock_.milliseconds();
+        if (port_.readByte(remainingMs(lineBusyAt_, limit))) {
+            lineBusyAt_ = clock_.milliseconds();
+            awaitingQuietLine_ = true;
+            return false;
+        }
+        if (port_.lineBroken()) {
+            noteBrokenLine();
+            return false;
+        }
+        ensureProgress(before);
     }
 }
 
@@ -288,6 +454,7 @@ int DeviceLink::receiveReply()
     for (;;) {
         const std::uint32_t before = clock_.milliseconds();
         if (const std::optional<std::uint8_t> byte = port_.readByte(remainingMs(start, limit))) {
+            lineBusyAt_ = clock_.milliseconds();
             noteReply(true);
             return *byte;
         }
@@ -296,7 +463,12 @@ int DeviceLink::receiveReply()
             return kReceiveTimeout;
         }
         if (clock_.elapsedSince(start) > limit) {
+            // The answer may still come; it belongs to this command, and
+            // the next reading must not take it.
             port_.clearError();
+            ++owedAnswers_;
+            awaitingQuietLine_ = true;
+            lineBusyAt_ = clock_.milliseconds();
             noteReply(false);
             return kReceiveTimeout;
         }
@@ -347,7 +519,14 @@ bool DeviceLink::reconnect()
         return false;
     }
     startSession(path);
-    if (serialNumber_.empty()) {
+    if (serialNumber.empty()) {
+        // Nothing but the path says that this is the device that went away.
+        mayBeAnotherDevice_ = true;
+        ++deviceGeneration_;
+        owedAnswers_ = 0;
+        confirmNextAnswer_ = false;
+        awaitingQuietLine_ = false;
+    } else if (serialNumber_.empty()) {
         serialNumber_ = serialNumber; // a list that lags behind the device must not lose it
     }
     notifyIfChanged();
@@ -361,12 +540,8 @@ bool DeviceLink::reconnect()
 std::string DeviceLink::sameDevicePath() const
 {
     if (!serialNumber_.empty()) {
-        for (const auto& port : presentPorts()) {
-            if (port.serialNumber == serialNumber_) {
-                return port.path;
-            }
-        }
-        return {};
+        const auto port = ports_.withSerialNumber ? ports_.withSerialNumber(serialNumber_) : std::nullopt;
+        return port ? port->path : std::string();
     }
     std::error_code ec;
     return std::filesystem::exists(devicePath_, ec) ? devicePath_ : std::string();
@@ -390,7 +565,11 @@ std::string DeviceLink::statusText() const
 {
     const std::string& name = state_.currentPortName;
     switch (condition()) {
-    case LinkCondition::Connected: return "Kubel an " + name + " (" + devicePath_ + ")";
+    case LinkCondition::Connected:
+        if (mayBeAnotherDevice_) {
+            return "Kubel an " + name + " (" + devicePath_ + ") wieder verbunden, vielleicht ein anderes Gerät";
+        }
+        return "Kubel an " + name + " (" + devicePath_ + ")";
     case LinkCondition::NotAnswering: return "Kubel an " + name + " antwortet nicht";
     case LinkCondition::Broken: return "Verbindung zu " + name + " unterbrochen";
     case LinkCondition::Simulation:
@@ -436,7 +615,7 @@ void DeviceLink::resyncDevice()
     }
     waitMilliseconds(10);
     if (state_.portCode >= 0 && !broken_) {
-        port_.flushInput();
+        discardWaitingInput();
     }
 }
 
@@ -448,8 +627,7 @@ int DeviceLink::writeDigitalOutputs(int pattern)
     const int p = pattern & 15;
     io_.outputPattern = static_cast<std::uint16_t>(p);
     startExchange();
-    sendDeviceByte(kCommandOutputs);
-    return sendDeviceByte(static_cast<std::uint8_t>(p * 16 + 15));
+    return sendCommand({kCommandOutputs, static_cast<std::uint8_t>(p * 16 + 15)});
 }
 
 int DeviceLink::readDigitalInputs()
@@ -457,9 +635,7 @@ int DeviceLink::readDigitalInputs()
     if (state_.simulation) {
         return readAnalogInput(1);
     }
-    startExchange();
-    sendDeviceByte(kCommandDigital);
-    int reply = receiveReply();
+    int reply = readingExchange({kCommandDigital});
     if (reply < 0) {
         reply = 0;
     }
@@ -471,10 +647,7 @@ int DeviceLink::readAnalogInput(int channel)
     if (state_.simulation) {
         return simulatedAnalog(channel, clock_.milliseconds());
     }
-    startExchange();
-    sendDeviceByte(kCommandAnalog);
-    sendDeviceByte(static_cast<std::uint8_t>(channel));
-    const int reply = receiveReply();
+    const int reply = readingExchange({kCommandAnalog, static_cast<std::uint8_t>(channel)});
     return reply < 0 ? 0 : reply;
 }
 
@@ -483,9 +656,7 @@ int DeviceLink::readStartButton()
     if (state_.simulation) {
         return 0;
     }
-    startExchange();
-    sendDeviceByte(kCommandStartButton);
-    return receiveReply() == 0 ? 1 : 0;
+    return readingExchange({kCommandStartButton}) == 0 ? 1 : 0;
 }
 
 int DeviceLink::readBatteryVoltage()
@@ -516,6 +687,7 @@ void DeviceLink::enterSimulation()
     state_.portCode = kPortSimulation;
     state_.simulation = true;
     fallbackFor_.clear();
+    ++deviceGeneration_;
     notifyIfChanged();
 }
 
@@ -527,6 +699,7 @@ void DeviceLink::enterCardMode()
     state_.portCode = kPortCard;
     state_.simulation = false;
     fallbackFor_.clear();
+    ++deviceGeneration_;
     notifyIfChanged();
 }
 

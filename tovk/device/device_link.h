@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,7 @@ struct LinkState {
 // The device that COM1 … COM4 (number 1..4) opens: environment variable
 // KUBEL_COMn, then key "COMn" of section "Schnittstellen" in the settings
 // file, then the platform's default.
-std::string comDevicePath(const std::filesystem::path& settingsFile, int number);
+std::string comDevicePath(const kubel::profile::ProfileLayers& settingsFile, int number);
 
 // What the user sees of the link, in the status field and the instruments.
 enum class LinkCondition {
@@ -64,10 +65,21 @@ public:
 // they mean nothing) and reconnect() looks for the same device again; ten
 // time-outs in a row on a working port read as "not answering" until the
 // next answer.
+//
+// An answer that comes after its time-out must never be taken for the
+// next command's. The link counts the reading commands whose answers are
+// still owed. Until they have come and the line has then been quiet for
+// "tempfangen", a reading sends nothing: it watches the line for one
+// receive time-out and fails. When the owed answers do not come within
+// kGiveUpOwedAnswersMs of quiet, the device has dropped those commands (it
+// was off, or restarted); the next answer is then taken only if no other
+// byte follows it within "tempfangen". So a device that answers late, by
+// any delay up to that limit, or stalls and then answers all it was sent
+// at once, yields failed readings, never another command's value.
 class DeviceLink {
 public:
     DeviceLink(kubel::Clock& clock, kubel::serial::SerialPort& port, MessageBoxes& messages, LinkHost& host,
-               std::filesystem::path settingsFile);
+               kubel::profile::ProfileLayers settingsFile);
 
     int openDeviceLink(std::string_view portName); // "COM1" … "COM4"
     int closeDeviceLink();
@@ -101,6 +113,15 @@ public:
     const std::string& fallbackPortName() const { return fallbackFor_; }
     // The device path of the open (or broken) port.
     const std::string& devicePath() const { return devicePath_; }
+    // Why the last open failed, in German, naming the device path ("Das
+    // Gerät /dev/ttyS1 gibt es nicht."); empty after a successful open.
+    const std::string& openFailureReason() const { return openFailureReason_; }
+    // A number that changes whenever the device behind the link may be
+    // another one: every open, close and mode switch, and a reconnect that
+    // found a device at the old path only (a built-in port or a
+    // pseudo-terminal has no serial number to prove it is the same one).
+    // A recording or a run that began under one number ends when it changes.
+    std::uint64_t deviceGeneration() const { return deviceGeneration_; }
     // Receive time-outs since the port was opened, for link budgets.
     std::uint64_t receiveTimeOuts() const { return receiveTimeOuts_; }
 
@@ -111,19 +132,24 @@ public:
 
     // While broken: reopens the same device if it is back, at the same path
     // or, for a USB adapter, under a new name with the same serial number,
-    // with the opening sequence but without a message. Never another device.
-    // True when the link is working again.
+    // with the opening sequence but without a message. Never another
+    // adapter; a device known by its path alone may be another one, which
+    // the status says and deviceGeneration() shows. True when the link is
+    // working again.
     bool reconnect();
-    // The ports present, for finding a device again; the system's list
-    // unless a test puts another in.
+    // The ports present, for finding a device again; the system's unless a
+    // test puts another list in (which then answers every question).
     using PortLister = std::function<std::vector<kubel::serial::PortInfo>()>;
-    void setPortLister(PortLister lister) { listPorts_ = std::move(lister); }
+    void setPortLister(PortLister lister) { ports_ = kubel::serial::listedPortDirectory(std::move(lister)); }
     std::vector<kubel::serial::PortInfo> presentPorts() const
     {
-        return listPorts_ ? listPorts_() : std::vector<kubel::serial::PortInfo>{};
+        return ports_.list ? ports_.list() : std::vector<kubel::serial::PortInfo>{};
     }
 
     static constexpr int kTimeOutsForNotAnswering = 10;
+    static constexpr std::uint32_t kGiveUpOwedAnswersMs = 2000;
+    // Reading commands whose answers are still owed (see above).
+    int owedAnswers() const { return owedAnswers_; }
 
     const LinkState& state() const { return state_; }
     IoState& io() { return io_; }
@@ -131,13 +157,20 @@ public:
     kubel::Clock& clock() { return clock_; }
 
 private:
-    void reportOpenFailure(std::string_view portName, const std::string& path);
-    std::string openFailureHint(const std::string& path) const;
+    void reportOpenFailure(std::string_view portName, int number, const std::string& path);
+    std::string openFailureHint(int number, const std::string& path) const;
+    std::string usbAdapterHint() const;
     bool openPort(const std::string& path);
     std::string sameDevicePath() const;
     void startSession(const std::string& path);
     void startExchange();
+    bool settleLine();
+    void discardWaitingInput();
+    void noteByteOnTheLine();
+    int sendCommand(std::initializer_list<std::uint8_t> bytes);
+    int readingExchange(std::initializer_list<std::uint8_t> command);
     int receiveReply();
+    bool confirmLoneAnswer();
     void noteReply(bool answered);
     void noteBrokenLine();
     void notifyIfChanged();
@@ -148,18 +181,27 @@ private:
     kubel::serial::SerialPort& port_;
     MessageBoxes& messages_;
     LinkHost& host_;
-    std::filesystem::path settingsFile_;
+    kubel::profile::ProfileLayers settingsFile_;
     LinkState state_;
     IoState io_;
     bool sendMayHaveLeftBytes_ = false; // the last send timed out
 
+    // Late answers.
+    int owedAnswers_ = 0;
+    std::uint32_t lineBusyAt_ = 0;   // last command sent or byte seen, clock ms
+    bool confirmNextAnswer_ = false; // owed answers were given up on
+    bool awaitingQuietLine_ = false; // since a time-out, until the line was quiet
+
     std::string devicePath_;
     std::string serialNumber_; // of the USB adapter at devicePath_, if any
     std::string fallbackFor_;  // the port a fallback simulation stands in for
+    std::string openFailureReason_;
+    std::uint64_t deviceGeneration_ = 0;
+    bool mayBeAnotherDevice_ = false; // came back at its path, with nothing to prove it is the same
     bool broken_ = false;
     int timeOutsInARow_ = 0;
     std::uint64_t receiveTimeOuts_ = 0;
-    PortLister listPorts_ = kubel::serial::listSerialPorts;
+    kubel::serial::PortDirectory ports_ = kubel::serial::systemPortDirectory();
     std::vector<std::pair<int, ConditionObserver>> observers_;
     int nextObserverId_ = 1;
     LinkCondition notifiedCondition_ = LinkCondition::Card;

@@ -11,14 +11,14 @@ constexpr std::string_view kSection = "Tovik";
 // The keys hold unsigned 16-bit values; the profile reader gives a signed
 // int, so anything outside 0..65535 is folded into that range as the
 // 16-bit field would hold it.
-std::uint16_t readWord(const std::filesystem::path& file, std::string_view key, int fallback)
+std::uint16_t readWord(const kubel::profile::ProfileLayers& files, std::string_view key, int fallback)
 {
-    return static_cast<std::uint16_t>(kubel::profile::readInt(file, kSection, key, fallback));
+    return static_cast<std::uint16_t>(files.readInt(kSection, key, fallback));
 }
 
 } // namespace
 
-LinkSettings LinkSettings::read(const std::filesystem::path& settingsFile)
+LinkSettings LinkSettings::read(const kubel::profile::ProfileLayers& settingsFile)
 {
     LinkSettings s;
     s.receiveQueueBytes = readWord(settingsFile, "empfangspuffer", 1);

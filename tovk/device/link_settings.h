@@ -1,5 +1,7 @@
 #pragma once
 
+#include "profile/profile.h"
+
 #include <cstdint>
 #include <filesystem>
 
@@ -15,7 +17,7 @@ struct LinkSettings {
     bool flushBeforeTransfer = true;     // "Pufferleeren" nonzero
     std::uint16_t flushKeyValue = 1;     // "Pufferleeren" as read, for the Ctrl box
 
-    static LinkSettings read(const std::filesystem::path& settingsFile);
+    static LinkSettings read(const kubel::profile::ProfileLayers& settingsFile);
 };
 
 } // namespace tovk

@@ -29,32 +29,77 @@ bool folderRefusesWriting(const std::filesystem::path& folder)
     return errno == EACCES || errno == EROFS || errno == EPERM;
 }
 
-std::filesystem::path configHome()
+std::filesystem::path userFileIn(const std::filesystem::path& configHome)
+{
+    return configHome.empty() ? std::filesystem::path() : configHome / "kubel" / "TOVKUB.INI";
+}
+
+} // namespace
+
+kubel::profile::ProfileLayers settingsLayers(const ProgramSettings& settings)
+{
+    return kubel::profile::ProfileLayers({settings.settingsFile, settings.siteSettingsFile});
+}
+
+std::filesystem::path configHomeFromEnvironment()
 {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
         return xdg;
     }
     const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "") / ".config";
+    if (home == nullptr || home[0] == '\0') {
+        return {};
+    }
+    return std::filesystem::path(home) / ".config";
 }
 
-} // namespace
-
-ProgramSettings makeProgramSettings(const std::filesystem::path& programFile)
+bool isInstalledLayout(const std::filesystem::path& programFolder)
 {
     std::error_code error;
-    std::filesystem::path file = std::filesystem::absolute(programFile, error);
-    if (error) {
-        file = programFile;
+    return programFolder.filename() == "bin" &&
+           std::filesystem::is_directory(programFolder.parent_path() / "share" / "kubel", error);
+}
+
+std::filesystem::path siteSettingsFileFor(const std::filesystem::path& programFolder)
+{
+    const std::filesystem::path prefix = programFolder.parent_path();
+    const std::filesystem::path etc = prefix == "/usr" ? std::filesystem::path("/etc") : prefix / "etc";
+    return etc / "kubel" / "TOVKUB.INI";
+}
+
+ProgramSettings makeProgramSettings(const SettingsPlaces& places)
+{
+    std::error_code error;
+    std::filesystem::path file =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(places.programFile, error), error);
+    if (error || file.empty()) {
+        file = std::filesystem::absolute(places.programFile, error);
     }
     ProgramSettings settings;
     settings.programFolder = file.parent_path();
-    settings.settingsFile = folderRefusesWriting(settings.programFolder)
-                                ? userSettingsFile(settings.programFolder, configHome())
-                                : settings.programFolder / "TOVKUB.INI";
     settings.helpFile = settings.programFolder / "TOVKUB.HLP";
+    const std::filesystem::path beside = settings.programFolder / "TOVKUB.INI";
+    if (isInstalledLayout(settings.programFolder)) {
+        settings.settingsFile = userFileIn(places.configHome);
+        settings.siteSettingsFile = siteSettingsFileFor(settings.programFolder);
+    } else if (folderRefusesWriting(settings.programFolder)) {
+        settings.settingsFile = userFileIn(places.configHome);
+        settings.siteSettingsFile = beside;
+    } else {
+        settings.settingsFile = beside;
+    }
+    settings.noUserFile = settings.settingsFile.empty();
+    if (!settings.settingsFile.empty()) {
+        // The folder of the user's file; a failure shows as a file that cannot be written.
+        std::filesystem::create_directories(settings.settingsFile.parent_path(), error);
+    }
     return settings;
+}
+
+ProgramSettings makeProgramSettings(const std::filesystem::path& programFile)
+{
+    return makeProgramSettings(SettingsPlaces{programFile, configHomeFromEnvironment()});
 }
 
 std::filesystem::path executablePath(const char* argv0)
@@ -64,30 +109,15 @@ std::filesystem::path executablePath(const char* argv0)
     return ec ? std::filesystem::path(argv0) : path;
 }
 
-std::filesystem::path userSettingsFile(const std::filesystem::path& programFolder,
-                                       const std::filesystem::path& configHome)
-{
-    namespace fs = std::filesystem;
-    const fs::path folder = configHome / "kubel";
-    const fs::path file = folder / "TOVKUB.INI";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (!fs::exists(file, error)) {
-        fs::copy_file(programFolder / "TOVKUB.INI", file, error);
-    }
-    return file;
-}
-
 std::int16_t readCardAddress(const ProgramSettings& settings)
 {
-    return static_cast<std::int16_t>(
-        kubel::profile::readInt(settings.settingsFile, kSection, "Adr", kDefaultCardAddress));
+    return static_cast<std::int16_t>(settingsLayers(settings).readInt(kSection, "Adr", kDefaultCardAddress));
 }
 
 void chooseLinkAtStartup(ProgramSettings& settings, DeviceLink& link)
 {
     settings.cardAddress = readCardAddress(settings);
-    const int com = kubel::profile::readInt(settings.settingsFile, kSection, "Com", kDefaultCom);
+    const int com = settingsLayers(settings).readInt(kSection, "Com", kDefaultCom);
     if (com == 0) {
         link.enterCardMode();
     } else if (com >= 1 && com <= 4) {
@@ -116,27 +146,43 @@ void saveLinkAtExit(const ProgramSettings& settings, const DeviceLink& link)
 
 int readInitKey(const ProgramSettings& settings)
 {
-    return kubel::profile::readInt(settings.settingsFile, kSection, "init", 1);
+    return settingsLayers(settings).readInt(kSection, "init", 1);
 }
 
 void readOutputsOffSettings(ProgramSettings& settings)
 {
-    const auto& file = settings.settingsFile;
-    settings.outputsOffOnStop = kubel::profile::readInt(file, kSection, kOutputsOffOnStopKey, 0) != 0;
-    settings.outputsOffAtEnd = kubel::profile::readInt(file, kSection, kOutputsOffAtEndKey, 0) != 0;
+    const auto layers = settingsLayers(settings);
+    settings.outputsOffOnStop = layers.readInt(kSection, kOutputsOffOnStopKey, 0) != 0;
+    settings.outputsOffAtEnd = layers.readInt(kSection, kOutputsOffAtEndKey, 0) != 0;
 }
 
 void saveOutputsOffSettings(const ProgramSettings& settings)
 {
     const auto& file = settings.settingsFile;
-    const auto save = [&file](std::string_view key, bool on) {
-        if ((kubel::profile::readInt(file, kSection, key, 0) != 0) != on) {
+    const auto layers = settingsLayers(settings);
+    const auto save = [&file, &layers](std::string_view key, bool on) {
+        if ((layers.readInt(kSection, key, 0) != 0) != on) {
             // As every settings write: a file that may not be written stays as it is.
             (void)kubel::profile::writeString(file, kSection, key, on ? "1" : "0");
         }
     };
     save(kOutputsOffOnStopKey, settings.outputsOffOnStop);
     save(kOutputsOffAtEndKey, settings.outputsOffAtEnd);
+}
+
+void noteRescueCopy(const ProgramSettings& settings, const std::filesystem::path& copy)
+{
+    (void)kubel::profile::writeString(settings.settingsFile, kSection, kRescueCopyKey, copy.string());
+}
+
+std::optional<std::filesystem::path> takeRescueCopyNote(const ProgramSettings& settings)
+{
+    const std::string copy = kubel::profile::readString(settings.settingsFile, kSection, kRescueCopyKey, "", 4096);
+    if (copy.empty()) return std::nullopt;
+    (void)kubel::profile::writeString(settings.settingsFile, kSection, kRescueCopyKey, "");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(copy, ec)) return std::nullopt;
+    return std::filesystem::path(copy);
 }
 
 std::int16_t parseCardAddress(std::string_view text, std::int16_t current)

@@ -2,10 +2,8 @@
 
 #include "codepage/codepage.h"
 #include "file/file.h"
-#include "profile/profile.h"
 #include "tovk/device/message_box.h"
 #include "tovk/files/head_value.h"
-#include "tovk/program/keyword_match.h"
 #include "tovk/program/text_lines.h"
 
 #include <algorithm>
@@ -39,42 +37,7 @@ void appendKey(std::string& text, std::string_view key, std::string_view value)
 
 } // namespace
 
-bool looksLikeUtf8(std::string_view bytes)
-{
-    bool beyondAscii = false;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = lead < 0x80                    ? 1
-                             : lead >= 0xC2 && lead <= 0xDF ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-        if (length == 0 || i + length > bytes.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-        beyondAscii = beyondAscii || length > 1;
-        i += length;
-    }
-    return beyondAscii;
-}
-
 namespace {
-
-// A file saved as UTF-8 by another editor is read as the Windows-1252 text
-// it stands for, so that "Ausgänge" is still "Ausgänge".
-std::string asWindows1252(std::string_view bytes)
-{
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        return kubel::codepage::utf8ToWindows1252(bytes.substr(kByteOrderMark.size()));
-    if (looksLikeUtf8(bytes)) return kubel::codepage::utf8ToWindows1252(bytes);
-    return std::string(bytes);
-}
-
-bool isSectionHeader(std::string_view line)
-{
-    return behindIndentation(line).starts_with('[');
-}
 
 // "Delay" holds the 16-bit command time as a signed number.
 std::uint16_t commandTimeOf(int written)
@@ -82,11 +45,6 @@ std::uint16_t commandTimeOf(int written)
     if (written >= -32768 && written < 0) return static_cast<std::uint16_t>(written + 65536);
     if (written < 0) return 0;
     return static_cast<std::uint16_t>(std::min(written, 65535));
-}
-
-std::string headString(const kubel::profile::ProfileText& head, std::string_view key)
-{
-    return head.readString(kProgramSection, key, "", std::numeric_limits<std::size_t>::max());
 }
 
 std::string cutTo(std::string value, std::size_t maxLength)
@@ -126,24 +84,25 @@ std::string programFileText(const ProgramDocument& document, const std::filesyst
     return text;
 }
 
-ProgramFileContent parseProgramFile(std::string_view fileBytes)
+ProgramFileContent parseProgramFile(std::string_view bytes)
 {
-    const std::string bytes = asWindows1252(fileBytes);
+    // Windows-1252 text, taken byte for byte: bytes that would also read as
+    // UTF-8 ("\xC3\xA4", Windows-1252 "Ã¤") are what the user wrote.
     const auto lines = linesOfText(bytes);
-    const bool hasHead = !lines.empty() && isSectionHeader(lines.front());
-    const std::size_t headCount = hasHead ? std::min<std::size_t>(kHeadLines, lines.size()) : 0;
-
-    std::string headBytes;
-    for (std::size_t i = 0; i < headCount; ++i) appendLine(headBytes, lines[i]);
-    const kubel::profile::ProfileText head(std::move(headBytes));
+    const std::size_t headCount = std::min<std::size_t>(kHeadLines, lines.size());
+    const std::vector<std::string_view> head(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(headCount));
+    const auto headString = [&head](std::string_view key) {
+        return findHeadValue(head, kProgramSection, key).value_or("");
+    };
+    const auto delay = findHeadValue(head, kProgramSection, "Delay");
 
     ProgramFileContent content;
     content.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(headCount), lines.end());
-    content.info.name = cutTo(headString(head, "Name"), kMaxInfoFieldLength);
-    content.info.date = cutTo(headString(head, "Datum"), kMaxInfoFieldLength);
-    content.info.type = cutTo(headString(head, "Klasse"), kMaxInfoFieldLength);
-    content.info.description = cutTo(descriptionFromHead(headString(head, "Info")), kMaxDescriptionLength);
-    content.info.commandTime = commandTimeOf(head.readInt(kProgramSection, "Delay", kDefaultCommandTime));
+    content.info.name = cutTo(headString("Name"), kMaxInfoFieldLength);
+    content.info.date = cutTo(headString("Datum"), kMaxInfoFieldLength);
+    content.info.type = cutTo(headString("Klasse"), kMaxInfoFieldLength);
+    content.info.description = cutTo(descriptionFromHead(headString("Info")), kMaxDescriptionLength);
+    content.info.commandTime = commandTimeOf(delay ? headNumber(*delay) : kDefaultCommandTime);
     return content;
 }
 

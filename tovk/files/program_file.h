@@ -26,20 +26,17 @@ class MessageBoxes;
 //   ...                  the program lines byte for byte
 //   ENDE.
 //
-// The head is always these ten lines. Every value is written and read byte
-// for byte, backslashes included (no escape sequences), except that a line
-// break, which would split the head, is written as the pilcrow ¶
-// (Windows-1252 byte 0xB6); the description (Info) reads each pilcrow back
-// as a line break (CR LF). On reading, blanks at the ends of a
-// value and one pair of enclosing double quotes are dropped, as in every
-// settings file: "Datum= 5.1.2026" reads "5.1.2026"; so a value that is
-// itself in quotes is written inside one more pair. See head_value.h.
-// The reader looks the head values up by key in section "Tovik" of the
-// first ten lines and takes every later line as a program line. A file
-// whose first line is no section header has no head: all its lines are
-// program lines and the info takes its defaults. A file that another
-// editor saved as UTF-8 (with a byte order mark, or well-formed UTF-8 with
-// characters beyond ASCII) is converted to Windows-1252 first.
+// The head is always these ten lines, and the reader always skips ten
+// lines, whatever they hold; it looks the head values up by key in
+// section "Tovik" among them (a file whose first line is no section
+// header therefore opens with the info's defaults) and takes every later
+// line as a program line. Every value is written and read byte for byte,
+// blanks at its ends and backslashes included (no escape sequences), so
+// "Datum= 5.1.2026" opens as " 5.1.2026"; only a line break, which would
+// split the head, is written as the pilcrow ¶ (Windows-1252 byte 0xB6),
+// which the description (Info) reads back as a line break (CR LF). See
+// head_value.h. The bytes are never converted: a .TVK file is
+// Windows-1252, also where its bytes happen to form UTF-8.
 
 inline constexpr std::string_view kProgramSection = "Tovik";
 inline constexpr int kHeadLines = 10;
@@ -51,11 +48,6 @@ struct ProgramFileContent {
     ProgramLines lines;
     ProgramInfo info;
 };
-
-// True when the bytes are well-formed UTF-8 and hold at least one character
-// beyond ASCII. Windows-1252 text practically never is: its umlauts ä, ö, ü
-// are no UTF-8 lead bytes in front of a letter.
-bool looksLikeUtf8(std::string_view bytes);
 
 // Reads file bytes; never fails: any bytes give some lines.
 ProgramFileContent parseProgramFile(std::string_view bytes);

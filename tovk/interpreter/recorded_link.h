@@ -30,8 +30,10 @@ public:
     int readDigitalInputs() { return last_.digitalInputs = link_.readDigitalInputs(); }
     int readStartButton() { return last_.startButton = link_.readStartButton(); }
     int writeDigitalOutputs(int pattern) { return link_.writeDigitalOutputs(pattern); }
-    // False while the port is gone: the readings are no measurements then.
-    bool valuesCome() const { return link_.valuesCome(); }
+    // False while the port is gone, and once the device came back at its
+    // path alone during the run (it may be another one): the readings are
+    // no measurements of this run then.
+    bool valuesCome() const { return link_.valuesCome() && link_.deviceGeneration() == device_; }
 
     IoState& io() { return link_.io(); }
     const IoState& io() const { return link_.io(); }
@@ -39,12 +41,18 @@ public:
     const kubel::Clock& clock() const { return clock_; }
 
     const LastReadings& last() const { return last_; }
-    void forgetReadings() { last_ = LastReadings{}; }
+    // At the start of a run.
+    void forgetReadings()
+    {
+        last_ = LastReadings{};
+        device_ = link_.deviceGeneration();
+    }
 
 private:
     DeviceLink& link_;
     kubel::Clock& clock_;
     LastReadings last_;
+    std::uint64_t device_ = link_.deviceGeneration();
 };
 
 } // namespace tovk

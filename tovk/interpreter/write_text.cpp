@@ -95,6 +95,7 @@ WriteScan scanWriteText(std::string_view text)
             continue;
         }
         if (takeKeywords(text, at, scan.tokens)) continue;
+        scan.end = at;
         if (!isQuote(text[at])) return scan; // a character that ends the scan
         // The character behind the opening quote always belongs to the piece.
         const std::size_t start = at + 1;
@@ -106,6 +107,7 @@ WriteScan scanWriteText(std::string_view text)
         at = close + 1;
     }
     scan.complete = true;
+    scan.end = text.size();
     return scan;
 }
 

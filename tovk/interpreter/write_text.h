@@ -39,6 +39,9 @@ struct WriteScan {
     // The scan reached the end of the text: no character ended it and no
     // quoted piece was left open.
     bool complete = false;
+    // Where the scan stopped: the character that ended it, the quote of the
+    // piece left open, or the end of the text.
+    std::size_t end = 0;
 };
 
 // The scan, without looking at any value.

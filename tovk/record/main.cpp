@@ -129,8 +129,8 @@ int openLink(const tovk::RecordOptions& options, tovk::ProgramSettings& settings
     if (link.simulationIsFallback()) {
         // The link's fallback to simulation would record made-up values.
         const std::string& port = link.fallbackPortName();
-        std::fprintf(stderr, "tovk-record: %s lässt sich nicht öffnen (%s); ohne Kubel wird nichts aufgezeichnet.\n",
-                     port.c_str(), tovk::comDevicePath(settings.settingsFile, port[3] - '0').c_str());
+        std::fprintf(stderr, "tovk-record: %s lässt sich nicht öffnen: %s Ohne Kubel wird nichts aufgezeichnet.\n",
+                     port.c_str(), link.openFailureReason().c_str());
         return kExitDeviceLost;
     }
     if (link.state().portCode < 0 && !link.state().simulation) {
@@ -189,7 +189,7 @@ int main(int argc, char** argv)
     kubel::SteadyClock clock;
     HeldBackMessages messages;
     tovk::ConsoleLinkHost linkHost;
-    tovk::DeviceLink link(clock, port, messages, linkHost, settings.settingsFile);
+    tovk::DeviceLink link(clock, port, messages, linkHost, tovk::settingsLayers(settings));
     if (const int refused = openLink(options, settings, link); refused != kExitDone) return refused;
     const bool onPort = link.state().portCode >= 0;
 

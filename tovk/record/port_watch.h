@@ -28,6 +28,10 @@ public:
     void flushInput() override { port_.flushInput(); }
     void flushOutput() override { port_.flushOutput(); }
     bool writeByte(std::uint8_t byte, std::uint32_t timeoutMs) override { return port_.writeByte(byte, timeoutMs); }
+    bool writeBytes(const std::uint8_t* bytes, std::size_t count, std::uint32_t timeoutMs) override
+    {
+        return port_.writeBytes(bytes, count, timeoutMs);
+    }
     std::optional<std::uint8_t> readByte(std::uint32_t timeoutMs) override { return port_.readByte(timeoutMs); }
     bool byteAvailable() override { return port_.byteAvailable(); }
     void clearError() override

@@ -67,6 +67,7 @@ RecordReport RecordRun::run(const RecordPlan& plan)
 {
     RecordReport report;
     const std::uint32_t start = clock_.milliseconds();
+    const std::uint64_t device = link_.deviceGeneration();
     double dueMs = 0;
     std::uint32_t nextProgressMs = kProgressEveryMs;
     RecordProgress progress;
@@ -96,6 +97,12 @@ RecordReport RecordRun::run(const RecordPlan& plan)
                 link_.checkDeviceLink();
                 if (deviceLost(link_)) {
                     report.portError = watch_ ? watch_->lastError() : std::string();
+                    return finish(RecordReport::End::DeviceLost);
+                }
+                // Back at its path, but maybe another Kubel: its values
+                // must not continue this recording.
+                if (link_.deviceGeneration() != device) {
+                    report.portError = "danach wieder verbunden, vielleicht mit einem anderen Gerät";
                     return finish(RecordReport::End::DeviceLost);
                 }
             }

@@ -72,7 +72,7 @@ bool needsSerialPort(const tovk::RunOptions& options, const tovk::ProgramSetting
 {
     if (options.link == tovk::RunOptions::Link::Port) return true;
     if (options.link != tovk::RunOptions::Link::FromSettings) return false;
-    const int com = kubel::profile::readInt(settings.settingsFile, "Tovik", "Com", -10);
+    const int com = tovk::settingsLayers(settings).readInt("Tovik", "Com", -10);
     return com >= 1 && com <= 4;
 }
 
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     tovk::interrupt::install();
     auto settings = settingsFor(options, argv[0]);
     if (options.listPorts) {
-        const auto comPath = [&settings](int n) { return tovk::comDevicePath(settings.settingsFile, n); };
+        const auto comPath = [&settings](int n) { return tovk::comDevicePath(tovk::settingsLayers(settings), n); };
         std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
         return kExitFinished;
     }
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     kubel::SteadyClock clock;
     tovk::ConsoleMessages messages(stderr);
     tovk::ConsoleLinkHost linkHost;
-    tovk::DeviceLink link(clock, *port, messages, linkHost, settings.settingsFile);
+    tovk::DeviceLink link(clock, *port, messages, linkHost, tovk::settingsLayers(settings));
     chooseLink(options, settings, link);
 
     tovk::StdinKeys keys;

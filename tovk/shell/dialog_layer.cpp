@@ -5,10 +5,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -73,10 +77,16 @@ QMargins frameMargins(const QWidget& window)
 }
 
 // Keeps a window inside its screen's available area, below `top()`: at
-// each show, and once more when the window manager's frame is known.
+// each show, and again at every move while the window is being placed.
+// The window manager may carry out a move asked for before it framed the
+// window after it has framed it, and so put the title bar above the screen;
+// the move it then reports is put right.
 class ScreenFit final : public QObject {
 public:
     static constexpr const char* kName = "screenFit";
+    // How long after a show moves count as placing the window, not as the
+    // user dragging it.
+    static constexpr int kPlacingMs = 2000;
 
     ScreenFit(QWidget& window, std::function<int()> top) : QObject(&window), window_(window), top_(std::move(top))
     {
@@ -88,15 +98,14 @@ public:
     {
         if (watched != &window_) return false;
         if (event->type() == QEvent::Show) {
-            framed_ = window_.frameGeometry() != window_.geometry();
+            shown_.start();
             fit();
             // A dialog places itself over its parent after this event has
             // passed the filter; check the place again after that.
             QMetaObject::invokeMethod(
                 this, [this] { fit(); }, Qt::QueuedConnection);
-        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !framed_ &&
-                   window_.frameGeometry() != window_.geometry()) {
-            framed_ = true;
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && shown_.isValid() &&
+                   shown_.elapsed() < kPlacingMs) {
             fit();
         }
         return false;
@@ -110,7 +119,7 @@ private:
 
     QWidget& window_;
     std::function<int()> top_;
-    bool framed_ = false;
+    QElapsedTimer shown_;
 };
 
 // Some window managers offer "minimise" for a modal dialog whatever it asks
@@ -153,6 +162,28 @@ void offerWorkingTitleButtons(QDialog& dialog)
     dialog.setWindowFlags(flags);
 }
 
+// Window managers cut a title that is wider than the window ("Wenn ...
+// Dan…t EndeWenn"): the dialog is made wide enough for its title in a bold
+// title font, beside the icon and the title buttons.
+void makeRoomForTitle(QDialog& dialog)
+{
+    QFont font = dialog.font();
+    font.setBold(true);
+    const int buttons = 4 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int wanted = QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + buttons;
+    if (dialog.width() >= wanted && dialog.minimumWidth() >= wanted) return;
+    // A strut holds in a layout of fixed size too, which a minimum width
+    // would not.
+    if (auto* column = qobject_cast<QBoxLayout*>(dialog.layout());
+        column && (column->direction() == QBoxLayout::TopToBottom || column->direction() == QBoxLayout::BottomToTop)) {
+        column->addStrut(wanted);
+        column->activate();
+    } else {
+        dialog.setMinimumWidth(std::max(dialog.minimumWidth(), wanted));
+    }
+    if (dialog.width() < wanted) dialog.resize(wanted, dialog.height());
+}
+
 } // namespace
 
 void fitWindowIntoScreen(QWidget& window, int top)
@@ -181,20 +212,63 @@ void keepInsideScreen(QWidget& window, std::function<int()> top)
     new ScreenFit(window, std::move(top));
 }
 
+namespace {
+
+// A dialog asked for over a window that another modal dialog covers (a
+// condition dialog over the editor while the condition chooser is open, an
+// export over the main window while a recorder is open) belongs over that
+// dialog: it is the window the user works in, and the one the keys must go
+// back to.
+QWidget* windowToOpenOver(QDialog& dialog, QWidget* parent)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!parent || !modal || modal == &dialog || modal == parent->window()) return parent;
+    return modal;
+}
+
+bool takesFocus(const QWidget* widget)
+{
+    return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+}
+
+// The widget of `window` that gets the keys back: the one that had them
+// when the dialog opened, else the one the window last gave them to, else
+// the first in its tab order. The window itself only when it takes keys
+// itself and none of its widgets does.
+QWidget* focusToRestore(QWidget* window, QWidget* before)
+{
+    if (takesFocus(before) && before->window() == window) return before;
+    QWidget* last = window->focusWidget();
+    if (last && last != window && takesFocus(last)) return last;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (window->isAncestorOf(w) && takesFocus(w) && (w->focusPolicy() & Qt::TabFocus)) return w;
+    return window;
+}
+
+} // namespace
+
 int runModalDialog(QDialog& dialog, QWidget* parent)
 {
+    parent = windowToOpenOver(dialog, parent);
     if (parent && dialog.parentWidget() != parent) dialog.setParent(parent, dialog.windowFlags() | Qt::Dialog);
     offerWorkingTitleButtons(dialog);
+    makeRoomForTitle(dialog);
     new ModalStaysShown(dialog);
     if (!dialog.findChild<QObject*>(QLatin1String(ScreenFit::kName), Qt::FindDirectChildrenOnly))
         keepInsideScreen(dialog);
     // Modal to the windows under it only, so that the help window opened
     // from the dialog can still be read, scrolled and followed.
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     const int result = dialog.exec();
+    // The keys go back to a widget of the window that becomes active, not
+    // to the window: there they would reach nothing until a click or Tab.
+    // Set while the window is not active yet, the focus is the one it gets
+    // when the window manager activates it.
     if (parent) {
-        parent->activateWindow();
-        parent->setFocus(Qt::OtherFocusReason);
+        QWidget* window = parent->window();
+        window->activateWindow();
+        focusToRestore(window, focusBefore)->setFocus(Qt::OtherFocusReason);
     }
     return result;
 }

@@ -65,8 +65,10 @@ private:
 };
 
 // Runs every modal dialog of the program: shows `dialog` modally over
-// `parent`, then gives the keyboard focus back to `parent`. Returns the value
-// the dialog ended with (QDialog::result()).
+// `parent` (over the modal dialog that covers `parent`, if one does), then
+// activates that window again and gives the keyboard focus back to the
+// widget in it that had it, or to its first control. Returns the value the
+// dialog ended with (QDialog::result()).
 // The dialog offers no maximise box when its size is fixed and no minimise
 // box, and opens inside the screen's available area.
 int runModalDialog(QDialog& dialog, QWidget* parent);

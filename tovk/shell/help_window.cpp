@@ -1,6 +1,7 @@
 #include "tovk/shell/help_window.h"
 
 #include "tovk/resources/pictures.h"
+#include "tovk/shell/dialog_layer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +59,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent), browser_(new QTex
     connect(close, &QAction::triggered, this, &QWidget::close);
     addAction(close);
     resize(600, 660);
+    // On a small classroom screen the window is shrunk into it, frame and
+    // title bar included.
+    keepInsideScreen(*this);
 }
 
 void HelpWindow::sourceShown(const QUrl& url)

@@ -10,7 +10,8 @@ namespace tovk {
 inline constexpr int kHelpOnHelp = -1;
 
 // Opens the program's help window at `topic` (0, 100, 310, 320, 330, 340,
-// 410, 500, 524 or kHelpOnHelp) and brings it to the front. There is one
+// 350 export, 410, 500, 510 single steps and pause, 512 breakpoints, 520
+// undo, 524 or kHelpOnHelp) and brings it to the front. There is one
 // help window; an unknown topic shows the index (topic 0).
 void showHelpTopic(int topic);
 

@@ -46,17 +46,26 @@ public:
 // OVERTREE: ends with 1 on OK, Cancel and close.
 class AboutDialog final : public CommandDialog {
 public:
-    AboutDialog(const std::filesystem::path& settingsFile, QWidget* parent) : CommandDialog(parent)
+    AboutDialog(const ProgramSettings& files, QWidget* parent) : CommandDialog(parent)
     {
         resources::buildOverTree(*this);
-        // Which settings file is in use: beside the program, or the user's
-        // own when the program's folder may not be written.
-        auto* settings =
-            new QLabel(QStringLiteral("Einstellungen: ") + QString::fromStdString(settingsFile.string()), this);
+        // Which settings files are in use: the own one (beside the program,
+        // or the user's), and the site's one that it overrides.
+        const QString own = files.settingsFile.empty()
+                                ? QStringLiteral("keine (weder HOME noch XDG_CONFIG_HOME ist gesetzt)")
+                                : QString::fromStdString(files.settingsFile.string());
+        auto* settings = new QLabel(QStringLiteral("Einstellungen: ") + own, this);
         settings->setObjectName(QStringLiteral("settingsFile"));
-        settings->setAlignment(Qt::AlignCenter);
-        settings->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertWidget(column->count() - 2, settings);
+        auto* site = new QLabel(QStringLiteral("Einstellungen für alle (nur gelesen): ") +
+                                    QString::fromStdString(files.siteSettingsFile.string()),
+                                this);
+        site->setObjectName(QStringLiteral("siteSettingsFile"));
+        site->setVisible(!files.siteSettingsFile.empty());
+        for (QLabel* label : {settings, site}) {
+            label->setAlignment(Qt::AlignCenter);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertWidget(column->count() - 2, label);
+        }
         auto* ok = control<QPushButton>(kIdOk);
         bindCommand(ok, kIdOk);
         ok->setDefault(true);
@@ -218,7 +227,7 @@ void MainWindow::runSettings()
 
 void MainWindow::runAbout()
 {
-    AboutDialog dialog(settings_.settingsFile, this);
+    AboutDialog dialog(settings_, this);
     runModalDialog(dialog, this);
 }
 

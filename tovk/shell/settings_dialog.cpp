@@ -2,6 +2,7 @@
 
 #include "tovk/device/device_link.h"
 #include "tovk/resources/dialog_templates.h"
+#include "tovk/shell/link_check_dialog.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -22,7 +23,7 @@ std::array<QString, 4> comDevices(const ProgramSettings& settings)
 {
     std::array<QString, 4> devices;
     for (int n = 1; n <= 4; ++n)
-        devices[std::size_t(n - 1)] = QString::fromStdString(comDevicePath(settings.settingsFile, n));
+        devices[std::size_t(n - 1)] = QString::fromStdString(comDevicePath(settingsLayers(settings), n));
     return devices;
 }
 
@@ -45,7 +46,7 @@ constexpr int kCheckOutputsOffAtEnd = 109;
 
 SettingsDialog::SettingsDialog(ProgramSettings& settings, DeviceLink& link, std::function<void(int topic)> showHelp,
                                QWidget* parent)
-    : CommandDialog(parent), model_(settings, link), settings_(settings), showHelp_(std::move(showHelp))
+    : CommandDialog(parent), model_(settings, link), settings_(settings), link_(link), showHelp_(std::move(showHelp))
 {
     resources::buildComTree(*this, comDevices(settings));
     addPortAssignment(link);
@@ -121,10 +122,22 @@ void SettingsDialog::addPortAssignment(const DeviceLink& link)
         assign->setEnabled(false);
     }
     connect(assign, &QPushButton::clicked, this, &SettingsDialog::assignChosenPort);
+    // The way to the Kubel at the COM name beside it, step by step.
+    auto* check = new QPushButton(QStringLiteral("Verbindung &prüfen"), group);
+    check->setObjectName(QStringLiteral("checkLink"));
+    check->setAutoDefault(false);
+    connect(check, &QPushButton::clicked, this, [this] {
+        LinkCheckDialog dialog(settings_, link_, assignCom_->currentData().toInt(), this);
+        dialog.open();
+        dialog.runCheck();
+        dialog.exec();
+        markPortRadio(model_.markedPortRadio());
+    });
     row->addWidget(portList_, 1);
     row->addWidget(new QLabel(QStringLiteral("als"), group));
     row->addWidget(assignCom_);
     row->addWidget(assign);
+    row->addWidget(check);
     // Above the spacing and the OK/Abbrechen row at the bottom.
     if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
         column->insertWidget(std::max(0, column->count() - 2), group);

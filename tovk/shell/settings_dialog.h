@@ -13,7 +13,8 @@ namespace tovk {
 // radios take effect at once; OK takes over the card address and the five
 // flags (and the two outputs-off settings); Cancel drops them. Below the
 // ports, the serial ports present can be assigned to a COM name
-// ("portList", "assignCom", "assignPort"), at once.
+// ("portList", "assignCom", "assignPort"), at once, and the connection at
+// that COM name checked ("checkLink", see link_check_dialog.h).
 class SettingsDialog : public CommandDialog {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ private:
 
     SettingsDialogModel model_;
     ProgramSettings& settings_;
+    DeviceLink& link_;
     std::function<void(int)> showHelp_;
     QComboBox* portList_ = nullptr;
     QComboBox* assignCom_ = nullptr;

@@ -17,9 +17,21 @@ TEST(ComPortPath, EnvironmentThenConfiguredThenDefault)
     EXPECT_EQ(comPortDevicePath(2, configured), "/dev/ttyUSB0");
     ::setenv("KUBEL_COM2", "/tmp/kubel-sim", 1);
     EXPECT_EQ(comPortDevicePath(2, configured), "/tmp/kubel-sim");
-    ::setenv("KUBEL_COM2", "", 1); // empty counts as unset
-    EXPECT_EQ(comPortDevicePath(2, configured), "/dev/ttyUSB0");
+    EXPECT_EQ(kubel::serial::comPortPathProblem(2), "");
     ::unsetenv("KUBEL_COM2");
+    EXPECT_EQ(kubel::serial::comPortPathProblem(2), "");
+}
+
+// An empty variable is a mistake: falling back to /dev/ttyS0 would talk to
+// whatever sits there, on many machines a console.
+TEST(ComPortPath, AnEmptyVariableGivesNoPathAndSaysWhy)
+{
+    ::setenv("KUBEL_COM1", "", 1);
+    EXPECT_EQ(comPortDevicePath(1, [](int) { return std::string("/dev/ttyUSB0"); }), "");
+    EXPECT_EQ(kubel::serial::comPortPathProblem(1),
+              "Die Umgebungsvariable KUBEL_COM1 ist leer; sie muss das Gerät nennen (etwa KUBEL_COM1=/dev/ttyUSB0) "
+              "oder darf nicht gesetzt sein.");
+    ::unsetenv("KUBEL_COM1");
 }
 
 TEST(ComPortPath, PlatformDefaults)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 using kubel::serial::LineSettings;
 using kubel::serial::makeSystemSerialPort;
@@ -111,15 +112,21 @@ TEST_F(PtyPort, APortHeldByAnotherProgramIsBusy)
     EXPECT_NE(kubel::serial::explainOpenFailure(second->openFailure(), path_).find("belegt"), std::string::npos);
 }
 
-TEST(SystemPort, ARefusedPortIsExplainedWithTheDevicesGroup)
+// The lock is on the device, not on its name: a symbolic link to the same
+// terminal is refused as the same path is, and the lock goes with close().
+TEST_F(PtyPort, TheSameDeviceUnderAnotherNameIsBusyToo)
 {
-    // /dev/null belongs to some group on every system; the text names it.
-    const std::string group = kubel::serial::deviceGroupName("/dev/null");
-    ASSERT_FALSE(group.empty());
-    EXPECT_EQ(kubel::serial::explainOpenFailure(kubel::serial::OpenFailure::PermissionDenied, "/dev/null"),
-              "Keine Berechtigung für /dev/null. Abhilfe: den Benutzer in die Gruppe " + group +
-                  " aufnehmen (sudo usermod -aG " + group + " BENUTZER) und sich neu anmelden.");
-    EXPECT_EQ(kubel::serial::explainOpenFailure(kubel::serial::OpenFailure::Missing, "/dev/x"), "");
+    const std::filesystem::path alias =
+        std::filesystem::temp_directory_path() / ("kubel-alias-" + std::to_string(::getpid()));
+    std::filesystem::remove(alias);
+    std::filesystem::create_symlink(path_, alias);
+    auto second = makeSystemSerialPort();
+    EXPECT_FALSE(second->open(alias.string(), LineSettings{}));
+    EXPECT_EQ(second->openFailure(), kubel::serial::OpenFailure::Busy);
+    port_->close();
+    EXPECT_TRUE(second->open(alias.string(), LineSettings{})) << second->errorText();
+    second->close();
+    std::filesystem::remove(alias);
 }
 
 TEST(SystemPort, OpeningAMissingPathFails)
@@ -129,6 +136,8 @@ TEST(SystemPort, OpeningAMissingPathFails)
     EXPECT_FALSE(port->isOpen());
     EXPECT_FALSE(port->errorText().empty());
     EXPECT_EQ(port->openFailure(), kubel::serial::OpenFailure::Missing);
+    EXPECT_EQ(kubel::serial::describeOpenFailure(port->openFailure(), "/dev/kubel-does-not-exist"),
+              "Das Gerät /dev/kubel-does-not-exist gibt es nicht.");
     EXPECT_FALSE(port->writeByte(1, 10));
     EXPECT_EQ(port->readByte(10), std::nullopt);
     port->flushInput();

@@ -85,7 +85,7 @@ TEST(KubelMachine, OutputChangesAreReported)
     EXPECT_EQ(events[0].outputs, 5);
     EXPECT_EQ(events[1].outputs, 15);
     EXPECT_EQ(m.outputs(), 15);
-    EXPECT_EQ(formatOutputs(5), "outputs 0101 5");
+    EXPECT_EQ(formatOutputs(5), "Ausgänge 0101 5");
 }
 
 TEST(KubelMachine, DownloadRequestsEveryCellAndOneMoreBeforeTheClose)
@@ -100,7 +100,7 @@ TEST(KubelMachine, DownloadRequestsEveryCellAndOneMoreBeforeTheClose)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, DeviceEvent::Kind::DownloadClosed);
     EXPECT_EQ(events[0].image, (std::vector<std::uint8_t>{0x02, 0x03, 0xAB}));
-    EXPECT_EQ(formatImage(events[0]), "download 3 bytes\n0000: 02 03 AB\n");
+    EXPECT_EQ(formatImage(events[0]), "Download 3 Bytes\n0000: 02 03 AB\n");
 }
 
 TEST(KubelMachine, DownloadEdgeCases)
@@ -126,7 +126,7 @@ TEST(KubelMachine, DownloadEdgeCases)
     std::vector<std::uint8_t> image(17);
     image[16] = 0xFE;
     EXPECT_EQ(formatImage({DeviceEvent::Kind::DownloadClosed, 0, image}),
-              "download 17 bytes\n0000: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n0010: FE\n");
+              "Download 17 Bytes\n0000: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n0010: FE\n");
 }
 
 TEST(KubelMachine, SilentNeverAnswers)
@@ -157,13 +157,13 @@ TEST(ConsoleCommands, ChangeInputsAndAcknowledge)
         const char* line;
         const char* reply;
     } cases[] = {
-        {"a 120", "a 120"},
-        {"D 0x10", "d 16"},
-        {"inputs 0b0101", "inputs 0101 5"},
-        {"start 1", "start pressed"},
-        {"sine on", "sine on"},
-        {"b 9", "b 9 (gilt erst nach \"sine off\"; bis dahin laufen die Kurven)"},
-        {"sine off", "sine off"},
+        {"a 120", "A 120"},
+        {"D 0x10", "D 16"},
+        {"inputs 0b0101", "Eingänge 0101 5"},
+        {"start 1", "StartTaster gedrückt"},
+        {"sine on", "Kurven ein"},
+        {"b 9", "B 9 (gilt erst nach \"sine off\"; bis dahin laufen die Kurven)"},
+        {"sine off", "Kurven aus"},
         {"a 256", "Fehler: Wert 0 bis 255 erwartet: \"a 256\""},
         {"inputs 16", "Fehler: Wert 0 bis 15 erwartet: \"inputs 16\""},
     };
@@ -173,7 +173,7 @@ TEST(ConsoleCommands, ChangeInputsAndAcknowledge)
     EXPECT_EQ(m.inputs().digital, 5);
     EXPECT_TRUE(m.inputs().startPressed);
     EXPECT_EQ(runConsoleCommand("status", m, 0).text,
-              "status a=120 b=9 c=0 d=16 inputs=0101 start=pressed sine=off outputs=----");
+              "Zustand: A=120 B=9 C=0 D=16 Eingänge=0101 StartTaster=gedrückt Kurven=aus Ausgänge=----");
     EXPECT_TRUE(runConsoleCommand("quit", m, 0).quit);
     EXPECT_EQ(runConsoleCommand("hallo", m, 0).text.rfind("Fehler: unbekannter Befehl", 0), 0u);
 }

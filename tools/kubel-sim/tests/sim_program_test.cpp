@@ -7,10 +7,12 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -86,9 +88,9 @@ TEST(SimProgram, AnswersBothProtocolsOverThePty)
         line.send({7, 1});
         EXPECT_EQ(line.receive(), 100);
         line.send({11, 0x5F});
-        EXPECT_EQ(sim.readLine(), "outputs 0101 5");
+        EXPECT_EQ(sim.readLine(), "Ausgänge 0101 5");
         ASSERT_TRUE(sim.send("b 77"));
-        EXPECT_EQ(sim.readLine(), "b 77");
+        EXPECT_EQ(sim.readLine(), "B 77");
         line.send({7, 2});
         EXPECT_EQ(line.receive(), 77);
 
@@ -99,7 +101,7 @@ TEST(SimProgram, AnswersBothProtocolsOverThePty)
             EXPECT_TRUE(line.receive());
         }
         line.send({0, 6});
-        EXPECT_EQ(sim.readLine(), "download 2 bytes");
+        EXPECT_EQ(sim.readLine(), "Download 2 Bytes");
         EXPECT_EQ(sim.readLine(), "0000: AA BB");
     }
     {
@@ -108,7 +110,7 @@ TEST(SimProgram, AnswersBothProtocolsOverThePty)
         EXPECT_EQ(again.receive(), 1);
     }
     ASSERT_TRUE(sim.send("quit"));
-    EXPECT_EQ(sim.readLine(), "quit");
+    EXPECT_EQ(sim.readLine(), "Ende");
     EXPECT_EQ(sim.waitExit(), 0);
     EXPECT_FALSE(fs::is_symlink(link));
     std::ifstream in(trace);
@@ -147,8 +149,8 @@ TEST(SimProgram, BytesSentJustBeforeTheCloseAreTaken)
         Line line(path);
         line.send({11, 0x5F, 5, 1, 0xAB, 0, 6});
     }
-    EXPECT_EQ(sim.readLine(), "outputs 0101 5");
-    EXPECT_EQ(sim.readLine(), "download 1 bytes");
+    EXPECT_EQ(sim.readLine(), "Ausgänge 0101 5");
+    EXPECT_EQ(sim.readLine(), "Download 1 Bytes");
     EXPECT_EQ(sim.readLine(), "0000: AB");
 }
 
@@ -165,25 +167,25 @@ TEST(SimProgram, UnplugHangsUpTheClientAndPlugComesBackBehindTheLink)
     EXPECT_EQ(line.receive(), 100);
 
     ASSERT_TRUE(sim.send("unplug"));
-    EXPECT_EQ(sim.readLine(), "unplugged");
+    EXPECT_EQ(sim.readLine(), "abgezogen");
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
     EXPECT_EQ(line.receive(200), std::nullopt);
 
     ASSERT_TRUE(sim.send("plug"));
     const std::string plugged = sim.readLine();
-    ASSERT_EQ(plugged.rfind("plugged /dev/", 0), 0u) << plugged;
-    EXPECT_EQ(fs::read_symlink(link).string(), plugged.substr(8));
+    ASSERT_EQ(plugged.rfind("eingesteckt /dev/", 0), 0u) << plugged;
+    EXPECT_EQ(fs::read_symlink(link).string(), plugged.substr(std::string("eingesteckt ").size()));
     Line again(link.string());
     ASSERT_TRUE(again.isOpen());
     again.send({7, 1});
     EXPECT_EQ(again.receive(), 100);
 
     ASSERT_TRUE(sim.send("unplug"));
-    EXPECT_EQ(sim.readLine(), "unplugged");
+    EXPECT_EQ(sim.readLine(), "abgezogen");
     ASSERT_TRUE(sim.send("unplug"));
-    EXPECT_EQ(sim.readLine(), "unplugged (war schon abgezogen)");
+    EXPECT_EQ(sim.readLine(), "war schon abgezogen");
     ASSERT_TRUE(sim.send("quit"));
-    EXPECT_EQ(sim.readLine(), "quit");
+    EXPECT_EQ(sim.readLine(), "Ende");
     EXPECT_EQ(sim.waitExit(), 0);
 }
 
@@ -248,6 +250,98 @@ TEST(SimProgram, KeepsAnsweringWhenStartedInTheBackgroundOfAShell)
     ::close(out[0]);
     ::close(pid[0]);
     ::close(master);
+}
+
+// A client killed with its port open (serial libraries set the exclusive
+// mode, TIOCEXCL, and clear it only on a clean close): the port is free
+// again for the next client, also for users other than root, whom the
+// kernel would refuse with EBUSY for as long as the pty exists.
+TEST(SimProgram, AClientKilledWithThePortOpenLeavesItFreeForEveryUser)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(kKubelSim, {"--inputs", "5"}));
+    const std::string path = sim.devicePath();
+    ::chmod(path.c_str(), 0666); // so that the test may open it as "nobody"
+    // Every child ends by itself within seconds, whatever it waits for.
+    const auto waitChild = [](pid_t child) {
+        int status = 0;
+        for (int i = 0; i < 1000 && ::waitpid(child, &status, WNOHANG) == 0; ++i) ::usleep(10000);
+        if (::waitpid(child, &status, WNOHANG) == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    };
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t client = ::fork();
+    if (client == 0) {
+        ::alarm(30);
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+        ::ioctl(fd, TIOCEXCL);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    pollfd readable{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&readable, 1, 5000), 1);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    // Another user's open is refused while the client holds the port.
+    const auto refusedToOthers = [&path, &waitChild] {
+        const pid_t other = ::fork();
+        if (other == 0) {
+            ::alarm(5);
+            if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+            const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            ::_exit(fd >= 0 ? 0 : errno == EBUSY ? 1 : 3);
+        }
+        return waitChild(other);
+    };
+    const auto waitFor = [&](int result) {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        int got = refusedToOthers();
+        while (got != result && Clock::now() < deadline) {
+            ::usleep(10000);
+            got = refusedToOthers();
+        }
+        return got;
+    };
+    const int held = waitFor(1);
+    ::kill(client, SIGKILL);
+    waitChild(client);
+    ASSERT_EQ(held, 1) << "the client never held the port";
+    EXPECT_EQ(waitFor(0), 0) << "the port stays busy after the client was killed";
+    Line next(path);
+    next.send({12});
+    EXPECT_EQ(next.receive(), 0x5F);
+}
+
+// Stopped (SIGSTOP) while a client went on sending, the simulator does not
+// answer that backlog afterwards: a real Kubel would have answered it long
+// ago, and working it off would answer each later request before its bytes
+// had crossed the wire (one reading in 2.3 ms instead of 3.44).
+TEST(SimProgram, AfterAStallTheAnswersComeNoFasterThanTheWire)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(kKubelSim, {"--baud-pacing", "--a", "100"}));
+    Line line(sim.devicePath());
+    line.send({7, 1});
+    ASSERT_EQ(line.receive(), 100);
+    ::kill(sim.pid(), SIGSTOP);
+    for (int i = 0; i < 25; ++i) line.send({7, 1}); // each given up after 20 ms by a real client
+    ::kill(sim.pid(), SIGCONT);
+    EXPECT_EQ(sim.readLine(), "angehalten: 50 Bytes ungehört verworfen");
+    EXPECT_EQ(line.receive(50), std::nullopt) << "an answer to a request sent during the stall";
+    for (int i = 0; i < 10; ++i) {
+        const auto sent = Clock::now();
+        line.send({7, 1});
+        EXPECT_EQ(line.receive(), 100);
+        EXPECT_GE(Clock::now() - sent, std::chrono::microseconds(3400)) << "reading " << i << " faster than the wire";
+    }
 }
 
 } // namespace

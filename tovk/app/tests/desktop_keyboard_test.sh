@@ -4,7 +4,12 @@
 # when the window manager minimises it anyway; the program editor opens from
 # the main menu (Alt+F, P), lies inside the screen and below the main
 # window's menu bar, and its "Datei" menu opens with Alt+D while the editor
-# has the keys. Runs at 1024 x 768 and at 800 x 600. Skipped (exit 77) when Xvfb, xdotool or openbox is missing.
+# has the keys; the run dialog with its result window lies inside the
+# screen. Runs at 1024 x 768 and at 800 x 600. At 1024 x 768 it also
+# checks that the keys go on working in the window a dialog returns to: the
+# condition chooser after a condition dialog was cancelled with Escape, a
+# recorder after its Export dialog, and the editor's lists after "Öffnen"
+# and "Speichern". Skipped (exit 77) when Xvfb, xdotool or openbox is missing.
 #
 # Usage: desktop_keyboard_test.sh TOVK [SCREENSHOT_DIR]
 set -u
@@ -17,6 +22,171 @@ for tool in xvfb-run Xvfb xdotool xwininfo xprop openbox; do
         exit 77
     fi
 done
+
+# Awaits a visible window whose title matches; prints its id.
+await_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# Awaits the end of window $1 (unmapped or destroyed).
+await_gone() {
+    for _ in $(seq 100); do
+        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Awaits window $1 being the active one, as the window manager says.
+await_active() {
+    for _ in $(seq 100); do
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Opens a menu with Alt and letter $1 and awaits it: menus are the program's
+# windows that stand directly on the root window.
+open_menu() {
+    xdotool key --clearmodifiers "alt+$1"
+    local candidate
+    for _ in $(seq 100); do
+        for candidate in $(xwininfo -root -children | awk '/"tovk"/ {print $1}'); do
+            xwininfo -id "$candidate" | grep -q 'IsViewable' && return 0
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
+# Awaits window $1 keeping its place for half a second: the window
+# manager's last placement.
+await_settled() {
+    local last="" now same=0
+    for _ in $(seq 50); do
+        now=$(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left/ {printf "%s,", $4}')
+        if [ "$now" = "$last" ]; then
+            same=$((same + 1))
+            [ "$same" -ge 5 ] && return 0
+        else
+            same=0
+            last=$now
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Window $1's frame, the window manager's decoration included, lies inside
+# the screen of size $2 ($3 names the window).
+frame_inside() {
+    local x y w h left right top bottom
+    eval "$(xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}
+        /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    local fx=$((x - left)) fy=$((y - top)) fr=$((x + w + right)) fb=$((y + h + bottom))
+    local sw=${2%x*} sh=${2#*x}
+    echo "screen $2: $3 frame $fx,$fy .. $fr,$fb"
+    if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ] || [ "$fr" -gt "$sw" ] || [ "$fb" -gt "$sh" ]; then
+        echo "FAIL($2): the $3 lies outside the screen"
+        return 1
+    fi
+}
+
+# The run dialog with its result window, for a program with "Schreibe"
+# built by keys, lies inside the screen, title bar included.
+run_dialog_inside() {
+    local size=$1 write run
+    xdotool key Tab Home Down Down Down Down Down Down Down Down Return
+    write=$(await_window '^Schreibe') || { echo "FAIL($size): no write dialog"; return 1; }
+    await_active "$write"
+    xdotool key Return
+    await_gone "$write"
+    open_menu p || { echo "FAIL($size): Alt+P opened no menu"; return 1; }
+    xdotool key r
+    run=$(await_window '^Programm-Ausf') || { echo "FAIL($size): the run dialog did not open"; return 1; }
+    await_active "$run"
+    await_settled "$run"
+    frame_inside "$run" "$size" "run dialog" || return 1
+    [ -n "$shots" ] && import -window root "$shots/tovk-run-dialog-$size.png"
+    xdotool key Escape
+    await_gone "$run"
+}
+
+# The keys reach the window a dialog closed back to, without a click.
+keys_after_dialogs() {
+    local size=$1 editor=$2 chooser cond dialog recorder export selector
+    # The command list (Tab from the listing), its last command "Wenn ...":
+    # Enter opens the condition chooser.
+    xdotool key Tab End Return
+    chooser=$(await_window '^Wenn \.\.\. Dann') || { echo "FAIL($size): Enter opened no condition chooser"; return 1; }
+    await_active "$chooser" || { echo "FAIL($size): the condition chooser is not active"; return 1; }
+    # "Zahl ..." and back with Escape; then Down and Enter open "A-Eingang ...".
+    xdotool key Down Return
+    cond=$(await_window '^Zahl \.\.\.$') || { echo "FAIL($size): no condition dialog"; return 1; }
+    await_active "$cond"
+    xdotool key Escape
+    await_gone "$cond"
+    await_active "$chooser" || { echo "FAIL($size): the chooser did not become active again"; return 1; }
+    xdotool key Down Return
+    dialog=$(await_window '^A-Eingang \.\.\.$') ||
+        { echo "FAIL($size): after Escape in a condition dialog the chooser takes no keys"; return 1; }
+    await_active "$dialog"
+    xdotool key Escape
+    await_gone "$dialog"
+    await_active "$chooser"
+    xdotool key Escape
+    await_gone "$chooser" || { echo "FAIL($size): Escape does not close the chooser"; return 1; }
+    await_active "$editor"
+
+    # "Öffnen" and "Speichern" (by their letters; "s" also stands for
+    # "Schließen", so Enter takes the first) from the command list,
+    # which has the keys after Enter, each cancelled: Home, Down and Enter
+    # in the list then open the second command's dialog.
+    local letter
+    for letter in odiaeresis "s Return"; do
+        open_menu d || { echo "FAIL($size): Alt+D opened no menu"; return 1; }
+        xdotool key $letter
+        selector=$(await_window '^DATEIAUSWAHL$') || { echo "FAIL($size): Alt+D, $letter opened no file selection"; return 1; }
+        await_active "$selector"
+        xdotool key Escape
+        await_gone "$selector"
+        await_active "$editor" || { echo "FAIL($size): the editor did not become active again"; return 1; }
+        xdotool key Home Down Return
+        dialog=$(await_window '^Ausg.*nge = ') ||
+            { echo "FAIL($size): after the file selection (Alt+D, $letter) the arrow keys do nothing"; return 1; }
+        await_active "$dialog"
+        xdotool key Escape
+        await_gone "$dialog"
+        await_active "$editor"
+    done
+    xdotool key Escape
+    await_gone "$editor" || { echo "FAIL($size): Escape does not hide the editor"; return 1; }
+
+    # The time recorder's Export dialog, closed with Escape: Escape then
+    # closes the recorder.
+    open_menu f || { echo "FAIL($size): Alt+F opened no menu"; return 1; }
+    xdotool key z
+    recorder=$(await_window '^Zeit-Schreiber$') || { echo "FAIL($size): the time recorder did not open"; return 1; }
+    await_active "$recorder"
+    xdotool key --clearmodifiers alt+x
+    export=$(await_window '^Export$') || { echo "FAIL($size): Alt+X opened no Export dialog"; return 1; }
+    await_active "$export"
+    xdotool key Escape
+    await_gone "$export"
+    await_active "$recorder" || { echo "FAIL($size): the recorder did not become active again"; return 1; }
+    xdotool key Escape
+    await_gone "$recorder" || { echo "FAIL($size): after its Export dialog the recorder takes no keys"; return 1; }
+    return 0
+}
 
 # The part that runs inside the X server.
 inside() {
@@ -101,6 +271,11 @@ inside() {
     fi
     [ -n "$shots" ] && import -window root "$shots/tovk-editor-datei-menu-$size.png"
     xdotool key Escape
+    await_gone "$menu"
+    run_dialog_inside "$size" || return 1
+    if [ "$size" = 1024x768 ]; then
+        keys_after_dialogs "$size" "$editor" || return 1
+    fi
     return 0
 }
 

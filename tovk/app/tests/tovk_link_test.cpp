@@ -71,7 +71,7 @@ bool waitForReadings(const fs::path& trace, std::size_t from, Clock::duration li
     return false;
 }
 
-// The next line of the simulator that starts with `prefix` ("outputs …"
+// The next line of the simulator that starts with `prefix` ("Ausgänge …"
 // reports may come first); empty if none came.
 std::string nextLineStartingWith(kubel::sim::SimProcess& sim, const std::string& prefix)
 {
@@ -94,11 +94,11 @@ TEST(TovkLink, ThePanelReadsAgainByItselfAfterTheDeviceIsPluggedInAgain)
     ASSERT_TRUE(waitForReadings(trace, 0, 20s)) << "the panel never read";
 
     ASSERT_TRUE(sim.send("unplug"));
-    ASSERT_EQ(nextLineStartingWith(sim, "unplugged"), "unplugged");
+    ASSERT_EQ(nextLineStartingWith(sim, "abgezogen"), "abgezogen");
     std::this_thread::sleep_for(300ms); // the panel finds the port gone
     const std::size_t beforePlug = tovk::testing::readFile(trace).size();
     ASSERT_TRUE(sim.send("plug"));
-    ASSERT_FALSE(nextLineStartingWith(sim, "plugged ").empty());
+    ASSERT_FALSE(nextLineStartingWith(sim, "eingesteckt ").empty());
     EXPECT_TRUE(waitForReadings(trace, beforePlug, 3s)) << "no readings within 3 s of the plug";
 }
 

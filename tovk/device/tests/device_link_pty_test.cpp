@@ -60,14 +60,19 @@ protected:
 };
 
 // The simulator's trace shows the exact bytes: 11, then 95 (pattern 5 in the
-// high half, 1111 in the low half), after the ten resync zeros of the open.
+// high half, 1111 in the low half), after the ten resync zeros of the open;
+// then 7 and the channel, 12 and 13, each command whole and in its order,
+// although a command and its argument now leave in one write.
 TEST_F(PtyLinkTest, OutputsReachTheDevice)
 {
     const std::filesystem::path trace = folder.path() / "trace.txt";
-    startSimulator({"--trace", trace.string()});
+    startSimulator({"--trace", trace.string(), "--c", "173"}, "tempfangen=2000\n");
     EXPECT_EQ(link.writeDigitalOutputs(0x25), 0);
-    EXPECT_EQ(nextLineStartingWith("outputs"), "outputs 0101 5");
+    EXPECT_EQ(nextLineStartingWith("Ausgänge"), "Ausgänge 0101 5");
     EXPECT_EQ(link.io().outputPattern, 5);
+    EXPECT_EQ(link.readAnalogInput(3), 173);
+    link.readDigitalInputs();
+    link.readStartButton();
 
     std::vector<std::string> received;
     std::istringstream lines(tovk::testing::readFile(trace));
@@ -77,8 +82,27 @@ TEST_F(PtyLinkTest, OutputsReachTheDevice)
         }
     }
     std::vector<std::string> expected(10, "00 0");
-    expected.insert(expected.end(), {"0B 11", "5F 95"});
+    expected.insert(expected.end(), {"0B 11", "5F 95", "07 7", "03 3", "0C 12", "0D 13"});
     EXPECT_EQ(received, expected);
+}
+
+// A second link on the same device is refused as busy, also when it names
+// the device by another path; the first goes on undisturbed.
+TEST_F(PtyLinkTest, TheSameDeviceUnderAnotherNameIsBusy)
+{
+    const std::string alias = (folder.path() / "kubel").string();
+    ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {"--a", "42", "--link", alias}));
+    tovk::testing::writeFile(settingsFile, "[Tovik]\ntempfangen=2000\n[Schnittstellen]\nCOM1=" + sim.devicePath() +
+                                               "\nCOM2=" + alias + "\n");
+    ASSERT_EQ(link.openDeviceLink("COM1"), 0) << port->errorText();
+
+    auto secondPort = kubel::serial::makeSystemSerialPort();
+    DeviceLink second{clock, *secondPort, messages, host, settingsFile};
+    second.setPortLister([] { return std::vector<kubel::serial::PortInfo>{}; });
+    EXPECT_EQ(second.openDeviceLink("COM2"), -1);
+    EXPECT_EQ(second.openFailureReason(),
+              alias + " ist belegt: ein anderes Programm benutzt die Schnittstelle gerade.");
+    EXPECT_EQ(link.readAnalogInput(1), 42);
 }
 
 TEST_F(PtyLinkTest, ReadingsReturnWhatTheDeviceMeasures)
@@ -121,7 +145,7 @@ TEST_F(PtyLinkTest, AnUnpluggedDeviceBreaksTheLinkAndComesBackBehindItsPath)
     EXPECT_EQ(link.readAnalogInput(1), 42);
 
     sim.send("unplug");
-    EXPECT_EQ(nextLineStartingWith("unplugged"), "unplugged");
+    EXPECT_EQ(nextLineStartingWith("abgezogen"), "abgezogen");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link.readAnalogInput(1), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500)); // not the time-out
@@ -129,7 +153,7 @@ TEST_F(PtyLinkTest, AnUnpluggedDeviceBreaksTheLinkAndComesBackBehindItsPath)
     EXPECT_FALSE(link.reconnect());
 
     sim.send("plug");
-    EXPECT_EQ(nextLineStartingWith("plugged").rfind("plugged /dev/", 0), 0u);
+    EXPECT_EQ(nextLineStartingWith("eingesteckt").rfind("eingesteckt /dev/", 0), 0u);
     EXPECT_TRUE(link.reconnect());
     EXPECT_EQ(link.readAnalogInput(1), 42);
     EXPECT_EQ(link.condition(), LinkCondition::Connected);
@@ -138,14 +162,17 @@ TEST_F(PtyLinkTest, AnUnpluggedDeviceBreaksTheLinkAndComesBackBehindItsPath)
 
 TEST_F(PtyLinkTest, AMissingPortEndsInSimulation)
 {
-    tovk::testing::writeFile(settingsFile, "[Schnittstellen]\nCOM2=" + (folder.path() / "no-such-tty").string() + "\n");
+    const std::string missing = (folder.path() / "no-such-tty").string();
+    tovk::testing::writeFile(settingsFile, "[Schnittstellen]\nCOM2=" + missing + "\n");
+    link.setPortLister([] { return std::vector<kubel::serial::PortInfo>{}; });
 
     EXPECT_EQ(link.openDeviceLink("COM2"), -1);
 
     EXPECT_EQ(link.state().portCode, kPortSimulation);
     EXPECT_TRUE(link.state().simulation);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM2.\n\nSimulation aktiviert.");
+    EXPECT_EQ(messages.shown[0].text,
+              "RS232-Fehler an COM2.\n\nDas Gerät " + missing + " gibt es nicht.\n\nSimulation aktiviert.");
     EXPECT_EQ(link.readAnalogInput(0), 128);
 }
 

@@ -149,11 +149,26 @@ TEST_F(DeviceLinkTest, FailedOpenEndsInSimulationAndNamesThePort)
     EXPECT_EQ(link.state().currentPortName, "COM1"); // only a successful open changes it
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "Tovik");
-    EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM2.\n\nSimulation aktiviert.");
+    EXPECT_EQ(messages.shown[0].text,
+              "RS232-Fehler an COM2.\n\nDas Gerät /dev/fake2 gibt es nicht.\n\nSimulation aktiviert.");
+    EXPECT_EQ(link.openFailureReason(), "Das Gerät /dev/fake2 gibt es nicht.");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Stop);
     EXPECT_EQ(host.discards, 1);
     EXPECT_EQ(host.messagesAtDiscard, 1); // keys are dropped after the box closed
     EXPECT_TRUE(port.written().empty());
+}
+
+TEST_F(DeviceLinkTest, AnEmptyComVariableIsAnErrorNotTheDefaultPort)
+{
+    ::setenv("KUBEL_COM1", "", 1);
+    EXPECT_EQ(link.openDeviceLink("COM1"), -1);
+    ::unsetenv("KUBEL_COM1");
+    EXPECT_EQ(port.openCount(), 0);
+    EXPECT_EQ(link.state().portCode, kPortSimulation);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM1.\n\nDie Umgebungsvariable KUBEL_COM1 ist leer; sie muss "
+                                      "das Gerät nennen (etwa KUBEL_COM1=/dev/ttyUSB0) oder darf nicht gesetzt "
+                                      "sein.\n\nSimulation aktiviert.");
 }
 
 TEST_F(DeviceLinkTest, AnUnknownPortNameFailsLikeAMissingPort)
@@ -198,6 +213,27 @@ TEST_F(DeviceLinkTest, EachOperationSendsItsBytesAndDecodesTheReply)
     }
     EXPECT_EQ(link.state().portCode, 0);
     EXPECT_EQ(port.errorClears(), 0);
+}
+
+TEST_F(DeviceLinkTest, ACommandAndItsArgumentGoOutInOneWrite)
+{
+    openSerial();
+    answerReadings(9);
+    const struct {
+        const char* name;
+        std::function<int(DeviceLink&)> operation;
+    } commands[] = {
+        {"outputs", [](DeviceLink& l) { return l.writeDigitalOutputs(5); }},
+        {"analog", [](DeviceLink& l) { return l.readAnalogInput(2); }},
+        {"digital", [](DeviceLink& l) { return l.readDigitalInputs(); }},
+        {"start button", [](DeviceLink& l) { return l.readStartButton(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        const int writes = port.writeCalls();
+        c.operation(link);
+        EXPECT_EQ(port.writeCalls(), writes + 1);
+    }
 }
 
 TEST_F(DeviceLinkTest, WritingOutputsKeepsOnlyFourBitsAsThePattern)
@@ -440,7 +476,8 @@ TEST_F(DeviceLinkTest, CheckWhoseReopenFailsEndsInSimulation)
     EXPECT_EQ(link.state().portCode, kPortSimulation);
     EXPECT_TRUE(link.state().simulation);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM4.\n\nSimulation aktiviert.");
+    EXPECT_EQ(messages.shown[0].text,
+              "RS232-Fehler an COM4.\n\nDas Gerät /dev/fake4 gibt es nicht.\n\nSimulation aktiviert.");
 }
 
 TEST_F(DeviceLinkTest, CloseAndModeSwitchesReleaseThePort)
@@ -471,6 +508,151 @@ TEST_F(DeviceLinkTest, WaitMillisecondsWaitsOnTheClock)
     EXPECT_EQ(clock.milliseconds(), kStart + 500);
     link.waitMilliseconds(0);
     EXPECT_EQ(clock.milliseconds(), kStart + 500);
+}
+
+// A Kubel that answers each reading command with a value of its own (A..D
+// give 101..104, the digital inputs 0101), after `delayMs`, or, while
+// stalled, all at once when the stall ends, in the order it took them.
+// Switched off, it takes nothing.
+class FaultyKubel {
+public:
+    explicit FaultyKubel(kubel::ManualClock& clock) : clock_(clock) {}
+
+    void attach(kubel::serial::FakeSerialPort& port)
+    {
+        port.setResponder([this](std::uint8_t byte, kubel::serial::FakeSerialPort& p) { take(byte, p); });
+    }
+    std::uint32_t delayMs = 2;
+    std::uint32_t stallEndsAt = 0; // clock ms; answers wait until then
+    bool off = false;
+
+private:
+    void take(std::uint8_t byte, kubel::serial::FakeSerialPort& port)
+    {
+        if (off) {
+            awaitingChannel_ = false;
+            return;
+        }
+        if (awaitingChannel_) {
+            awaitingChannel_ = false;
+            answer(static_cast<std::uint8_t>(100 + byte), port);
+        } else if (byte == 7) {
+            awaitingChannel_ = true;
+        } else if (byte == 12) {
+            answer(0x5F, port);
+        }
+    }
+    void answer(std::uint8_t value, kubel::serial::FakeSerialPort& port)
+    {
+        const std::uint32_t now = clock_.milliseconds();
+        const bool stalled = static_cast<std::int32_t>(stallEndsAt - now) > 0;
+        port.queueReply(value, stalled ? stallEndsAt - now + 1 : delayMs);
+    }
+
+    kubel::ManualClock& clock_;
+    bool awaitingChannel_ = false;
+};
+
+class LateAnswerTest : public DeviceLinkTest {
+protected:
+    LateAnswerTest()
+    {
+        openSerial();
+        kubel.attach(port);
+    }
+
+    // Reads A, B, C, D and the digital inputs `rounds` times; counts the
+    // readings that gave their own value and fails on any that gave
+    // another's (a failed reading reads as 0).
+    int readRounds(int rounds)
+    {
+        int right = 0;
+        for (int i = 0; i < rounds; ++i) {
+            for (int channel = 1; channel <= 4; ++channel) {
+                const int value = link.readAnalogInput(channel);
+                EXPECT_TRUE(value == 100 + channel || value == 0) << "channel " << channel << " read " << value;
+                right += value == 100 + channel;
+            }
+            const int digital = link.readDigitalInputs();
+            EXPECT_TRUE(digital == 5 || digital == 0) << "digital read " << digital;
+            right += digital == 5;
+        }
+        return right;
+    }
+
+    FaultyKubel kubel{clock};
+};
+
+// Answers later than "tempfangen" (20 ms; an answer in its 21st millisecond
+// is still in time) are failed readings, answers in time are values; no
+// delay makes one input's value another's.
+TEST_F(LateAnswerTest, NoDelayGivesAReadingAnotherCommandsValue)
+{
+    for (std::uint32_t delay = 15; delay <= 40; ++delay) {
+        SCOPED_TRACE("delay " + std::to_string(delay));
+        kubel.delayMs = delay;
+        const int right = readRounds(10);
+        if (delay <= 21) {
+            EXPECT_EQ(right, 50);
+        } else {
+            EXPECT_EQ(right, 0);
+        }
+        // Back to a prompt device: the late answers still on their way are
+        // dropped, and readings give values again.
+        kubel.delayMs = 2;
+        clock.advance(DeviceLink::kGiveUpOwedAnswersMs);
+        readRounds(1);
+        EXPECT_EQ(readRounds(2), 10);
+    }
+}
+
+// After a time-out the next reading sends nothing until the late answer has
+// come and the line has been quiet for "tempfangen"; waiting for it costs
+// one receive time-out, as a timed-out reading does.
+TEST_F(LateAnswerTest, AfterATimeOutTheNextCommandWaitsForAQuietLine)
+{
+    kubel.delayMs = 25;
+    const std::uint32_t t0 = clock.milliseconds();
+    EXPECT_EQ(link.readAnalogInput(1), 0);
+    EXPECT_EQ(clock.milliseconds() - t0, 21u);
+    EXPECT_EQ(link.owedAnswers(), 1);
+
+    port.clearWritten();
+    EXPECT_EQ(link.readAnalogInput(2), 0); // the late 101 comes at 25; quiet from 46 on
+    EXPECT_EQ(clock.milliseconds() - t0, 42u);
+    EXPECT_TRUE(port.written().empty());
+    EXPECT_EQ(link.owedAnswers(), 0);
+
+    kubel.delayMs = 3;
+    EXPECT_EQ(link.readAnalogInput(2), 102);
+    EXPECT_EQ(clock.milliseconds() - t0, 49u); // sent at 46, answered at 49
+    EXPECT_THAT(port.written(), ElementsAre(7, 2));
+}
+
+// A stalled device takes the commands and answers them all when the stall
+// ends; those answers are the readings that failed, not the next ones.
+TEST_F(LateAnswerTest, AStallShiftsNoValueOntoTheNextInput)
+{
+    for (std::uint32_t stall : {100u, 1000u, 5000u}) {
+        SCOPED_TRACE("stall " + std::to_string(stall));
+        EXPECT_EQ(readRounds(2), 10);
+        kubel.stallEndsAt = clock.milliseconds() + stall;
+        readRounds(stall / 50 + 20);
+        EXPECT_EQ(readRounds(3), 15);
+    }
+}
+
+// Switched off, the Kubel drops the commands: their answers never come, and
+// once it answers again the link reads values again.
+TEST_F(LateAnswerTest, ADeviceThatDroppedCommandsIsReadAgain)
+{
+    kubel.off = true;
+    EXPECT_EQ(readRounds(20), 0);
+    EXPECT_GT(link.owedAnswers(), 0);
+    kubel.off = false;
+    readRounds(20); // about 2 s
+    EXPECT_EQ(readRounds(3), 15);
+    EXPECT_EQ(link.owedAnswers(), 0);
 }
 
 // The link's condition as the status field and the instruments see it.
@@ -536,6 +718,10 @@ TEST_F(LinkConditionTest, TenTimeOutsInARowReadAsNotAnsweringUntilTheNextAnswer)
     EXPECT_TRUE(link.valuesCome());
     EXPECT_EQ(link.receiveTimeOuts(), 10u);
 
+    // Switched on again after a while: the answers to the commands it never
+    // took are given up on, and its next answer is taken once nothing
+    // follows it.
+    clock.advance(DeviceLink::kGiveUpOwedAnswersMs);
     answerReadings(77);
     EXPECT_EQ(link.readAnalogInput(1), 77);
     EXPECT_EQ(link.condition(), LinkCondition::Connected);
@@ -569,6 +755,7 @@ TEST_F(LinkConditionTest, ReconnectReopensTheSamePathOnceItIsBack)
 {
     const auto device = mapCom1ToFile("ttyUSB0");
     openSerial();
+    const std::uint64_t generation = link.deviceGeneration();
     port.unplug();
     link.readAnalogInput(1);
     std::filesystem::remove(device);
@@ -586,8 +773,14 @@ TEST_F(LinkConditionTest, ReconnectReopensTheSamePathOnceItIsBack)
     EXPECT_EQ(link.condition(), LinkCondition::Connected);
     EXPECT_EQ(link.readAnalogInput(1), 77);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_THAT(seen, ElementsAre("Kubel an COM1 (" + device.string() + ")", "Verbindung zu COM1 unterbrochen",
-                                  "Kubel an COM1 (" + device.string() + ")"));
+    // Only the path says it is the same device: the status says so, and
+    // runs that began before see another generation.
+    EXPECT_NE(link.deviceGeneration(), generation);
+    EXPECT_THAT(seen,
+                ElementsAre("Kubel an COM1 (" + device.string() + ")", "Verbindung zu COM1 unterbrochen",
+                            "Kubel an COM1 (" + device.string() + ") wieder verbunden, vielleicht ein anderes Gerät"));
+    openSerial();
+    EXPECT_EQ(link.statusText(), "Kubel an COM1 (" + device.string() + ")");
 }
 
 // A USB adapter plugged in again may get a new name; its serial number
@@ -617,10 +810,12 @@ TEST_F(LinkConditionTest, ReconnectFindsTheSameAdapterUnderANewNameOnly)
     tovk::testing::writeFile(renamed, "");
     present.push_back({renamed.string(), "FT232R USB UART", "FTDI", "A10K1234", true});
     const int opens = port.openCount();
+    const std::uint64_t generation = link.deviceGeneration();
     EXPECT_TRUE(link.reconnect());
     EXPECT_EQ(port.openCount(), opens + 1);
     EXPECT_EQ(port.openedPath(), renamed.string());
     EXPECT_EQ(link.statusText(), "Kubel an COM1 (" + renamed.string() + ")");
+    EXPECT_EQ(link.deviceGeneration(), generation); // the same adapter: a run on it goes on
 }
 
 struct OpenFailureCase {
@@ -638,16 +833,18 @@ TEST_F(LinkConditionTest, ARefusedOpenSaysWhyAndWhatToDo)
         {"one adapter",
          kubel::serial::OpenFailure::Missing,
          {{"/dev/ttyS0", "", "", "", false}, {"/dev/ttyUSB3", "CP2102 USB to UART", "Silicon Labs", "0001", true}},
-         "Angeschlossen ist der USB-Adapter /dev/ttyUSB3 (CP2102 USB to UART)"},
+         "Das Gerät /dev/fake1 gibt es nicht. COM1 bis COM4 führen zu keinem vorhandenen Gerät. Angeschlossen ist der "
+         "USB-Adapter /dev/ttyUSB3 (CP2102 USB to UART)"},
         {"an adapter COM2 leads to",
          kubel::serial::OpenFailure::Missing,
          {{"/dev/fake2", "CP2102 USB to UART", "Silicon Labs", "0001", true}},
-         nullptr},
+         "Das Gerät /dev/fake1 gibt es nicht.\n\n"},
         {"two adapters",
          kubel::serial::OpenFailure::Missing,
          {{"/dev/ttyUSB0", "", "", "1", true}, {"/dev/ttyUSB1", "", "", "2", true}},
-         nullptr},
-        {"none", kubel::serial::OpenFailure::Missing, {}, nullptr},
+         "Das Gerät /dev/fake1 gibt es nicht.\n\n"},
+        {"none", kubel::serial::OpenFailure::Missing, {}, "Das Gerät /dev/fake1 gibt es nicht.\n\n"},
+        {"not a serial port", kubel::serial::OpenFailure::Other, {}, "/dev/fake1 lässt sich nicht als serielle"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

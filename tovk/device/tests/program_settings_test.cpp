@@ -45,27 +45,88 @@ TEST(ProgramSettingsTest, FilesLiveInTheProgramFolder)
     EXPECT_TRUE(makeProgramSettings("tovk").settingsFile.is_absolute());
 }
 
-TEST(ProgramSettingsTest, UserSettingsStartAsACopyOfTheOnesBesideTheProgram)
+// Which file a setting comes from, by where the program lies: beside a
+// program in a build tree; for an installed one (<prefix>/bin with
+// <prefix>/share/kubel) the user's file over the site's, key by key, and
+// never the one beside the program (left there, say, by an administrator's
+// test run). Writes go to the own file only.
+TEST(ProgramSettingsTest, SiteUserAndBesideTheProgramTakePrecedenceAsTheLayoutSays)
 {
-    TempFolder folder;
-    const auto program = folder.path() / "bin";
-    const auto config = folder.path() / "config";
-    std::filesystem::create_directories(program);
-    writeFile(program / "TOVKUB.INI", "[Tovik]\r\nCom=2\r\n");
+    enum class Layout { BuildTree, Installed, InstalledWithoutHome };
+    const struct {
+        const char* name;
+        Layout layout;
+        const char* beside; // TOVKUB.INI beside the program; nullptr: none
+        const char* site;   // <prefix>/etc/kubel/TOVKUB.INI
+        const char* user;   // <config>/kubel/TOVKUB.INI
+        int com;            // "Com" as read
+        const char* com1;   // COM1's device as read
+    } cases[] = {
+        {"build tree: beside", Layout::BuildTree, "[Tovik]\r\nCom=2\r\n", "[Tovik]\r\nCom=1\r\n",
+         "[Tovik]\r\nCom=3\r\n", 2, "/dev/ttyS0"},
+        {"installed: site", Layout::Installed, "[Tovik]\r\nCom=4\r\n",
+         "[Tovik]\r\nCom=1\r\n[Schnittstellen]\r\nCOM1=/dev/ttyUSB0\r\n", nullptr, 1, "/dev/ttyUSB0"},
+        {"installed: user over site, key by key", Layout::Installed, nullptr,
+         "[Tovik]\r\nCom=1\r\n[Schnittstellen]\r\nCOM1=/dev/ttyUSB0\r\n", "[Tovik]\r\nCom=3\r\n", 3, "/dev/ttyUSB0"},
+        {"installed: user's mapping", Layout::Installed, nullptr, "[Schnittstellen]\r\nCOM1=/dev/ttyUSB0\r\n",
+         "[Schnittstellen]\r\nCOM1=/dev/ttyACM0\r\n", -10, "/dev/ttyACM0"},
+        {"installed: nothing", Layout::Installed, "[Tovik]\r\nCom=4\r\n", nullptr, nullptr, -10, "/dev/ttyS0"},
+        {"installed without HOME: site", Layout::InstalledWithoutHome, nullptr, "[Tovik]\r\nCom=2\r\n", nullptr, 2,
+         "/dev/ttyS0"},
+    };
+    tovk::testing::clearComEnvironment();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const bool installed = c.layout != Layout::BuildTree;
+        const auto prefix = folder.path() / "usr";
+        const auto bin = prefix / "bin";
+        const auto config = folder.path() / "config";
+        std::filesystem::create_directories(bin);
+        if (installed) std::filesystem::create_directories(prefix / "share" / "kubel");
+        const auto site = prefix / "etc" / "kubel" / "TOVKUB.INI";
+        const auto user = config / "kubel" / "TOVKUB.INI";
+        std::filesystem::create_directories(site.parent_path());
+        std::filesystem::create_directories(user.parent_path());
+        if (c.beside) writeFile(bin / "TOVKUB.INI", c.beside);
+        if (c.site) writeFile(site, c.site);
+        if (c.user) writeFile(user, c.user);
 
-    const auto file = userSettingsFile(program, config);
-    EXPECT_EQ(file, config / "kubel" / "TOVKUB.INI");
-    EXPECT_EQ(readFile(file), "[Tovik]\r\nCom=2\r\n");
+        const std::filesystem::path home = c.layout == Layout::InstalledWithoutHome ? "" : config;
+        const ProgramSettings s = makeProgramSettings(SettingsPlaces{bin / "tovk", home});
+        EXPECT_EQ(settingsLayers(s).readInt("Tovik", "Com", -10), c.com);
+        EXPECT_EQ(comDevicePath(settingsLayers(s), 1), c.com1);
+        EXPECT_EQ(s.noUserFile, c.layout == Layout::InstalledWithoutHome);
+        if (c.layout == Layout::BuildTree) {
+            EXPECT_EQ(s.settingsFile, bin / "TOVKUB.INI");
+            EXPECT_TRUE(s.siteSettingsFile.empty());
+        } else {
+            EXPECT_EQ(s.siteSettingsFile, site);
+            EXPECT_EQ(s.settingsFile, c.layout == Layout::Installed ? user : std::filesystem::path());
+        }
 
-    // Once the user has settings of their own, the program's never replace them.
-    writeFile(file, "[Tovik]\r\nCom=3\r\n");
-    writeFile(program / "TOVKUB.INI", "[Tovik]\r\nCom=1\r\n");
-    EXPECT_EQ(readFile(userSettingsFile(program, config)), "[Tovik]\r\nCom=3\r\n");
-
-    // Without a file beside the program nothing is made up.
-    const auto fresh = userSettingsFile(folder.path() / "empty", folder.path() / "other");
-    EXPECT_FALSE(std::filesystem::exists(fresh));
-    EXPECT_TRUE(std::filesystem::is_directory(fresh.parent_path()));
+        // The end of a lesson writes the own file and nothing else.
+        const auto others = [&] {
+            std::string all;
+            for (const auto& f : {bin / "TOVKUB.INI", site})
+                if (f != s.settingsFile) all += std::filesystem::exists(f) ? readFile(f) : std::string("<none>");
+            return all;
+        };
+        const std::string before = others();
+        kubel::ManualClock clock;
+        kubel::serial::FakeSerialPort port{clock};
+        RecordingMessages messages;
+        ScriptedHost host;
+        DeviceLink link{clock, port, messages, host, settingsLayers(s)};
+        link.enterSimulation();
+        saveLinkAtExit(s, link);
+        EXPECT_EQ(others(), before);
+        if (!s.settingsFile.empty()) {
+            EXPECT_EQ(kubel::profile::readString(s.settingsFile, "Tovik", "Com", ""), "-9");
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin), std::filesystem::directory_iterator()),
+                  c.beside ? 1 : 0);
+    }
 }
 
 TEST(ProgramSettingsTest, AProgramFolderThatMayNotBeWrittenMovesTheSettings)
@@ -83,6 +144,8 @@ TEST(ProgramSettingsTest, AProgramFolderThatMayNotBeWrittenMovesTheSettings)
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(s.settingsFile, folder.path() / "config" / "kubel" / "TOVKUB.INI");
+    // The file beside the program is still read, under the user's.
+    EXPECT_EQ(s.siteSettingsFile, program / "TOVKUB.INI");
     EXPECT_EQ(s.helpFile, program / "TOVKUB.HLP");
 }
 
@@ -198,7 +261,8 @@ TEST_F(StartupTest, AFailedOpenAtStartUpKeepsTheStoredPort)
 
     EXPECT_EQ(link.state().portCode, kPortSimulation);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM2.\n\nSimulation aktiviert.");
+    EXPECT_EQ(messages.shown[0].text,
+              "RS232-Fehler an COM2.\n\nDas Gerät /dev/fake2 gibt es nicht.\n\nSimulation aktiviert.");
     saveLinkAtExit(settings, link);
     EXPECT_EQ(savedKey("Com"), "2");
 
@@ -326,7 +390,8 @@ TEST_F(SettingsDialogTest, AFailedOpenMarksSimulation)
     EXPECT_EQ(dialog.choosePort(comtree::kRadioCom4), comtree::kRadioSimulation);
 
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "RS232-Fehler an COM4.\n\nSimulation aktiviert.");
+    EXPECT_EQ(messages.shown[0].text,
+              "RS232-Fehler an COM4.\n\nDas Gerät /dev/fake4 gibt es nicht.\n\nSimulation aktiviert.");
     saveLinkAtExit(settings, link); // the port the user chose
     EXPECT_EQ(savedKey("Com"), "4");
 }

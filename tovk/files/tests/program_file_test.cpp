@@ -104,14 +104,36 @@ TEST_F(ProgramFileTest, HeadValuesAreWrittenAsTheyAreAndLineBreaksAsPilcrows)
     for (int i = 0; i < 11; ++i) std::getline(in, line);
     EXPECT_EQ(line, "PROGRAMM\r");
 
-    // Read back byte for byte; the blank in front of the date goes, as a
-    // settings file is read, the quotes of the type stay and every line
-    // break comes back as CR LF.
+    // Read back byte for byte: the blank in front of the date stays, the
+    // quotes of the type stay and every line break comes back as CR LF.
     ProgramDocument reopened;
     ASSERT_TRUE(openProgram(reopened, file));
-    info.date = "5.1.2026";
     info.description = "Zeile 1\r\nZeile 2 = x\r\n\tC:\\TOVIK\\neu\\";
     EXPECT_EQ(reopened.info(), info);
+}
+
+// The date of a new program has its day right-aligned (" 5.1.2027"); opened
+// and saved again, the file holds the same head as before, blanks at the
+// ends of any value included.
+TEST_F(ProgramFileTest, BlanksAtTheEndsOfHeadValuesSurviveOpenAndSave)
+{
+    ProgramDocument document;
+    document.resetToNewProgram(formatProgramDate(1, 1, 2027));
+    auto info = document.info();
+    info.name = " Ampel ";
+    info.type = "\t7b";
+    document.setInfo(info);
+    const auto file = folder / "NEU.TVK";
+    ASSERT_TRUE(saveProgram(document, file, messages));
+    const auto first = readFile(file);
+    EXPECT_NE(first.find("\r\nName= Ampel \r\nDatum= 1.1.2027\r\nKlasse=\t7b\r\n"), std::string::npos) << first;
+
+    ProgramDocument reopened;
+    ASSERT_TRUE(openProgram(reopened, file));
+    EXPECT_EQ(reopened.info(), info);
+    messages.answers = {MessageAnswer::Ok};
+    ASSERT_TRUE(saveProgram(reopened, file, messages));
+    EXPECT_EQ(readFile(file), first);
 }
 
 TEST(ProgramFileParse, HeadValuesAreReadByteForByte)
@@ -238,25 +260,62 @@ TEST(ProgramFileParse, FieldsAreCutToTheirLengths)
     EXPECT_EQ(content.info.description.size(), 1023u);
 }
 
-TEST(ProgramFileParse, FileWithoutHeadKeepsAllItsLines)
+// The reader skips ten lines whatever they hold: head lines that do not
+// start with "[" are no program lines, and saving does not write them back
+// into the program.
+TEST_F(ProgramFileTest, TenHeadLinesAreSkippedAlsoWithoutASectionHeader)
 {
-    const auto content = parseProgramFile("PROGRAMM\r\n Signalton\r\nENDE.\r\n");
+    std::string bytes = "Tovik\r\n";
+    for (int i = 2; i <= 10; ++i) bytes += "Kopf " + std::to_string(i) + "\r\n";
+    bytes += "PROGRAMM\r\n Signalton\r\nENDE.\r\n";
+    const auto content = parseProgramFile(bytes);
     EXPECT_EQ(content.lines, (ProgramLines{"PROGRAMM", " Signalton", "ENDE."}));
-    EXPECT_EQ(content.info.commandTime, 500);
+    EXPECT_EQ(content.info, ProgramInfo{});
+
+    writeFile(folder / "KOPF.TVK", bytes);
+    ProgramDocument document;
+    ASSERT_TRUE(openProgram(document, folder / "KOPF.TVK"));
+    messages.answers = {MessageAnswer::Ok};
+    ASSERT_TRUE(saveProgram(document, folder / "KOPF.TVK", messages));
+    const auto saved = readFile(folder / "KOPF.TVK");
+    EXPECT_EQ(saved.find("Kopf"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nLine=10\r\nPROGRAMM\r\n Signalton\r\nENDE.\r\n"), std::string::npos);
+
+    // Fewer than ten lines: all of them are head.
+    EXPECT_TRUE(parseProgramFile("PROGRAMM\r\n Signalton\r\nENDE.\r\n").lines.empty());
     EXPECT_TRUE(parseProgramFile("").lines.empty());
     EXPECT_TRUE(parseProgramFile("[Tovik]\r\nDelay=7").lines.empty());
     EXPECT_EQ(parseProgramFile("[Tovik]\r\nDelay=7").info.commandTime, 7);
 }
 
-TEST(ProgramFileParse, FileSavedAsUtf8IsReadAsWindows1252)
+// A .TVK file is Windows-1252: bytes that also happen to be well-formed
+// UTF-8 are still the Windows-1252 characters the user wrote ("Ã¤" is
+// C3 A4), and stay so through open and save.
+TEST_F(ProgramFileTest, Windows1252BytesAreNeverTakenForUtf8)
 {
-    const std::string utf8 = "PROGRAMM\n Ausgänge = IOIO\nENDE.\n";
-    for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8}) {
-        const auto content = parseProgramFile(bytes);
-        EXPECT_EQ(content.lines, (ProgramLines{"PROGRAMM", " Ausg\xE4nge = IOIO", "ENDE."}));
+    std::string bytes = "[Tovik]\r\nName=Gr\xC3\xA4"
+                        "fin\r\n";
+    for (int i = 3; i <= 10; ++i) bytes += "\r\n";
+    // Every byte of the file is well-formed UTF-8, with a byte order mark
+    // in front or without.
+    bytes += "PROGRAMM\r\n Schreibe '\xC3\xA4'\r\nENDE.\r\n";
+    for (const std::string& file : {bytes, "\xEF\xBB\xBF" + bytes}) {
+        const auto content = parseProgramFile(file);
+        EXPECT_EQ(content.lines, (ProgramLines{"PROGRAMM", " Schreibe '\xC3\xA4'", "ENDE."}));
     }
-    // Windows-1252 text stays byte for byte.
-    EXPECT_EQ(parseProgramFile("PROGRAMM\r\n Ausg\xE4nge = IOIO\r\n").lines[1], " Ausg\xE4nge = IOIO");
+    EXPECT_EQ(parseProgramFile(bytes).info.name, "Gr\xC3\xA4"
+                                                 "fin");
+
+    writeFile(folder / "UMLAUT.TVK", bytes);
+    ProgramDocument document;
+    ASSERT_TRUE(openProgram(document, folder / "UMLAUT.TVK"));
+    messages.answers = {MessageAnswer::Ok};
+    ASSERT_TRUE(saveProgram(document, folder / "UMLAUT.TVK", messages));
+    const auto saved = readFile(folder / "UMLAUT.TVK");
+    EXPECT_NE(saved.find("\r\nName=Gr\xC3\xA4"
+                         "fin\r\n"),
+              std::string::npos);
+    EXPECT_NE(saved.find("\r\nPROGRAMM\r\n Schreibe '\xC3\xA4'\r\nENDE.\r\n"), std::string::npos);
 }
 
 TEST_F(ProgramFileTest, HandWrittenFilesOpen)

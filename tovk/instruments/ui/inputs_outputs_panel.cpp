@@ -1,14 +1,9 @@
 #include "tovk/instruments/ui/inputs_outputs_panel.h"
 
-#include "tovk/device/device_link.h"
-#include "tovk/instruments/ui/analog_meter.h"
+#include "tovk/instruments/ui/inputs_outputs_view.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace tovk {
@@ -16,143 +11,63 @@ namespace tovk {
 using resources::InstrumentControl;
 
 namespace {
-const char* const kMeterTexts[4] = {
-    "A-Eingang;0;0.5;1;1.5;2;2.5",
-    "B-Eingang;0;0.5;1;1.5;2;2.5",
-    "C-Eingang;0;0.5;1;1.5;2;2.5",
-    "D-Eingang;0;0.5;1;1.5;2;2.5",
-};
+
+InputsOutputsLook panelLook()
+{
+    InputsOutputsLook look;
+    look.arrangement = InputsOutputsLook::Arrangement::Panel;
+    for (int i = 0; i < 4; ++i) {
+        look.meterIds[i] = static_cast<int>(InstrumentControl::kFirstMeter) + i;
+        look.meterScales[i] = QStringLiteral("%1-Eingang;0;0.5;1;1.5;2;2.5").arg(QChar(u'A' + i));
+    }
+    look.meterSize = QSize(170, 112);
+    look.firstInputLampId = static_cast<int>(InstrumentControl::kFirstInputLamp);
+    look.firstOutputId = static_cast<int>(InstrumentControl::kFirstOutput);
+    look.analogTitle = QStringLiteral(" Eingänge Analog");
+    look.inputsTitle = QStringLiteral(" Eingänge Digital");
+    look.outputsTitle = QStringLiteral(" Ausgänge Digital");
+    look.startAndBattery = true;
+    look.startLampId = static_cast<int>(InstrumentControl::kStartLamp);
+    look.batteryId = static_cast<int>(InstrumentControl::kBattery);
+    // The dialog says "Keine Messwerte" over all of itself.
+    look.ownNoValuesNotice = false;
+    return look;
+}
+
 } // namespace
 
 InputsOutputsPanel::InputsOutputsPanel(InstrumentContext& ctx, QWidget* parent)
     : InstrumentDialog(ctx, parent, resources::DialogTemplate::InputsOutputs, QStringLiteral("Eingänge - Ausgänge"),
-                       310)
+                       310),
+      view_(new InputsOutputsView(ctx.link, panelLook(), this))
 {
-    buildControls();
-
-    // The boxes show the pattern of the last use; nothing is sent yet.
-    for (int k = 0; k < 4; ++k) outputs_[k]->setChecked((ctx.memory.panel.outputPattern >> k) & 1);
-
-    DeviceLink& link = ctx.link;
-    for (int i = 0; i < 4; ++i) {
-        meters_[i]->setScaleText(QString::fromLatin1(kMeterTexts[i]));
-        meters_[i]->setRange(0, 255);
-    }
-    for (int i = 0; i < 4; ++i) shownValues_[i] = link.readAnalogInput(i + 1);
-    shownPattern_ = link.readDigitalInputs();
-    markLamps(shownPattern_);
-    for (int i = 0; i < 4; ++i) meters_[i]->setValue(shownValues_[i]);
-    startSampling();
-}
-
-void InputsOutputsPanel::buildControls()
-{
-    auto* analog = new QGroupBox(QStringLiteral(" Eingänge Analog"), this);
-    auto* meterRow = new QHBoxLayout(analog);
-    for (int i = 0; i < 4; ++i) {
-        meters_[i] = new AnalogMeter(analog);
-        meters_[i]->setObjectName(resources::controlName(InstrumentControl::kFirstMeter, i));
-        meters_[i]->setFixedSize(170, 112);
-        meterRow->addWidget(meters_[i]);
-    }
-
-    auto* digitalIn = new QGroupBox(QStringLiteral(" Eingänge Digital"), this);
-    auto* inRow = new QHBoxLayout(digitalIn);
-    for (int k = 3; k >= 0; --k) {
-        lamps_[k] = new QRadioButton(QString::number(k), digitalIn);
-        lamps_[k]->setObjectName(resources::controlName(InstrumentControl::kFirstInputLamp, k));
-        lamps_[k]->setAutoExclusive(false);
-        connect(lamps_[k], &QRadioButton::clicked, this, [this, k] { inputLampClicked(k); });
-        inRow->addWidget(lamps_[k]);
-    }
-    inRow->addSpacing(24);
-    startLamp_ = new QRadioButton(QStringLiteral("Start-Taster"), digitalIn);
-    startLamp_->setObjectName(resources::controlName(InstrumentControl::kStartLamp));
-    startLamp_->setAutoExclusive(false);
-    startLamp_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    startLamp_->setFocusPolicy(Qt::NoFocus);
-    inRow->addWidget(startLamp_);
-    inRow->addStretch();
-    inRow->addWidget(new QLabel(QStringLiteral("Batterie:"), digitalIn));
-    battery_ = new QLabel(digitalIn);
-    battery_->setObjectName(resources::controlName(InstrumentControl::kBattery));
-    battery_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    battery_->setMinimumWidth(80);
-    inRow->addWidget(battery_);
-
-    auto* digitalOut = new QGroupBox(QStringLiteral(" Ausgänge Digital"), this);
-    auto* outRow = new QHBoxLayout(digitalOut);
-    for (int k = 3; k >= 0; --k) {
-        outputs_[k] = new QCheckBox(QStringLiteral("&%1").arg(k), digitalOut);
-        outputs_[k]->setObjectName(resources::controlName(InstrumentControl::kFirstOutput, k));
-        connect(outputs_[k], &QCheckBox::clicked, this, &InputsOutputsPanel::outputBoxClicked);
-        outRow->addWidget(outputs_[k]);
-    }
-    outRow->addStretch();
-
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     QPushButton* ok = makeOkButton();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(ok);
     buttons->addWidget(makeHelpButton());
-
-    auto* digitalRow = new QHBoxLayout;
-    digitalRow->addWidget(digitalIn, 3);
-    digitalRow->addWidget(digitalOut, 2);
-
     auto* column = new QVBoxLayout(this);
-    column->addWidget(analog);
-    column->addLayout(digitalRow);
+    column->addWidget(view_);
     column->addLayout(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The boxes show the pattern of the last use; nothing is sent yet.
+    view_->setOutputBoxes(ctx.memory.panel.outputPattern);
+    connect(view_, &InputsOutputsView::outputsClicked, this,
+            [&ctx](int pattern) { ctx.memory.panel.outputPattern = pattern; });
+    view_->refresh(false);
+    startSampling();
+    // While the link is broken nothing is read: look for values no more
+    // often than the link looks for its device.
+    const auto pace = [this] { sampler().setInterval(view_->refreshPeriod(kSamplePeriodMs)); };
+    connect(view_, &InputsOutputsView::linkConditionChanged, this, pace);
+    pace();
 }
 
 void InputsOutputsPanel::tick()
 {
-    DeviceLink& link = ctx().link;
-    for (int i = 0; i < 4; ++i) {
-        const int value = link.readAnalogInput(i + 1);
-        if (!link.valuesCome()) return; // the port went away: keep the last values under the notice
-        if (value != shownValues_[i]) {
-            meters_[i]->setValue(value);
-            shownValues_[i] = value;
-        }
-    }
-    const bool startPressed = link.readStartButton() != 0;
-    const int millivolts = link.readBatteryVoltage();
-    const int pattern = link.readDigitalInputs();
-    if (!link.valuesCome()) return;
-    startLamp_->setChecked(startPressed);
-    battery_->setText(QString::asprintf("%g Volt", millivolts / 1000.0));
-    if (pattern != shownPattern_) markLamps(pattern);
-    shownPattern_ = pattern;
-}
-
-void InputsOutputsPanel::markLamps(int pattern)
-{
-    for (int k = 0; k < 4; ++k) lamps_[k]->setChecked((pattern >> k) & 1);
-}
-
-void InputsOutputsPanel::outputBoxClicked()
-{
-    int pattern = 0;
-    for (int k = 0; k < 4; ++k)
-        if (outputs_[k]->isChecked()) pattern |= 1 << k;
-    ctx().memory.panel.outputPattern = pattern;
-    DeviceLink& link = ctx().link;
-    if (link.io().outputPattern != pattern) link.writeDigitalOutputs(pattern);
-}
-
-void InputsOutputsPanel::inputLampClicked(int input)
-{
-    DeviceLink& link = ctx().link;
-    if (link.state().simulation) {
-        link.io().simulatedInputPattern ^= static_cast<std::uint16_t>(1 << input);
-        markLamps(link.io().simulatedInputPattern);
-    } else {
-        shownPattern_ = -1; // the next tick shows the real inputs again
-    }
+    view_->refresh();
 }
 
 int openInputsOutputsPanel(InstrumentContext& ctx, QWidget* parent)

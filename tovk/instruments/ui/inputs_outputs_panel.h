@@ -2,15 +2,9 @@
 
 #include "tovk/instruments/ui/instrument_dialog.h"
 
-#include <array>
-
-class QCheckBox;
-class QLabel;
-class QRadioButton;
-
 namespace tovk {
 
-class AnalogMeter;
+class InputsOutputsView;
 
 // Shows every input of the Kubel live and switches its four outputs.
 class InputsOutputsPanel : public InstrumentDialog {
@@ -21,19 +15,12 @@ public:
 
     void tick() override;
 
-private:
-    void buildControls();
-    void outputBoxClicked();
-    void inputLampClicked(int input);
-    void markLamps(int pattern);
+protected:
+    // The panel records nothing: it shows what the device now answers.
+    void deviceMayHaveChanged() override { followDevice(); }
 
-    std::array<AnalogMeter*, 4> meters_{};
-    std::array<int, 4> shownValues_{};
-    std::array<QRadioButton*, 4> lamps_{};
-    std::array<QCheckBox*, 4> outputs_{};
-    QRadioButton* startLamp_ = nullptr;
-    QLabel* battery_ = nullptr;
-    int shownPattern_ = 0;
+private:
+    InputsOutputsView* view_ = nullptr;
 };
 
 } // namespace tovk

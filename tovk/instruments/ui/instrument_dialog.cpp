@@ -18,6 +18,10 @@ InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent, reso
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     sampler_.setTimerType(Qt::PreciseTimer);
     connect(&sampler_, &QTimer::timeout, this, [this] {
+        if (ctx_.link.deviceGeneration() != samplingDevice_) {
+            deviceMayHaveChanged();
+            return;
+        }
         if (ctx_.link.valuesCome()) tick();
     });
     noValues_ = new QLabel(this);
@@ -40,6 +44,17 @@ InstrumentDialog::InstrumentDialog(InstrumentContext& ctx, QWidget* parent, reso
 InstrumentDialog::~InstrumentDialog()
 {
     ctx_.link.removeConditionObserver(linkObserver_);
+}
+
+void InstrumentDialog::startSampling()
+{
+    followDevice();
+    sampler_.start(kSamplePeriodMs);
+}
+
+void InstrumentDialog::followDevice()
+{
+    samplingDevice_ = ctx_.link.deviceGeneration();
 }
 
 void InstrumentDialog::showLinkCondition()

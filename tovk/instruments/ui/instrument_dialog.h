@@ -46,7 +46,13 @@ protected:
     // However the dialog is closed, the sampling stops and the result is 1.
     void done(int result) override;
     void stopSampling() { sampler_.stop(); }
-    void startSampling() { sampler_.start(kSamplePeriodMs); }
+    void startSampling();
+    // The device came back at its path alone while sampling and may be
+    // another one: a recording must not go on with its values, so by
+    // default the sampling ends. The panel, which records nothing, goes on
+    // with followDevice().
+    virtual void deviceMayHaveChanged() { stopSampling(); }
+    void followDevice();
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -63,6 +69,7 @@ private:
     bool sawActive_ = false;
     QLabel* noValues_ = nullptr; // "noValues"
     int linkObserver_ = 0;
+    std::uint64_t samplingDevice_ = 0; // the link's device generation when sampling began
 };
 
 // Finds a control by its numeric id.

@@ -97,6 +97,12 @@ bool SweepRecorder::endSweep()
     return false;
 }
 
+void SweepRecorder::deviceMayHaveChanged()
+{
+    stopSampling();
+    run_.stop->click();
+}
+
 void SweepRecorder::newSweep()
 {
     lastX_ = 0;

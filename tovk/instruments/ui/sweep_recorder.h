@@ -56,6 +56,8 @@ protected:
     virtual void drawGrid() = 0;
     // Start has cleared the recording and restarted the clock.
     virtual void sweepStarted() {}
+    // A running sweep ends as if Stop had been pressed.
+    void deviceMayHaveChanged() override;
 
     int lastX_ = 0; // where the sweep drew its last point
 

@@ -1,6 +1,10 @@
 #include "interpreter_fixture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace tovk::test {
 namespace {
@@ -59,6 +63,29 @@ TEST_F(InterpreterTest, AVanishedPortStopsTheRunAfterTheLineThatFoundIt)
     EXPECT_EQ(interpreter.step(2), -1);
     interpreter.endRun();
     EXPECT_EQ(interpreter.zahl(), 1);
+    EXPECT_EQ(host.messages.texts(), std::vector<std::string>{"Verbindung zum Kubel unterbrochen."});
+}
+
+// A device known by its path alone that came back between two lines (the
+// window's reconnect runs while a Warte waits) may be another one: the run
+// stops as for a lost link.
+TEST_F(InterpreterTest, ADeviceBackAtItsPathAloneStopsTheRun)
+{
+    const auto device = std::filesystem::temp_directory_path() / ("kubel-run-" + std::to_string(::getpid()));
+    std::ofstream(device).put('\n');
+    ::setenv("KUBEL_COM1", device.c_str(), 1);
+    useDevice();
+    ::unsetenv("KUBEL_COM1");
+    const auto lines = program({"Zahl = 1", "Zahl = A-Eingang", "Zahl = 2"});
+    interpreter.startRun(host, lines);
+    EXPECT_EQ(interpreter.step(0), 1);
+    port.unplug();
+    link.readDigitalInputs(); // the live view finds the port gone
+    port.plug();
+    EXPECT_TRUE(link.reconnect());
+    EXPECT_EQ(interpreter.step(1), -1);
+    interpreter.endRun();
+    std::filesystem::remove(device);
     EXPECT_EQ(host.messages.texts(), std::vector<std::string>{"Verbindung zum Kubel unterbrochen."});
 }
 

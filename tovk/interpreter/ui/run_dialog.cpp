@@ -3,10 +3,10 @@
 #include "codepage/codepage.h"
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/interpreter/ui/live_values_view.h"
+#include "tovk/resources/fonts.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,6 +53,8 @@ RunDialog::RunDialog(Interpreter& interpreter, std::vector<ProgramLine> lines, s
     setObjectName(resources::templateName(withResults ? DialogTemplate::RunWithResults : DialogTemplate::Run));
     setWindowTitle(QStringLiteral("Programm-Ausführung"));
     timer_.setSingleShot(true);
+    // A coarse timer may fire 5 % late: a run keeps its command time.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &RunDialog::tick);
     build(withResults);
 
@@ -77,7 +79,7 @@ void RunDialog::build(bool withResults)
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral(" Zeile/Anweisung:"), this), 0, 0, 1, 4);
     line_ = valueLabel(RunDialogControl::kLine, this);
-    line_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    line_->setFont(resources::programLineFont());
     line_->setMinimumWidth(360);
     line_->setFrameShape(QFrame::Panel);
     line_->setFrameShadow(QFrame::Sunken);
@@ -101,7 +103,7 @@ void RunDialog::build(bool withResults)
         column->addWidget(new QLabel(QStringLiteral("Ergebnisfenster:"), this));
         results_ = new QListWidget(this);
         results_->setObjectName(resources::controlName(RunDialogControl::kResults));
-        results_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        results_->setFont(resources::programLineFont());
         results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         results_->setMinimumSize(360, 200);
         column->addWidget(results_, 1);
@@ -117,6 +119,10 @@ void RunDialog::build(bool withResults)
     bindCommand(ok_, kIdOk);
     buttons->addWidget(ok_);
     buttons->addStretch();
+    QPushButton* help = makeStandardButton(kIdHelp, this);
+    help->setAutoDefault(false);
+    bindCommand(help, kIdHelp);
+    buttons->addWidget(help);
     column->addLayout(buttons);
 
     // Holds the keyboard focus outside the visible area, so that Enter and
@@ -287,6 +293,10 @@ void RunDialog::onCommand(int id)
     }
     if (id == kIdPauseButton) {
         togglePause();
+        return;
+    }
+    if (id == kIdHelp) {
+        if (hooks_.showHelp) hooks_.showHelp(kHelpTopic);
         return;
     }
     if (id != kIdOk && id != kIdCancel) return;

@@ -41,6 +41,8 @@ struct RunDialogHooks {
     // The "&Werte" toggle, kept by the editor from run to run.
     bool valuesShown = true;
     std::function<void(bool shown)> valuesToggled;
+    // The help button's topic is shown through this.
+    std::function<void(int topic)> showHelp;
 };
 
 // RUN and DIALOG_NCRUN "Programm-Ausführung": runs the program one line per
@@ -81,6 +83,8 @@ public:
     bool hasEnded() const { return ended_; }
     QListWidget* results() const { return results_; }
     static int timerPeriod(std::uint16_t commandTimeMs);
+    // Runs, single steps, pause and breakpoints.
+    static constexpr int kHelpTopic = 510;
 
     // InterpreterHost
     void showLine(std::string_view text, int loopDepth, int passCounter) override;

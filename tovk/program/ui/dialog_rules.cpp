@@ -1,6 +1,7 @@
 #include "tovk/program/ui/dialog_rules.h"
 
 #include "codepage/codepage.h"
+#include "tovk/interpreter/write_text.h"
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/keywords.h"
 
@@ -121,6 +122,58 @@ std::string templateSuffix(std::string_view templateText)
 std::string rememberedForm(std::string_view text)
 {
     return std::string(text.substr(0, kMaxRememberedLength));
+}
+
+namespace {
+
+bool isQuoteChar(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+// "Eingang" at `at`: the hint for a number that is no input 0 to 3.
+std::optional<std::string> inputNumberProblem(std::string_view rest)
+{
+    constexpr std::string_view kInput = "Eingang";
+    if (!startsWithKeyword(rest, kInput, kInput.size(), LetterCase::Either)) return std::nullopt;
+    std::string_view behind = rest.substr(kInput.size());
+    std::size_t blanks = 0;
+    while (blanks < behind.size() && isBlank(behind[blanks])) ++blanks;
+    std::size_t digits = blanks;
+    while (digits < behind.size() && behind[digits] >= '0' && behind[digits] <= '9') ++digits;
+    const std::string_view number = behind.substr(blanks, digits - blanks);
+    if (blanks >= 1 && !number.empty() && (number.size() > 1 || number.front() > '3'))
+        return "Eingang " + std::string(number) +
+               " gibt es nicht: die Eing\xE4nge hei\xDF"
+               "en Eingang 0 bis Eingang 3.";
+    return std::string("Hinter Eingang steht ein Leerzeichen und die Nummer 0 bis 3.");
+}
+
+} // namespace
+
+std::string writeTextProblem(std::string_view text)
+{
+    if (text.empty()) return "Bitte einen Text oder einen Wert angeben.";
+    const WriteScan scan = scanWriteText(text);
+    if (scan.complete) return {};
+    const std::size_t at = scan.end;
+    const std::string_view rest = text.substr(at);
+    if (isQuoteChar(text[at])) return std::string("Ein Anf\xFChrungszeichen ") + text[at] + " ist nicht geschlossen.";
+    if (rest == ",B" || rest == ",D" || rest == ",b" || rest == ",d")
+        return std::string(rest) + " geh\xF6rt nicht in den Text: das Format wird darunter gew\xE4hlt.";
+    if (auto problem = inputNumberProblem(rest)) return *problem;
+    // "Eingang 12" is read as "Eingang 1" and a stray "2".
+    constexpr std::size_t kInputKeyword = 9; // "Eingang 0"
+    if (at >= kInputKeyword && text[at] >= '0' && text[at] <= '9')
+        if (auto problem = inputNumberProblem(text.substr(at - kInputKeyword))) return *problem;
+    // The word as the pupil sees it: the run of characters around the place
+    // where the scan stopped, a keyword it began with included.
+    std::size_t first = at;
+    while (first > 0 && !isBlank(text[first - 1]) && !isQuoteChar(text[first - 1])) --first;
+    std::size_t last = at;
+    while (last < text.size() && !isBlank(text[last]) && !isQuoteChar(text[last])) ++last;
+    return "Unbekanntes Wort \x84" + std::string(text.substr(first, last - first)) +
+           "\x93. Text bitte in Anf\xFChrungszeichen setzen.";
 }
 
 std::uint16_t commandTimeFromText(std::string_view text)

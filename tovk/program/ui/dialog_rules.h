@@ -45,6 +45,12 @@ std::string templateSuffix(std::string_view templateText);
 inline constexpr std::size_t kMaxRememberedLength = 19;
 std::string rememberedForm(std::string_view text);
 
+// What is wrong with a write text, for the hint under the write dialog's
+// field (Windows-1252): the empty text, a quote left open (of the kind that
+// opened it), a format suffix typed into the text, an input number out of
+// range, or the word the scan stopped at. Empty for a valid text.
+std::string writeTextProblem(std::string_view text);
+
 // The command time typed in the program info: seconds with "." or ",";
 // milliseconds truncated toward zero, 0 when no number can be read, kept
 // within what the 16-bit field holds.

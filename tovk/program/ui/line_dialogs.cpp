@@ -11,7 +11,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCompleter>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -161,9 +160,11 @@ QComboBox* LineDialog::addCombo(LineControl id, const QStringList& items, bool e
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (editable) {
         box->setInsertPolicy(QComboBox::NoInsert);
-        // Offers only: completing in the field would turn a typed "1" into
-        // the first entry "127" and Enter would take that.
-        if (QCompleter* completer = box->completer()) completer->setCompletionMode(QCompleter::PopupCompletion);
+        // What is typed is taken as typed, on Enter as on OK: completing in
+        // the field would turn a typed "1" into the entry "127", and a popup
+        // of offers would take the Enter and cover OK. The remembered values
+        // stand in the drop-down.
+        box->setCompleter(nullptr);
         const bool isWriteText = template_ == DialogTemplate::Write && id == LineControl::kWriteText;
         box->lineEdit()->setMaxLength(isWriteText ? 240 : 80);
     }
@@ -362,11 +363,10 @@ void LineDialog::updateWriteOk()
 {
     if (template_ != DialogTemplate::Write || !ok_) return;
     const std::string text = byteText(combo(LineControl::kWriteText)->currentText());
-    const bool valid = isValidWriteText(text);
-    ok_->setEnabled(valid);
-    hint_->setVisible(!valid);
-    hint_->setText(text.empty() ? QStringLiteral("Bitte einen Text oder einen Wert angeben.")
-                                : QStringLiteral("Ein Anführungszeichen ' ist nicht geschlossen."));
+    const std::string problem = writeTextProblem(text);
+    ok_->setEnabled(problem.empty());
+    hint_->setVisible(!problem.empty());
+    hint_->setText(qtText(problem));
 }
 
 std::optional<std::string> LineDialog::assemble()

@@ -5,8 +5,7 @@
 #include "tovk/program/ui/byte_text.h"
 #include "tovk/program/ui/listing_marks.h"
 #include "tovk/resources/dialog_ids.h"
-
-#include <QFontDatabase>
+#include "tovk/resources/fonts.h"
 
 namespace tovk {
 
@@ -14,7 +13,7 @@ ListingView::ListingView(ProgramModel& model, QWidget* parent) : QListWidget(par
 {
     setObjectName(resources::controlName(resources::EditorControl::kListing));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(resources::programLineFont());
     setUniformItemSizes(true);
     installMarks();
     linesReset();

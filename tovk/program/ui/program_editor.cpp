@@ -6,7 +6,7 @@
 #include "tovk/device/program_settings.h"
 #include "tovk/files/program_file.h"
 #include "tovk/files/ui/save_prompt.h"
-#include "tovk/instruments/ui/analog_meter.h"
+#include "tovk/instruments/ui/inputs_outputs_view.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/program_line.h"
@@ -22,17 +22,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -254,45 +251,27 @@ void ProgramEditor::buildWindow(QWidget* owner)
 
 QWidget* ProgramEditor::buildLiveView()
 {
-    auto* view = new QWidget(window_);
-    auto* row = new QHBoxLayout(view);
-    row->setContentsMargins(0, 0, 0, 0);
+    InputsOutputsLook look;
+    look.arrangement = InputsOutputsLook::Arrangement::Strip;
     for (int i = 0; i < 4; ++i) {
-        meters_[i] = new AnalogMeter(view);
-        meters_[i]->setObjectName(resources::controlName(kMeterIds[i]));
-        meters_[i]->setScaleText(QString::fromLatin1(kMeterCaptions[i]));
-        meters_[i]->setRange(0, 255);
-        meters_[i]->setFixedSize(160, 112);
-        row->addWidget(meters_[i]);
+        look.meterIds[i] = static_cast<int>(kMeterIds[i]);
+        look.meterScales[i] = QString::fromLatin1(kMeterCaptions[i]);
     }
-    auto* digital = new QVBoxLayout;
-    auto* inputs = new QGroupBox(QStringLiteral("Digital-Eingänge"), view);
-    auto* inRow = new QHBoxLayout(inputs);
-    // Bit 3 on the left, as on the Kubel and in the inputs/outputs panel.
-    for (int k = 3; k >= 0; --k) {
-        lamps_[k] = new QRadioButton(QString::number(k), inputs);
-        lamps_[k]->setObjectName(resources::controlName(EditorControl::kFirstInputLamp, k));
-        lamps_[k]->setAutoExclusive(false);
-        lamps_[k]->setFocusPolicy(Qt::NoFocus);
-        lamps_[k]->setAccessibleName(QStringLiteral("Digital-Eingang %1").arg(k));
-        connect(lamps_[k], &QRadioButton::clicked, this, [this, k] { inputLampClicked(k); });
-        inRow->addWidget(lamps_[k]);
-    }
-    auto* outputs = new QGroupBox(QStringLiteral("Digital-Ausgänge"), view);
-    auto* outRow = new QHBoxLayout(outputs);
-    for (int k = 3; k >= 0; --k) {
-        outputs_[k] = new QCheckBox(QStringLiteral("&%1").arg(k), outputs);
-        outputs_[k]->setObjectName(resources::controlName(EditorControl::kFirstOutput, k));
-        outputs_[k]->setAccessibleName(QStringLiteral("Digital-Ausgang %1").arg(k));
-        outputs_[k]->setChecked(true); // pattern 15
-        connect(outputs_[k], &QCheckBox::clicked, this, &ProgramEditor::outputBoxClicked);
-        outRow->addWidget(outputs_[k]);
-    }
-    digital->addWidget(inputs);
-    digital->addWidget(outputs);
-    row->addLayout(digital);
-    row->addStretch();
-    return view;
+    look.meterSize = QSize(160, 112);
+    look.firstInputLampId = static_cast<int>(EditorControl::kFirstInputLamp);
+    look.firstOutputId = static_cast<int>(EditorControl::kFirstOutput);
+    look.inputsTitle = QStringLiteral("Digital-Eingänge");
+    look.outputsTitle = QStringLiteral("Digital-Ausgänge");
+    look.boxesFollowOutputs = true;
+    look.ownNoValuesNotice = true;
+    liveView_ = new InputsOutputsView(ctx_.link, std::move(look), window_);
+    liveView_->setOutputBoxes(15);
+    // While the link is broken nothing is read: look for values no more
+    // often than the link looks for its device.
+    connect(liveView_, &InputsOutputsView::linkConditionChanged, this, [this] {
+        if (refreshTimer_) refreshTimer_->setInterval(liveView_->refreshPeriod(kRefreshPeriodMs));
+    });
+    return liveView_;
 }
 
 // ---------------------------------------------------------------------------
@@ -301,7 +280,7 @@ QWidget* ProgramEditor::buildLiveView()
 void ProgramEditor::windowShown(bool shown)
 {
     if (shown) {
-        refreshTimer_->start(kRefreshPeriodMs);
+        refreshTimer_->start(liveView_->refreshPeriod(kRefreshPeriodMs));
         refreshTitle();
     } else {
         refreshTimer_->stop();
@@ -323,54 +302,15 @@ void ProgramEditor::refreshTitle()
 void ProgramEditor::refresh()
 {
     if (!window_ || !window_->isVisible()) return;
-    DeviceLink& link = ctx_.link;
-    // A port that went away reads as 0 V: the live view keeps its last values
-    // then (the status bar says why) and goes on when the link is back.
-    if (!link.valuesCome()) return;
-    std::array<int, 4> values{};
-    for (int i = 0; i < 4; ++i) values[i] = link.readAnalogInput(i + 1);
-    const int inputs = link.readDigitalInputs();
-    if (!link.valuesCome()) return;
-    for (int i = 0; i < 4; ++i) {
-        if (values[i] != shownValues_[i]) {
-            meters_[i]->setValue(values[i]);
-            shownValues_[i] = values[i];
-        }
+    if (!runOpen_) {
+        liveView_->refresh();
+        return;
     }
-    const int pattern = link.io().outputPattern;
-    for (int k = 0; k < 4; ++k)
-        if (outputs_[k]->isChecked() != (((pattern >> k) & 1) != 0)) outputs_[k]->setChecked((pattern >> k) & 1);
-    if (inputs != shownInputs_) showLamps(inputs);
-    shownInputs_ = inputs;
-}
-
-void ProgramEditor::showLamps(int pattern)
-{
-    for (int k = 0; k < 4; ++k) lamps_[k]->setChecked((pattern >> k) & 1);
-}
-
-void ProgramEditor::outputBoxClicked()
-{
-    int pattern = 0;
-    for (int k = 0; k < 4; ++k)
-        if (outputs_[k]->isChecked()) pattern |= 1 << k;
-    DeviceLink& link = ctx_.link;
-    if (link.io().outputPattern == pattern) return;
-    // The link keeps the pattern only when it sends it; in simulation the
-    // boxes keep what was clicked, as the program's "Ausgang" lines do there.
-    if (link.state().simulation) link.io().outputPattern = static_cast<std::uint16_t>(pattern);
-    link.writeDigitalOutputs(pattern);
-}
-
-void ProgramEditor::inputLampClicked(int input)
-{
-    DeviceLink& link = ctx_.link;
-    if (link.state().simulation) {
-        link.io().simulatedInputPattern ^= static_cast<std::uint16_t>(1 << input);
-        showLamps(link.io().simulatedInputPattern);
-    } else {
-        shownInputs_ = -1; // the next refresh shows the real inputs again
-    }
+    // While a program runs its own exchanges come first: the view shows
+    // what the run has read and reads nothing itself, so that no command
+    // of the program waits behind a refresh.
+    const LastReadings& last = interpreter_.lastReadings();
+    liveView_->showReadings(ShownReadings{last.analog, last.digitalInputs});
 }
 
 void ProgramEditor::modifiedChanged(bool modified)
@@ -532,6 +472,7 @@ void ProgramEditor::startRun(bool stepMode)
     hooks.breakpoints = model.breakpoints();
     hooks.valuesShown = runShowsValues_;
     hooks.valuesToggled = [this](bool shown) { runShowsValues_ = shown; };
+    hooks.showHelp = ctx_.showHelp;
     if (KeyStateFilter* keys = ctx_.keys) {
         hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
         hooks.keyPressCount = [keys] { return keys->keyPressCount(); };
@@ -540,6 +481,7 @@ void ProgramEditor::startRun(bool stepMode)
     }
     RunDialog dialog(interpreter_, model.lines(), document_.info().commandTime, model.containsWriteStatement(),
                      ctx_.messages, std::move(hooks), window_);
+    FlagScope running(runOpen_);
     runDialog(dialog);
 }
 
@@ -635,7 +577,8 @@ bool ProgramEditor::listKey(QObject* list, int key, Qt::KeyboardModifiers modifi
     default: break;
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_7) {
-        outputs_[0]->setFocus(Qt::ShortcutFocusReason);
+        if (QWidget* box = liveView_->findChild<QWidget*>(resources::controlName(EditorControl::kFirstOutput)))
+            box->setFocus(Qt::ShortcutFocusReason);
         return true;
     }
     return false;

@@ -17,16 +17,14 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
 class QDialog;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 
 namespace tovk {
 
-class AnalogMeter;
+class InputsOutputsView;
 class DeviceLink;
 class KeyStateFilter;
 class ListingView;
@@ -81,7 +79,8 @@ public:
     void toggleBreakpoint();
     void undo();
     void redo();
-    // One tick of the live view (every 5 ms while the editor is visible).
+    // One tick of the live view (every 5 ms while the editor is visible;
+    // while a run is open it shows what the run has read).
     void refresh();
     QTimer& refreshTimer() { return *refreshTimer_; }
     static constexpr int kRefreshPeriodMs = 5;
@@ -105,9 +104,6 @@ private:
     void saveFile();
     void print();
     void openInfo();
-    void outputBoxClicked();
-    void inputLampClicked(int input);
-    void showLamps(int pattern);
     bool listKey(QObject* list, int key, Qt::KeyboardModifiers modifiers);
     int runDialog(QDialog& dialog);
     void startRun(bool stepMode);
@@ -134,11 +130,8 @@ private:
     QLabel* status_ = nullptr;
     QPushButton* startButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
-    std::array<AnalogMeter*, 4> meters_{};
-    std::array<int, 4> shownValues_{-1, -1, -1, -1};
-    std::array<QRadioButton*, 4> lamps_{};
-    std::array<QCheckBox*, 4> outputs_{};
-    int shownInputs_ = -1;
+    InputsOutputsView* liveView_ = nullptr;
+    bool runOpen_ = false; // the run dialog is open: the run's exchanges come first
     QTimer* refreshTimer_ = nullptr;
 };
 

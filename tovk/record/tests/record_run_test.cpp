@@ -11,8 +11,10 @@
 #include "tovk/testing/recording_messages.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -114,6 +116,28 @@ TEST(RecordRun, ADeviceThatGoesAwayEndsTheRunWithoutRowsOfZeros)
     EXPECT_EQ(report.end, RecordReport::End::DeviceLost);
     EXPECT_FALSE(bench.link.valuesCome());
     EXPECT_EQ(bench.rows.size(), 3u); // only the readings before
+}
+
+// A device known by its path alone that comes back may be another one: the
+// recording ends rather than going on with its values.
+TEST(RecordRun, ADeviceThatComesBackAtItsPathOnlyEndsTheRun)
+{
+    const auto device = std::filesystem::temp_directory_path() / ("kubel-record-" + std::to_string(::getpid()));
+    std::ofstream(device).put('\n');
+    ::setenv("KUBEL_COM1", device.c_str(), 1);
+    RecordBench bench;
+    ::unsetenv("KUBEL_COM1");
+    const RecordReport report = bench.record({{0}, 10.0, 1000, true}, [&] {
+        if (bench.rows.size() == 3) {
+            bench.fake.unplug(); // another Kubel takes its place at once
+            bench.fake.plug();
+        }
+        return false;
+    });
+    std::filesystem::remove(device);
+    EXPECT_EQ(report.end, RecordReport::End::DeviceLost);
+    EXPECT_EQ(report.portError, "danach wieder verbunden, vielleicht mit einem anderen Gerät");
+    EXPECT_EQ(bench.rows.size(), 3u);
 }
 
 } // namespace

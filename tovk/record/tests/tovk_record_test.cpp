@@ -196,8 +196,9 @@ TEST_F(TovkRecordTest, ARateAboveTheBudgetAndABadCommandLineAreRefused)
                              "[Schnittstellen]\r\nCOM3=" + (folder / "kein-port").string() + "\r\n");
     const Result missing = finish(start({"--port", "COM3", "--seconds", "1", "--output", csv.string()}));
     EXPECT_EQ(missing.exitCode, 3) << missing.err;
-    EXPECT_NE(missing.err.find("tovk-record: COM3 lässt sich nicht öffnen (" + (folder / "kein-port").string() +
-                               "); ohne Kubel wird nichts aufgezeichnet."),
+    EXPECT_NE(missing.err.find("tovk-record: COM3 lässt sich nicht öffnen: Das Gerät " +
+                               (folder / "kein-port").string() +
+                               " gibt es nicht. Ohne Kubel wird nichts aufgezeichnet."),
               std::string::npos)
         << missing.err;
     EXPECT_EQ(missing.err.find("Simulation aktiviert"), std::string::npos) << missing.err;

@@ -168,7 +168,9 @@ TEST_F(TovkRunTest, InterpreterMessagesGoToStandardErrorAndTheRunEndsWithZero)
 
 TEST_F(TovkRunTest, HandWrittenFilesRunWithoutACrash)
 {
-    std::string binary = "PROGRAMM\r\n Unsinn\r\n;\r\n Zahl\r\n Wenn\r\n Bis\r\n Sonst\r\n";
+    // Ten lines of anything are the head, which is skipped.
+    std::string binary = "Kopf\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+                         "PROGRAMM\r\n Unsinn\r\n;\r\n Zahl\r\n Wenn\r\n Bis\r\n Sonst\r\n";
     for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
     binary += "\r\n Schreibe 'ok'\r\n";
     const auto noHead = file("ROH.TVK", binary);
@@ -279,9 +281,10 @@ TEST_F(TovkRunTest, APortThatCannotBeOpenedFallsBackToTheSimulation)
     auto r = run({"--no-delay", "--settings", com1.string(), p.string()}, "/dev/null", env);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "sim\n");
-    EXPECT_EQ(r.err, "RS232-Fehler an COM1.\n\nSimulation aktiviert.\n");
+    const std::string missing = "Das Gerät " + (folder / "kein-port").string() + " gibt es nicht.";
+    EXPECT_EQ(r.err, "RS232-Fehler an COM1.\n\n" + missing + "\n\nSimulation aktiviert.\n");
     r = run({"--port", "COM2", "--no-delay", p.string()}, "/dev/null", env);
-    EXPECT_EQ(r.err, "RS232-Fehler an COM2.\n\nSimulation aktiviert.\n");
+    EXPECT_EQ(r.err, "RS232-Fehler an COM2.\n\n" + missing + "\n\nSimulation aktiviert.\n");
 }
 
 TEST_F(TovkRunTest, TraceWritesEachExecutedLineWithZahlAndTheLoopPasses)

@@ -12,9 +12,12 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -191,7 +194,7 @@ TEST(HelpWindow, ShowsEachTopicAndFallsBackToTheIndex)
     showHelpTopic(0);
     ASSERT_NE(HelpWindow::instance(), nullptr);
     EXPECT_EQ(HelpWindow::instance()->windowTitle(), QStringLiteral("Tovik - Hilfe: Inhalt"));
-    for (int topic : {0, 100, 310, 320, 330, 340, 410, 500, 524, kHelpOnHelp}) {
+    for (int topic : {0, 100, 310, 320, 330, 340, 350, 410, 500, 510, 512, 520, 524, kHelpOnHelp}) {
         showHelpTopic(topic);
         ASSERT_NE(HelpWindow::instance(), nullptr);
         EXPECT_EQ(HelpWindow::instance()->windowTitle().count(QStringLiteral("Tovik")), 1) << topic;
@@ -206,7 +209,37 @@ TEST(HelpWindow, ShowsEachTopicAndFallsBackToTheIndex)
     EXPECT_EQ(first->currentTopic(), 0);
     first->browser()->backward();
     EXPECT_EQ(first->currentTopic(), 410);
+    // It lies inside the screen, also where it was left low on it.
+    first->hide();
+    first->move(0, first->screen()->availableGeometry().height() / 2);
+    showHelpTopic(0);
+    EXPECT_TRUE(first->screen()->availableGeometry().contains(first->frameGeometry()))
+        << first->frameGeometry().height() << " in " << first->screen()->availableGeometry().height();
     first->close();
+}
+
+// Export, single steps and pause, breakpoints and undo each have a topic,
+// reached from the index and from the help of the windows that have them.
+TEST(HelpWindow, EveryTopicIsReachedFromTheIndexAndItsWindow)
+{
+    const auto topicText = [](int topic) {
+        QFile file(QStringLiteral(":/help/%1.html").arg(topic));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << topic;
+        return QString::fromUtf8(file.readAll());
+    };
+    const std::pair<int, std::vector<int>> linked[] = {
+        {350, {0, 320, 330, 340}}, // the recorders' Export
+        {510, {0, 500}},           // the run dialog's help shows it too
+        {512, {0, 500, 510}},
+        {520, {0, 500}},
+    };
+    for (const auto& [topic, from] : linked)
+        for (int page : from)
+            EXPECT_TRUE(topicText(page).contains(QStringLiteral("href=\"%1.html\"").arg(topic)))
+                << page << " -> " << topic;
+    // A command goes in front of the marked line.
+    EXPECT_TRUE(topicText(500).contains(QStringLiteral("vor der markierten Zeile")));
+    EXPECT_FALSE(topicText(500).contains(QStringLiteral("nach der markierten Zeile")));
 }
 
 TEST(KeyState, RecordsEscapeHeldAndCountsEachPressOnce)
@@ -329,6 +362,82 @@ TEST(ModalDialogs, OfferOnlyTitleButtonsThatWorkAndOpenInsideTheScreen)
         EXPECT_TRUE(dialog.screen()->availableGeometry().contains(frame))
             << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     }
+}
+
+// A title the window manager would cut ("Wenn ... Dan…t EndeWenn") has
+// room: the dialog is as wide as its title in bold with the title buttons.
+TEST(ModalDialogs, AreWideEnoughForTheirTitle)
+{
+    QWidget parent;
+    parent.show();
+    for (const bool fixedSize : {true, false}) {
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Wenn ... Dann Sonst EndeWenn"));
+        auto* column = new QVBoxLayout(&dialog);
+        column->addWidget(new QLabel(QStringLiteral("="), &dialog));
+        if (fixedSize) column->setSizeConstraint(QLayout::SetFixedSize);
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+        int width = 0;
+        QTimer::singleShot(0, &dialog, [&] {
+            width = dialog.width();
+            dialog.accept();
+        });
+        runModalDialog(dialog, &parent);
+        EXPECT_GE(width, title + 3 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight)) << fixedSize;
+    }
+}
+
+// A window with a list that has the keys, as the editor or the condition
+// chooser has.
+struct ListWindow {
+    explicit ListWindow(QWidget* parent = nullptr) : window(parent)
+    {
+        auto* column = new QVBoxLayout(&window);
+        list = new QListWidget(&window);
+        list->addItems({QStringLiteral("eins"), QStringLiteral("zwei")});
+        column->addWidget(list);
+        column->addWidget(new QPushButton(QStringLiteral("OK"), &window));
+    }
+    QDialog window;
+    QListWidget* list;
+};
+
+// Closing a dialog gives the keys back to the widget that had them, not to
+// the window, where Up and Down would reach nothing until a click or Tab;
+// a dialog asked for over a window that a modal dialog covers goes over
+// that dialog, and the keys go back there.
+TEST(ModalDialogs, GiveTheKeysBackToTheWidgetThatHadThem)
+{
+    ListWindow editor;
+    editor.window.show();
+    editor.window.activateWindow();
+    editor.list->setFocus();
+    QDialog files;
+    QTimer::singleShot(0, &files, [&] { files.reject(); });
+    runModalDialog(files, &editor.window);
+    // The widget the window gives the keys to once it is active again.
+    EXPECT_EQ(editor.window.focusWidget(), editor.list);
+
+    ListWindow chooser(&editor.window);
+    QWidget* conditionParent = nullptr;
+    QWidget* focusAfterCondition = nullptr;
+    QTimer::singleShot(0, &chooser.window, [&] {
+        chooser.list->setFocus();
+        QDialog condition;
+        QTimer::singleShot(0, &condition, [&] {
+            conditionParent = condition.parentWidget();
+            condition.reject();
+        });
+        runModalDialog(condition, &editor.window); // as the editor's runner asks
+        focusAfterCondition = chooser.window.focusWidget();
+        chooser.window.reject();
+    });
+    runModalDialog(chooser.window, &editor.window);
+    EXPECT_EQ(conditionParent, &chooser.window);
+    EXPECT_EQ(focusAfterCondition, chooser.list);
+    EXPECT_EQ(editor.window.focusWidget(), editor.list);
 }
 
 } // namespace

@@ -143,7 +143,7 @@ TEST(MainWindow, TheStatusFieldFollowsTheLinkAndABrokenLinkIsReconnected)
 
     f.shell.port.plug();
     reconnector->tryNow();
-    EXPECT_EQ(status->text(), "Kubel an COM1 (" + device + ")");
+    EXPECT_EQ(status->text(), "Kubel an COM1 (" + device + ") wieder verbunden, vielleicht ein anderes Gerät");
     EXPECT_FALSE(reconnector->timer().isActive());
 
     f.shell.link->enterSimulation();

@@ -201,7 +201,9 @@ TEST(SettingsDialog, FailedPortOpenEndsOnSimulationWithTheMessage)
     EXPECT_EQ(markedPortRadios(dialog), std::vector<int>{105});
     EXPECT_EQ(shell.link->state().portCode, kPortSimulation);
     ASSERT_EQ(shell.messages.shown().size(), 1u);
-    EXPECT_EQ(shell.messages.shown()[0].text, "RS232-Fehler an COM4.\n\nSimulation aktiviert.");
+    EXPECT_EQ(shell.messages.shown()[0].text, "RS232-Fehler an COM4.\n\nDas Gerät " +
+                                                  comDevicePath(shell.settings.settingsFile, 4) +
+                                                  " gibt es nicht.\n\nSimulation aktiviert.");
 }
 
 TEST(SettingsDialog, PortChoiceRefillsTheStoredAddressAndHelpShowsTopic410)

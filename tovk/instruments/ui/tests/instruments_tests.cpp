@@ -10,6 +10,7 @@
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/instruments/ui/xy_recorder.h"
+#include "tovk/shell/link_reconnector.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
 
@@ -136,6 +137,7 @@ private slots:
     void panelShowsTheInputs();
     void panelLampClickInSimulationTogglesTheSimulatedPattern();
     void panelShowsNoValuesWhileThePortIsGone();
+    void timeRecorderStopsWhenTheDeviceMayBeAnother();
 
     void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime_data();
     void timeRecorderReachesTheRightEdgeAfterTheMeasuringTime();
@@ -305,13 +307,44 @@ void InstrumentsTests::panelShowsNoValuesWhileThePortIsGone()
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->text(), QStringLiteral("Keine Messwerte\nVerbindung zu COM1 unterbrochen"));
     QCOMPARE(notice->geometry(), panel.rect());
+    QVERIFY(!meterA->isEnabled());
+    // Nothing is read meanwhile: the panel looks again at the link's
+    // reconnect period, not every 10 ms.
+    QCOMPARE(panel.sampler().interval(), LinkReconnector::kPeriodMs);
 
     bench.port.plug();
     bench.kubel.analog[1] = 17;
     QVERIFY(bench.link->reconnect());
     QVERIFY(!notice->isVisible());
+    QVERIFY(meterA->isEnabled());
+    QCOMPARE(panel.sampler().interval(), InputsOutputsPanel::kSamplePeriodMs);
     panel.tick();
     QCOMPARE(meterA->valueText(), QStringLiteral("17"));
+}
+
+// A device known by its path alone that came back may be another one: the
+// running sweep stops rather than going on with its values.
+void InstrumentsTests::timeRecorderStopsWhenTheDeviceMayBeAnother()
+{
+    Bench bench(true);
+    const QString device = bench.folder.path() + "/ttyUSB0";
+    QFile(device).open(QIODevice::WriteOnly);
+    std::ofstream(bench.settings.settingsFile) << "[Schnittstellen]\nCOM1=" << device.toStdString() << "\n";
+    bench.link->openDeviceLink("COM1");
+    TimeRecorder recorder(*bench.ctx, nullptr);
+    recorder.show();
+    QCoreApplication::processEvents();
+    auto* stop = control<QRadioButton>(&recorder, 102);
+    clickMark(control<QRadioButton>(&recorder, 103));
+    QVERIFY(!stop->isChecked());
+    QVERIFY(recorder.sampler().isActive());
+
+    bench.port.unplug();
+    recorder.tick();
+    bench.port.plug();
+    QVERIFY(bench.link->reconnect());
+    QTRY_VERIFY(stop->isChecked());
+    QVERIFY(!recorder.sampler().isActive());
 }
 
 void InstrumentsTests::panelShowsTheInputs()
@@ -365,10 +398,22 @@ void InstrumentsTests::panelLampClickInSimulationTogglesTheSimulatedPattern()
     // Until the read inputs change, the toggled lamp stays.
     panel.tick();
     QVERIFY(!control<QRadioButton>(&panel, 302)->isChecked());
-    // Switching outputs in simulation sends nothing.
+    // Switching outputs in simulation sends nothing, and the pattern is
+    // kept for the program and the editor's view of the outputs.
     clickMark(control<QCheckBox>(&panel, 101));
     QCOMPARE(bench.memory.panel.outputPattern, 13);
+    QCOMPARE(bench.link->io().outputPattern, std::uint16_t(13));
     QVERIFY(bench.port.written().empty());
+
+    // The lamps only show: the keyboard passes them by, and a screen reader
+    // names every control.
+    for (int k = 0; k < 4; ++k) {
+        auto* lamp = control<QRadioButton>(&panel, 300 + k);
+        QCOMPARE(lamp->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(lamp->accessibleName(), QStringLiteral("Digital-Eingang %1").arg(k));
+        QCOMPARE(control<QCheckBox>(&panel, 100 + k)->accessibleName(), QStringLiteral("Digital-Ausgang %1").arg(k));
+    }
+    QCOMPARE(control<QRadioButton>(&panel, 108)->accessibleName(), QStringLiteral("Start-Taster"));
 
     QTest::mouseClick(control<QPushButton>(&panel, 998), Qt::LeftButton);
     QCOMPARE(bench.helpTopics, std::vector<int>{310});

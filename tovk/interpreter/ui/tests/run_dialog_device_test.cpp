@@ -22,12 +22,12 @@
 namespace tovk {
 namespace {
 
-// The patterns kubel-sim reports ("outputs 1101 13") until `last` arrives.
+// The patterns kubel-sim reports ("Ausgänge 1101 13") until `last` arrives.
 std::vector<int> reportedOutputs(kubel::sim::SimProcess& sim, int last)
 {
     std::vector<int> patterns;
     for (std::string line = sim.readLine(3000); !line.empty(); line = sim.readLine(3000)) {
-        if (line.rfind("outputs ", 0) != 0) continue;
+        if (line.rfind("Ausgänge ", 0) != 0) continue;
         patterns.push_back(std::stoi(line.substr(line.rfind(' ') + 1)));
         if (patterns.back() == last) break;
     }

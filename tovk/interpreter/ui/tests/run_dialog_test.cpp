@@ -10,9 +10,12 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -62,6 +65,51 @@ protected:
     std::vector<int> runningLines;
     bool editorButtonsShown = true;
 };
+
+// Dark pixels in the middle of a character drawn large in `font`.
+int darkPixelsInTheMiddle(QFont font, QChar c)
+{
+    font.setPixelSize(60);
+    QImage image(60, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString(c));
+    painter.end();
+    const QRect glyph = QFontMetrics(font).boundingRect(c);
+    const QRect middle(image.width() / 2 - glyph.width() / 8, image.height() / 2 - glyph.height() / 8,
+                       glyph.width() / 4, glyph.height() / 4);
+    int dark = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+// "Ausgang 0 = O": the zero of the line and of the results has a mark
+// inside that the letter O has not.
+TEST_F(RunDialogTest, ZeroAndLetterOAreToldApart)
+{
+    auto dialog = open({"PROGRAMM", "ENDE."}, 500, true);
+    for (QWidget* shown :
+         {static_cast<QWidget*>(dialog->results()), dialog->findChild<QWidget*>(QStringLiteral("101"))}) {
+        EXPECT_EQ(QFontInfo(shown->font()).family(), QStringLiteral("DejaVu Sans Mono"));
+        EXPECT_EQ(shown->font().families().value(0), QStringLiteral("DejaVu Sans Mono"));
+        EXPECT_GT(darkPixelsInTheMiddle(shown->font(), u'0'), 0);
+        EXPECT_EQ(darkPixelsInTheMiddle(shown->font(), u'O'), 0);
+    }
+}
+
+// The run dialog's help tells of single steps, pause and breakpoints.
+TEST_F(RunDialogTest, HelpShowsTheTopicOfRuns)
+{
+    std::vector<int> topics;
+    hooks.showHelp = [&](int topic) { topics.push_back(topic); };
+    auto dialog = open({"PROGRAMM", "ENDE."});
+    button(*dialog, kIdHelp)->click();
+    EXPECT_EQ(topics, std::vector<int>{510});
+    EXPECT_FALSE(dialog->hasEnded());
+}
 
 TEST_F(RunDialogTest, AnEmptyProgramStepsThroughBothLinesThenShowsOk)
 {

@@ -30,6 +30,27 @@ TEST(DialogRules, OperandValidation)
     for (const auto& c : cases) EXPECT_EQ(validateOperand(c.typed, c.letters), c.accepted) << c.typed;
 }
 
+// The write dialog's hint names what is actually wrong.
+TEST(DialogRules, WriteTextProblemSaysWhatIsWrong)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"'A = ' A-Eingang", ""},
+        {"Zahl Eingang 3", ""},
+        {"", "Bitte einen Text oder einen Wert angeben."},
+        {"'Wert = ", "Ein Anf\xFChrungszeichen ' ist nicht geschlossen."},
+        {"Zahl \"Wert", "Ein Anf\xFChrungszeichen \" ist nicht geschlossen."},
+        {"Zahl,B", ",B geh\xF6rt nicht in den Text: das Format wird darunter gew\xE4hlt."},
+        {"Eingang 4", "Eingang 4 gibt es nicht: die Eing\xE4nge hei\xDF"
+                      "en Eingang 0 bis Eingang 3."},
+        {"'E' Eingang 12", "Eingang 12 gibt es nicht: die Eing\xE4nge hei\xDF"
+                           "en Eingang 0 bis Eingang 3."},
+        {"Eingang", "Hinter Eingang steht ein Leerzeichen und die Nummer 0 bis 3."},
+        {"Zahll", "Unbekanntes Wort \x84Zahll\x93. Text bitte in Anf\xFChrungszeichen setzen."},
+        {"'T = 'Temperatur", "Unbekanntes Wort \x84Temperatur\x93. Text bitte in Anf\xFChrungszeichen setzen."},
+    };
+    for (const auto& [text, problem] : cases) EXPECT_EQ(writeTextProblem(text), problem) << text;
+}
+
 TEST(DialogRules, NumbersReadWithEitherDecimalPoint)
 {
     EXPECT_EQ(readSeconds("2,5"), 2.5);

@@ -128,13 +128,13 @@ TEST(EndToEnd, TrafficLightBuiltSavedOpenedAndRunAgainstTheSimulator)
     // What the Kubel received, change by change.
     std::vector<std::string> changes;
     for (std::string line = sim.readLine(2000); !line.empty(); line = sim.readLine(500))
-        if (line.rfind("outputs ", 0) == 0) changes.push_back(line);
-    const std::vector<std::string> pass{"outputs 0001 1", "outputs 0011 3", "outputs 0100 4", "outputs 0000 0"};
+        if (line.rfind("Ausgänge ", 0) == 0) changes.push_back(line);
+    const std::vector<std::string> pass{"Ausgänge 0001 1", "Ausgänge 0011 3", "Ausgänge 0100 4", "Ausgänge 0000 0"};
     std::vector<std::string> expected = pass;
     expected.insert(expected.end(), pass.begin(), pass.end());
     // The first "all off" is a change only if the simulator started with its
     // lamps on.
-    if (!changes.empty() && changes.front() == "outputs 0000 0" && changes.size() == expected.size() + 1)
+    if (!changes.empty() && changes.front() == "Ausgänge 0000 0" && changes.size() == expected.size() + 1)
         changes.erase(changes.begin());
     EXPECT_EQ(changes, expected);
     EXPECT_EQ(link.io().outputPattern, 0);

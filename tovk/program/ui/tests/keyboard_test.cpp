@@ -127,13 +127,17 @@ TEST_F(EditorKeyboard, AChangedLineAndAFinishedRunGiveTheFocusBackToTheListing)
 TEST_F(EditorKeyboard, TypingIntoAPresetFieldReplacesIt)
 {
     // Each dialog as the dialog layer shows it: open and active, the focus
-    // on its first field; the pupil types and presses Enter.
+    // on its first field; the pupil types and presses Enter. The value is
+    // taken as typed: no completion pops up over the dialog and takes the
+    // Enter ("1" would offer "1.5"); the remembered values are in the
+    // drop-down only.
     struct Case {
         int command;
         const char* typed;
         const char* text;
     } const cases[] = {
         {texts::kWait, "4", "Warte 4 Sekunden"},
+        {texts::kWait, "1", "Warte 1 Sekunden"},
         {texts::kOutputs, "IOOI", "Ausg\xE4nge = IOOI"},
         {texts::kWrite, "Zahl", "Schreibe Zahl"},
     };
@@ -146,7 +150,10 @@ TEST_F(EditorKeyboard, TypingIntoAPresetFieldReplacesIt)
         QWidget* field = dialog.focusWidget();
         ASSERT_NE(field, nullptr);
         QTest::keyClicks(field, QString::fromLatin1(c.typed));
-        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.typed;
+        // The keys go where a popup would take them.
+        QWidget* keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : field;
+        QTest::keyClick(keys, Qt::Key_Return);
         EXPECT_EQ(dialog.result(), kIdOk) << c.typed;
         EXPECT_EQ(dialog.newText(), c.text);
     }
@@ -160,8 +167,7 @@ TEST_F(EditorKeyboard, TypingIntoAPresetFieldReplacesIt)
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(dialog.focusWidget(), comboOf(dialog, 103));
     QTest::keyClicks(dialog.focusWidget(), QStringLiteral("1"));
-    if (QApplication::activePopupWidget()) // the offers
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     EXPECT_EQ(dialog.newText(), "A-Eingang = 1");
 }

@@ -170,6 +170,14 @@ TEST_F(LineDialogs, WriteDialogEnablesOkOnlyForAValidText)
     EXPECT_EQ(hint->text(), QStringLiteral("Ein Anführungszeichen ' ist nicht geschlossen."));
     comboOf(*dialog, 101)->setEditText(QString());
     EXPECT_EQ(hint->text(), QStringLiteral("Bitte einen Text oder einen Wert angeben."));
+    // It names the quote that is open, and what else stops the text.
+    comboOf(*dialog, 101)->setEditText(QStringLiteral("\"Wert = "));
+    EXPECT_EQ(hint->text(), QStringLiteral("Ein Anführungszeichen \" ist nicht geschlossen."));
+    comboOf(*dialog, 101)->setEditText(QStringLiteral("Eingang 4"));
+    EXPECT_EQ(hint->text(), QStringLiteral("Eingang 4 gibt es nicht: die Eingänge heißen Eingang 0 bis Eingang 3."));
+    comboOf(*dialog, 101)->setEditText(QStringLiteral("Zahl,B"));
+    EXPECT_FALSE(okButton->isEnabled());
+    EXPECT_EQ(hint->text(), QStringLiteral(",B gehört nicht in den Text: das Format wird darunter gewählt."));
     comboOf(*dialog, 101)->setEditText(QStringLiteral("'Wert = ' Zahl"));
     EXPECT_TRUE(okButton->isEnabled());
     EXPECT_TRUE(hint->isHidden());

@@ -4,6 +4,7 @@
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
+#include "tovk/shell/link_reconnector.h"
 #include "tovk/shell/main_window.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +20,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
+
+#include <fstream>
 
 namespace tovk {
 namespace {
@@ -51,6 +55,8 @@ TEST_F(Editor, StartsWithANewProgram)
     EXPECT_EQ(listOf(*editor, 1103)->count(), 11);
     EXPECT_EQ(listOf(*editor, 1103)->currentRow(), 0);
     EXPECT_EQ(status(*editor), QStringLiteral("Ok"));
+    // A font whose zero is told from the letter O: "Ausgang 0 = O".
+    EXPECT_EQ(listOf(*editor, 1101)->font().families().value(0), QStringLiteral("DejaVu Sans Mono"));
     auto* meter = editor->editorWindow()->findChild<AnalogMeter*>(QStringLiteral("2111"));
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->maximum(), 255);
@@ -347,23 +353,87 @@ TEST_F(Editor, LiveViewFollowsTheDevice)
     EXPECT_EQ(lamp->isChecked(), ((before ^ 4) & 4) != 0);
 }
 
-// An unplugged adapter reads as 0 V; the live view keeps the last values.
-TEST_F(Editor, LiveViewKeepsItsValuesWhileThePortIsGone)
+// An unplugged adapter reads as 0 V: the live view greys out under "Keine
+// Messwerte" with its last values, as the panel does, reads nothing and
+// looks again only at the link's reconnect period.
+TEST_F(Editor, LiveViewGreysOutWhileThePortIsGone)
 {
-    editor->editorWindow()->show();
+    const QString device = folder.path() + "/ttyUSB0";
+    QFile(device).open(QIODevice::WriteOnly);
+    std::ofstream(settings.settingsFile) << "[Schnittstellen]\nCOM1=" << device.toStdString() << "\n";
     port.setResponder([](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
         if (b >= 1 && b <= 4) p.queueReply(200, 1); // the channel byte of a reading
     });
     ASSERT_EQ(link->openDeviceLink("COM1"), 0);
+    editor->editorWindow()->show();
     editor->refresh();
-    const auto meters = editor->editorWindow()->findChildren<AnalogMeter*>();
-    ASSERT_FALSE(meters.isEmpty());
-    EXPECT_EQ(meters.front()->valueText(), QStringLiteral("200"));
+    auto* meter = editor->editorWindow()->findChild<AnalogMeter*>(QStringLiteral("1110"));
+    auto* notice = editor->editorWindow()->findChild<QLabel*>(QStringLiteral("noValues"));
+    ASSERT_TRUE(meter && notice);
+    EXPECT_EQ(meter->valueText(), QStringLiteral("200"));
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(editor->refreshTimer().interval(), ProgramEditor::kRefreshPeriodMs);
 
     port.unplug();
     editor->refresh();
+    port.clearWritten();
     editor->refresh();
-    EXPECT_EQ(meters.front()->valueText(), QStringLiteral("200"));
+    EXPECT_TRUE(port.written().empty());
+    EXPECT_EQ(meter->valueText(), QStringLiteral("200"));
+    EXPECT_FALSE(meter->isEnabled());
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("Keine Messwerte\nVerbindung zu COM1 unterbrochen"));
+    EXPECT_EQ(editor->refreshTimer().interval(), LinkReconnector::kPeriodMs);
+
+    port.plug();
+    ASSERT_TRUE(link->reconnect());
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(meter->isEnabled());
+    EXPECT_EQ(editor->refreshTimer().interval(), ProgramEditor::kRefreshPeriodMs);
+}
+
+// While a program runs, the live view shows what the run has read and
+// reads nothing itself: the program's exchanges never wait behind it.
+TEST_F(Editor, LiveViewShowsTheRunsReadingsDuringARun)
+{
+    // A whole Kubel: a reading left unanswered makes the link wait for the
+    // late answer before it sends the next one.
+    port.setResponder([](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
+        if (b >= 1 && b <= 4) p.queueReply(static_cast<std::uint8_t>(40 * b), 1);
+        if (b == 12) p.queueReply(0x0F, 1);
+        if (b == 13) p.queueReply(1, 1);
+    });
+    ASSERT_EQ(link->openDeviceLink("COM1"), 0);
+    editor->editorWindow()->show();
+    editor->refresh();
+    auto meter = [&](const char* id) {
+        return editor->editorWindow()->findChild<AnalogMeter*>(QString::fromLatin1(id));
+    };
+    EXPECT_EQ(meter("1111")->valueText(), QStringLiteral("80"));
+
+    editor->program().replaceAll({"PROGRAMM", " Zahl = A-Eingang", "ENDE."});
+    std::vector<std::uint8_t> duringRun;
+    dialogs.add([&](QDialog& dialog) {
+        auto& run = static_cast<RunDialog&>(dialog);
+        run.begin();
+        port.clearWritten();
+        editor->refresh();
+        EXPECT_FALSE(meter("1110")->isEnabled()); // not read by the run yet
+        EXPECT_FALSE(meter("1111")->isEnabled());
+        while (!run.hasEnded()) run.tick();
+        port.clearWritten();
+        editor->refresh();
+        duringRun = port.written();
+        EXPECT_TRUE(meter("1110")->isEnabled());
+        EXPECT_EQ(meter("1110")->valueText(), QStringLiteral("40"));
+        EXPECT_FALSE(meter("1111")->isEnabled());
+        return click(dialog, 1);
+    });
+    editor->command(editorcmd::kRun);
+    EXPECT_TRUE(duringRun.empty());
+    editor->refresh();
+    EXPECT_TRUE(meter("1111")->isEnabled());
+    EXPECT_FALSE(port.written().empty());
 }
 
 TEST_F(Editor, HelpAndClose)
