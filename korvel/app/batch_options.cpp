@@ -12,6 +12,11 @@ bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string
         error = "Nach " + args[i] + " fehlt ein Name.";
         return false;
     }
+    // Which of two would be meant cannot be told.
+    if (!value.empty()) {
+        error = args[i] + " ist mehrfach angegeben.";
+        return false;
+    }
     value = args[++i];
     return true;
 }

@@ -249,6 +249,10 @@ TEST(CommandLine, FormsAndMistakes)
     EXPECT_TRUE(parseCommandLine({"x", "2"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"--compile", "A.KOR", "B.KOR"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"2", "--compile", "A.KOR", "3"}).error.empty());
+    // Which of two would be meant cannot be told.
+    EXPECT_EQ(parseCommandLine({"--compile", "A.KOR", "--compile", "B.KOR"}).error,
+              "--compile ist mehrfach angegeben.");
+    EXPECT_FALSE(parseCommandLine({"--compile", "A", "--table", "a.tab", "--table", "b.tab"}).error.empty());
     // An option the program does not know never starts the workbench.
     for (const char* option : {"-V", "-v", "--bogus", "-2"}) {
         SCOPED_TRACE(option);
