@@ -179,9 +179,14 @@ std::filesystem::path replacementTarget(const std::filesystem::path& file)
         std::error_code ec;
         const fs::path next = fs::read_symlink(at, ec);
         if (ec || links == kMostLinks) return {};
-        at = next.is_absolute() ? next : (at.parent_path() / next).lexically_normal();
+        // Not normalised by hand: ".." after a linked folder is the kernel's
+        // to resolve.
+        at = next.is_absolute() ? next : at.parent_path() / next;
     }
-    return at;
+    if (at == file) return file;
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(at, ec);
+    return ec ? at : canonical;
 }
 
 FileWriteResult replaceableProblem(const std::filesystem::path& file)

@@ -298,6 +298,14 @@ TEST_F(WholeFile, ALinkToAFileNotYetThereMakesThatFileAndStaysALink)
     EXPECT_TRUE(fs::is_symlink(dir / "chain.bin"));
     EXPECT_TRUE(fs::is_symlink(dir / "AMPEL.BIN"));
     EXPECT_EQ(contents("out/AMPEL.BIN"), "image");
+
+    // ".." behind a linked folder leads where the kernel takes it.
+    fs::create_directories(dir / "real" / "sub");
+    fs::create_directory_symlink("real/sub", dir / "linked");
+    fs::create_symlink("../Messung.csv", dir / "real" / "sub" / "m.csv");
+    ASSERT_TRUE(writeFileReplacing(dir / "linked" / "m.csv", "werte"));
+    EXPECT_TRUE(fs::is_symlink(dir / "real" / "sub" / "m.csv"));
+    EXPECT_EQ(contents("real/Messung.csv"), "werte");
 }
 
 } // namespace
