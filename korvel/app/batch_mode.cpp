@@ -93,9 +93,13 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err, kube
     if (!outputWritten(out, err)) return kExitOutputNotWritten;
     if (state.errorCode != error::kNone) return state.errorCode;
 
-    if (!line.binFile.empty() && !writeBinFile(line.binFile, image, state.addressCounter)) {
-        err << "Die Datei " << line.binFile << " kann nicht geschrieben werden.\n";
-        return kExitBinNotWritten;
+    if (!line.binFile.empty()) {
+        if (const auto result = writeBinFile(line.binFile, image, state.addressCounter);
+            result != kubel::file::FileWriteResult::Ok) {
+            err << "Die Datei " << line.binFile << " kann nicht geschrieben werden. "
+                << kubel::file::fileWriteProblem(result) << '\n';
+            return kExitBinNotWritten;
+        }
     }
     const int code = line.download ? download(line, image, state, out, err, port, clock) : 0;
     const bool written = outputWritten(out, err);

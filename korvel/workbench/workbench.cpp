@@ -426,8 +426,10 @@ void Workbench::saveBinFile()
         return;
     }
     const std::string name = binFileName(fileName_);
-    if (!writeBinFile(name, image_, compiler_.addressCounter))
-        showMessage(nativeNameToCp437(name) + " kann nicht geschrieben werden.");
+    if (const auto result = writeBinFile(name, image_, compiler_.addressCounter);
+        result != kubel::file::FileWriteResult::Ok)
+        showMessage(nativeNameToCp437(name) + " kann nicht geschrieben werden. " +
+                    utf8ToCp437(kubel::file::fileWriteProblem(result)));
 }
 
 void Workbench::download()

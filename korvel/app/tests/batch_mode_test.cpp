@@ -171,6 +171,13 @@ TEST_F(BatchTest, BinFileHoldsTheCellsBelowTheAddressCounter)
     std::ifstream in(bin, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes, std::string("\x84\x04\x10\x01\x10\x0F", 6));
+
+    // A name that holds no regular file is refused, and the message says why.
+    const auto fifo = dir / "F.BIN";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--bin", fifo.string()}), 105);
+    EXPECT_NE(err.str().find("keine gew\xC3\xB6hnliche Datei"), std::string::npos) << err.str();
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(BatchTest, DownloadPrintsTheWindowText)
