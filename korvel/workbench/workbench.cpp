@@ -264,10 +264,12 @@ void Workbench::saveSourceFile()
         showMessage("Unter anderem Namen sichern: im Editor ^K W mit dem ganzen Text.");
         return;
     }
-    if (writeTextFile(fileName_, source_.first))
+    const auto result = writeTextFile(fileName_, source_.first);
+    if (result == kubel::file::FileWriteResult::Ok)
         sourceOnDisk_ = true;
     else
-        showMessage(displayName() + " kann nicht gespeichert werden; der Text bleibt im Editor.");
+        showMessage(displayName() + " kann nicht gespeichert werden. " +
+                    utf8ToCp437(kubel::file::fileWriteProblem(result)) + " Der Text bleibt im Editor.");
 }
 
 void Workbench::confirmQuit()
@@ -344,7 +346,7 @@ std::string readWorkName()
 
 bool Workbench::writeWorkFiles() const
 {
-    if (!writeTextFile(kWorkFile, source_.first)) return false;
+    if (writeTextFile(kWorkFile, source_.first) != kubel::file::FileWriteResult::Ok) return false;
     // Only a help for the next start: without it the text comes back as
     // NEU.KOR, so a failure here is no failure of the save.
     (void)kubel::file::writeFileReplacing(kWorkNameFile, fileName_ + "\n");

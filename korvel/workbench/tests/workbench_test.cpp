@@ -378,7 +378,10 @@ TEST_F(WorkbenchTest, SpeichernWritesTheTextAndAFailedSaveKeepsIt)
     text("ds");
     text(" "); // the message waits for a key
     EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab", ""}), 0);
-    EXPECT_TRUE(everShown(20, "nix/A.KOR kann nicht gespeichert werden"));
+    bool said = false; // with its reason, in a box of two lines
+    for (int row = 1; row <= 25; ++row)
+        said = said || everShown(row, "nix/A.KOR kann nicht gespeichert werden. Den Ordner gibt es nicht.");
+    EXPECT_TRUE(said);
     EXPECT_EQ(textOf(second.sourceText()), std::vector<std::string>{"START"});
     EXPECT_FALSE(second.sourceOnDisk());
 }
