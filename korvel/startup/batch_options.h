@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace korvel::app {
+namespace korvel::startup {
 
 // The command line of korvel: "2", "3" or "4" as the first parameter
 // selects COM2 to COM4; --compile SOURCE runs without the full screen.
@@ -41,4 +41,4 @@ constexpr int kExitBinNotWritten = 105;
 // closed output).
 constexpr int kExitOutputNotWritten = 106;
 
-} // namespace korvel::app
+} // namespace korvel::startup

@@ -1,9 +1,9 @@
-#include "korvel/app/batch_options.h"
+#include "korvel/startup/batch_options.h"
 
 #include "korvel/compiler/kubel_serial.h"
 #include "serial/serial_port.h"
 
-namespace korvel::app {
+namespace korvel::startup {
 
 namespace {
 bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& value, std::string& error)
@@ -96,4 +96,4 @@ const char* usageText()
            "  Werkbank.\n";
 }
 
-} // namespace korvel::app
+} // namespace korvel::startup
