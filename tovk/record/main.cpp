@@ -9,6 +9,10 @@
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
+#include "tovk/batch/batch_link.h"
+#include "tovk/batch/console_messages.h"
+#include "tovk/batch/interrupt.h"
+#include "tovk/batch/terminal_text.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/measurement/csv_writer.h"
@@ -18,10 +22,6 @@
 #include "tovk/record/record_options.h"
 #include "tovk/record/record_output.h"
 #include "tovk/record/record_run.h"
-#include "tovk/runner/batch_link.h"
-#include "tovk/runner/console_host.h"
-#include "tovk/runner/interrupt.h"
-#include "tovk/runner/terminal_text.h"
 #include "version/kubel_version.h"
 
 #include <QCoreApplication>

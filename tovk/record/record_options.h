@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tovk/runner/batch_link.h"
+#include "tovk/batch/batch_link.h"
 
 #include <filesystem>
 #include <optional>

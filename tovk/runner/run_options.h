@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tovk/runner/batch_link.h"
+#include "tovk/batch/batch_link.h"
 
 #include <filesystem>
 #include <optional>
@@ -40,8 +40,5 @@ struct RunOptions {
 RunOptions parseRunOptions(const std::vector<std::string>& arguments);
 
 extern const char* const kRunUsage;
-
-// "com2" → "COM2"; empty unless it names COM1 … COM4. Shared with tovk-record.
-std::optional<std::string> portValue(std::string_view value);
 
 } // namespace tovk

@@ -1,4 +1,4 @@
-#include "tovk/runner/terminal_text.h"
+#include "tovk/batch/terminal_text.h"
 
 #include <iconv.h>
 #include <langinfo.h>

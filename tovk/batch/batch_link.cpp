@@ -1,4 +1,4 @@
-#include "tovk/runner/batch_link.h"
+#include "tovk/batch/batch_link.h"
 
 #include "file/file.h"
 #include "profile/profile.h"
