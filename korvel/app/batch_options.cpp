@@ -6,8 +6,14 @@
 namespace korvel::app {
 
 namespace {
+// The value behind option i; given twice, an option would silently lose
+// one of its values.
 bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& value, std::string& error)
 {
+    if (!value.empty()) {
+        error = args[i] + " darf nur einmal angegeben werden.";
+        return false;
+    }
     if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = "Nach " + args[i] + " fehlt ein Name.";
         return false;
@@ -83,11 +89,13 @@ const char* usageText()
            "      --port GER\xC3\x84T    Schnittstelle f\xC3\xBCr --download, z. B. /dev/ttyUSB0\n"
            "  korvel --list-ports\n"
            "      zeigt die vorhandenen seriellen Schnittstellen und COM1 bis COM4\n"
+           "  korvel --version | --help\n"
+           "      zeigt die Version oder diese Hilfe\n"
            "  Ende: 0 ohne Fehler, 1 bis 12 die Fehlernummer, 99 Kubel nicht bereit\n"
-           "  oder Verbindung unterbrochen,\n"
-           "  100 Befehlstabelle nicht lesbar, 103 Befehlstabelle fehlt, 104 Quelle nicht\n"
-           "  lesbar, 105 --bin nicht geschrieben, 64 falscher Aufruf oder kein nutzbares\n"
-           "  Terminal f\xC3\xBCr die Werkbank.\n";
+           "  oder Verbindung unterbrochen, 100 Befehlstabelle nicht lesbar,\n"
+           "  103 Befehlstabelle fehlt, 104 Quelle nicht lesbar, 105 --bin nicht\n"
+           "  geschrieben, 64 falscher Aufruf (unbekannte oder doppelte Angabe, fehlender\n"
+           "  Wert) oder kein nutzbares Terminal f\xC3\xBCr die Werkbank.\n";
 }
 
 } // namespace korvel::app

@@ -20,7 +20,8 @@ std::string usage(std::string_view program)
            "  --source VERZ.      Verzeichnis mit SETUP.LOG (sonst das aktuelle oder das von setup)\n"
            "  --group NAME        Name der Programmgruppe (sonst Varnat)\n"
            "  --version           Version zeigen und beenden\n"
-           "  --help              diese Hilfe\n";
+           "  --help              diese Hilfe\n"
+           "  Ein falscher Aufruf (unbekannte oder doppelte Option, fehlender Wert) endet mit 64.\n";
 }
 
 namespace {
@@ -53,6 +54,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             continue;
         }
         auto value = [&](bool& has, std::string& into) {
+            // Given twice, an option would silently lose one of its values.
+            if (has) {
+                line.error = "Die Option " + argument + " darf nur einmal angegeben werden.";
+                return;
+            }
             if (i + 1 >= arguments.size()) {
                 line.error = "Zur Option " + argument + " fehlt der Wert.";
                 return;

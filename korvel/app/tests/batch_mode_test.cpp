@@ -240,6 +240,9 @@ TEST(CommandLine, FormsAndMistakes)
     EXPECT_FALSE(parseCommandLine({"--compile"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"--compile", "A", "--bogus"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"--download"}).error.empty());
+    EXPECT_EQ(parseCommandLine({"--compile", "A.KOR", "--table", "T", "--table", "U"}).error,
+              "--table darf nur einmal angegeben werden.");
+    EXPECT_FALSE(parseCommandLine({"--compile", "A.KOR", "--compile", "B.KOR"}).error.empty());
     // The workbench looks at its first parameter only, as it always did;
     // a compile run refuses words it would drop.
     line = parseCommandLine({"3", "x"});

@@ -160,9 +160,10 @@ TEST_F(SilentInstall, CommandLineIsAnsweredWithoutADisplay)
         int exitCode;
         const char* errors;
     } cases[] = {
-        {" --bogus", 1, "Unbekannte Option --bogus."},
-        {" -platform offscreen --bogus", 1, "Unbekannte Option --bogus."},
-        {" --target", 1, "Zur Option --target fehlt der Wert."},
+        {" --bogus", 64, "Unbekannte Option --bogus."},
+        {" -platform offscreen --bogus", 64, "Unbekannte Option --bogus."},
+        {" --silent --target", 64, "Zur Option --target fehlt der Wert."},
+        {" --silent --group A --group B", 64, "Die Option --group darf nur einmal angegeben werden."},
         {"", 1,
          "Setup findet keine grafische Oberfl\xC3\xA4"
          "che"},
