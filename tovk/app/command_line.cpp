@@ -77,6 +77,10 @@ CommandLine readCommandLine(const QStringList& arguments)
     parser.addPositionalArgument(QStringLiteral("DATEI.TVK"),
                                  QStringLiteral("Dieses Programm im Programmeditor öffnen."),
                                  QStringLiteral("[DATEI.TVK]"));
+    parser.addPositionalArgument(
+        QStringLiteral("DATEI.csv"),
+        QStringLiteral("Oder diese Messung in dem Schreiber öffnen, der sie aufgezeichnet hat."),
+        QStringLiteral("| [DATEI.csv]"));
 
     if (!parser.parse(arguments)) return refusal(parseError(parser));
     if (parser.isSet(help)) {
@@ -117,8 +121,13 @@ CommandLine readCommandLine(const QStringList& arguments)
         return line;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        options.programFile = parser.positionalArguments().first();
-        if (options.programFile.isEmpty()) return refusal(QStringLiteral("Der Name der Programmdatei ist leer."));
+        const QString file = parser.positionalArguments().first();
+        if (file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+            options.measurementFile = file;
+        } else {
+            options.programFile = file;
+            if (options.programFile.isEmpty()) return refusal(QStringLiteral("Der Name der Programmdatei ist leer."));
+        }
     }
     if (parser.isSet(listPorts)) line.action = CommandLine::Action::ListPorts;
     return line;

@@ -7,7 +7,7 @@ namespace tovk {
 
 // What one start of tovk was asked for on its command line:
 //
-//   tovk [--simulate | --port COMn] [--settings FILE] [--open panel|time|xy|logger] [FILE.TVK]
+//   tovk [--simulate | --port COMn] [--settings FILE] [--open panel|time|xy|logger] [FILE.TVK | FILE.csv]
 //   tovk [--settings FILE] --list-ports
 //   tovk [--settings FILE] --check-link [COMn]
 //
@@ -15,17 +15,19 @@ namespace tovk {
 // settings file says, and --port that port; --settings takes FILE in place
 // of the usual settings file; --open opens an instrument at once, as its
 // menu entry does (for demonstrations, screenshots and benchmarks);
-// FILE.TVK is opened in the program editor; --list-ports prints the serial
+// FILE.TVK is opened in the program editor, FILE.csv (a measurement) in
+// the recorder that wrote it; --list-ports prints the serial
 // ports present and the COM mapping and ends; --check-link checks the
 // connection to the Kubel at COMn (or --port, or the stored port, else
 // COM1) step by step on the terminal and ends with 0 when all is well.
 struct StartOptions {
     bool simulate = false;
-    QString port;          // "COM1" … "COM4", or empty: the stored port
-    QString settingsFile;  // empty: the usual settings file
-    int openCommand = 0;   // menu command run once the window is shown
-    QString programFile;   // empty: a new program
-    int checkLinkPort = 0; // --check-link: 1..4, or 0 for the stored port
+    QString port;            // "COM1" … "COM4", or empty: the stored port
+    QString settingsFile;    // empty: the usual settings file
+    int openCommand = 0;     // menu command run once the window is shown
+    QString programFile;     // empty: a new program
+    QString measurementFile; // a CSV named instead, opened in its recorder
+    int checkLinkPort = 0;   // --check-link: 1..4, or 0 for the stored port
 };
 
 struct CommandLine {

@@ -11,6 +11,7 @@
 #include "tovk/device/link_check.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/ui/instruments.h"
+#include "tovk/instruments/ui/measurement_opener.h"
 #include "tovk/program/ui/program_editor.h"
 #include "tovk/resources/pictures.h"
 #include "tovk/shell/dialog_layer.h"
@@ -54,6 +55,8 @@ void wireInstruments(tovk::MainWindow& window, tovk::InstrumentContext& context)
         const Open open = instrument.second;
         window.setInstrumentOpener(instrument.first, [&context, open](QWidget* parent) { open(context, parent); });
     }
+    window.setInstrumentOpener(tovk::mainmenu::kOpenMeasurement,
+                               [&context](QWidget* parent) { tovk::chooseAndOpenMeasurement(context, parent); });
 }
 
 // The settings beside the program, or in the file --settings names.
@@ -189,6 +192,10 @@ int main(int argc, char* argv[])
         const std::filesystem::path file = QFile::encodeName(options.programFile).toStdString();
         QTimer::singleShot(0, &window, [&, file] { tovk::openProgramAtStart(editor, window, messages, file); });
     }
+    if (!options.measurementFile.isEmpty())
+        QTimer::singleShot(0, &window, [&window, &context, &options] {
+            tovk::openMeasurementFile(context, &window, options.measurementFile);
+        });
     if (settings.noUserFile) {
         QTimer::singleShot(0, &window, [&messages] {
             messages.show(tovk::kTovikCaption, tovk::kNoUserFileMessage, tovk::MessageIcon::Information,

@@ -58,6 +58,18 @@ int logarithmicY(int value, int bottom, bool tenBit)
     return std::min(logLine(u, h), bottom - 1);
 }
 
+double linearYAt(double value, int bottom)
+{
+    return (bottom - 2) - value / 255.0 * (bottom - 2);
+}
+
+double logarithmicYAt(double value, int bottom, bool tenBit)
+{
+    const double h = bottom + 1;
+    const double u = std::max(kLogLow, value / (tenBit ? 204.8 : 51.2));
+    return std::min(h - h * std::log10(u / kLogLow) / std::log10(kLogHigh / kLogLow), bottom - 1.0);
+}
+
 std::vector<AxisLabel> logarithmicAxisLabels(int bottom)
 {
     const struct {

@@ -27,6 +27,9 @@ struct PlotLine {
 // Vertical scales of the time recorder for a plot with top 0 and `bottom`.
 int linearY(int value, int bottom);
 int logarithmicY(int value, int bottom, bool tenBit);
+// The same scales for a value between readings (a fitted curve), untruncated.
+double linearYAt(double value, int bottom);
+double logarithmicYAt(double value, int bottom, bool tenBit);
 
 // A label of the time recorder's vertical axis, centred on `y`.
 struct AxisLabel {

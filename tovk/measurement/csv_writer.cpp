@@ -20,6 +20,7 @@ bool CsvWriter::writeHeader(std::string_view note)
 {
     std::string lines(kByteOrderMark);
     if (!note.empty()) lines += cell(note) + std::string(kLineEnd);
+    lines += headLines();
     lines += headerRow();
     return sink_(lines);
 }
@@ -36,11 +37,13 @@ std::string CsvWriter::headerRow() const
         line += format_.separator;
         line += cell(name);
     };
+    if (!head_.runs.empty()) add("Lauf");
     if (columns_.wallClock) add("Uhrzeit");
     for (int i = 0; i < 4; ++i) {
         if ((columns_.analog >> i) & 1u) {
             add(std::string(1, kInputNames[i]) + " [V]");
             add(std::string(1, kInputNames[i]) + " [roh]");
+            if (hasUnitColumn(i)) add(head_.units[i].title(kInputNames[i]));
         }
     }
     if (columns_.digitalNumber) add("E [roh]");
@@ -64,17 +67,27 @@ void CsvWriter::appendRow(std::string& text, const Sample& sample, std::string_v
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
         text.append(buffer, end);
     };
-    appendNumber(text, sample.ms / 1000.0, 3);
+    appendNumber(text, (std::int64_t(sample.ms) - origin_) / 1000.0, 3);
+    if (!head_.runs.empty()) {
+        separate();
+        text += cell(run_);
+    }
     if (columns_.wallClock) {
         separate();
         text += cell(wallClock);
     }
     for (int i = 0; i < 4; ++i) {
         if (!((columns_.analog >> i) & 1u)) continue;
+        const bool unit = hasUnitColumn(i);
+        const double volts = sample.hasAnalog(i) ? inputVolts(sample.analog[i], tenBit_) : 0;
         separate();
-        if (sample.hasAnalog(i)) appendNumber(text, inputVolts(sample.analog[i], tenBit_), tenBit_ ? 4 : 3);
+        if (sample.hasAnalog(i)) appendNumber(text, volts, tenBit_ ? 4 : 3);
         separate();
         if (sample.hasAnalog(i)) integer(sample.analog[i]);
+        if (unit) {
+            separate();
+            if (sample.hasAnalog(i)) text += unitValue(head_.units[i].valueOf(volts));
+        }
     }
     if (columns_.digitalNumber) {
         separate();
@@ -98,6 +111,61 @@ void CsvWriter::appendNumber(std::string& text, double value, int decimals) cons
     for (char* c = buffer; c != end; ++c)
         if (*c == '.') *c = format_.decimalMark;
     text.append(buffer, end);
+}
+
+bool CsvWriter::hasUnitColumn(int input) const
+{
+    return ((columns_.analog >> input) & 1u) && !head_.units[input].isVolts();
+}
+
+// Six significant digits: more than a sensor on an 8-bit reading resolves.
+std::string CsvWriter::unitValue(double value) const
+{
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    std::string text(buffer, ec == std::errc() ? end : buffer);
+    for (char& c : text)
+        if (c == '.') c = format_.decimalMark;
+    return text;
+}
+
+std::string CsvWriter::headNumber(double value) const
+{
+    std::string text = shortNumber(value);
+    for (char& c : text)
+        if (c == '.') c = format_.decimalMark;
+    return text;
+}
+
+std::string CsvWriter::headLines() const
+{
+    std::string lines;
+    const auto line = [&](std::initializer_list<std::string> cells) {
+        bool first = true;
+        for (const std::string& c : cells) {
+            if (!first) lines += format_.separator;
+            lines += c;
+            first = false;
+        }
+        lines += kLineEnd;
+    };
+    if (!head_.recorder.empty()) line({"Schreiber", cell(head_.recorder)});
+    for (int i = 0; i < 4; ++i)
+        if (hasUnitColumn(i)) {
+            const SensorUnit& u = head_.units[i];
+            line({"Sensor", std::string(1, kInputNames[i]), cell(u.name), cell(u.unit), headNumber(u.factor),
+                  headNumber(u.offset)});
+        }
+    for (const std::string& run : head_.runs) line({"Lauf", cell(run)});
+    for (const CsvFit& fit : head_.fits) {
+        std::string text = fit.kind == CsvFit::Kind::Line ? "Gerade" : "Exponentiell";
+        for (const std::string& c :
+             {cell(fit.run), std::string(1, kInputNames[fit.input & 3]), headNumber(fit.fromS), headNumber(fit.toS)})
+            text += format_.separator + c;
+        for (double v : fit.values) text += format_.separator + headNumber(v);
+        lines += text + std::string(kLineEnd);
+    }
+    return lines;
 }
 
 // Quoted only where the text would otherwise split or end a cell.
@@ -128,6 +196,7 @@ std::string recordingCsv(const Recording& recording, CsvFormat format, CsvColumn
         return true;
     });
     // Lines into memory cannot fail.
+    writer.setTimeOrigin(recording.origin());
     (void)writer.writeHeader(droppedSamplesNote(recording));
     for (const Sample& sample : recording.samples()) writer.appendRow(text, sample);
     return text;

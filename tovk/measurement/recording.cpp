@@ -1,5 +1,7 @@
 #include "tovk/measurement/recording.h"
 
+#include <algorithm>
+
 namespace tovk {
 
 void Recording::append(const Sample& sample)
@@ -7,15 +9,47 @@ void Recording::append(const Sample& sample)
     if (samples_.size() >= bound_) {
         samples_.pop_front();
         ++dropped_;
+        if (dropped_ % kBlockSize == 0) {
+            blocks_.pop_front();
+            ++firstBlock_;
+        }
     }
+    summarise(sample);
     samples_.push_back(sample);
+}
+
+void Recording::summarise(const Sample& sample)
+{
+    const std::size_t index = dropped_ + samples_.size();
+    if (index % kBlockSize == 0) blocks_.emplace_back();
+    Block& block = blocks_.back();
+    for (int i = 0; i < 4; ++i) {
+        if (!sample.hasAnalog(i)) continue;
+        block.low[i] = std::min(block.low[i], sample.analog[i]);
+        block.high[i] = std::max(block.high[i], sample.analog[i]);
+    }
+    if (sample.hasDigital()) {
+        block.digitalAny |= sample.digital;
+        block.digitalAll &= sample.digital;
+    }
+    block.present |= sample.present;
+}
+
+void Recording::replace(Recording&& other)
+{
+    const std::uint64_t next = generation_ + 1;
+    *this = std::move(other);
+    generation_ = next;
 }
 
 void Recording::clear()
 {
     samples_.clear();
     samples_.shrink_to_fit();
+    blocks_.clear();
+    firstBlock_ = 0;
     dropped_ = 0;
+    origin_ = 0;
     ++generation_;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace tovk {
 
@@ -41,11 +42,16 @@ public:
 
     explicit Recording(std::size_t bound = kDefaultBound) : bound_(bound > 0 ? bound : 1) {}
 
+    // Samples come in time order: their times never decrease.
     void append(const Sample& sample);
-    // A new recording: nothing kept, nothing dropped.
+    // A new recording: nothing kept, nothing dropped, the origin at 0.
     void clear();
+    // Takes the samples of `other` (a file read, a sweep that waited for
+    // its condition); counts as a clear for readers of the generation.
+    void replace(Recording&& other);
 
     const std::deque<Sample>& samples() const { return samples_; }
+    std::size_t size() const { return samples_.size(); }
     std::size_t dropped() const { return dropped_; }
     std::size_t bound() const { return bound_; }
     bool empty() const { return samples_.empty(); }
@@ -53,10 +59,40 @@ public:
     // export) sees that they were replaced in between.
     std::uint64_t generation() const { return generation_; }
 
+    // The moment that counts as t = 0, on the samples' clock: 0, or the
+    // trigger of a sweep that started on a condition (the samples before it
+    // then have negative times).
+    std::uint32_t origin() const { return origin_; }
+    void setOrigin(std::uint32_t ms) { origin_ = ms; }
+    // A sample's time in milliseconds from the origin.
+    std::int64_t timeOf(const Sample& sample) const { return std::int64_t(sample.ms) - origin_; }
+
+    // Summaries of kBlockSize consecutive samples (counted from the first
+    // sample ever appended, dropped ones included), so that a chart can
+    // draw a day of samples per pixel column without visiting each one.
+    static constexpr std::size_t kBlockSize = 256;
+    struct Block {
+        std::array<std::uint8_t, 4> low{255, 255, 255, 255};
+        std::array<std::uint8_t, 4> high{};
+        std::uint8_t present = 0;     // bits as in Sample::present, of any sample
+        std::uint8_t digitalAny = 0;  // inputs high in any sample
+        std::uint8_t digitalAll = 15; // inputs high in every sample with digital inputs
+    };
+    // The summary of the block that holds samples()[index]; only whole
+    // blocks inside the kept samples are exact.
+    const Block& blockOf(std::size_t index) const { return blocks_[(dropped_ + index) / kBlockSize - firstBlock_]; }
+    // Whether samples()[index] begins a block.
+    bool beginsBlock(std::size_t index) const { return (dropped_ + index) % kBlockSize == 0; }
+
 private:
+    void summarise(const Sample& sample);
+
     std::deque<Sample> samples_;
+    std::deque<Block> blocks_;
+    std::size_t firstBlock_ = 0; // block number of blocks_.front()
     std::size_t bound_;
     std::size_t dropped_ = 0;
+    std::uint32_t origin_ = 0;
     std::uint64_t generation_ = 0;
 };
 

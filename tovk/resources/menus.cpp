@@ -25,7 +25,7 @@ MenuBarMenus buildMainMenu()
 {
     MenuBarMenus menus;
     menus.left = {
-        buildMenu("&Datei", {{108, "&Beenden"}}),
+        buildMenu("&Datei", {{109, "Messung ö&ffnen ..."}, {0, nullptr}, {108, "&Beenden"}}),
         buildMenu("&Funktionen", {{201, "&Eingänge - Ausgänge"},
                                   {202, "&Zeit-Schreiber"},
                                   {203, "&Koordinatenschreiber"},

@@ -185,6 +185,10 @@ void MainWindow::command(int id)
     case kTimeRecorder:
     case kXyRecorder:
     case kInputLogger: runInstrument(id); break;
+    case kOpenMeasurement:
+        // A file to look at: no link check first.
+        if (const auto opener = openers_.find(id); opener != openers_.end() && opener->second) opener->second(this);
+        break;
     case kProgram:
         linkCheck();
         showEditor();

@@ -21,6 +21,7 @@ struct ProgramSettings;
 // Command ids of MENU_1 and of the NCMENU commands the main window handles.
 namespace mainmenu {
 inline constexpr int kExit = 108;
+inline constexpr int kOpenMeasurement = 109; // a CSV of a recorder, through its opener
 inline constexpr int kInputsOutputs = 201;
 inline constexpr int kTimeRecorder = 202;
 inline constexpr int kXyRecorder = 203;

@@ -80,6 +80,8 @@ void CsvExport::work(const std::string& note)
 {
     kubel::file::ReplacingFile out(job_.file);
     CsvWriter writer(job_.format, job_.columns, job_.tenBit, [&out](std::string_view line) { return out.write(line); });
+    writer.setHead(job_.head);
+    writer.setTimeOrigin(job_.timeOrigin);
     (void)writer.writeHeader(note); // a failure shows in out.status()
     std::vector<Sample> chunk;
     std::string text;

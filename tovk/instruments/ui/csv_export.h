@@ -33,6 +33,10 @@ public:
         CsvFormat format;
         CsvColumns columns;
         bool tenBit = false;
+        // Sensor units and fits in the head (no runs: one recording is
+        // streamed), and the moment that counts as t = 0.
+        CsvHead head = {};
+        std::uint32_t timeOrigin = 0;
     };
 
     CsvExport(const Recording& recording, Job job, QObject* parent = nullptr);

@@ -221,6 +221,11 @@ CsvFormat ExportDialog::csvFormat() const
 
 std::string ExportDialog::csvText() const
 {
+    if (what_.measurement) {
+        MeasurementView measurement = what_.measurement();
+        measurement.format = csvFormat();
+        return measurementCsv(measurement);
+    }
     return recordingCsv(what_.recording, csvFormat(), what_.columns, what_.tenBit);
 }
 
@@ -333,8 +338,21 @@ void ExportDialog::saveCsv()
     const QString name = chooseTarget(QStringLiteral("Messwerte speichern"), QStringLiteral(".csv"),
                                       QStringLiteral("CSV-Dateien (*.csv)"));
     if (name.isEmpty()) return;
-    CsvExport job(what_.recording, {std::filesystem::path(QFile::encodeName(name).toStdString()), csvFormat(),
-                                    what_.columns, what_.tenBit});
+    CsvExport::Job streamed{std::filesystem::path(QFile::encodeName(name).toStdString()), csvFormat(), what_.columns,
+                            what_.tenBit};
+    streamed.timeOrigin = what_.recording.origin();
+    if (what_.measurement) {
+        MeasurementView measurement = what_.measurement();
+        if (!measurement.head.runs.empty()) {
+            // Kept runs change when a continuous sweep ends, so they are
+            // written at once on this thread, which also keeps them.
+            measurement.format = csvFormat();
+            writeBytes(name, QByteArray::fromStdString(measurementCsv(measurement)));
+            return;
+        }
+        streamed.head = measurement.head; // units and fits of the one recording
+    }
+    CsvExport job(what_.recording, streamed);
     QProgressDialog progress(QStringLiteral("Die Messwerte werden gespeichert ..."), QStringLiteral("Abbrechen"), 0,
                              1000, this);
     progress.setObjectName(QStringLiteral("exportProgress"));
@@ -399,7 +417,15 @@ void ExportDialog::saveSvg()
 void ExportDialog::copyCsv()
 {
     const CsvFormat tabs{'\t', csvFormat().decimalMark};
-    QString text = QString::fromStdString(recordingCsv(what_.recording, tabs, what_.columns, what_.tenBit));
+    std::string csv;
+    if (what_.measurement) {
+        MeasurementView measurement = what_.measurement();
+        measurement.format = tabs;
+        csv = measurementCsv(measurement);
+    } else {
+        csv = recordingCsv(what_.recording, tabs, what_.columns, what_.tenBit);
+    }
+    QString text = QString::fromStdString(csv);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     QGuiApplication::clipboard()->setText(text);
 }

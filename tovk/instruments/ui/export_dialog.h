@@ -2,6 +2,7 @@
 
 #include "tovk/instruments/ui/export_picture.h"
 #include "tovk/measurement/csv_writer.h"
+#include "tovk/measurement/measurement_csv.h"
 
 #include <QDialog>
 #include <QImage>
@@ -29,6 +30,9 @@ struct RecorderExport {
     QWidget* picture = nullptr;
     QString baseName; // suggested file name without suffix
     ExportPicture drawing;
+    // When set, the CSV is this measurement (runs, sensor units, fits in its
+    // head) instead of the plain recording; the dialog's format applies.
+    std::function<MeasurementView()> measurement = {};
 };
 
 // Saves a recorder's data as CSV and its picture as PNG (at the size shown

@@ -2,11 +2,15 @@
 
 #include "tovk/device/device_link.h"
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/analysis_texts.h"
 #include "tovk/instruments/ui/plot_area.h"
+#include "tovk/instruments/ui/recorder_analysis.h"
+#include "tovk/measurement/chart_envelope.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -28,8 +32,105 @@ InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
                     context.memory.logger.timeIndex)
 {
     buildControls();
+    analysis_ = new RecorderAnalysis(plot(), recording_, {.runs = true, .digital = true}, this);
+    analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
+    addBelow(analysis_);
+    measuringTimeChanged();
     const InputLoggerMemory& memory = ctx().memory.logger;
     restoreSweep(memory.started, memory.continuous);
+}
+
+void InputLogger::sweepStarted()
+{
+    analysis_->recordingReset();
+}
+
+void InputLogger::plotCleared()
+{
+    if (analysis_) analysis_->recordingReset();
+}
+
+void InputLogger::measuringTimeChanged()
+{
+    if (!analysis_) return;
+    analysis_->inspector().setFull({0, double(measuringTimeMs())}, {0, 1});
+    analysis_->setDrawnFromData(!analysis_->runs().empty());
+}
+
+// Each lane's level per pixel column; a column in which an input changed
+// shows the edge.
+void InputLogger::paintView(QPainter& painter) const
+{
+    const int right = plot()->right(), bottom = laneBottom();
+    painter.fillRect(QRect(0, 0, right, plot()->bottom()), Qt::black);
+    painter.setPen(QPen(kGridColour, 0));
+    for (const PlotLine& l : loggerGrid(right, bottom))
+        if (l.y1 == l.y2) painter.drawLine(l.x1, l.y1, l.x2, l.y2);
+    const ChartInspector& inspector = analysis_->inspector();
+    const AxisSpan& view = inspector.view().x();
+    const AxisSpan seconds{view.low / 1000, view.high / 1000};
+    const int decimals = std::clamp(int(std::ceil(-std::log10(axisStep(seconds.width(), 10)))), 0, 3);
+    for (double t : axisTicks(seconds, 10)) {
+        const int px = int(inspector.pixelX(t * 1000));
+        painter.setPen(QPen(kGridColour, 0));
+        painter.drawLine(px, 0, px, plot()->bottom());
+        painter.setPen(QColor(200, 200, 200));
+        painter.drawText(px + 2, 12, decimalText(t, decimals) + QStringLiteral(" s"));
+    }
+    for (const Run& run : analysis_->runs().runs())
+        if (run.shown) paintLanes(painter, run.recording, true);
+    paintLanes(painter, recording_, false);
+    painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
+    for (const ChartMarker& marker : inspector.view().visibleMarkers()) {
+        const int x = int(inspector.pixelX(marker.x));
+        painter.drawLine(x, 0, x, plot()->bottom());
+        painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
+    }
+    inspector.paintCursors(painter);
+}
+
+// One stroke per pixel column and lane; a kept run dimmed and dashed.
+void InputLogger::paintLanes(QPainter& painter, const Recording& recording, bool dimmed) const
+{
+    const int right = plot()->right(), bottom = laneBottom();
+    const auto columns = logicEnvelope(recording, analysis_->inspector().view().x(), right);
+    std::vector<QLine> lines;
+    for (int k = 0; k < 4; ++k) {
+        const int base = laneBase(k, bottom), high = base - kLoggerHigh;
+        // A level holds until it changes; after a column with an edge in
+        // it, the next column tells the level it changed to.
+        std::optional<int> lastLevel;
+        int lastX = 0;
+        bool afterEdge = false;
+        for (int c = 0; c < right; ++c) {
+            const LogicColumn& column = columns[c];
+            if (!column.any) continue;
+            const bool anyHigh = (column.high >> k) & 1, allHigh = (column.allHigh >> k) & 1;
+            const bool edge = anyHigh != allHigh;
+            const int level = allHigh ? high : base;
+            if (lastLevel) {
+                const int held = afterEdge && !edge ? level : *lastLevel;
+                lines.emplace_back(lastX, held, c, held);
+                if (edge || held != level) lines.emplace_back(c, base, c, high);
+            } else if (edge) {
+                lines.emplace_back(c, base, c, high);
+            }
+            lines.emplace_back(c, level, c, level);
+            if (!edge || !lastLevel) lastLevel = level;
+            afterEdge = edge;
+            lastX = c;
+        }
+    }
+    painter.setPen(QPen(dimmed ? traceColour().darker(220) : traceColour(), 0, dimmed ? Qt::DashLine : Qt::SolidLine));
+    painter.drawLines(lines.data(), int(lines.size()));
+}
+
+// A finished sweep stays as a run when runs are kept.
+void InputLogger::sweepFinished()
+{
+    if (!analysis_->keepsRuns()) return;
+    analysis_->keepRun(std::move(recording_));
+    recording_.clear();
 }
 
 void InputLogger::buildControls()
@@ -88,6 +189,7 @@ void InputLogger::tick()
         Sample sample = timedSample();
         sample.setDigital(pattern);
         recording_.append(sample);
+        analysis_->samplesAdded(double(sample.ms));
         if (x >= plot()->right() && endSweep()) return;
     }
     lastX_ = x;
@@ -103,9 +205,47 @@ void InputLogger::applicationActivationChanged()
 
 RecorderExport InputLogger::exportData() const
 {
-    const ExportPicture drawing{
+    ExportPicture drawing{
         plot(), windowTitle(), laneAxis(laneBottom()), sweepTimeAxis(plot()->right(), measuringTimeMs()), {}};
-    return {recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber"), drawing};
+    const ChartInspector& inspector = analysis_->inspector();
+    if (!inspector.view().isFull() || inspector.view().fullX() != AxisSpan{0, double(measuringTimeMs())}) {
+        const AxisSpan& x = inspector.view().x();
+        drawing.horizontal.ticks.clear();
+        for (double t : axisTicks({x.low / 1000, x.high / 1000}, 10))
+            drawing.horizontal.ticks.push_back({int(std::lround(inspector.pixelX(t * 1000))), pictureNumber(t, 3)});
+    }
+    RecorderExport what{recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber"),
+                        drawing};
+    const RunList& runs = analysis_->runs();
+    if (!runs.empty()) {
+        for (const Run& run : runs.runs())
+            if (run.shown)
+                what.drawing.legend.push_back(
+                    {traceColour().darker(220), QString::fromStdString(run.name) + QStringLiteral(" (gestrichelt)")});
+        if (!recording_.empty())
+            what.drawing.legend.push_back({traceColour(), QString::fromStdString(analysis_->currentRunName())});
+        what.measurement = [this] {
+            bool plain = false;
+            return analysis_->measurement("Eingangs-Schreiber", CsvColumns::logicLevels(), plain);
+        };
+    }
+    return what;
+}
+
+void InputLogger::showMeasurement(Measurement m)
+{
+    run().stop->setChecked(true);
+    if (m.recordings.empty()) return;
+    recording_.replace(std::move(m.recordings.back()));
+    m.recordings.pop_back();
+    analysis_->showMeasurement(m);
+    lastX_ = plot()->right();
+    AxisSpan span{0, double(measuringTimeMs())};
+    if (const auto s = timeSpan(recording_)) span = {std::min(span.low, s->low), std::max(span.high, s->high)};
+    analysis_->inspector().setFull(span, {0, 1});
+    analysis_->inspector().showAll();
+    analysis_->setDrawnFromData(true);
+    analysis_->recordingReset();
 }
 
 void InputLogger::takeOverSettings()

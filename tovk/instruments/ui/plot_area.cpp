@@ -37,12 +37,22 @@ void PlotArea::drawLines(const std::vector<PlotLine>& lines, QColor colour)
         painter.drawLine(l.x1, l.y1, l.x2, l.y2);
         touched |= QRect(QPoint(l.x1, l.y1), QPoint(l.x2, l.y2)).normalized().adjusted(-1, -1, 1, 1);
     }
-    update(touched);
+    if (!viewPainter_) update(touched);
+}
+
+void PlotArea::setViewPainter(std::function<void(QPainter&)> painter)
+{
+    viewPainter_ = std::move(painter);
+    update();
 }
 
 QImage PlotArea::rendered() const
 {
     QImage copy = image_;
+    if (viewPainter_) {
+        QPainter painter(&copy);
+        viewPainter_(painter);
+    }
     if (overlay_) {
         QPainter painter(&copy);
         overlay_(painter);
@@ -53,11 +63,19 @@ QImage PlotArea::rendered() const
 void PlotArea::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (vectorPainting_ && !journalOverflowed_)
+    if (viewPainter_)
+        viewPainter_(painter);
+    else if (vectorPainting_ && !journalOverflowed_)
         paintJournal(painter);
     else
         painter.drawImage(event->rect(), image_, event->rect());
     if (overlay_) overlay_(painter);
+    // Where the keys of zoom and cursors go, for a keyboard user to see.
+    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+        painter.setPen(QPen(QColor(255, 255, 255, 160), 0, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 // One path per colour, segments that join drawn as one polyline: a curve

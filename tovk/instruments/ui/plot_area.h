@@ -31,8 +31,16 @@ public:
     // recorder's cross-hair).
     void setOverlay(std::function<void(QPainter&)> overlay) { overlay_ = std::move(overlay); }
 
+    // While set, a repaint draws the chart through `painter` from the data
+    // (a zoomed view, cursors, runs) instead of copying the kept picture;
+    // the picture goes on being drawn behind it for when the view returns.
+    // Lines drawn meanwhile do not repaint: whoever set the painter repaints
+    // at its own pace.
+    void setViewPainter(std::function<void(QPainter&)> painter);
+    bool hasViewPainter() const { return static_cast<bool>(viewPainter_); }
+
     const QImage& image() const { return image_; }
-    // The picture as the screen shows it, overlay included.
+    // The picture as the screen shows it, overlay and view included.
     QImage rendered() const;
 
     QSize sizeHint() const override { return image_.size(); }
@@ -55,6 +63,7 @@ private:
 
     QImage image_;
     std::function<void(QPainter&)> overlay_;
+    std::function<void(QPainter&)> viewPainter_;
     QColor fillColour_ = Qt::black;
     std::vector<JournalLine> journal_;
     bool journalOverflowed_ = false;

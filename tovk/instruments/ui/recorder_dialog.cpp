@@ -31,10 +31,23 @@ void RecorderDialog::arrange(QWidget* picture, Qt::Alignment pictureAlignment, s
     side->addWidget(makeExportButton([this] { return exportData(); }));
     side->addLayout(buttons);
 
-    auto* row = new QHBoxLayout(this);
+    below_ = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
     row->addWidget(picture, 0, pictureAlignment);
     row->addLayout(side);
-    row->setSizeConstraint(QLayout::SetFixedSize);
+    below_->addLayout(row);
+    below_->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void RecorderDialog::addBelow(QWidget* widget)
+{
+    below_->addWidget(widget);
+    belowWidgets_.emplace_back(widget);
+}
+
+RecorderDialog::~RecorderDialog()
+{
+    for (const QPointer<QWidget>& widget : belowWidgets_) delete widget.data();
 }
 
 } // namespace tovk

@@ -4,7 +4,12 @@
 #include "tovk/instruments/ui/instrument_dialog.h"
 #include "tovk/measurement/recording.h"
 
+#include <QPointer>
+
 #include <initializer_list>
+#include <vector>
+
+class QVBoxLayout;
 
 namespace tovk {
 
@@ -16,6 +21,9 @@ class RecorderDialog : public InstrumentDialog {
     Q_OBJECT
 
 public:
+    // The widgets under the picture read the recording: they go first.
+    ~RecorderDialog() override;
+
     // The samples behind the current picture, as drawn.
     const Recording& recording() const { return recording_; }
     // What the export dialog saves: these samples and the picture.
@@ -31,9 +39,16 @@ protected:
     // so that the tab order runs picture, controls, OK, help, Export.
     void arrange(QWidget* picture, Qt::Alignment pictureAlignment, std::initializer_list<QWidget*> controls,
                  QPushButton* ok);
+    // Puts `widget` under the picture and the controls, across the dialog
+    // (the analysis); made after arrange, it comes last in the tab order.
+    void addBelow(QWidget* widget);
 
     RecorderClock recorderClock_;
     Recording recording_;
+
+private:
+    QVBoxLayout* below_ = nullptr;
+    std::vector<QPointer<QWidget>> belowWidgets_;
 };
 
 } // namespace tovk

@@ -67,15 +67,18 @@ void SweepRecorder::clearPlot()
     recording_.clear();
     plot_->fill(Qt::black);
     drawGrid();
+    plotCleared();
 }
 
 void SweepRecorder::start()
 {
     run_.start->setChecked(true);
+    if (!recording_.empty()) sweepFinished();
     if (lastX_ > 0) clearPlot();
     takeMeasuringTime();
     startSampling();
     recorderClock_.restart();
+    sweepOrigin_ = 0;
     lastX_ = 0;
     recording_.clear();
     sweepStarted();
@@ -83,7 +86,8 @@ void SweepRecorder::start()
 
 int SweepRecorder::sweepXNow() const
 {
-    return sweepX(recorderClock_.elapsed(), plot_->right(), measuringMs_);
+    const std::uint32_t elapsed = recorderClock_.elapsed();
+    return sweepX(elapsed > sweepOrigin_ ? elapsed - sweepOrigin_ : 0, plot_->right(), measuringMs_);
 }
 
 bool SweepRecorder::endSweep()
@@ -106,8 +110,10 @@ void SweepRecorder::deviceMayHaveChanged()
 void SweepRecorder::newSweep()
 {
     lastX_ = 0;
+    sweepFinished();
     clearPlot();
     recorderClock_.restart();
+    sweepOrigin_ = 0;
 }
 
 // The chosen measuring time, remembered and in force for the next sweep.
@@ -115,6 +121,7 @@ void SweepRecorder::takeMeasuringTime()
 {
     rememberTimeIndex();
     if (auto ms = measuringTimeMsOf(times_->currentText())) measuringMs_ = *ms;
+    measuringTimeChanged();
 }
 
 void SweepRecorder::measuringTimeSelected()

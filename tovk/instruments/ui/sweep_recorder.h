@@ -46,6 +46,9 @@ protected:
     void start();
     // Where a point taken now lies on the plot.
     int sweepXNow() const;
+    // The sweep begins at this moment of the clock instead of at its
+    // restart (a start on a condition); Start and each new sweep reset it.
+    void setSweepOrigin(std::uint32_t ms) { sweepOrigin_ = ms; }
     // At the right edge: true when a continuous run has begun the next
     // sweep; otherwise Stop is ticked and has the focus.
     bool endSweep();
@@ -56,6 +59,13 @@ protected:
     virtual void drawGrid() = 0;
     // Start has cleared the recording and restarted the clock.
     virtual void sweepStarted() {}
+    // The recording is about to be cleared for a new sweep (Start, or the
+    // next sweep of a continuous run): the moment to keep it as a run.
+    virtual void sweepFinished() {}
+    // The plot and the recording were cleared.
+    virtual void plotCleared() {}
+    // The measuring time in force changed.
+    virtual void measuringTimeChanged() {}
     // A running sweep ends as if Stop had been pressed.
     void deviceMayHaveChanged() override;
 
@@ -72,6 +82,7 @@ private:
     QComboBox* times_ = nullptr;
     RunControls run_;
     std::uint32_t measuringMs_ = 10000;
+    std::uint32_t sweepOrigin_ = 0;
 };
 
 } // namespace tovk

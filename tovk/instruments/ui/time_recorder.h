@@ -1,15 +1,22 @@
 #pragma once
 
 #include "tovk/instruments/ui/sweep_recorder.h"
+#include "tovk/measurement/measurement_csv.h"
+#include "tovk/measurement/sensor_unit.h"
+#include "tovk/measurement/start_condition.h"
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class QRadioButton;
 
 namespace tovk {
 
 class AxisLabels;
+class RecorderAnalysis;
 
 // Draws the analog inputs A..D over time like a chart recorder, one sweep
 // across the plot per measuring time.
@@ -23,19 +30,44 @@ public:
 
     int sweepPosition() const { return lastX_; }
     RecorderExport exportData() const override;
+    // Shows a measurement read from a file, stopped, for analysis.
+    void showMeasurement(Measurement measurement);
 
     static QColor channelColour(int channel);
+    RecorderAnalysis& analysis() { return *analysis_; }
+    // Whether a started sweep still waits for its condition.
+    bool waitsForCondition() const { return waiting_.has_value(); }
+    // The inputs drawn, bits 0..3 for A..D.
+    std::uint8_t drawnInputs() const;
 
 protected:
     void applicationActivationChanged() override;
     void drawGrid() override;
     void sweepStarted() override;
+    void sweepFinished() override;
+    void measuringTimeChanged() override;
+    void plotCleared() override;
 
 private:
     void buildControls();
     void stop();
     int valueY(int value) const;
     void record(const std::array<int, 4>& values);
+    void buildAnalysis();
+    void editSensors();
+    QWidget* buildStartCondition();
+    std::optional<StartCondition> startCondition() const;
+    // While a sweep waits for its condition: true when this tick's values
+    // met it and the sweep has begun.
+    bool waitForCondition(const std::array<int, 4>& values);
+    void inputsChanged();
+    // The plot drawn from the data: a zoomed view, cursors, runs, fits.
+    void paintView(QPainter& painter) const;
+    void paintTimeGrid(QPainter& painter) const;
+    ExportPicture exportPicture(std::uint8_t drawn) const;
+    SensorUnit sharedUnit() const;
+    void paintCurves(QPainter& painter, const Recording& recording, bool dimmed) const;
+    double rawY(double raw) const;
 
     QWidget* picture_ = nullptr; // the plot with its axis labels
     AxisLabels* axis_ = nullptr;
@@ -43,6 +75,14 @@ private:
     QRadioButton* linear_ = nullptr;
     QRadioButton* logarithmic_ = nullptr;
     std::array<int, 4> lastValues_{};
+    RecorderAnalysis* analysis_ = nullptr;
+    QCheckBox* conditionOn_ = nullptr;
+    QComboBox* conditionInput_ = nullptr;
+    QComboBox* conditionEdge_ = nullptr;
+    QDoubleSpinBox* conditionLevel_ = nullptr;
+    QDoubleSpinBox* conditionBefore_ = nullptr;
+    std::optional<TriggerWatch> waiting_;
+    SensorUnits units_;
 };
 
 } // namespace tovk

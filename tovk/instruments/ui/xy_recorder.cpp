@@ -3,7 +3,11 @@
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/analysis_texts.h"
 #include "tovk/instruments/ui/plot_area.h"
+#include "tovk/instruments/ui/recorder_analysis.h"
+#include "tovk/measurement/cursor_statistics.h"
+#include "tovk/measurement/input_volts.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -13,6 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
 
 namespace tovk {
 
@@ -24,6 +31,7 @@ const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 255, 0);
 const QColor kGrid(128, 128, 128);
 const QColor kTrace(0, 255, 255);
+constexpr int kShortSegment = 32; // pixels: longer segments are drawn by QPainter
 
 QRadioButton* radio(const QString& text, InstrumentControl id, QWidget* parent, QButtonGroup* group)
 {
@@ -39,6 +47,12 @@ XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
                      330)
 {
     buildControls();
+    analysis_ = new RecorderAnalysis(sheet_, recording_, {.sheet = true}, this);
+    analysis_->inspector().setFull({0, 255}, {0, 255});
+    analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
+    analysis_->inspector().setPicker([this](double x, double y) { return nearestPoint(x, y); });
+    analysis_->setInputs(pairInputs(), SensorUnits{}, ctx().settings.tenBitMeasurement);
+    addBelow(analysis_);
     setFocus();
     newSheet(ctx().memory.xyRecorder.grid);
     x_ = y_ = 0;
@@ -117,8 +131,10 @@ void XyRecorder::buildControls()
     inputColumn->addWidget(pairCD_);
     // The previous readings stay, so the first segment after a switch joins
     // the old pair's last point.
-    connect(pairGroup, &QButtonGroup::buttonClicked, this,
-            [this] { ctx().memory.xyRecorder.pairCD = pairCD_->isChecked(); });
+    connect(pairGroup, &QButtonGroup::buttonClicked, this, [this] {
+        ctx().memory.xyRecorder.pairCD = pairCD_->isChecked();
+        analysis_->setInputs(pairInputs(), SensorUnits{}, ctx().settings.tenBitMeasurement);
+    });
 
     // Kept from the template without function: the point counter.
     pointCount_ = new QLabel(QStringLiteral("000"), this);
@@ -137,8 +153,13 @@ int XyRecorder::xChannel() const
 
 void XyRecorder::newSheet(bool grid)
 {
+    if (analysis_) {
+        analysis_->setDrawnFromData(false);
+        startSampling(); // after a reopened measurement
+    }
     pointCount_->setText(QStringLiteral("000"));
     recording_.clear();
+    if (analysis_) analysis_->recordingReset();
     recorderClock_.restart();
     sheet_->fill(Qt::black);
     if (grid) drawGrid();
@@ -159,8 +180,12 @@ void XyRecorder::drawGrid()
 void XyRecorder::drawCrossHair(QPainter& painter) const
 {
     if (!crossHairOn_->isChecked()) return;
-    const int x = sheetX(x_, sheet_->right());
-    const int y = sheetY(y_, sheet_->bottom()) - 1;
+    int x = sheetX(x_, sheet_->right());
+    int y = sheetY(y_, sheet_->bottom()) - 1;
+    if (sheet_->hasViewPainter()) {
+        x = int(analysis_->inspector().pixelX(x_));
+        y = int(analysis_->inspector().pixelY(y_));
+    }
     painter.setPen(QPen(kRed, 0));
     painter.drawLine(x, 0, x, sheet_->bottom());
     painter.setPen(QPen(kGreen, 0));
@@ -185,7 +210,12 @@ void XyRecorder::tick()
                          kTrace);
         record(x, y);
     }
-    if (crossHairOn_->isChecked()) sheet_->update(); // the cross-hair moves over the whole sheet
+    if (crossHairOn_->isChecked()) { // the cross-hair moves over the whole sheet
+        if (sheet_->hasViewPainter())
+            analysis_->inspector().dataChanged();
+        else
+            sheet_->update();
+    }
     previousX_ = x;
     previousY_ = y;
 }
@@ -197,6 +227,144 @@ void XyRecorder::record(int x, int y)
     sample.setAnalog(first, x);
     sample.setAnalog(first + 1, y);
     recording_.append(sample);
+    analysis_->samplesAdded(double(sample.ms));
+}
+
+std::uint8_t XyRecorder::pairInputs() const
+{
+    return pairCD_->isChecked() ? 0b1100 : 0b0011;
+}
+
+// The trace in the view shown, kept between frames: new samples add their
+// lines to it, and only a new view or a replaced recording draws it anew,
+// so a long trace costs its length once, not at every frame.
+const QImage& XyRecorder::tracePicture() const
+{
+    const ChartInspector& in = analysis_->inspector();
+    TraceCache& c = traceCache_;
+    const std::size_t kept = recording_.size();
+    const bool fresh = c.image.size() != sheet_->size() || c.x != in.view().x() || c.y != in.view().y() ||
+                       c.generation != recording_.generation() || c.dropped != recording_.dropped() || c.drawn > kept;
+    if (fresh) {
+        c.image = QImage(sheet_->size(), QImage::Format_ARGB32_Premultiplied);
+        c.image.fill(Qt::transparent);
+        c = {c.image, in.view().x(), in.view().y(), recording_.generation(), recording_.dropped(), 0, std::nullopt};
+    }
+    // Most segments of a long trace are a pixel or two: they are set in the
+    // picture's pixels directly, the few long ones go through QPainter.
+    std::vector<QLineF> longLines;
+    const QRgb trace = kTrace.rgba();
+    const int width = c.image.width(), height = c.image.height();
+    auto* pixels = reinterpret_cast<QRgb*>(c.image.bits());
+    const qsizetype stride = c.image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const auto plot = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < width && y < height) pixels[y * stride + x] = trace;
+    };
+    const auto segment = [&](QPoint from, QPoint to) {
+        int x0 = from.x(), y0 = from.y();
+        const int x1 = to.x(), y1 = to.y();
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        if (std::max(dx, -dy) > kShortSegment) {
+            longLines.emplace_back(QPointF(from), QPointF(to));
+            return;
+        }
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        for (int error = dx + dy;;) {
+            plot(x0, y0);
+            if (x0 == x1 && y0 == y1) break;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                x0 += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                y0 += sy;
+            }
+        }
+    };
+    // A reading has 256 values: their pixels once, not per sample.
+    std::array<int, 256> pixelX{}, pixelY{};
+    for (int v = 0; v < 256; ++v) {
+        pixelX[v] = int(std::floor(in.pixelX(v)));
+        pixelY[v] = int(std::floor(in.pixelY(v)));
+    }
+    const auto& samples = recording_.samples();
+    const auto end = samples.end();
+    for (auto it = samples.begin() + static_cast<std::ptrdiff_t>(c.drawn); it != end; ++it) {
+        const Sample& s = *it;
+        const int first = s.hasAnalog(0) ? 0 : 2;
+        if (!s.hasAnalog(first) || !s.hasAnalog(first + 1)) continue;
+        const QPoint point(pixelX[s.analog[first]], pixelY[s.analog[first + 1]]);
+        if (c.last && point == *c.last) continue;
+        if (c.last) segment(*c.last, point);
+        c.last = point;
+    }
+    c.drawn = kept;
+    if (!longLines.empty()) {
+        QPainter painter(&c.image);
+        painter.setPen(QPen(kTrace, 0));
+        painter.drawLines(longLines.data(), int(longLines.size()));
+    }
+    return c.image;
+}
+
+// The point of the trace nearest a click, on the screen's scale; its time
+// is the cursor's.
+std::optional<double> XyRecorder::nearestPoint(double x, double y) const
+{
+    const ChartInspector& in = analysis_->inspector();
+    const double px = in.pixelX(x), py = in.pixelY(y);
+    std::optional<double> best;
+    double bestDistance = 0;
+    for (const Sample& s : recording_.samples()) {
+        const int first = s.hasAnalog(0) ? 0 : 2;
+        if (!s.hasAnalog(first) || !s.hasAnalog(first + 1)) continue;
+        const double dx = in.pixelX(s.analog[first]) - px, dy = in.pixelY(s.analog[first + 1]) - py;
+        const double distance = dx * dx + dy * dy;
+        if (!best || distance < bestDistance) {
+            best = double(recording_.timeOf(s));
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The trace as lines between its points, skipping points that fall on the
+// pixel already drawn; the cursors as rings on their points.
+void XyRecorder::paintView(QPainter& painter) const
+{
+    const ChartInspector& in = analysis_->inspector();
+    painter.fillRect(QRect(0, 0, sheet_->right(), sheet_->bottom()), Qt::black);
+    if (ctx().memory.xyRecorder.grid) {
+        painter.setPen(QPen(kGrid, 0));
+        const double step = axisStep(in.view().x().width() * 2.5 / 255, 10) * 255 / 2.5;
+        for (double v : axisTicks(in.view().x(), int(in.view().x().width() / step + 0.5))) {
+            const int px = int(in.pixelX(v));
+            painter.drawLine(px, 0, px, sheet_->bottom());
+            painter.drawText(px + 2, sheet_->bottom() - 4, decimalText(v * 2.5 / 255, 2) + QStringLiteral(" V"));
+        }
+        for (double v : axisTicks(in.view().y(), int(in.view().y().width() / step + 0.5))) {
+            const int py = int(in.pixelY(v));
+            painter.drawLine(0, py, sheet_->right(), py);
+            painter.drawText(2, py - 2, decimalText(v * 2.5 / 255, 2) + QStringLiteral(" V"));
+        }
+    }
+    painter.drawImage(0, 0, tracePicture());
+    for (int which = 0; which < 2; ++which) {
+        const auto cursor = in.cursor(which);
+        if (!cursor) continue;
+        const auto index = nearestSample(recording_, *cursor, xChannel() - 1);
+        if (!index) continue;
+        const Sample& s = recording_.samples()[*index];
+        const int first = s.hasAnalog(0) ? 0 : 2;
+        const QPointF point(in.pixelX(s.analog[first]), in.pixelY(s.analog[first + 1]));
+        painter.setPen(QPen(Qt::white, 0, which == 0 ? Qt::SolidLine : Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(point, 5, 5);
+        painter.drawText(point + QPointF(7, -7), QString::number(which + 1));
+    }
+    in.paintCursors(painter);
 }
 
 // The inputs of every pair that drew on this sheet; a switch of the pair
@@ -206,13 +374,48 @@ RecorderExport XyRecorder::exportData() const
     std::uint8_t inputs = 0;
     for (const Sample& sample : recording_.samples()) inputs |= sample.present;
     if (inputs == 0) inputs = pairCD_->isChecked() ? 0b1100 : 0b0011;
-    const ExportPicture drawing{sheet_,
-                                windowTitle(),
-                                sheetAxis(sheet_->bottom(), false, sheetAxisTitle(inputs, 1)),
-                                sheetAxis(sheet_->right(), true, sheetAxisTitle(inputs, 0)),
-                                {}};
-    return {recording_, CsvColumns::analogInputs(inputs & 0b1111), ctx().settings.tenBitMeasurement,
-            sheet_,     QStringLiteral("Koordinatenschreiber"),    drawing};
+    ExportPicture drawing{sheet_,
+                          windowTitle(),
+                          sheetAxis(sheet_->bottom(), false, sheetAxisTitle(inputs, 1)),
+                          sheetAxis(sheet_->right(), true, sheetAxisTitle(inputs, 0)),
+                          {}};
+    // A zoomed sheet: the labels of the stretch shown.
+    const ChartInspector& in = analysis_->inspector();
+    if (!in.view().isFull()) {
+        const auto ticks = [](const AxisSpan& raw, const std::function<double(double)>& pixel) {
+            std::vector<PictureTick> out;
+            const double perVolt = 255 / kFullScaleVolts;
+            for (double v : axisTicks({raw.low / perVolt, raw.high / perVolt}, 10))
+                out.push_back({int(std::lround(pixel(v * perVolt))), pictureNumber(v, 3)});
+            return out;
+        };
+        drawing.horizontal.ticks = ticks(in.view().x(), [&in](double v) { return in.pixelX(v); });
+        drawing.vertical.ticks = ticks(in.view().y(), [&in](double v) { return in.pixelY(v); });
+    }
+    const CsvColumns columns = CsvColumns::analogInputs(inputs & 0b1111);
+    RecorderExport what{recording_, columns, analysis_->tenBit(), sheet_, QStringLiteral("Koordinatenschreiber"),
+                        drawing};
+    // The head names the recorder: by its columns alone the file would
+    // open in the time recorder.
+    what.measurement = [this, columns] {
+        bool plain = false;
+        return analysis_->measurement("Koordinatenschreiber", columns, plain);
+    };
+    return what;
+}
+
+void XyRecorder::showMeasurement(Measurement m)
+{
+    stopSampling();
+    if (m.recordings.empty()) return;
+    recording_.replace(std::move(m.recordings.back()));
+    const bool cd = (m.columns.analog & 0b1100) && !(m.columns.analog & 0b0011);
+    pairCD_->setChecked(cd);
+    if (!cd) findChild<QRadioButton*>(resources::controlName(InstrumentControl::kPairAB))->setChecked(true);
+    analysis_->setInputs(pairInputs(), SensorUnits{}, m.tenBit);
+    analysis_->showMeasurement(m);
+    analysis_->setDrawnFromData(true);
+    analysis_->recordingReset();
 }
 
 int openXyRecorder(InstrumentContext& ctx, QWidget* parent)

@@ -1,6 +1,13 @@
 #pragma once
 
 #include "tovk/instruments/ui/recorder_dialog.h"
+#include "tovk/measurement/chart_view.h"
+#include "tovk/measurement/measurement_csv.h"
+
+#include <QImage>
+#include <QPoint>
+
+#include <optional>
 
 class QLabel;
 class QRadioButton;
@@ -8,6 +15,7 @@ class QRadioButton;
 namespace tovk {
 
 class PlotArea;
+class RecorderAnalysis;
 
 // Plots input A (or C) horizontally against B (or D) vertically like a pen
 // plotter. The trace lives on a sheet that survives repaints; an optional
@@ -21,9 +29,12 @@ public:
     void tick() override;
 
     PlotArea* sheet() const { return sheet_; }
+    RecorderAnalysis& analysis() { return *analysis_; }
     // The recording holds the points of the trace on the current sheet,
     // timed from the sheet's start.
     RecorderExport exportData() const override;
+    // Shows a measurement read from a file; a new sheet samples again.
+    void showMeasurement(Measurement measurement);
 
 private:
     void buildControls();
@@ -33,6 +44,23 @@ private:
     void drawCrossHair(QPainter& painter) const;
     int xChannel() const;
     void record(int x, int y);
+    // The trace drawn from the data for a zoomed view or cursors.
+    void paintView(QPainter& painter) const;
+    std::optional<double> nearestPoint(double x, double y) const;
+    std::uint8_t pairInputs() const;
+
+    const QImage& tracePicture() const;
+
+    RecorderAnalysis* analysis_ = nullptr;
+    struct TraceCache {
+        QImage image;
+        AxisSpan x, y;
+        std::uint64_t generation = 0;
+        std::size_t dropped = 0;
+        std::size_t drawn = 0;      // samples whose lines are in the image
+        std::optional<QPoint> last; // the pixel of the last point drawn
+    };
+    mutable TraceCache traceCache_;
 
     PlotArea* sheet_ = nullptr;
     QLabel* xText_ = nullptr;

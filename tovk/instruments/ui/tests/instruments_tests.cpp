@@ -8,6 +8,7 @@
 #include "tovk/instruments/ui/input_logger.h"
 #include "tovk/instruments/ui/inputs_outputs_panel.h"
 #include "tovk/instruments/ui/plot_area.h"
+#include "tovk/instruments/ui/tests/instrument_bench.h"
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/instruments/ui/xy_recorder.h"
 #include "tovk/shell/link_reconnector.h"
@@ -33,59 +34,9 @@
 #include <memory>
 
 using namespace tovk;
+using tovk::testing::Bench;
 
 namespace {
-
-// A Kubel on the fake port: analog channels and the digital inputs answer
-// from scripted values, as a device would after the wire time.
-struct ScriptedKubel {
-    int analog[5] = {0, 0, 0, 0, 0}; // by channel 1..4
-    int inputs = 0;
-    int previous = -1;
-
-    void respond(std::uint8_t byte, kubel::serial::FakeSerialPort& port)
-    {
-        if (previous == 7 && byte >= 1 && byte <= 4)
-            port.queueReply(static_cast<std::uint8_t>(analog[byte]), 2);
-        else if (byte == 12)
-            port.queueReply(static_cast<std::uint8_t>(inputs << 4), 2);
-        else if (byte == 13)
-            port.queueReply(1, 2); // start button not pressed
-        previous = (previous == 7) ? -1 : byte;
-    }
-};
-
-// A device link over the fake port on the manual clock, with the program's
-// records around it: the context an instrument opens with.
-struct Bench {
-    kubel::ManualClock clock{1000};
-    kubel::serial::FakeSerialPort port{clock};
-    tovk::testing::RecordingMessages messages;
-    tovk::testing::QuietHost keys;
-    QTemporaryDir folder;
-    ProgramSettings settings;
-    std::unique_ptr<DeviceLink> link;
-    InstrumentMemory memory;
-    ScriptedKubel kubel;
-    std::vector<int> helpTopics;
-    std::unique_ptr<InstrumentContext> ctx;
-
-    explicit Bench(bool serial)
-    {
-        settings.programFolder = folder.path().toStdString();
-        settings.settingsFile = settings.programFolder / "TOVKUB.INI";
-        link = std::make_unique<DeviceLink>(clock, port, messages, keys, settings.settingsFile);
-        if (serial) {
-            port.setResponder([this](std::uint8_t b, kubel::serial::FakeSerialPort& p) { kubel.respond(b, p); });
-            link->openDeviceLink("COM1");
-            port.clearWritten();
-        } else {
-            link->enterSimulation();
-        }
-        ctx = std::make_unique<InstrumentContext>(InstrumentContext{
-            *link, settings, clock, messages, [this](int topic) { helpTopics.push_back(topic); }, memory});
-    }
-};
 
 bool contains(const std::vector<std::uint8_t>& bytes, std::uint8_t b)
 {
@@ -759,10 +710,12 @@ void InstrumentsTests::exportOfTheXyRecorderAndTheLogger()
         QTest::mouseClick(control<QPushButton>(&recorder, 3), Qt::LeftButton);
     }
     const QList<QByteArray> xy = fileBytes(out.filePath(QStringLiteral("Koordinatenschreiber.csv"))).mid(3).split('\n');
-    QCOMPARE(xy.size(), 4);
-    QCOMPARE(xy[0], QByteArray("Zeit [s],A [V],A [roh],B [V],B [roh],C [V],C [roh],D [V],D [roh]\r"));
-    QVERIFY2(xy[1].endsWith(",2.500,255,0.000,0,,,,\r"), xy[1].constData());
-    QVERIFY2(xy[2].endsWith(",,,,,0.098,10,0.000,0\r"), xy[2].constData());
+    QCOMPARE(xy.size(), 5);
+    // The head names the recorder, so that the file opens in it again.
+    QCOMPARE(xy[0], QByteArray("Schreiber,Koordinatenschreiber\r"));
+    QCOMPARE(xy[1], QByteArray("Zeit [s],A [V],A [roh],B [V],B [roh],C [V],C [roh],D [V],D [roh]\r"));
+    QVERIFY2(xy[2].endsWith(",2.500,255,0.000,0,,,,\r"), xy[2].constData());
+    QVERIFY2(xy[3].endsWith(",,,,,0.098,10,0.000,0\r"), xy[3].constData());
 
     {
         InputLogger logger(*bench.ctx, nullptr);
