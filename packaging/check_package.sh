@@ -34,13 +34,13 @@ for file in usr/share/icons/hicolor/scalable/apps/de.kubel.tovk.svg usr/share/ic
   grep -q " \./$file\$" <<<"$listing" || fail "$file is missing from the package"
 done
 
-# The German manual pages, also as the default pages (there are no others).
-for folder in usr/share/man/de usr/share/man; do
-  for page in man1/tovk.1 man1/tovk-run.1 man1/tovk-record.1 man1/korvel.1 man1/kubel-sim.1 man1/kubel-setup.1 \
-              man5/TOVKUB.INI.5 man5/tvk.5 man5/korvel.tab.5; do
-    file=$folder/$page.gz
-    grep -q " \./$file\$" <<<"$listing" || fail "$file is missing from the package"
-  done
+# The German manual pages, and links to them as the default pages (there
+# are no others).
+for page in man1/tovk.1 man1/tovk-run.1 man1/tovk-record.1 man1/korvel.1 man1/kubel-sim.1 man1/kubel-setup.1 \
+            man5/TOVKUB.INI.5 man5/tvk.5 man5/korvel.tab.5; do
+  grep -q " \./usr/share/man/de/$page\.gz\$" <<<"$listing" || fail "usr/share/man/de/$page.gz is missing from the package"
+  grep -q " \./usr/share/man/$page\.gz -> \.\./de/$page\.gz\$" <<<"$listing" ||
+    fail "usr/share/man/$page.gz is no link to the German page"
 done
 
 # The site's settings are a conffile: dpkg keeps the administrator's changes.
@@ -65,7 +65,7 @@ rule_line='^[[:space:]]*[A-Z]+(\{[A-Za-z0-9_]+\})?[[:space:]]*(==|!=|\+=|=)[[:sp
 grep -vE '^[[:space:]]*(#|$)' "$root/lib/udev/rules.d/70-kubel-usb-serial.rules" | grep -vE "$rule_line" &&
   fail "the udev rule has lines udev cannot read"
 # Every manual page renders without a troff warning, also in the C locale.
-for page in "$root"/usr/share/man/*/*.gz "$root"/usr/share/man/de/*/*.gz; do
+for page in "$root"/usr/share/man/de/*/*.gz "$root"/usr/share/man/man*/*.gz; do
   warnings=$(LC_ALL=C man --warnings -l "$page" 2>&1 >/dev/null) || fail "man cannot show $page"
   [ -z "$warnings" ] || fail "$page has troff warnings: $warnings"
 done
