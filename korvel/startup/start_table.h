@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace korvel::app {
+namespace korvel::startup {
 
 // The instruction table of a start without --table.
 struct StartTable {
@@ -21,4 +21,4 @@ StartTable chooseStartTable(const std::string& installedTable);
 // own path cannot be found.
 std::string installedTablePath();
 
-} // namespace korvel::app
+} // namespace korvel::startup

@@ -1,11 +1,11 @@
-#include "korvel/app/start_table.h"
+#include "korvel/startup/start_table.h"
 
 #include "korvel/compiler/instruction_table.h"
 
 #include <filesystem>
 #include <system_error>
 
-namespace korvel::app {
+namespace korvel::startup {
 
 namespace fs = std::filesystem;
 
@@ -27,4 +27,4 @@ std::string installedTablePath()
     return (program.parent_path().parent_path() / "share" / "kubel" / "korvel.tab").string();
 }
 
-} // namespace korvel::app
+} // namespace korvel::startup

@@ -1,9 +1,9 @@
-#include "korvel/app/batch_options.h"
+#include "korvel/startup/batch_options.h"
 
 #include "korvel/compiler/kubel_serial.h"
 #include "serial/serial_port.h"
 
-namespace korvel::app {
+namespace korvel::startup {
 
 namespace {
 // The value behind option i; given twice, an option would silently lose
@@ -98,4 +98,4 @@ const char* usageText()
            "  Wert) oder kein nutzbares Terminal f\xC3\xBCr die Werkbank.\n";
 }
 
-} // namespace korvel::app
+} // namespace korvel::startup

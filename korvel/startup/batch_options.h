@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace korvel::app {
+namespace korvel::startup {
 
 // The command line of korvel: "2", "3" or "4" as the first parameter
 // selects COM2 to COM4; --compile SOURCE runs without the full screen.
@@ -40,4 +40,4 @@ constexpr int kExitUsage = kubel::kExitUsage;
 constexpr int kExitSourceNotReadable = 104;
 constexpr int kExitBinNotWritten = 105;
 
-} // namespace korvel::app
+} // namespace korvel::startup

@@ -1,6 +1,6 @@
-#include "korvel/app/batch_mode.h"
-#include "korvel/app/batch_options.h"
-#include "korvel/app/start_table.h"
+#include "korvel/startup/batch_mode.h"
+#include "korvel/startup/batch_options.h"
+#include "korvel/startup/start_table.h"
 #include "serial/fake_serial_port.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace korvel::app {
+namespace korvel::startup {
 namespace {
 
 namespace fs = std::filesystem;
@@ -325,4 +325,4 @@ TEST_F(BatchTest, WithoutATableInTheFolderTheInstalledOneStandsInAndSaysSo)
     fs::current_path(before);
 }
 
-} // namespace korvel::app
+} // namespace korvel::startup

@@ -1,16 +1,16 @@
-#include "korvel/app/batch_mode.h"
+#include "korvel/startup/batch_mode.h"
 
 #include "codepage/codepage.h"
 #include "file/file.h"
-#include "korvel/app/start_table.h"
 #include "korvel/compiler/bin_image.h"
 #include "korvel/compiler/compile_source.h"
 #include "korvel/compiler/compiler.h"
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/hex_view.h"
 #include "korvel/compiler/line_sink.h"
+#include "korvel/startup/start_table.h"
 
-namespace korvel::app {
+namespace korvel::startup {
 
 namespace {
 using kubel::codepage::cp437ToUtf8;
@@ -92,4 +92,4 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err, kube
     return 0;
 }
 
-} // namespace korvel::app
+} // namespace korvel::startup
