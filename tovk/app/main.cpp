@@ -177,6 +177,7 @@ int main(int argc, char* argv[])
         link, settings, clock, messages, tovk::showHelpTopic, memory, [&window](QDialog& dialog) {
             return tovk::runModalDialog(dialog, &window);
         }};
+    context.runTimeline = &editor.interpreter().timeline();
     wireInstruments(window, context);
 
     QObject::connect(&instance, &tovk::SingleInstance::activationRequested, &window, &tovk::MainWindow::bringToFront);

@@ -29,6 +29,7 @@ class DeviceLink;
 class KeyStateFilter;
 class ListingView;
 class MessageBoxes;
+class RunTimelineWindow;
 struct ProgramSettings;
 
 // What the editor works with; all of it outlives the editor.
@@ -77,6 +78,9 @@ public:
     void runInStepMode();
     // F9: a breakpoint on the focus line, or none any more.
     void toggleBreakpoint();
+    // "&Ablauf ...": the window of the last run's course, brought to the front.
+    void showTimeline();
+    RunTimelineWindow* timelineWindow() const { return timelineWindow_.get(); }
     void undo();
     void redo();
     // One tick of the live view (every 5 ms while the editor is visible;
@@ -122,7 +126,8 @@ private:
     std::function<void(int)> send_;
     QList<QMenu*> menus_;
     bool dialogOpen_ = false;
-    bool runShowsValues_ = true; // the run dialog's "&Werte"
+    bool runShowsValues_ = true;                        // the run dialog's "&Werte"
+    std::unique_ptr<RunTimelineWindow> timelineWindow_; // made when first asked for
 
     QPointer<QDialog> window_;
     ListingView* listing_ = nullptr;
