@@ -6,16 +6,15 @@
 namespace korvel::startup {
 
 namespace {
-// The value behind option i; given twice, an option would silently lose
-// one of its values.
 bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& value, std::string& error)
 {
-    if (!value.empty()) {
-        error = args[i] + " darf nur einmal angegeben werden.";
-        return false;
-    }
     if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = "Nach " + args[i] + " fehlt ein Name.";
+        return false;
+    }
+    // Which of two would be meant cannot be told.
+    if (!value.empty()) {
+        error = args[i] + " ist mehrfach angegeben.";
         return false;
     }
     value = args[++i];
@@ -94,8 +93,9 @@ const char* usageText()
            "  Ende: 0 ohne Fehler, 1 bis 12 die Fehlernummer, 99 Kubel nicht bereit\n"
            "  oder Verbindung unterbrochen, 100 Befehlstabelle nicht lesbar,\n"
            "  103 Befehlstabelle fehlt, 104 Quelle nicht lesbar, 105 --bin nicht\n"
-           "  geschrieben, 64 falscher Aufruf (unbekannte oder doppelte Angabe, fehlender\n"
-           "  Wert) oder kein nutzbares Terminal f\xC3\xBCr die Werkbank.\n";
+           "  geschrieben, 106 Liste nicht auf die Standardausgabe geschrieben,\n"
+           "  64 falscher Aufruf (unbekannte oder doppelte Angabe, fehlender Wert) oder\n"
+           "  kein nutzbares Terminal f\xC3\xBCr die Werkbank.\n";
 }
 
 } // namespace korvel::startup

@@ -54,13 +54,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             continue;
         }
         auto value = [&](bool& has, std::string& into) {
-            // Given twice, an option would silently lose one of its values.
-            if (has) {
-                line.error = "Die Option " + argument + " darf nur einmal angegeben werden.";
-                return;
-            }
             if (i + 1 >= arguments.size()) {
                 line.error = "Zur Option " + argument + " fehlt der Wert.";
+                return;
+            }
+            // Which of two would be meant cannot be told.
+            if (has) {
+                line.error = "Die Option " + argument + " ist mehrfach angegeben.";
                 return;
             }
             has = true;

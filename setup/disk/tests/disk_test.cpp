@@ -162,8 +162,8 @@ TEST_F(SilentInstall, CommandLineIsAnsweredWithoutADisplay)
     } cases[] = {
         {" --bogus", 64, "Unbekannte Option --bogus."},
         {" -platform offscreen --bogus", 64, "Unbekannte Option --bogus."},
-        {" --silent --target", 64, "Zur Option --target fehlt der Wert."},
-        {" --silent --group A --group B", 64, "Die Option --group darf nur einmal angegeben werden."},
+        {" --target", 64, "Zur Option --target fehlt der Wert."},
+        {" --silent --target /tmp/a --target /tmp/b", 64, "Die Option --target ist mehrfach angegeben."},
         {"", 1,
          "Setup findet keine grafische Oberfl\xC3\xA4"
          "che"},
