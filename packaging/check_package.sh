@@ -18,9 +18,6 @@ for file in usr/bin/tovk usr/bin/tovk-run usr/bin/tovk-record usr/bin/korvel usr
             usr/share/kubel/examples/tovk/ZAEHLER.TVK \
             usr/share/applications/de.kubel.tovk.desktop usr/share/applications/de.kubel.korvel.desktop \
             usr/share/icons/hicolor/48x48/apps/de.kubel.tovk.png usr/share/metainfo/de.kubel.tovk.metainfo.xml \
-            usr/share/man/man1/tovk.1.gz usr/share/man/man1/tovk-run.1.gz usr/share/man/man1/korvel.1.gz \
-            usr/share/man/man1/tovk-record.1.gz \
-            usr/share/man/man1/kubel-sim.1.gz usr/share/man/man1/kubel-setup.1.gz \
             usr/share/doc/kubel/copyright usr/share/doc/kubel/changelog.Debian.gz; do
   grep -q " \./$file\$" <<<"$listing" || fail "$file is missing from the package"
 done
@@ -36,6 +33,19 @@ for file in usr/share/icons/hicolor/scalable/apps/de.kubel.tovk.svg usr/share/ic
             usr/share/bash-completion/completions/tovk-record usr/share/bash-completion/completions/korvel; do
   grep -q " \./$file\$" <<<"$listing" || fail "$file is missing from the package"
 done
+
+# The German manual pages, and links to them as the default pages (there
+# are no others).
+for page in man1/tovk.1 man1/tovk-run.1 man1/tovk-record.1 man1/korvel.1 man1/kubel-sim.1 man1/kubel-setup.1 \
+            man5/TOVKUB.INI.5 man5/tvk.5 man5/korvel.tab.5; do
+  grep -q " \./usr/share/man/de/$page\.gz\$" <<<"$listing" || fail "usr/share/man/de/$page.gz is missing from the package"
+  grep -q " \./usr/share/man/$page\.gz -> \.\./de/$page\.gz\$" <<<"$listing" ||
+    fail "usr/share/man/$page.gz is no link to the German page"
+done
+
+# The site's settings are a conffile: dpkg keeps the administrator's changes.
+grep -q " \./etc/kubel/TOVKUB.INI\$" <<<"$listing" || fail "etc/kubel/TOVKUB.INI is missing from the package"
+dpkg-deb -I "$deb" conffiles | grep -qx /etc/kubel/TOVKUB.INI || fail "/etc/kubel/TOVKUB.INI is no conffile"
 
 lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
 
@@ -54,6 +64,11 @@ done
 rule_line='^[[:space:]]*[A-Z]+(\{[A-Za-z0-9_]+\})?[[:space:]]*(==|!=|\+=|=)[[:space:]]*"[^"]*"([[:space:]]*,[[:space:]]*[A-Z]+(\{[A-Za-z0-9_]+\})?[[:space:]]*(==|!=|\+=|=)[[:space:]]*"[^"]*")*[[:space:]]*$'
 grep -vE '^[[:space:]]*(#|$)' "$root/lib/udev/rules.d/70-kubel-usb-serial.rules" | grep -vE "$rule_line" &&
   fail "the udev rule has lines udev cannot read"
+# Every manual page renders without a troff warning, also in the C locale.
+for page in "$root"/usr/share/man/de/*/*.gz "$root"/usr/share/man/man*/*.gz; do
+  warnings=$(LC_ALL=C man --warnings -l "$page" 2>&1 >/dev/null) || fail "man cannot show $page"
+  [ -z "$warnings" ] || fail "$page has troff warnings: $warnings"
+done
 bash -n "$root/usr/share/bash-completion/completions/tovk" || fail "the bash completion does not parse"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.xml >/dev/null || fail "the AppStream data are not valid"
 

@@ -88,12 +88,14 @@ const char* usageText()
            "      --port GER\xC3\x84T    Schnittstelle f\xC3\xBCr --download, z. B. /dev/ttyUSB0\n"
            "  korvel --list-ports\n"
            "      zeigt die vorhandenen seriellen Schnittstellen und COM1 bis COM4\n"
+           "  korvel --version | --help\n"
+           "      zeigt die Version oder diese Hilfe\n"
            "  Ende: 0 ohne Fehler, 1 bis 12 die Fehlernummer, 99 Kubel nicht bereit\n"
-           "  oder Verbindung unterbrochen,\n"
-           "  100 Befehlstabelle nicht lesbar, 103 Befehlstabelle fehlt, 104 Quelle nicht\n"
-           "  lesbar, 105 --bin nicht geschrieben, 106 Liste nicht auf die Standardausgabe\n"
-           "  geschrieben, 64 falscher Aufruf oder kein nutzbares Terminal f\xC3\xBCr die\n"
-           "  Werkbank.\n";
+           "  oder Verbindung unterbrochen, 100 Befehlstabelle nicht lesbar,\n"
+           "  103 Befehlstabelle fehlt, 104 Quelle nicht lesbar, 105 --bin nicht\n"
+           "  geschrieben, 106 Liste nicht auf die Standardausgabe geschrieben,\n"
+           "  64 falscher Aufruf (unbekannte oder doppelte Angabe, fehlender Wert) oder\n"
+           "  kein nutzbares Terminal f\xC3\xBCr die Werkbank.\n";
 }
 
 } // namespace korvel::startup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "version/kubel_version.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +36,7 @@ const char* usageText();
 
 // Exit codes besides the compile errors 1 to 12 and 103 (korvel.tab).
 // A wrong command line, and the workbench without a terminal to draw on.
-constexpr int kExitUsage = 64;
+constexpr int kExitUsage = kubel::kExitUsage;
 constexpr int kExitSourceNotReadable = 104;
 constexpr int kExitBinNotWritten = 105;
 // The listing could not be written to the standard output (a full disk, a

@@ -20,7 +20,8 @@ std::string usage(std::string_view program)
            "  --source VERZ.      Verzeichnis mit SETUP.LOG (sonst das aktuelle oder das von setup)\n"
            "  --group NAME        Name der Programmgruppe (sonst Varnat)\n"
            "  --version           Version zeigen und beenden\n"
-           "  --help              diese Hilfe\n";
+           "  --help              diese Hilfe\n"
+           "  Ein falscher Aufruf (unbekannte oder doppelte Option, fehlender Wert) endet mit 64.\n";
 }
 
 namespace {

@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     const setup::CommandLine line = setup::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {
         std::cerr << line.error << '\n' << setup::usage(program);
-        return 1;
+        return kubel::kExitUsage;
     }
     if (line.help) {
         std::cout << setup::usage(program);

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     const kubel::sim::ParseResult parsed = kubel::sim::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "kubel-sim: %s\n", parsed.error.c_str());
-        return 2;
+        return kubel::kExitUsage;
     }
     const kubel::sim::SimOptions& options = *parsed.options;
     if (options.help) {

@@ -1,6 +1,7 @@
 #include "sim_options.h"
 
 #include <cctype>
+#include <set>
 
 namespace kubel::sim {
 
@@ -61,12 +62,25 @@ bool parseAnalogList(const std::string& list, DeviceInputs& inputs, std::string&
     return true;
 }
 
+// --a, --b, --c, --d: one analog input.
+bool isChannelOption(const std::string& name)
+{
+    return name.size() == 3 && name.rfind("--", 0) == 0 && channelOf(name.substr(2));
+}
+
+bool takesValue(const std::string& name)
+{
+    return name == "--analog" || name == "--inputs" || name == "--start" || name == "--link" || name == "--trace" ||
+           isChannelOption(name);
+}
+
 } // namespace
 
 ParseResult parseOptions(const std::vector<std::string>& args)
 {
     SimOptions options;
     auto fail = [](std::string text) { return ParseResult{std::nullopt, std::move(text)}; };
+    std::set<std::string> given; // the options with a value met so far
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -80,6 +94,9 @@ ParseResult parseOptions(const std::vector<std::string>& args)
             return std::nullopt;
         };
         auto missing = [&] { return fail("Die Option " + name + " braucht einen Wert."); };
+        // Given twice, an option would silently lose one of its values.
+        if (takesValue(name) && !given.insert(name).second)
+            return fail("Die Option " + name + " darf nur einmal angegeben werden.");
 
         if (name == "--help" || name == "-h") {
             options.help = true;
@@ -94,7 +111,7 @@ ParseResult parseOptions(const std::vector<std::string>& args)
             if (!v) return missing();
             std::string error;
             if (!parseAnalogList(*v, options.inputs, error)) return fail(error);
-        } else if (name.size() == 3 && name.rfind("--", 0) == 0 && channelOf(name.substr(2))) {
+        } else if (isChannelOption(name)) {
             auto v = value();
             if (!v) return missing();
             auto number = parseNumber(*v, 255);
@@ -148,6 +165,7 @@ const char* usageText()
            "  --silent             ein ausgeschalteter Kubel: nie eine Antwort\n"
            "  --trace DATEI        jedes Byte als Zeile in DATEI: Millisekunden seit dem Start,\n"
            "                       \"<-\" empfangen oder \"->\" gesendet, hexadezimal und dezimal\n"
+           "  --version            die Version zeigen\n"
            "  --help               diese Hilfe\n"
            "\n"
            "Befehle auf der Standardeingabe, einer je Zeile:\n"
@@ -167,6 +185,10 @@ const char* usageText()
            "Antworten kommen nie früher, als ein echter Kubel sie senden könnte. Was\n"
            "ankommt, während der Simulator angehalten ist, bleibt unbeantwortet, wie bei\n"
            "einem Kubel, der nicht zuhört.\n"
+           "\n"
+           "Ende: 0 nach quit, Strg-C, SIGTERM oder SIGHUP, 1 wenn das Terminal, der Link\n"
+           "oder die Protokolldatei nicht angelegt werden kann, 64 bei einem falschen\n"
+           "Aufruf (unbekannte oder doppelte Option, fehlender oder falscher Wert).\n"
            "\n"
            "Beispiel, in zwei Terminals:\n"
            "  kubel-sim --link /tmp/kubel --sine\n"

@@ -121,7 +121,7 @@ int main(int argc, char* argv[])
         case tovk::CommandLine::Action::Help: std::fputs(read.message.toLocal8Bit().constData(), stdout); return 0;
         case tovk::CommandLine::Action::Refuse:
             std::fprintf(stderr, "tovk: %s\n", read.message.toLocal8Bit().constData());
-            return 2;
+            return kubel::kExitUsage;
         case tovk::CommandLine::Action::ListPorts: return listPorts(read.options);
         case tovk::CommandLine::Action::CheckLink: return checkLinkOnTerminal(read.options);
         case tovk::CommandLine::Action::Start: options = read.options; break;

@@ -24,10 +24,17 @@ bool OptionArguments::next()
 
 std::optional<std::string> OptionArguments::value()
 {
-    if (inlineValue_) return inlineValue_;
-    if (next_ < arguments_.size()) return arguments_[next_++];
-    fail_("Zu " + name_ + " fehlt der Wert.");
-    return std::nullopt;
+    std::optional<std::string> value = inlineValue_;
+    if (!value && next_ < arguments_.size()) value = arguments_[next_++];
+    if (!value) {
+        fail_("Zu " + name_ + " fehlt der Wert.");
+        return std::nullopt;
+    }
+    if (!withValue_.insert(name_).second) {
+        fail_(name_ + " darf nur einmal angegeben werden.");
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::optional<std::string> portValue(std::string_view value)

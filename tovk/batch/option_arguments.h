@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +10,9 @@
 namespace tovk {
 
 // Walks a command line of "--name value" and "--name=value" options, for
-// tovk-run and tovk-record alike. A missing value is reported through
-// `fail` with the programs' own text.
+// tovk-run and tovk-record alike. A missing value, and a second value for
+// the same option (which would silently replace the first), are reported
+// through `fail` with the programs' own text.
 class OptionArguments {
 public:
     OptionArguments(const std::vector<std::string>& arguments, std::function<void(std::string)> fail);
@@ -22,7 +24,8 @@ public:
     // Whether the argument brought its value behind "=".
     bool hasInlineValue() const { return inlineValue_.has_value(); }
     // The option's value: its "=value", else the next argument, which is
-    // then taken; empty after "Zu … fehlt der Wert.".
+    // then taken; empty after "Zu … fehlt der Wert." and after
+    // "… darf nur einmal angegeben werden.".
     std::optional<std::string> value();
 
 private:
@@ -31,6 +34,7 @@ private:
     std::size_t next_ = 0;
     std::string name_;
     std::optional<std::string> inlineValue_;
+    std::set<std::string> withValue_; // the options that took a value so far
 };
 
 // "com2" → "COM2"; empty unless it names COM1 … COM4.

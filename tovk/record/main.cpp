@@ -43,7 +43,7 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitCannotWrite = 1;
 constexpr int kExitNothingToRecord = 3;
-constexpr int kExitUsage = 64;
+constexpr int kExitUsage = kubel::kExitUsage;
 
 // The head of a recording that holds no Kubel's values.
 constexpr std::string_view kSimulationNote =

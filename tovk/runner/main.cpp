@@ -46,7 +46,7 @@
 namespace {
 
 constexpr int kExitFinished = 0;
-constexpr int kExitUnreadable = 1;
+constexpr int kExitUnreadable = 1; // the program file, the timeline file
 constexpr int kExitNoKubel = 3;
 constexpr int kExitProgramError = 4;
 constexpr int kExitInterrupted = 130;
@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     if (!options.error.empty()) {
         printError(options.error);
         std::fputs(tovk::terminalText(tovk::kRunUsage).c_str(), stderr);
-        return kExitUnreadable;
+        return kubel::kExitUsage;
     }
     tovk::interrupt::install();
     auto settings = settingsFor(options, argv[0]);

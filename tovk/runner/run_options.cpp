@@ -9,6 +9,7 @@ const char* const kRunUsage = "Aufruf: tovk-run [--simulate | --card | --port CO
                               "                 [--format-eingaenge dez|bin] [--format-analog dez|bin]\n"
                               "                 [--trace] [--outputs-off] [--timeline DATEI.csv|-] PROGRAMM.TVK\n"
                               "       tovk-run [--settings DATEI] --list-ports\n"
+                              "       tovk-run --version | --help\n"
                               "  --trace        jede ausgeführte Zeile auf die Standardfehlerausgabe:\n"
                               "                 \"Zeilennummer: Anweisung  [Zahl=…]\", in Schleifen mit [Durchlauf=…]\n"
                               "  --outputs-off  beim Abbruch (Strg-C) alle Ausgänge aus\n"
@@ -17,11 +18,12 @@ const char* const kRunUsage = "Aufruf: tovk-run [--simulate | --card | --port CO
                               "                 Standardausgabe, hinter die Ergebnisse): Zeit, Zeile, Anweisung,\n"
                               "                 Ereignis, Wert\n"
                               "  --list-ports   die vorhandenen seriellen Schnittstellen und COM1 bis COM4 zeigen\n"
-                              "Ende: 0 Programm beendet, 1 Datei nicht lesbar oder Aufruf falsch,\n"
+                              "Ende: 0 Programm beendet, 1 Datei nicht lesbar oder Ablauf nicht geschrieben,\n"
                               "      3 kein Kubel: Schnittstelle oder Einstellungsdatei nicht zu öffnen,\n"
                               "        oder die Verbindung zum Kubel unterbrochen,\n"
                               "      4 Fehler im Programm (Wenn-Dann-Sonst-Fehler..., Sonst-Fehler...,\n"
-                              "        Mehr als 100 ... ineinander.), 130 mit Strg+C abgebrochen\n";
+                              "        Mehr als 100 ... ineinander.), 64 Aufruf falsch,\n"
+                              "      130 mit Strg+C abgebrochen\n";
 
 namespace {
 

@@ -30,6 +30,8 @@ TEST(SimOptions, RejectsWithAMessage)
                                                                                {"--inputs", "0b"},
                                                                                {"--start", "maybe"},
                                                                                {"--link"},
+                                                                               {"--inputs", "1", "--inputs", "2"},
+                                                                               {"--link=/tmp/a", "--link", "/tmp/b"},
                                                                                {"--frobnicate"},
                                                                                {"--e", "1"}}) {
         auto r = parseOptions(args);

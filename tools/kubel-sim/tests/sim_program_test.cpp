@@ -127,6 +127,11 @@ TEST(SimProgram, SilentStopsOnSigtermAndRefusesToReplaceAFile)
     ASSERT_TRUE(refused.launch(kKubelSim, {"--link", file.string()}));
     EXPECT_EQ(refused.waitExit(), 1);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    // A bad command line ends with 64 before a terminal or a link is made.
+    SimProcess wrongLine;
+    ASSERT_TRUE(wrongLine.launch(kKubelSim, {"--link", scratch("never").string(), "--bogus"}));
+    EXPECT_EQ(wrongLine.waitExit(), 64);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch("never"))));
 
     SimProcess sim;
     ASSERT_TRUE(sim.start(kKubelSim, {"--silent"}));

@@ -95,10 +95,10 @@ TEST_F(TovkCommandLine, IsAnsweredBeforeAnythingNeedsADisplay)
         std::string err; // a piece of standard error
     };
     const Case cases[] = {
-        {{"--bogus"}, 2, "", "tovk: Unbekannte Option: --bogus (--help zeigt alle Optionen)\n"},
-        {{"--port", "COM1", "--port", "COM2"}, 2, "", "tovk: --port darf nur einmal angegeben werden.\n"},
-        {{"--port", "COM7"}, 2, "", "tovk: --port erwartet COM1, COM2, COM3 oder COM4.\n"},
-        {{"A.TVK", "B.TVK"}, 2, "", "tovk: Es kann nur eine Programmdatei geöffnet werden.\n"},
+        {{"--bogus"}, 64, "", "tovk: Unbekannte Option: --bogus (--help zeigt alle Optionen)\n"},
+        {{"--port", "COM1", "--port", "COM2"}, 64, "", "tovk: --port darf nur einmal angegeben werden.\n"},
+        {{"--port", "COM7"}, 64, "", "tovk: --port erwartet COM1, COM2, COM3 oder COM4.\n"},
+        {{"A.TVK", "B.TVK"}, 64, "", "tovk: Es kann nur eine Programmdatei geöffnet werden.\n"},
         {{"--help"}, 0, "--list-ports", ""},
         {{"-style", "fusion", "--help"}, 0, "DATEI.TVK", ""}, // Qt's own options stay Qt's
         {{"--list-ports"}, 0, "COM1 = ", ""},

@@ -66,6 +66,7 @@ TEST(RecordOptions, BadCommandLinesSayWhatIsWrong)
         {{"--seconds", "1.5"}, "Zu --seconds gehört eine ganze Zahl von 1 bis 4000000, nicht 1.5."},
         {{"--seconds", "4000001"}, "Zu --seconds gehört eine ganze Zahl von 1 bis 4000000, nicht 4000001."},
         {{"--seconds"}, "Zu --seconds fehlt der Wert."},
+        {{"--output", "a.csv", "--output=b.csv"}, "--output darf nur einmal angegeben werden."},
         {{"--decimal-comma=1"}, "Zu --decimal-comma gehört kein Wert."},
         {{"--overwrite=ja"}, "Zu --overwrite gehört kein Wert."},
         {{"messung.csv"}, "Unbekannte Angabe messung.csv."},

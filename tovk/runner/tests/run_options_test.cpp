@@ -56,7 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--format-zahl", "hex", "P.TVK"},
                       std::vector<std::string>{"--no-delay=1", "P.TVK"}, std::vector<std::string>{"--help", "P.TVK"},
                       std::vector<std::string>{"A.TVK", "B.TVK"}, std::vector<std::string>{"--timeline=", "P.TVK"},
-                      std::vector<std::string>{"P.TVK", "--timeline"}));
+                      std::vector<std::string>{"P.TVK", "--timeline"},
+                      std::vector<std::string>{"--settings", "A", "--settings=B", "P.TVK"}));
+
+TEST(RunOptions, AnOptionGivenTwiceSaysSo)
+{
+    EXPECT_EQ(parseRunOptions({"--format-zahl", "bin", "--format-zahl", "dez", "P.TVK"}).error,
+              "--format-zahl darf nur einmal angegeben werden.");
+}
 
 } // namespace
 } // namespace tovk

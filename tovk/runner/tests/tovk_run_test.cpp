@@ -162,14 +162,17 @@ TEST_F(TovkRunTest, ALatinOneLocaleGetsLatinOneText)
     EXPECT_NE(r.err.find("Zu --format-zahl geh\xF6rt dez oder bin, nicht oct."), std::string::npos) << r.err;
 }
 
-TEST_F(TovkRunTest, UnreadableFileAndWrongCommandLineGiveExitCode1)
+TEST_F(TovkRunTest, AnUnreadableFileGivesExitCode1AndAWrongCommandLine64)
 {
     auto r = run({"--simulate", (folder / "FEHLT.TVK").string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("FEHLT.TVK"), std::string::npos);
-    r = run({"--simulate", "--format-zahl", "hex", "X.TVK"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("Aufruf: tovk-run"), std::string::npos);
+    using Args = std::vector<std::string>;
+    for (const Args& wrong : {Args{"--simulate", "--format-zahl", "hex", "X.TVK"}, Args{"--bogus", "X.TVK"}}) {
+        r = run(wrong);
+        EXPECT_EQ(r.exitCode, 64) << wrong.front();
+        EXPECT_NE(r.err.find("Aufruf: tovk-run"), std::string::npos);
+    }
 }
 
 // A fault of the program itself ends with its own exit code, whether the
