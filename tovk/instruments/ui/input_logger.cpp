@@ -179,6 +179,7 @@ void InputLogger::drawGrid()
 
 void InputLogger::tick()
 {
+    if (!linkFreeFor(1)) return; // a run beside it needs the link first
     const int pattern = ctx().link.readDigitalInputs();
     if (pattern < 0 || !ctx().link.valuesCome()) return;
     const int x = sweepXNow();

@@ -210,6 +210,7 @@ void TimeRecorder::drawGrid()
 void TimeRecorder::tick()
 {
     if (run().stop->isChecked()) return;
+    if (!linkFreeFor(4)) return; // a run beside it needs the link first
     std::array<int, 4> values{};
     for (int i = 0; i < 4; ++i) values[i] = ctx().link.readAnalogInput(i + 1);
     if (!ctx().link.valuesCome()) return; // 0 V from a port that went away is no measurement

@@ -17,6 +17,7 @@
 #include "tovk/program/ui/line_dialogs.h"
 #include "tovk/program/ui/listing_view.h"
 #include "tovk/program/ui/program_info_dialog.h"
+#include "tovk/program/ui/run_recorder.h"
 #include "tovk/resources/dialog_ids.h"
 #include "tovk/shell/dialog_layer.h"
 #include "tovk/shell/key_state.h"
@@ -34,6 +35,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace tovk {
 
@@ -476,6 +479,11 @@ void ProgramEditor::startRun(bool stepMode)
     hooks.valuesToggled = [this](bool shown) { runShowsValues_ = shown; };
     hooks.showHelp = ctx_.showHelp;
     hooks.showTimeline = [this] { showTimeline(); };
+    std::optional<RunRecorder> recorder;
+    if (instruments_) {
+        recorder.emplace(*instruments_);
+        hooks.showRecorder = [&recorder](RunDialog& run) { recorder->open(run); };
+    }
     if (KeyStateFilter* keys = ctx_.keys) {
         hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
         hooks.keyPressCount = [keys] { return keys->keyPressCount(); };
@@ -486,6 +494,7 @@ void ProgramEditor::startRun(bool stepMode)
                      ctx_.messages, std::move(hooks), window_);
     FlagScope running(runOpen_);
     runDialog(dialog);
+    recorder.reset();
 }
 
 void ProgramEditor::showTimeline()
