@@ -525,9 +525,20 @@ RecorderExport TimeRecorder::exportData() const
     std::uint8_t drawn = 0;
     for (int i = 0; i < 4; ++i)
         if (channels_[i]->isChecked()) drawn |= static_cast<std::uint8_t>(1u << i);
-    const CsvColumns columns = CsvColumns::analogInputs(drawn ? drawn : 0b1111);
+    CsvColumns columns = CsvColumns::analogInputs(drawn ? drawn : 0b1111);
+    // The marks shown belong to the sweep under way, so the column is
+    // written with it alone, not with kept runs.
+    std::vector<TimelineMarker> marks;
+    if (marks_ && marks_->choice() && analysis_->runs().empty()) {
+        columns.programMarks = true;
+        marks = marks_->marks(recorderClock_.startedAt());
+    }
     RecorderExport what{recording_,          columns, analysis_->tenBit(), picture_, QStringLiteral("Zeit-Schreiber"),
                         exportPicture(drawn)};
+    if (columns.programMarks)
+        what.programMarks = [marks = std::move(marks)](std::int64_t previousMs, std::uint32_t ms) {
+            return markerCell(marks, previousMs, ms);
+        };
     bool plain = true;
     (void)analysis_->measurement("Zeit-Schreiber", columns, plain);
     if (!plain)
