@@ -1,7 +1,6 @@
 #include "tovk/runner/run_options.h"
 
-#include "serial/serial_port.h"
-#include "tovk/runner/option_arguments.h"
+#include "tovk/batch/option_arguments.h"
 
 namespace tovk {
 
@@ -31,12 +30,6 @@ std::optional<bool> formatValue(const std::string& value)
 }
 
 } // namespace
-
-std::optional<std::string> portValue(std::string_view value)
-{
-    if (const int number = kubel::serial::comPortNumber(value)) return "COM" + std::to_string(number);
-    return std::nullopt;
-}
 
 RunOptions parseRunOptions(const std::vector<std::string>& arguments)
 {

@@ -39,7 +39,4 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments);
 
 extern const char* const kRunUsage;
 
-// "com2" → "COM2"; empty unless it names COM1 … COM4. Shared with tovk-record.
-std::optional<std::string> portValue(std::string_view value);
-
 } // namespace tovk

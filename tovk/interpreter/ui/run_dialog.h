@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/interpreter/interpreter_host.h"
 #include "tovk/interpreter/run_control.h"
 #include "tovk/program/program_line.h"
 #include "tovk/resources/dialog_ids.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <QTimer>
 

@@ -2,10 +2,10 @@
 
 #include "codepage/codepage.h"
 #include "tovk/device/message_box.h"
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/interpreter/timeline_csv.h"
 #include "tovk/interpreter/ui/timeline_lanes.h"
 #include "tovk/program/keyword_match.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <QFileDialog>
 #include <QFontDatabase>

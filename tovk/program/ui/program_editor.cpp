@@ -4,6 +4,8 @@
 #include "tovk/device/device_link.h"
 #include "tovk/device/message_box.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
+#include "tovk/dialogs/key_state.h"
 #include "tovk/files/program_file.h"
 #include "tovk/files/ui/save_prompt.h"
 #include "tovk/instruments/ui/inputs_outputs_view.h"
@@ -19,8 +21,6 @@
 #include "tovk/program/ui/program_info_dialog.h"
 #include "tovk/program/ui/run_recorder.h"
 #include "tovk/resources/dialog_ids.h"
-#include "tovk/shell/dialog_layer.h"
-#include "tovk/shell/key_state.h"
 
 #include <QAction>
 #include <QApplication>

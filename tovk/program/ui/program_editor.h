@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tovk/dialogs/program_editor_slot.h"
 #include "tovk/files/program_document.h"
 #include "tovk/files/ui/dialog_runner.h"
 #include "tovk/files/ui/file_selector.h"
@@ -7,7 +8,6 @@
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/program/program_observer.h"
 #include "tovk/program/ui/dialog_memory.h"
-#include "tovk/shell/program_editor_slot.h"
 
 #include <QObject>
 #include <QPointer>
@@ -65,11 +65,9 @@ public:
     ProgramModel& program() { return document_.program(); }
     Interpreter& interpreter() { return interpreter_; }
     DialogMemory& dialogMemory() { return memory_; }
-    FileSelectorMemory& fileMemory() { return fileMemory_; }
 
     // How modal dialogs run (default: the dialog layer over the editor).
     void setDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
-    void setPrintSettings(PrintSettings settings) { printSettings_ = std::move(settings); }
     // The instruments' records: with them the run dialog offers the time
     // recorder beside the run.
     void setInstruments(const InstrumentContext* instruments) { instruments_ = instruments; }

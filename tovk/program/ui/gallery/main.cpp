@@ -12,14 +12,14 @@
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
+#include "tovk/dialogs/key_state.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/interpreter/ui/timeline_lanes.h"
 #include "tovk/interpreter/ui/timeline_window.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/program/ui/program_editor.h"
-#include "tovk/shell/dialog_layer.h"
-#include "tovk/shell/key_state.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,6 @@
-#include "tovk/runner/option_arguments.h"
+#include "tovk/batch/option_arguments.h"
+
+#include "serial/serial_port.h"
 
 namespace tovk {
 
@@ -25,6 +27,12 @@ std::optional<std::string> OptionArguments::value()
     if (inlineValue_) return inlineValue_;
     if (next_ < arguments_.size()) return arguments_[next_++];
     fail_("Zu " + name_ + " fehlt der Wert.");
+    return std::nullopt;
+}
+
+std::optional<std::string> portValue(std::string_view value)
+{
+    if (const int number = kubel::serial::comPortNumber(value)) return "COM" + std::to_string(number);
     return std::nullopt;
 }
 

@@ -1,4 +1,4 @@
-#include "tovk/shell/focus_rules.h"
+#include "tovk/dialogs/focus_rules.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "tovk/runner/interrupt.h"
+#include "tovk/batch/interrupt.h"
 
 #include <csignal>
 

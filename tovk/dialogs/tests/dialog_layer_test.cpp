@@ -1,15 +1,10 @@
+#include "tovk/dialogs/dialog_layer.h"
+#include "tovk/dialogs/key_state.h"
 #include "tovk/resources/dialog_ids.h"
 #include "tovk/resources/dialog_templates.h"
 #include "tovk/resources/pictures.h"
-#include "tovk/shell/dialog_layer.h"
-#include "tovk/shell/help_window.h"
-#include "tovk/shell/key_state.h"
-#include "tovk/shell/single_instance.h"
-#include "tovk/shell/translations.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -19,10 +14,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTimer>
-#include <QTranslator>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -83,14 +75,6 @@ TEST(MessageBoxes, EscapeGivesTheAnswerThatChangesNothing)
         });
         EXPECT_EQ(boxes.show("Tovik", "Frage?", MessageIcon::Question, buttons), answer);
     }
-}
-
-TEST(Translations, QtsOwnTextsBecomeGerman)
-{
-    QTranslator translator;
-    ASSERT_TRUE(installGermanTranslations(*qApp, translator));
-    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
-    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST(MessageBoxes, AnswererAnswersWithoutABoxAndEveryBoxIsRecorded)
@@ -189,59 +173,6 @@ TEST(AboutBox, EachLineOfTextStandsOnOneLine)
     }
 }
 
-TEST(HelpWindow, ShowsEachTopicAndFallsBackToTheIndex)
-{
-    showHelpTopic(0);
-    ASSERT_NE(HelpWindow::instance(), nullptr);
-    EXPECT_EQ(HelpWindow::instance()->windowTitle(), QStringLiteral("Tovik - Hilfe: Inhalt"));
-    for (int topic : {0, 100, 310, 320, 330, 340, 350, 410, 500, 510, 512, 520, 524, kHelpOnHelp}) {
-        showHelpTopic(topic);
-        ASSERT_NE(HelpWindow::instance(), nullptr);
-        EXPECT_EQ(HelpWindow::instance()->windowTitle().count(QStringLiteral("Tovik")), 1) << topic;
-        EXPECT_EQ(HelpWindow::instance()->currentTopic(), topic);
-        EXPECT_FALSE(HelpWindow::instance()->documentTitle().isEmpty()) << topic;
-    }
-    showHelpTopic(410);
-    EXPECT_TRUE(HelpWindow::instance()->windowTitle().contains(QStringLiteral("Einstellungen")));
-    HelpWindow* first = HelpWindow::instance();
-    showHelpTopic(4711);
-    EXPECT_EQ(HelpWindow::instance(), first);
-    EXPECT_EQ(first->currentTopic(), 0);
-    first->browser()->backward();
-    EXPECT_EQ(first->currentTopic(), 410);
-    // It lies inside the screen, also where it was left low on it.
-    first->hide();
-    first->move(0, first->screen()->availableGeometry().height() / 2);
-    showHelpTopic(0);
-    EXPECT_TRUE(first->screen()->availableGeometry().contains(first->frameGeometry()))
-        << first->frameGeometry().height() << " in " << first->screen()->availableGeometry().height();
-    first->close();
-}
-
-// Export, single steps and pause, breakpoints and undo each have a topic,
-// reached from the index and from the help of the windows that have them.
-TEST(HelpWindow, EveryTopicIsReachedFromTheIndexAndItsWindow)
-{
-    const auto topicText = [](int topic) {
-        QFile file(QStringLiteral(":/help/%1.html").arg(topic));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << topic;
-        return QString::fromUtf8(file.readAll());
-    };
-    const std::pair<int, std::vector<int>> linked[] = {
-        {350, {0, 320, 330, 340}}, // the recorders' Export
-        {510, {0, 500}},           // the run dialog's help shows it too
-        {512, {0, 500, 510}},
-        {520, {0, 500}},
-    };
-    for (const auto& [topic, from] : linked)
-        for (int page : from)
-            EXPECT_TRUE(topicText(page).contains(QStringLiteral("href=\"%1.html\"").arg(topic)))
-                << page << " -> " << topic;
-    // A command goes in front of the marked line.
-    EXPECT_TRUE(topicText(500).contains(QStringLiteral("vor der markierten Zeile")));
-    EXPECT_FALSE(topicText(500).contains(QStringLiteral("nach der markierten Zeile")));
-}
-
 TEST(KeyState, RecordsEscapeHeldAndCountsEachPressOnce)
 {
     KeyStateFilter keys;
@@ -288,30 +219,6 @@ TEST(KeyState, AKeyIsHeldFromItsPressToItsReleaseWhateverTheModifiersMakeOfIt)
     QApplication::sendEvent(qApp, &deactivate);
     EXPECT_FALSE(keys.isCountedKeyDown());
     qApp->removeEventFilter(&keys);
-}
-
-TEST(SingleInstance, ASecondStartAsksTheFirstToComeToTheFront)
-{
-    const QString key = QStringLiteral("tovik-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    SingleInstance first(key);
-    EXPECT_FALSE(first.activateRunningInstance(200)); // nobody is running yet
-    ASSERT_TRUE(first.listen());
-    QSignalSpy activated(&first, &SingleInstance::activationRequested);
-    SingleInstance second(key);
-    EXPECT_TRUE(second.activateRunningInstance());
-    EXPECT_TRUE(activated.wait(2000));
-}
-
-TEST(SingleInstance, TakesOverASocketLeftBehind)
-{
-    const QString key = QStringLiteral("tovik-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    // What a copy that crashed leaves: the socket's file, with nobody behind it.
-    QFile leftBehind(QDir::tempPath() + QLatin1Char('/') + key);
-    ASSERT_TRUE(leftBehind.open(QIODevice::WriteOnly));
-    leftBehind.close();
-    SingleInstance next(key);
-    EXPECT_FALSE(next.activateRunningInstance(200));
-    EXPECT_TRUE(next.listen());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tovk/shell/dialog_layer.h"
+#include "tovk/dialogs/dialog_layer.h"
 
 #include "tovk/resources/dialog_templates.h"
 #include "tovk/resources/pictures.h"

@@ -1,5 +1,5 @@
-#include "tovk/shell/dialog_layer.h"
-#include "tovk/shell/focus_rules.h"
+#include "tovk/dialogs/dialog_layer.h"
+#include "tovk/dialogs/focus_rules.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "tovk/shell/link_reconnector.h"
+#include "tovk/dialogs/link_reconnector.h"
 
 #include "tovk/device/device_link.h"
 

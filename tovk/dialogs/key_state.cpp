@@ -1,4 +1,4 @@
-#include "tovk/shell/key_state.h"
+#include "tovk/dialogs/key_state.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovk {
@@ -31,5 +32,8 @@ private:
     std::string name_;
     std::optional<std::string> inlineValue_;
 };
+
+// "com2" → "COM2"; empty unless it names COM1 … COM4.
+std::optional<std::string> portValue(std::string_view value);
 
 } // namespace tovk
