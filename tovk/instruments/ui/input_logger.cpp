@@ -35,6 +35,7 @@ InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
     analysis_ = new RecorderAnalysis(plot(), recording_, {.runs = true, .digital = true}, this);
     analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
     addBelow(analysis_);
+    addProgramMarks(analysis_->inspector());
     measuringTimeChanged();
     const InputLoggerMemory& memory = ctx().memory.logger;
     restoreSweep(memory.started, memory.continuous);
@@ -191,6 +192,7 @@ void InputLogger::tick()
         sample.setDigital(pattern);
         recording_.append(sample);
         analysis_->samplesAdded(double(sample.ms));
+        showProgramMarks();
         if (x >= plot()->right() && endSweep()) return;
     }
     lastX_ = x;
@@ -215,8 +217,13 @@ RecorderExport InputLogger::exportData() const
         for (double t : axisTicks({x.low / 1000, x.high / 1000}, 10))
             drawing.horizontal.ticks.push_back({int(std::lround(inspector.pixelX(t * 1000))), pictureNumber(t, 3)});
     }
-    RecorderExport what{recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber"),
-                        drawing};
+    // The marks shown belong to the sweep under way: with kept runs the
+    // export has no column for them.
+    CsvColumns columns = CsvColumns::logicLevels();
+    ProgramMarkCell markCells = analysis_->runs().empty() ? programMarkCells() : ProgramMarkCell{};
+    columns.programMarks = bool(markCells);
+    RecorderExport what{recording_, columns, false, picture_, QStringLiteral("Eingangs-Schreiber"), drawing};
+    what.programMarks = std::move(markCells);
     const RunList& runs = analysis_->runs();
     if (!runs.empty()) {
         for (const Run& run : runs.runs())

@@ -279,40 +279,6 @@ std::optional<StartCondition> TimeRecorder::startCondition() const
 }
 
 // "Start wenn A steigt über 1,00 V, Vorlauf 0,5 s": Start arms it.
-QWidget* TimeRecorder::buildProgramMarks()
-{
-    marks_ = new RecorderMarks(*ctx().runTimeline, this);
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(QStringLiteral("Programm-&Marken:"), row);
-    QComboBox* chooser = marks_->makeChooser(row);
-    label->setBuddy(chooser);
-    layout->addWidget(label);
-    layout->addWidget(chooser);
-    layout->addStretch();
-    connect(marks_, &RecorderMarks::choiceChanged, this, &TimeRecorder::showProgramMarks);
-    return row;
-}
-
-// The run's events on the recording's time axis: the shared clock less the
-// recorder clock's start is the sample time, less the recording's origin
-// the axis time.
-void TimeRecorder::showProgramMarks()
-{
-    if (!marks_) return;
-    const auto choice = marks_->choice();
-    const auto madeFrom =
-        std::make_tuple(ctx().runTimeline->revision(), choice ? int(*choice) : -1, recorderClock_.startedAt());
-    if (marksMadeFrom_ == madeFrom) return;
-    marksMadeFrom_ = madeFrom;
-    std::vector<ChartMarker> markers;
-    for (const TimelineMarker& mark : marks_->marks(recorderClock_.startedAt()))
-        markers.push_back({double(std::int64_t(mark.ms) - std::int64_t(recording_.origin())), mark.text});
-    analysis_->inspector().view().setMarkers(std::move(markers));
-    plot()->update();
-}
-
 QWidget* TimeRecorder::buildStartCondition()
 {
     auto* row = new QWidget(this);
@@ -373,7 +339,7 @@ void TimeRecorder::buildAnalysis()
     connect(analysis_, &RecorderAnalysis::sensorsRequested, this, &TimeRecorder::editSensors);
     addBelow(analysis_);
     addBelow(buildStartCondition());
-    if (ctx().runTimeline) addBelow(buildProgramMarks());
+    addProgramMarks(analysis_->inspector());
     measuringTimeChanged();
     inputsChanged();
 }
@@ -528,17 +494,11 @@ RecorderExport TimeRecorder::exportData() const
     CsvColumns columns = CsvColumns::analogInputs(drawn ? drawn : 0b1111);
     // The marks shown belong to the sweep under way, so the column is
     // written with it alone, not with kept runs.
-    std::vector<TimelineMarker> marks;
-    if (marks_ && marks_->choice() && analysis_->runs().empty()) {
-        columns.programMarks = true;
-        marks = marks_->marks(recorderClock_.startedAt());
-    }
+    ProgramMarkCell markCells = analysis_->runs().empty() ? programMarkCells() : ProgramMarkCell{};
+    columns.programMarks = bool(markCells);
     RecorderExport what{recording_,          columns, analysis_->tenBit(), picture_, QStringLiteral("Zeit-Schreiber"),
                         exportPicture(drawn)};
-    if (columns.programMarks)
-        what.programMarks = [marks = std::move(marks)](std::int64_t previousMs, std::uint32_t ms) {
-            return markerCell(marks, previousMs, ms);
-        };
+    what.programMarks = std::move(markCells);
     bool plain = true;
     (void)analysis_->measurement("Zeit-Schreiber", columns, plain);
     if (!plain)

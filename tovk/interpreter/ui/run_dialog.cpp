@@ -157,11 +157,17 @@ QLayout* RunDialog::buildStepRow()
         row->addWidget(timeline);
     }
     if (hooks_.showRecorder) {
-        auto* recorder = new QPushButton(QStringLiteral("&Zeit-Schreiber"), this);
-        recorder->setObjectName(QStringLiteral("schreiberOeffnen"));
-        recorder->setAutoDefault(false);
-        connect(recorder, &QPushButton::clicked, this, [this] { hooks_.showRecorder(*this); });
-        row->addWidget(recorder);
+        using Recorder = RunDialogHooks::Recorder;
+        const std::pair<Recorder, const char*> recorders[] = {{Recorder::Time, "&Zeit-Schreiber"},
+                                                              {Recorder::Inputs, "Ei&ngangs-Schreiber"}};
+        for (const auto& [kind, text] : recorders) {
+            auto* button = new QPushButton(QString::fromUtf8(text), this);
+            button->setObjectName(kind == Recorder::Time ? QStringLiteral("schreiberOeffnen")
+                                                         : QStringLiteral("eingangsSchreiberOeffnen"));
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this, [this, kind] { hooks_.showRecorder(*this, kind); });
+            row->addWidget(button);
+        }
     }
     row->addStretch();
     valuesToggle_ = new QCheckBox(QStringLiteral("&Werte"), this);

@@ -46,9 +46,11 @@ struct RunDialogHooks {
     std::function<void(int topic)> showHelp;
     // Opens the "Ablauf" window; without it the dialog offers no "&Ablauf".
     std::function<void()> showTimeline;
-    // Opens the time recorder beside the run dialog, for this run; without
-    // it the dialog offers no "&Zeit-Schreiber".
-    std::function<void(RunDialog& run)> showRecorder;
+    // Opens the time recorder or the input logger beside the run dialog,
+    // for this run; without it the dialog offers no "&Zeit-Schreiber" and
+    // no "Ei&ngangs-Schreiber".
+    enum class Recorder { Time, Inputs };
+    std::function<void(RunDialog& run, Recorder recorder)> showRecorder;
 };
 
 // RUN and DIALOG_NCRUN "Programm-Ausführung": runs the program one line per

@@ -479,10 +479,12 @@ void ProgramEditor::startRun(bool stepMode)
     hooks.valuesToggled = [this](bool shown) { runShowsValues_ = shown; };
     hooks.showHelp = ctx_.showHelp;
     hooks.showTimeline = [this] { showTimeline(); };
-    std::optional<RunRecorder> recorder;
+    std::optional<RunRecorders> recorders;
     if (instruments_) {
-        recorder.emplace(*instruments_);
-        hooks.showRecorder = [&recorder](RunDialog& run) { recorder->open(run); };
+        recorders.emplace(*instruments_);
+        hooks.showRecorder = [&recorders](RunDialog& run, RunDialogHooks::Recorder which) {
+            recorders->open(run, which);
+        };
     }
     if (KeyStateFilter* keys = ctx_.keys) {
         hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
@@ -494,7 +496,7 @@ void ProgramEditor::startRun(bool stepMode)
                      ctx_.messages, std::move(hooks), window_);
     FlagScope running(runOpen_);
     runDialog(dialog);
-    recorder.reset();
+    recorders.reset();
 }
 
 void ProgramEditor::showTimeline()

@@ -69,7 +69,7 @@ public:
     // How modal dialogs run (default: the dialog layer over the editor).
     void setDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
     // The instruments' records: with them the run dialog offers the time
-    // recorder beside the run.
+    // recorder and the input logger beside the run.
     void setInstruments(const InstrumentContext* instruments) { instruments_ = instruments; }
 
     // The commands behind the keys and lists.

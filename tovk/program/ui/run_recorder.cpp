@@ -1,36 +1,36 @@
 #include "tovk/program/ui/run_recorder.h"
 
+#include "tovk/instruments/ui/input_logger.h"
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/interpreter/ui/recorder_marks.h"
-#include "tovk/interpreter/ui/run_dialog.h"
 
 namespace tovk {
 
-RunRecorder::~RunRecorder()
+RunRecorders::~RunRecorders()
 {
-    delete recorder_; // before the run dialog its gate asks
+    // Before the run dialog whose gate they ask.
+    delete time_;
+    delete inputs_;
 }
 
-TimeRecorder* RunRecorder::recorder() const
+void RunRecorders::open(RunDialog& run, RunDialogHooks::Recorder which)
 {
-    return recorder_;
-}
-
-void RunRecorder::open(RunDialog& run)
-{
-    if (!recorder_) {
+    QPointer<SweepRecorder>& recorder = which == RunDialogHooks::Recorder::Time ? time_ : inputs_;
+    if (!recorder) {
         context_.linkIdleFor = [&run](std::uint32_t ms) { return run.linkIdleFor(ms); };
-        recorder_ = new TimeRecorder(context_, &run);
-        recorder_->setModal(false);
-        // Opened for the run, it shows the run: line changes unless the user
-        // chose otherwise before.
-        if (RecorderMarks* marks = recorder_->programMarks(); marks && !marks->choice())
+        if (which == RunDialogHooks::Recorder::Time)
+            recorder = new TimeRecorder(context_, &run);
+        else
+            recorder = new InputLogger(context_, &run);
+        recorder->setModal(false);
+        if (RecorderMarks* marks = recorder->programMarks(); marks && !marks->choice())
             marks->setChoice(MarkerChoice::LineChanges);
-        recorder_->move(run.frameGeometry().topRight() + QPoint(8, 0));
+        const QPoint beside = run.frameGeometry().topRight() + QPoint(8, 0);
+        recorder->move(which == RunDialogHooks::Recorder::Time ? beside : beside + QPoint(24, 24));
     }
-    recorder_->show();
-    recorder_->raise();
-    recorder_->activateWindow();
+    recorder->show();
+    recorder->raise();
+    recorder->activateWindow();
 }
 
 } // namespace tovk

@@ -3,6 +3,7 @@
 // share.
 
 #include "tovk/instruments/ui/export_dialog.h"
+#include "tovk/instruments/ui/input_logger.h"
 #include "tovk/instruments/ui/recorder_analysis.h"
 #include "tovk/instruments/ui/tests/instrument_bench.h"
 #include "tovk/instruments/ui/time_recorder.h"
@@ -112,6 +113,33 @@ private slots:
         // Shown none, the export has no such column.
         recorder.programMarks()->setChoice(std::nullopt);
         QVERIFY(!recorder.exportData().columns.programMarks);
+    }
+
+    // The same choice and the same marks on the input logger's lanes.
+    void theInputLoggerMarksTheRunToo()
+    {
+        Bench bench(true);
+        RunTimeline timeline;
+        bench.ctx->runTimeline = &timeline;
+        InputLogger logger(*bench.ctx, nullptr);
+        QVERIFY(logger.findChild<QComboBox*>(QStringLiteral("programmMarken")));
+        const std::uint32_t recordingStart = bench.clock.milliseconds();
+        logger.findChild<QRadioButton*>(QStringLiteral("103"))->click();
+        logger.programMarks()->setChoice(MarkerChoice::OutputChanges);
+        bench.clock.advance(300);
+        timeline.start(bench.clock, {"PROGRAMM", " Ausgang 2 = I", " Ausgang 2 = I", "ENDE."}, 0);
+        bench.clock.advance(100);
+        timeline.lineBegins(1);
+        timeline.outputs(4);
+        bench.clock.advance(100);
+        timeline.lineBegins(2);
+        timeline.outputs(4); // no change: no mark
+        logger.tick();
+        const auto markers = logger.analysis().inspector().view().visibleMarkers();
+        QCOMPARE(markers.size(), std::size_t(1));
+        QCOMPARE(markers[0].x, double(timeline.startedAt() - recordingStart + 100));
+        QCOMPARE(markers[0].text, std::string("Ausgänge OIOO"));
+        QVERIFY(logger.exportData().columns.programMarks);
     }
 
     void withoutAProgramThereIsNoChoice()
