@@ -81,12 +81,7 @@ void InputLogger::paintView(QPainter& painter) const
     for (const Run& run : analysis_->runs().runs())
         if (run.shown) paintLanes(painter, run.recording, true);
     paintLanes(painter, recording_, false);
-    painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
-    for (const ChartMarker& marker : inspector.view().visibleMarkers()) {
-        const int x = int(inspector.pixelX(marker.x));
-        painter.drawLine(x, 0, x, plot()->bottom());
-        painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
-    }
+    inspector.paintMarkers(painter, plot()->bottom());
     inspector.paintCursors(painter);
 }
 

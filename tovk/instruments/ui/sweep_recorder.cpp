@@ -166,8 +166,7 @@ void SweepRecorder::showProgramMarks()
     std::vector<ChartMarker> markers;
     for (const TimelineMarker& mark : marks_->marks(recorderClock_.startedAt()))
         markers.push_back({double(std::int64_t(mark.ms) - std::int64_t(recording_.origin())), mark.text});
-    marksShownIn_->view().setMarkers(std::move(markers));
-    plot()->update();
+    marksShownIn_->setMarkers(std::move(markers));
 }
 
 ProgramMarkCell SweepRecorder::programMarkCells() const

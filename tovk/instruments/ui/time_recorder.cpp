@@ -427,12 +427,7 @@ void TimeRecorder::paintView(QPainter& painter) const
         return rawY(InputQuantity{units_[input], tenBit}.rawOf(value));
     });
     const ChartInspector& inspector = analysis_->inspector();
-    painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
-    for (const ChartMarker& marker : inspector.view().visibleMarkers()) {
-        const int x = int(inspector.pixelX(marker.x));
-        painter.drawLine(x, 0, x, plot()->bottom());
-        painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
-    }
+    inspector.paintMarkers(painter, plot()->bottom());
     inspector.paintCursors(painter);
 }
 
