@@ -3,9 +3,11 @@
 // `kubel-sim --baud-pacing --trace`. The intervals between the program's
 // output writes are taken from the simulator's trace, where the bytes arrive
 // on the simulated wire; the GUI run's intervals should be within 1 % or
-// 5 ms of tovk-run's.
+// 5 ms of tovk-run's. With --recorder the time recorder is opened beside
+// the run and sampling ("&Zeit-Schreiber", Start): the run's intervals must
+// stay the same.
 //
-//   bench_gui_run [PASSES]
+//   bench_gui_run [--recorder] [PASSES]
 //
 // Without a display the editor runs on Qt's offscreen platform.
 
@@ -17,10 +19,14 @@
 #include "tovk/dialogs/dialog_layer.h"
 #include "tovk/dialogs/key_state.h"
 #include "tovk/files/program_file.h"
+#include "tovk/instruments/ui/instruments.h"
+#include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/program_editor.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <sys/wait.h>
@@ -92,7 +98,7 @@ bool startSim(kubel::sim::SimProcess& sim, const std::filesystem::path& trace)
 }
 
 // The run dialog over the shown editor, as tovk runs it, closed at its end.
-std::vector<double> guiRun(const std::filesystem::path& folder, const std::filesystem::path& program)
+std::vector<double> guiRun(const std::filesystem::path& folder, const std::filesystem::path& program, bool recorder)
 {
     const auto trace = folder / "gui.trace";
     kubel::sim::SimProcess sim;
@@ -118,13 +124,25 @@ std::vector<double> guiRun(const std::filesystem::path& folder, const std::files
             std::fprintf(stderr, "bench_gui_run: %s cannot be read\n", program.c_str());
             return {};
         }
-        editor.setDialogRunner([&mainWindow](QDialog& dialog) {
+        tovk::InstrumentMemory memory;
+        tovk::InstrumentContext instruments{link, settings, clock, messages, [](int) {}, memory};
+        instruments.runTimeline = &editor.interpreter().timeline();
+        editor.setInstruments(&instruments);
+        editor.setDialogRunner([&mainWindow, recorder](QDialog& dialog) {
+            if (recorder && qobject_cast<tovk::RunDialog*>(&dialog)) {
+                dialog.findChild<QPushButton*>(QStringLiteral("schreiberOeffnen"))->click();
+                for (QRadioButton* start : dialog.findChildren<QRadioButton*>(QStringLiteral("103"))) start->click();
+            }
             QTimer end;
             QObject::connect(&end, &QTimer::timeout, &dialog, [&dialog] {
                 if (auto* run = qobject_cast<tovk::RunDialog*>(&dialog); !run || run->hasEnded()) dialog.done(1);
             });
             end.start(50);
-            return tovk::runModalDialog(dialog, mainWindow.window());
+            const int result = tovk::runModalDialog(dialog, mainWindow.window());
+            if (auto* shown = dialog.findChild<tovk::TimeRecorder*>())
+                std::printf("the time recorder took %zu samples of A..D during the run\n",
+                            shown->exportData().recording.size());
+            return result;
         });
         editor.run();
         qApp->removeEventFilter(&keys);
@@ -170,6 +188,11 @@ double mean(const std::vector<double>& values)
 int main(int argc, char** argv)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const bool recorder = argc > 1 && std::string(argv[1]) == "--recorder";
+    if (recorder) {
+        --argc;
+        ++argv;
+    }
     const int passes = argc > 1 ? std::max(2, std::atoi(argv[1])) : 8;
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
@@ -181,14 +204,15 @@ int main(int argc, char** argv)
     std::ofstream(program, std::ios::binary) << programText(passes);
 
     const std::vector<double> batch = batchRun(folder, program);
-    const std::vector<double> gui = guiRun(folder, program);
+    const std::vector<double> gui = guiRun(folder, program, recorder);
     std::filesystem::remove_all(folder);
     if (batch.empty() || batch.size() != gui.size()) {
         std::printf("failed: %zu intervals from tovk-run, %zu from the run dialog\n", batch.size(), gui.size());
         return 1;
     }
 
-    std::printf("interval between output writes, command time 100 ms, \"Warte 0.25\", %d passes:\n", passes);
+    std::printf("interval between output writes, command time 100 ms, \"Warte 0.25\", %d passes%s:\n", passes,
+                recorder ? ", time recorder sampling beside the run" : "");
     std::printf("%6s %12s %12s %10s\n", "pass", "tovk-run ms", "GUI run ms", "GUI/run");
     double worstMs = 0;
     for (std::size_t i = 0; i < batch.size(); ++i) {

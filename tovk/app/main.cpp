@@ -178,6 +178,7 @@ int main(int argc, char* argv[])
             return tovk::runModalDialog(dialog, &window);
         }};
     context.runTimeline = &editor.interpreter().timeline();
+    editor.setInstruments(&context);
     wireInstruments(window, context);
 
     QObject::connect(&instance, &tovk::SingleInstance::activationRequested, &window, &tovk::MainWindow::bringToFront);

@@ -73,6 +73,8 @@ public:
     // The stopwatch's elapsed seconds now (running or stopped).
     double stopwatchSecondsNow() const { return stopwatch_.secondsAt(link_.clock()); }
     const RunState& runState() const { return run_; }
+    // The clock the run and its timeline are timed by.
+    const kubel::Clock& clock() const { return link_.clock(); }
     // The course of the current run, or of the last one once it has ended;
     // kept until the next run starts.
     const RunTimeline& timeline() const { return timeline_; }

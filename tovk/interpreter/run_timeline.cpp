@@ -43,6 +43,14 @@ TimelineEvent* RunTimeline::open(Kind kind)
     return nullptr;
 }
 
+std::optional<std::uint32_t> RunTimeline::waitDueAt() const
+{
+    for (auto it = events_.rbegin(); it != events_.rend(); ++it)
+        if (it->kind == Kind::Wait)
+            return it->open ? std::optional(it->ms + static_cast<std::uint32_t>(it->value)) : std::nullopt;
+    return std::nullopt;
+}
+
 void RunTimeline::lineBegins(int index)
 {
     if (!started() || ended_) return;

@@ -105,6 +105,10 @@ public:
     // view sees whether it must draw again.
     std::uint64_t revision() const { return revision_; }
 
+    // While a "Warte" runs: when it is due to end, in milliseconds from the
+    // start of the run.
+    std::optional<std::uint32_t> waitDueAt() const;
+
     // The text of a line behind its indentation; empty for -1 or a line
     // out of range.
     std::string_view lineText(int index) const;

@@ -71,6 +71,7 @@ public:
     // Markers on the time axis; those inside the view are drawn.
     void setMarkers(std::vector<ChartMarker> markers) { markers_ = std::move(markers); }
     std::vector<ChartMarker> visibleMarkers() const;
+    bool hasMarkers() const { return !markers_.empty(); }
 
 private:
     static AxisSpan zoomed(const AxisSpan& span, const AxisSpan& full, double factor, double centre);

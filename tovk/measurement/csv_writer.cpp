@@ -25,9 +25,9 @@ bool CsvWriter::writeHeader(std::string_view note)
     return sink_(lines);
 }
 
-bool CsvWriter::writeRow(const Sample& sample, std::string_view wallClock)
+bool CsvWriter::writeRow(const Sample& sample, std::string_view wallClock, std::string_view programMark)
 {
-    return sink_(row(sample, wallClock));
+    return sink_(row(sample, wallClock, programMark));
 }
 
 std::string CsvWriter::headerRow() const
@@ -49,17 +49,19 @@ std::string CsvWriter::headerRow() const
     if (columns_.digitalNumber) add("E [roh]");
     if (columns_.digitalLevels)
         for (int k = 0; k < 4; ++k) add("Eingang " + std::to_string(k));
+    if (columns_.programMarks) add("Programm");
     return line + std::string(kLineEnd);
 }
 
-std::string CsvWriter::row(const Sample& sample, std::string_view wallClock) const
+std::string CsvWriter::row(const Sample& sample, std::string_view wallClock, std::string_view programMark) const
 {
     std::string line;
-    appendRow(line, sample, wallClock);
+    appendRow(line, sample, wallClock, programMark);
     return line;
 }
 
-void CsvWriter::appendRow(std::string& text, const Sample& sample, std::string_view wallClock) const
+void CsvWriter::appendRow(std::string& text, const Sample& sample, std::string_view wallClock,
+                          std::string_view programMark) const
 {
     const auto separate = [&] { text += format_.separator; };
     const auto integer = [&](int value) {
@@ -98,6 +100,10 @@ void CsvWriter::appendRow(std::string& text, const Sample& sample, std::string_v
             separate();
             if (sample.hasDigital()) integer((sample.digital >> k) & 1);
         }
+    }
+    if (columns_.programMarks) {
+        separate();
+        text += cell(programMark);
     }
     text += kLineEnd;
 }

@@ -27,6 +27,7 @@ struct CsvColumns {
     bool digitalNumber = false; // "E [roh]": the digital inputs as one number 0..15
     bool digitalLevels = false; // "Eingang 0" … "Eingang 3": each input 0 or 1
     bool wallClock = false;     // "Uhrzeit" (ISO 8601), right after the time
+    bool programMarks = false;  // "Programm": the program's marks at the row, the last column
 
     static CsvColumns analogInputs(std::uint8_t inputs) { return {inputs, false, false, false}; }
     static CsvColumns logicLevels() { return {0, false, true, false}; }
@@ -68,6 +69,12 @@ struct CsvHead {
     bool operator==(const CsvHead&) const = default;
 };
 
+// The "Programm" cell of the row of the sample at `ms` whose previous
+// sample was at `previousMs` (INT64_MIN for the first row): the program's
+// marks that fell after the previous sample, up to this one; empty for none.
+// Times are the samples' own.
+using ProgramMarkCell = std::function<std::string(std::int64_t previousMs, std::uint32_t ms)>;
+
 // Writes samples as CSV lines, each handed to the sink whole with its CR LF,
 // so that a sink that flushes per line leaves only complete rows behind.
 // The text is UTF-8 and starts with a byte order mark, for spreadsheets to
@@ -83,13 +90,15 @@ public:
     // The byte order mark, a note line when `note` is not empty (for one,
     // that the oldest samples were dropped) and the header row.
     [[nodiscard]] bool writeHeader(std::string_view note = {});
-    [[nodiscard]] bool writeRow(const Sample& sample, std::string_view wallClock = {});
+    [[nodiscard]] bool writeRow(const Sample& sample, std::string_view wallClock = {},
+                                std::string_view programMark = {});
 
     std::string headerRow() const;
-    std::string row(const Sample& sample, std::string_view wallClock = {}) const;
+    std::string row(const Sample& sample, std::string_view wallClock = {}, std::string_view programMark = {}) const;
     // The row of `sample` with its CR LF, appended to `text`: the one place
     // that says what a row holds, and cheap enough to stream a day of rows.
-    void appendRow(std::string& text, const Sample& sample, std::string_view wallClock = {}) const;
+    void appendRow(std::string& text, const Sample& sample, std::string_view wallClock = {},
+                   std::string_view programMark = {}) const;
 
     // The head lines that writeHeader puts before the header row, and the
     // columns they add.

@@ -10,7 +10,7 @@ namespace tovk {
 
 MeasurementView viewOf(const Measurement& m)
 {
-    MeasurementView view{m.format, m.columns, m.tenBit, m.note, m.head, {}, &m.wallClock};
+    MeasurementView view{m.format, m.columns, m.tenBit, m.note, m.head, {}, &m.wallClock, &m.programMarks};
     for (const Recording& r : m.recordings) view.recordings.push_back(&r);
     return view;
 }
@@ -30,7 +30,10 @@ bool writeMeasurement(const MeasurementView& m, const CsvWriter::Sink& sink, con
             const std::string_view clock = m.columns.wallClock && m.wallClock && rows < m.wallClock->size()
                                                ? std::string_view((*m.wallClock)[rows])
                                                : "";
-            if (!writer.writeRow(sample, clock)) return false;
+            const std::string_view mark = m.columns.programMarks && m.programMarks && rows < m.programMarks->size()
+                                              ? std::string_view((*m.programMarks)[rows])
+                                              : "";
+            if (!writer.writeRow(sample, clock, mark)) return false;
             ++rows;
             if (progress && ++written % 65536 == 0 && !progress(written, total)) return false;
         }
@@ -191,6 +194,8 @@ bool readColumns(const std::vector<std::string_view>& titles, const CsvHead& hea
             columns.wallClock = true;
         else if (t == "E [roh]")
             columns.digitalNumber = true;
+        else if (t == "Programm")
+            columns.programMarks = true;
         else if (t.size() == 9 && t.substr(0, 8) == "Eingang " && t[8] >= '0' && t[8] <= '3')
             columns.digitalLevels = true;
         else if (t.size() >= 5 && inputOf(t.substr(0, 1)) >= 0 && (t.substr(1) == " [V]" || t.substr(1) == " [roh]"))
@@ -392,6 +397,11 @@ private:
                 sample.setDigital(pattern);
             else if (levels != 0)
                 return rowError(number, "hat einen falschen Messwert");
+        }
+        if (m.columns.programMarks) {
+            const auto mark = nextCell();
+            if (!mark) return rowError(number, "ist nicht lesbar");
+            m.programMarks.emplace_back(*mark);
         }
         if (c != cells_.size()) return rowError(number, "hat zu viele Spalten");
         return place(sample, *time, number);

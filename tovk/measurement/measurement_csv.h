@@ -16,7 +16,7 @@ namespace tovk {
 // The file (UTF-8, CR LF line ends, may begin with a byte order mark):
 //   [a note line "Hinweis: …"]        written when samples were dropped
 //   [head lines]                      see CsvHead
-//   Zeit [s];[Lauf;][Uhrzeit;]A [V];A [roh];[A: name [unit];]…;E [roh];Eingang 0;…
+//   Zeit [s];[Lauf;][Uhrzeit;]A [V];A [roh];[A: name [unit];]…;E [roh];Eingang 0;…[;Programm]
 //   one row per sample
 // The separator is whatever follows "Zeit [s]" (";" or ","), the decimal
 // mark whatever the first time holds ("," or "."); a cell with the
@@ -25,7 +25,11 @@ namespace tovk {
 // have three decimals, four with the 10-bit setting. The raw columns are
 // what is read back: volts and units are computed from them, so that
 // reading a file and writing it again gives the same bytes. A missing
-// reading is an empty cell.
+// reading is an empty cell. "Programm", when the recorder showed a program's
+// marks, holds in each row the marks that fell after the previous row's
+// sample up to this row's ("3: Ausgang 0 = I", several joined by " | "), so
+// a mark stands at the first reading that can show what the line did;
+// empty where none fell.
 struct Measurement {
     CsvFormat format;
     CsvColumns columns;
@@ -36,6 +40,8 @@ struct Measurement {
     std::vector<Recording> recordings;
     // "Uhrzeit" of each row in file order, when the file has that column.
     std::vector<std::string> wallClock;
+    // "Programm" of each row in file order, when the file has that column.
+    std::vector<std::string> programMarks;
 };
 
 // Told how many of how many (bytes read, rows written) are done; false
@@ -52,6 +58,7 @@ struct MeasurementView {
     CsvHead head;
     std::vector<const Recording*> recordings; // as Measurement::recordings
     const std::vector<std::string>* wallClock = nullptr;
+    const std::vector<std::string>* programMarks = nullptr;
 };
 MeasurementView viewOf(const Measurement& measurement);
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <climits>
 #include <cmath>
 
 namespace tovk {
@@ -91,7 +92,13 @@ void ChartInspector::setDrawnFromData(bool on)
 
 bool ChartInspector::drawsFromData() const
 {
-    return drawnFromData_ || !view_.isFull() || cursors_[0] || cursors_[1];
+    return drawnFromData_ || !view_.isFull() || cursors_[0] || cursors_[1] || view_.hasMarkers();
+}
+
+void ChartInspector::setMarkers(std::vector<ChartMarker> markers)
+{
+    view_.setMarkers(std::move(markers));
+    updateDrawing();
 }
 
 void ChartInspector::updateDrawing()
@@ -279,6 +286,23 @@ bool ChartInspector::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: plot_->update(); return false;
     default: return false;
     }
+}
+
+void ChartInspector::paintMarkers(QPainter& painter, int bottom) const
+{
+    painter.save();
+    painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
+    const QFontMetrics metrics(painter.font());
+    int textEnd = INT_MIN;
+    for (const ChartMarker& marker : view_.visibleMarkers()) {
+        const int x = int(pixelX(marker.x));
+        painter.drawLine(x, 0, x, bottom);
+        if (x < textEnd) continue;
+        const QString text = QString::fromStdString(marker.text);
+        painter.drawText(x + 2, 28, text);
+        textEnd = x + 2 + metrics.horizontalAdvance(text) + 6;
+    }
+    painter.restore();
 }
 
 void ChartInspector::paintCursors(QPainter& painter) const

@@ -63,6 +63,8 @@ public:
     // Something besides zoom and cursors wants the drawn view (runs shown).
     void setDrawnFromData(bool on);
     bool drawsFromData() const;
+    // Marks on the time axis (a program's events): drawn over the data.
+    void setMarkers(std::vector<ChartMarker> markers);
 
     // The recording grew to `end`, or changed otherwise: the view follows
     // the newest data if it showed them, and the plot repaints by the next
@@ -71,6 +73,9 @@ public:
     // Draws the cursors and a rectangle being dragged (the painter calls
     // it last).
     void paintCursors(QPainter& painter) const;
+    // Draws the marks in the view, dotted from top to `bottom`, each with
+    // its text as long as the texts do not run into each other.
+    void paintMarkers(QPainter& painter, int bottom) const;
 
     // One frame: the plot repaints at most this often.
     static constexpr int kFrameMs = 16;

@@ -86,13 +86,18 @@ void CsvExport::work(const std::string& note)
     std::vector<Sample> chunk;
     std::string text;
     std::size_t rows = 0;
+    std::int64_t previousMs = INT64_MIN;
     bool cancelled = false;
     while (out.status() == FileWriteResult::Ok && nextChunk(chunk, cancelled)) {
         // Ask for the next chunk first, so that it is copied while this one
         // is written.
         QMetaObject::invokeMethod(this, &CsvExport::feed, Qt::QueuedConnection);
         text.clear();
-        for (const Sample& sample : chunk) writer.appendRow(text, sample);
+        for (const Sample& sample : chunk) {
+            const std::string mark = job_.programMarks ? job_.programMarks(previousMs, sample.ms) : std::string();
+            writer.appendRow(text, sample, {}, mark);
+            previousMs = sample.ms;
+        }
         out.write(text);
         rows += chunk.size();
         QMetaObject::invokeMethod(

@@ -37,6 +37,9 @@ public:
         // streamed), and the moment that counts as t = 0.
         CsvHead head = {};
         std::uint32_t timeOrigin = 0;
+        // The "Programm" cells when the columns have them; called on the
+        // worker, so it owns what it reads.
+        ProgramMarkCell programMarks = {};
     };
 
     CsvExport(const Recording& recording, Job job, QObject* parent = nullptr);

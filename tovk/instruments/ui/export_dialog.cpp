@@ -341,6 +341,7 @@ void ExportDialog::saveCsv()
     CsvExport::Job streamed{std::filesystem::path(QFile::encodeName(name).toStdString()), csvFormat(), what_.columns,
                             what_.tenBit};
     streamed.timeOrigin = what_.recording.origin();
+    streamed.programMarks = what_.programMarks;
     if (what_.measurement) {
         MeasurementView measurement = what_.measurement();
         if (!measurement.head.runs.empty()) {

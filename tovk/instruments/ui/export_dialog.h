@@ -33,6 +33,8 @@ struct RecorderExport {
     // When set, the CSV is this measurement (runs, sensor units, fits in its
     // head) instead of the plain recording; the dialog's format applies.
     std::function<MeasurementView()> measurement = {};
+    // With columns.programMarks: the "Programm" cell of each row.
+    ProgramMarkCell programMarks = {};
 };
 
 // Saves a recorder's data as CSV and its picture as PNG (at the size shown

@@ -35,6 +35,7 @@ InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
     analysis_ = new RecorderAnalysis(plot(), recording_, {.runs = true, .digital = true}, this);
     analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
     addBelow(analysis_);
+    addProgramMarks(analysis_->inspector());
     measuringTimeChanged();
     const InputLoggerMemory& memory = ctx().memory.logger;
     restoreSweep(memory.started, memory.continuous);
@@ -80,12 +81,7 @@ void InputLogger::paintView(QPainter& painter) const
     for (const Run& run : analysis_->runs().runs())
         if (run.shown) paintLanes(painter, run.recording, true);
     paintLanes(painter, recording_, false);
-    painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
-    for (const ChartMarker& marker : inspector.view().visibleMarkers()) {
-        const int x = int(inspector.pixelX(marker.x));
-        painter.drawLine(x, 0, x, plot()->bottom());
-        painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
-    }
+    inspector.paintMarkers(painter, plot()->bottom());
     inspector.paintCursors(painter);
 }
 
@@ -179,6 +175,7 @@ void InputLogger::drawGrid()
 
 void InputLogger::tick()
 {
+    if (!linkFreeFor(1)) return; // a run beside it needs the link first
     const int pattern = ctx().link.readDigitalInputs();
     if (pattern < 0 || !ctx().link.valuesCome()) return;
     const int x = sweepXNow();
@@ -190,6 +187,7 @@ void InputLogger::tick()
         sample.setDigital(pattern);
         recording_.append(sample);
         analysis_->samplesAdded(double(sample.ms));
+        showProgramMarks();
         if (x >= plot()->right() && endSweep()) return;
     }
     lastX_ = x;
@@ -214,8 +212,13 @@ RecorderExport InputLogger::exportData() const
         for (double t : axisTicks({x.low / 1000, x.high / 1000}, 10))
             drawing.horizontal.ticks.push_back({int(std::lround(inspector.pixelX(t * 1000))), pictureNumber(t, 3)});
     }
-    RecorderExport what{recording_, CsvColumns::logicLevels(), false, picture_, QStringLiteral("Eingangs-Schreiber"),
-                        drawing};
+    // The marks shown belong to the sweep under way: with kept runs the
+    // export has no column for them.
+    CsvColumns columns = CsvColumns::logicLevels();
+    ProgramMarkCell markCells = analysis_->runs().empty() ? programMarkCells() : ProgramMarkCell{};
+    columns.programMarks = bool(markCells);
+    RecorderExport what{recording_, columns, false, picture_, QStringLiteral("Eingangs-Schreiber"), drawing};
+    what.programMarks = std::move(markCells);
     const RunList& runs = analysis_->runs();
     if (!runs.empty()) {
         for (const Run& run : runs.runs())

@@ -93,6 +93,11 @@ void InstrumentDialog::done(int)
     QDialog::done(1);
 }
 
+bool InstrumentDialog::linkFreeFor(int readings) const
+{
+    return !ctx_.linkIdleFor || ctx_.linkIdleFor(static_cast<std::uint32_t>(readings) * kReadingBudgetMs);
+}
+
 QPushButton* InstrumentDialog::makeOkButton()
 {
     auto* ok = new PictureButton(514, QStringLiteral("OK"), this);

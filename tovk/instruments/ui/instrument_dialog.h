@@ -35,6 +35,12 @@ public:
 protected:
     InstrumentContext& ctx() { return ctx_; }
     const InstrumentContext& ctx() const { return ctx_; }
+    // Whether `readings` exchanges may go out now: always, unless a run
+    // beside the instrument needs the link before they would be done.
+    bool linkFreeFor(int readings) const;
+    // What one reading may take on the line: its command and answer on the
+    // wire, and the port's latency.
+    static constexpr std::uint32_t kReadingBudgetMs = 5;
     QPushButton* makeOkButton();   // 514
     QPushButton* makeHelpButton(); // 998
     // "E&xport" (3): opens the export dialog over what `what` names at the

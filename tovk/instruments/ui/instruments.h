@@ -73,6 +73,9 @@ struct InstrumentContext {
     // The course of the program's last run, for the time recorder's
     // program marks; none where no program runs.
     const RunTimeline* runTimeline = nullptr;
+    // Opened beside a run: whether the run leaves the link free for this
+    // many milliseconds from now. Empty: always free.
+    std::function<bool(std::uint32_t ms)> linkIdleFor = {};
 };
 
 // Each opens its instrument modally over `parent` and returns the dialog's

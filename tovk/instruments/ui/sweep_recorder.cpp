@@ -1,10 +1,14 @@
 #include "tovk/instruments/ui/sweep_recorder.h"
 
 #include "tovk/instruments/plot_geometry.h"
+#include "tovk/instruments/ui/chart_inspector.h"
 #include "tovk/instruments/ui/plot_area.h"
+#include "tovk/interpreter/run_timeline.h"
+#include "tovk/interpreter/ui/recorder_marks.h"
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
@@ -128,6 +132,49 @@ void SweepRecorder::measuringTimeSelected()
 {
     takeMeasuringTime();
     timeText_->setText(times_->currentText());
+}
+
+void SweepRecorder::addProgramMarks(ChartInspector& inspector)
+{
+    if (!ctx().runTimeline) return;
+    marksShownIn_ = &inspector;
+    marks_ = new RecorderMarks(*ctx().runTimeline, this);
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QStringLiteral("Programm-&Marken:"), row);
+    QComboBox* chooser = marks_->makeChooser(row);
+    label->setBuddy(chooser);
+    layout->addWidget(label);
+    layout->addWidget(chooser);
+    layout->addStretch();
+    connect(marks_, &RecorderMarks::choiceChanged, this, &SweepRecorder::showProgramMarks);
+    addBelow(row);
+}
+
+// The run's events on the recording's time axis: the shared clock less the
+// recorder clock's start is the sample time, less the recording's origin
+// the axis time.
+void SweepRecorder::showProgramMarks()
+{
+    if (!marks_) return;
+    const auto choice = marks_->choice();
+    const auto madeFrom =
+        std::make_tuple(ctx().runTimeline->revision(), choice ? int(*choice) : -1, recorderClock_.startedAt());
+    if (marksMadeFrom_ == madeFrom) return;
+    marksMadeFrom_ = madeFrom;
+    std::vector<ChartMarker> markers;
+    for (const TimelineMarker& mark : marks_->marks(recorderClock_.startedAt()))
+        markers.push_back({double(std::int64_t(mark.ms) - std::int64_t(recording_.origin())), mark.text});
+    marksShownIn_->setMarkers(std::move(markers));
+}
+
+ProgramMarkCell SweepRecorder::programMarkCells() const
+{
+    if (!marks_ || !marks_->choice()) return {};
+    return [marks = marks_->marks(recorderClock_.startedAt())](std::int64_t previousMs, std::uint32_t ms) {
+        return markerCell(marks, previousMs, ms);
+    };
 }
 
 } // namespace tovk

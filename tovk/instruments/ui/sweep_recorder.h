@@ -2,8 +2,11 @@
 
 #include "tovk/instruments/ui/recorder_controls.h"
 #include "tovk/instruments/ui/recorder_dialog.h"
+#include "tovk/measurement/csv_writer.h"
 
 #include <cstdint>
+#include <optional>
+#include <tuple>
 
 class QComboBox;
 class QGroupBox;
@@ -12,7 +15,9 @@ class QSize;
 
 namespace tovk {
 
+class ChartInspector;
 class PlotArea;
+class RecorderMarks;
 
 // The sweep of the time recorder and the input logger: Start begins a run
 // across the plot that takes the measuring time by the clock, whatever the
@@ -24,6 +29,10 @@ class SweepRecorder : public RecorderDialog {
 public:
     PlotArea* plot() const { return plot_; }
     std::uint32_t measuringTimeMs() const { return measuringMs_; }
+    // The program's marks ("Programm-&Marken:"), when a program can run.
+    RecorderMarks* programMarks() const { return marks_; }
+    // Brings the marks on the time axis up to date with the run.
+    void showProgramMarks();
 
 protected:
     // `rememberedTimeIndex` is the recorder's entry in the instrument memory.
@@ -54,6 +63,12 @@ protected:
     bool endSweep();
     void clearPlot();
     void rememberTimeIndex();
+    // "Programm-&Marken:" below the controls when a program can run; the
+    // marks go onto the time axis of `inspector`'s view.
+    void addProgramMarks(ChartInspector& inspector);
+    // The "Programm" cells of an export of the recording, for the marks
+    // shown; empty when none are.
+    ProgramMarkCell programMarkCells() const;
 
     // The grid of a cleared plot.
     virtual void drawGrid() = 0;
@@ -83,6 +98,11 @@ private:
     RunControls run_;
     std::uint32_t measuringMs_ = 10000;
     std::uint32_t sweepOrigin_ = 0;
+    RecorderMarks* marks_ = nullptr;
+    ChartInspector* marksShownIn_ = nullptr;
+    // What the marks shown were made from: the timeline's revision, the
+    // choice and the recorder clock's start.
+    std::optional<std::tuple<std::uint64_t, int, std::uint32_t>> marksMadeFrom_;
 };
 
 } // namespace tovk

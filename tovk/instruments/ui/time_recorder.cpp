@@ -210,6 +210,7 @@ void TimeRecorder::drawGrid()
 void TimeRecorder::tick()
 {
     if (run().stop->isChecked()) return;
+    if (!linkFreeFor(4)) return; // a run beside it needs the link first
     std::array<int, 4> values{};
     for (int i = 0; i < 4; ++i) values[i] = ctx().link.readAnalogInput(i + 1);
     if (!ctx().link.valuesCome()) return; // 0 V from a port that went away is no measurement
@@ -278,40 +279,6 @@ std::optional<StartCondition> TimeRecorder::startCondition() const
 }
 
 // "Start wenn A steigt über 1,00 V, Vorlauf 0,5 s": Start arms it.
-QWidget* TimeRecorder::buildProgramMarks()
-{
-    marks_ = new RecorderMarks(*ctx().runTimeline, this);
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(QStringLiteral("Programm-&Marken:"), row);
-    QComboBox* chooser = marks_->makeChooser(row);
-    label->setBuddy(chooser);
-    layout->addWidget(label);
-    layout->addWidget(chooser);
-    layout->addStretch();
-    connect(marks_, &RecorderMarks::choiceChanged, this, &TimeRecorder::showProgramMarks);
-    return row;
-}
-
-// The run's events on the recording's time axis: the shared clock less the
-// recorder clock's start is the sample time, less the recording's origin
-// the axis time.
-void TimeRecorder::showProgramMarks()
-{
-    if (!marks_) return;
-    const auto choice = marks_->choice();
-    const auto madeFrom =
-        std::make_tuple(ctx().runTimeline->revision(), choice ? int(*choice) : -1, recorderClock_.startedAt());
-    if (marksMadeFrom_ == madeFrom) return;
-    marksMadeFrom_ = madeFrom;
-    std::vector<ChartMarker> markers;
-    for (const TimelineMarker& mark : marks_->marks(recorderClock_.startedAt()))
-        markers.push_back({double(std::int64_t(mark.ms) - std::int64_t(recording_.origin())), mark.text});
-    analysis_->inspector().view().setMarkers(std::move(markers));
-    plot()->update();
-}
-
 QWidget* TimeRecorder::buildStartCondition()
 {
     auto* row = new QWidget(this);
@@ -372,7 +339,7 @@ void TimeRecorder::buildAnalysis()
     connect(analysis_, &RecorderAnalysis::sensorsRequested, this, &TimeRecorder::editSensors);
     addBelow(analysis_);
     addBelow(buildStartCondition());
-    if (ctx().runTimeline) addBelow(buildProgramMarks());
+    addProgramMarks(analysis_->inspector());
     measuringTimeChanged();
     inputsChanged();
 }
@@ -460,12 +427,7 @@ void TimeRecorder::paintView(QPainter& painter) const
         return rawY(InputQuantity{units_[input], tenBit}.rawOf(value));
     });
     const ChartInspector& inspector = analysis_->inspector();
-    painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
-    for (const ChartMarker& marker : inspector.view().visibleMarkers()) {
-        const int x = int(inspector.pixelX(marker.x));
-        painter.drawLine(x, 0, x, plot()->bottom());
-        painter.drawText(x + 2, 28, QString::fromStdString(marker.text));
-    }
+    inspector.paintMarkers(painter, plot()->bottom());
     inspector.paintCursors(painter);
 }
 
@@ -524,9 +486,14 @@ RecorderExport TimeRecorder::exportData() const
     std::uint8_t drawn = 0;
     for (int i = 0; i < 4; ++i)
         if (channels_[i]->isChecked()) drawn |= static_cast<std::uint8_t>(1u << i);
-    const CsvColumns columns = CsvColumns::analogInputs(drawn ? drawn : 0b1111);
+    CsvColumns columns = CsvColumns::analogInputs(drawn ? drawn : 0b1111);
+    // The marks shown belong to the sweep under way, so the column is
+    // written with it alone, not with kept runs.
+    ProgramMarkCell markCells = analysis_->runs().empty() ? programMarkCells() : ProgramMarkCell{};
+    columns.programMarks = bool(markCells);
     RecorderExport what{recording_,          columns, analysis_->tenBit(), picture_, QStringLiteral("Zeit-Schreiber"),
                         exportPicture(drawn)};
+    what.programMarks = std::move(markCells);
     bool plain = true;
     (void)analysis_->measurement("Zeit-Schreiber", columns, plain);
     if (!plain)

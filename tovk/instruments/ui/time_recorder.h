@@ -7,7 +7,6 @@
 
 #include <array>
 #include <optional>
-#include <tuple>
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +17,6 @@ namespace tovk {
 
 class AxisLabels;
 class RecorderAnalysis;
-class RecorderMarks;
 
 // Draws the analog inputs A..D over time like a chart recorder, one sweep
 // across the plot per measuring time.
@@ -41,10 +39,6 @@ public:
     bool waitsForCondition() const { return waiting_.has_value(); }
     // The inputs drawn, bits 0..3 for A..D.
     std::uint8_t drawnInputs() const;
-    // The program's marks ("Programm-&Marken:"), when a program can run.
-    RecorderMarks* programMarks() const { return marks_; }
-    // Brings the marks on the time axis up to date with the run.
-    void showProgramMarks();
 
 protected:
     void applicationActivationChanged() override;
@@ -62,7 +56,6 @@ private:
     void buildAnalysis();
     void editSensors();
     QWidget* buildStartCondition();
-    QWidget* buildProgramMarks();
     std::optional<StartCondition> startCondition() const;
     // While a sweep waits for its condition: true when this tick's values
     // met it and the sweep has begun.
@@ -83,10 +76,6 @@ private:
     QRadioButton* logarithmic_ = nullptr;
     std::array<int, 4> lastValues_{};
     RecorderAnalysis* analysis_ = nullptr;
-    RecorderMarks* marks_ = nullptr;
-    // What the marks shown were made from: the timeline's revision, the
-    // choice and the recorder clock's start.
-    std::optional<std::tuple<std::uint64_t, int, std::uint32_t>> marksMadeFrom_;
     QCheckBox* conditionOn_ = nullptr;
     QComboBox* conditionInput_ = nullptr;
     QComboBox* conditionEdge_ = nullptr;

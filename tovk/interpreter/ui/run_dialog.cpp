@@ -156,6 +156,19 @@ QLayout* RunDialog::buildStepRow()
         connect(timeline, &QPushButton::clicked, this, [this] { hooks_.showTimeline(); });
         row->addWidget(timeline);
     }
+    if (hooks_.showRecorder) {
+        using Recorder = RunDialogHooks::Recorder;
+        const std::pair<Recorder, const char*> recorders[] = {{Recorder::Time, "&Zeit-Schreiber"},
+                                                              {Recorder::Inputs, "Ei&ngangs-Schreiber"}};
+        for (const auto& [kind, text] : recorders) {
+            auto* button = new QPushButton(QString::fromUtf8(text), this);
+            button->setObjectName(kind == Recorder::Time ? QStringLiteral("schreiberOeffnen")
+                                                         : QStringLiteral("eingangsSchreiberOeffnen"));
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this, [this, kind] { hooks_.showRecorder(*this, kind); });
+            row->addWidget(button);
+        }
+    }
     row->addStretch();
     valuesToggle_ = new QCheckBox(QStringLiteral("&Werte"), this);
     valuesToggle_->setObjectName(QString::number(kIdValuesToggle));
@@ -183,7 +196,7 @@ void RunDialog::begin()
     if (hooks_.showRunningLine) hooks_.showRunningLine(0);
     values_->showValues(interpreter_);
     showPauseState();
-    if (control_.state() == RunControl::State::Running) timer_.start(timerPeriod(commandTime_));
+    if (control_.state() == RunControl::State::Running) scheduleStep();
 }
 
 void RunDialog::tick()
@@ -220,7 +233,7 @@ void RunDialog::togglePause()
         if (!stepping_) timer_.stop();
     } else if (control_.state() == RunControl::State::Paused) {
         control_.resume();
-        if (!stepping_) timer_.start(timerPeriod(commandTime_));
+        if (!stepping_) scheduleStep();
     }
     showPauseState();
 }
@@ -244,7 +257,27 @@ void RunDialog::afterStep(RunControl::State state)
     }
     if (hooks_.selectLine) hooks_.selectLine(current_);
     if (hooks_.showRunningLine) hooks_.showRunningLine(current_);
-    if (state == RunControl::State::Running) timer_.start(timerPeriod(commandTime_));
+    if (state == RunControl::State::Running) scheduleStep();
+}
+
+void RunDialog::scheduleStep()
+{
+    timer_.start(timerPeriod(commandTime_));
+    stepDueAt_ = interpreter_.clock().milliseconds() + static_cast<std::uint32_t>(timerPeriod(commandTime_));
+}
+
+bool RunDialog::linkIdleFor(std::uint32_t ms) const
+{
+    if (!begun_ || ended_ || !interpreter_.isRunning()) return true;
+    const RunTimeline& timeline = interpreter_.timeline();
+    if (stepping_) {
+        // Inside a line only a "Warte" leaves the link alone.
+        const auto due = timeline.waitDueAt();
+        return due && std::int64_t(*due) - std::int64_t(timeline.now()) >= std::int64_t(ms);
+    }
+    if (control_.state() != RunControl::State::Running) return true;
+    const auto left = static_cast<std::int32_t>(stepDueAt_ - interpreter_.clock().milliseconds());
+    return left >= std::int64_t(ms);
 }
 
 void RunDialog::showPauseState()

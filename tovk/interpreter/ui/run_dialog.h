@@ -21,6 +21,7 @@ namespace tovk {
 
 class Interpreter;
 class LiveValuesView;
+class RunDialog;
 
 // What the run dialog needs of the editor and the keyboard.
 struct RunDialogHooks {
@@ -45,6 +46,11 @@ struct RunDialogHooks {
     std::function<void(int topic)> showHelp;
     // Opens the "Ablauf" window; without it the dialog offers no "&Ablauf".
     std::function<void()> showTimeline;
+    // Opens the time recorder or the input logger beside the run dialog,
+    // for this run; without it the dialog offers no "&Zeit-Schreiber" and
+    // no "Ei&ngangs-Schreiber".
+    enum class Recorder { Time, Inputs };
+    std::function<void(RunDialog& run, Recorder recorder)> showRecorder;
 };
 
 // RUN and DIALOG_NCRUN "Programm-Ausführung": runs the program one line per
@@ -85,6 +91,11 @@ public:
     bool hasEnded() const { return ended_; }
     QListWidget* results() const { return results_; }
     static int timerPeriod(std::uint16_t commandTimeMs);
+    // Whether the link is free for `ms` from now: the program's own
+    // exchanges come first, so a recorder beside the run reads only while
+    // the run waits for its next line or sits in a "Warte" that lasts long
+    // enough. Always free when the run is paused or over.
+    bool linkIdleFor(std::uint32_t ms) const;
     // Runs, single steps, pause and breakpoints.
     static constexpr int kHelpTopic = 510;
 
@@ -111,6 +122,8 @@ private:
     void outputsOffAfterRun(bool reachedEnd);
     void finish();
     void close(int result);
+    // Starts the timer for the next line and notes when it is due.
+    void scheduleStep();
 
     Interpreter& interpreter_;
     std::vector<ProgramLine> lines_;
@@ -137,6 +150,7 @@ private:
     bool closeAfterStep_ = false;
     int closeResult_ = kIdCancel;
     std::uint64_t keysSeen_ = 0;
+    std::uint32_t stepDueAt_ = 0; // on the interpreter's clock
 };
 
 } // namespace tovk

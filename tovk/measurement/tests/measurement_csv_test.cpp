@@ -129,6 +129,31 @@ TEST(MeasurementCsv, PlainExportsAndTovkRecordFilesOpenToo)
     EXPECT_EQ(measurementCsv(fromLogger.measurement), logger);
 }
 
+TEST(MeasurementCsv, TheProgramsMarksAreALastColumnThatReadsBack)
+{
+    // As the time recorder writes it beside a run: marks with the
+    // separator and quotes in them, two in one row, rows without.
+    const std::string written = "\xEF\xBB\xBF"
+                                "Zeit [s];A [V];A [roh];Programm\r\n"
+                                "0,000;0,000;0;0: PROGRAMM\r\n"
+                                "0,250;0,490;50;\r\n"
+                                "0,500;0,980;100;\"1: Schreibe \"\"a;b\"\"\"\r\n"
+                                "0,750;1,471;150;2: Ausgang 0 = I | Ausgänge OOOI\r\n"
+                                "1,000;;;Programmende\r\n";
+    const MeasurementRead read = readMeasurement(written);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_TRUE(read.measurement.columns.programMarks);
+    EXPECT_EQ(read.measurement.programMarks,
+              (std::vector<std::string>{"0: PROGRAMM", "", "1: Schreibe \"a;b\"", "2: Ausgang 0 = I | Ausgänge OOOI",
+                                        "Programmende"}));
+    EXPECT_EQ(read.measurement.recordings.at(0).samples()[3].analog[0], 150);
+    EXPECT_EQ(measurementCsv(read.measurement), written);
+
+    // Anywhere but last it is not a column of ours.
+    const MeasurementRead misplaced = readMeasurement("Zeit [s];Programm;A [V];A [roh]\r\n0,000;;0,000;0\r\n");
+    EXPECT_FALSE(misplaced.ok);
+}
+
 TEST(MeasurementCsv, FilesThatAreNotOursOrDamagedSayWhy)
 {
     const struct {

@@ -19,6 +19,7 @@
 #include "tovk/program/ui/line_dialogs.h"
 #include "tovk/program/ui/listing_view.h"
 #include "tovk/program/ui/program_info_dialog.h"
+#include "tovk/program/ui/run_recorder.h"
 #include "tovk/resources/dialog_ids.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace tovk {
 
@@ -476,6 +479,13 @@ void ProgramEditor::startRun(bool stepMode)
     hooks.valuesToggled = [this](bool shown) { runShowsValues_ = shown; };
     hooks.showHelp = ctx_.showHelp;
     hooks.showTimeline = [this] { showTimeline(); };
+    std::optional<RunRecorders> recorders;
+    if (instruments_) {
+        recorders.emplace(*instruments_);
+        hooks.showRecorder = [&recorders](RunDialog& run, RunDialogHooks::Recorder which) {
+            recorders->open(run, which);
+        };
+    }
     if (KeyStateFilter* keys = ctx_.keys) {
         hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
         hooks.keyPressCount = [keys] { return keys->keyPressCount(); };
@@ -486,6 +496,7 @@ void ProgramEditor::startRun(bool stepMode)
                      ctx_.messages, std::move(hooks), window_);
     FlagScope running(runOpen_);
     runDialog(dialog);
+    recorders.reset();
 }
 
 void ProgramEditor::showTimeline()

@@ -30,6 +30,7 @@ class KeyStateFilter;
 class ListingView;
 class MessageBoxes;
 class RunTimelineWindow;
+struct InstrumentContext;
 struct ProgramSettings;
 
 // What the editor works with; all of it outlives the editor.
@@ -67,6 +68,9 @@ public:
 
     // How modal dialogs run (default: the dialog layer over the editor).
     void setDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
+    // The instruments' records: with them the run dialog offers the time
+    // recorder and the input logger beside the run.
+    void setInstruments(const InstrumentContext* instruments) { instruments_ = instruments; }
 
     // The commands behind the keys and lists.
     void insertCommand(int c);
@@ -126,6 +130,7 @@ private:
     bool dialogOpen_ = false;
     bool runShowsValues_ = true;                        // the run dialog's "&Werte"
     std::unique_ptr<RunTimelineWindow> timelineWindow_; // made when first asked for
+    const InstrumentContext* instruments_ = nullptr;
 
     QPointer<QDialog> window_;
     ListingView* listing_ = nullptr;

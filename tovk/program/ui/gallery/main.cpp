@@ -1,12 +1,13 @@
 // The program editor on the built-in simulation with a traffic-light
 // program, for screenshots:
 //
-//   tovk_editor_gallery [--dialog | --run | --step | --timeline | --info | --condition | --files]
+//   tovk_editor_gallery [--dialog | --run | --step | --timeline | --recorder | --info | --condition | --files]
 //
 // --dialog opens the output command dialog over the editor, --run runs the
 // program in the dialog with its result window, --step runs it to a
 // breakpoint and goes on in single steps, --timeline runs it and opens the
-// Ablauf window from the run dialog, --info opens the program
+// Ablauf window from the run dialog, --recorder runs it with the time
+// recorder recording beside it, --info opens the program
 // info, --condition the condition chooser, --files the file selection.
 #include "clock/clock.h"
 #include "serial/serial_port.h"
@@ -14,6 +15,7 @@
 #include "tovk/device/program_settings.h"
 #include "tovk/dialogs/dialog_layer.h"
 #include "tovk/dialogs/key_state.h"
+#include "tovk/instruments/ui/instruments.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/interpreter/ui/timeline_lanes.h"
 #include "tovk/interpreter/ui/timeline_window.h"
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <memory>
@@ -50,6 +53,11 @@ int main(int argc, char* argv[])
     main.setWindowTitle(QStringLiteral("Tovik"));
     main.setGeometry(0, 0, 1280, 1000);
     tovk::ProgramEditor editor(tovk::EditorContext{link, settings, messages, &keys, {}}, &main);
+    tovk::InstrumentMemory memory;
+    memory.timeRecorder.timeIndex = 1; // "5 Sekunden"
+    tovk::InstrumentContext instruments{link, settings, clock, messages, {}, memory};
+    instruments.runTimeline = &editor.interpreter().timeline();
+    editor.setInstruments(&instruments);
     editor.setMainWindowCommands([&editor](int id) {
         if (id == tovk::editorcmd::kClose) editor.editorWindow()->hide();
     });
@@ -126,6 +134,15 @@ int main(int argc, char* argv[])
                 window->lanes()->setCursorAt(2050);
             }
         });
+    } else if (args.contains(QStringLiteral("--recorder"))) {
+        QTimer::singleShot(300, &editor, [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* open = window->findChild<QPushButton*>(QStringLiteral("schreiberOeffnen"))) {
+                    open->click();
+                    for (auto* start : window->findChildren<QRadioButton*>(QStringLiteral("103"))) start->click();
+                }
+        });
+        QTimer::singleShot(250, &editor, [&editor] { editor.command(tovk::editorcmd::kRun); });
     } else if (args.contains(QStringLiteral("--info"))) {
         QTimer::singleShot(300, &editor, [&editor] { editor.command(tovk::editorcmd::kInfo); });
     } else if (args.contains(QStringLiteral("--condition"))) {
