@@ -78,7 +78,7 @@ void InputLogger::paintView(QPainter& painter) const
         painter.drawText(px + 2, 12, decimalText(t, decimals) + QStringLiteral(" s"));
     }
     for (const Run& run : analysis_->runs().runs())
-        if (run.shown) paintLanes(painter, run.recording, true);
+        if (run.shown) paintLanes(painter, *run.recording, true);
     paintLanes(painter, recording_, false);
     painter.setPen(QPen(QColor(255, 160, 255), 0, Qt::DotLine));
     for (const ChartMarker& marker : inspector.view().visibleMarkers()) {
@@ -229,6 +229,7 @@ RecorderExport InputLogger::exportData() const
             return analysis_->measurement("Eingangs-Schreiber", CsvColumns::logicLevels(), plain);
         };
     }
+    what.keptRun = [this](std::uint64_t generation) { return analysis_->runs().withGeneration(generation); };
     return what;
 }
 

@@ -405,7 +405,8 @@ MeasurementView RecorderAnalysis::measurement(const std::string& recorder, CsvCo
         for (const Run& run : runs_.runs()) {
             if (!run.shown) continue;
             m.head.runs.push_back(run.name);
-            m.recordings.push_back(&run.recording);
+            m.recordings.push_back(run.recording.get());
+            m.finished.push_back(run.recording);
         }
         if (!recording_.empty()) {
             m.head.runs.push_back(currentRunName());

@@ -255,13 +255,16 @@ void RecorderAnalysisTests::keptRunsAreNamedRenamedAndShownUnderTheSweep()
     start->click(); // a new sweep: the old one stays as a run
     QVERIFY(sweep.recorder->recording().samples().size() <= 1u);
     for (int i = 0; i < 5; ++i) sweep.advance(200);
+    const std::uint64_t sweepSamples = sweep.recorder->recording().generation();
     start->click();
     auto* runs = named<QListWidget>(sweep.recorder.get(), "runList");
     QCOMPARE(runs->count(), 2);
     QCOMPARE(runs->item(0)->text(), QStringLiteral("Lauf 1"));
     QCOMPARE(runs->item(1)->text(), QStringLiteral("Lauf 2"));
     const RunList& kept = sweep.recorder->analysis().runs();
-    QCOMPARE(kept[0].recording.size(), 11u);
+    QCOMPARE(kept[0].recording->size(), 11u);
+    // An export that was copying the sweep finds its samples in the run.
+    QCOMPARE(sweep.recorder->exportData().keptRun(sweepSamples), kept[1].recording);
     QVERIFY2(sweep.plot()->hasViewPainter(), "runs are drawn under the sweep");
 
     runs->item(1)->setText(QStringLiteral("warm"));
