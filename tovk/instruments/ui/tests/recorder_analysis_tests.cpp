@@ -108,7 +108,7 @@ private slots:
     void aSweepStartsWhenTheInputCrossesTheLevel();
     void xySheetZoomsOnBothAxesAndItsCursorsStandOnPoints();
     void loggerCursorsReadTheLevelsAndCountTheChanges();
-    void theExportDialogSavesUnitsStreamedAndRunsAtOnce();
+    void theExportDialogStreamsUnitsAndRuns();
     void loggerKeepsRunsAndReopensThem();
 };
 
@@ -570,7 +570,7 @@ void RecorderAnalysisTests::loggerCursorsReadTheLevelsAndCountTheChanges()
     QCOMPARE(shown.pixelColor(x, high), InputLogger::traceColour());
 }
 
-void RecorderAnalysisTests::theExportDialogSavesUnitsStreamedAndRunsAtOnce()
+void RecorderAnalysisTests::theExportDialogStreamsUnitsAndRuns()
 {
     RecordedSweep sweep(500, [](std::uint32_t t) { return 60 + int(t / 100); });
     SensorUnits units;
@@ -584,11 +584,17 @@ void RecorderAnalysisTests::theExportDialogSavesUnitsStreamedAndRunsAtOnce()
 
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("messung.csv"));
+    // What the export begins with: a running sweep goes on sampling while
+    // the file is written.
+    std::string expected;
     const auto saveThroughTheDialog = [&] {
         sweep.bench.ctx->runModal = [&](QDialog& dialog) {
             auto* exporter = qobject_cast<ExportDialog*>(&dialog);
             if (!exporter) return 2;
             exporter->setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return file; });
+            MeasurementView m = sweep.recorder->exportData().measurement();
+            m.format = exporter->csvFormat();
+            expected = measurementCsv(m);
             exporter->findChild<QPushButton*>(QStringLiteral("saveCsv"))->click();
             return 1;
         };
@@ -596,16 +602,11 @@ void RecorderAnalysisTests::theExportDialogSavesUnitsStreamedAndRunsAtOnce()
         std::ifstream in(file.toStdString(), std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
-    const auto expected = [&] {
-        MeasurementView m = sweep.recorder->exportData().measurement();
-        m.format = ExportDialog::defaultFormat(QLocale());
-        return measurementCsv(m);
-    };
     // Units only: the streamed export, with the head.
     const std::string streamed = saveThroughTheDialog();
     QVERIFY(streamed.find("Sensor,A,Temperatur,°C,40,-10") != std::string::npos ||
             streamed.find("Sensor;A;Temperatur;°C;40;-10") != std::string::npos);
-    QCOMPARE(streamed, expected());
+    QCOMPARE(streamed, expected);
 
     // With runs.
     named<QCheckBox>(sweep.recorder.get(), "keepRuns")->setChecked(true);
@@ -613,7 +614,7 @@ void RecorderAnalysisTests::theExportDialogSavesUnitsStreamedAndRunsAtOnce()
     for (int i = 0; i < 3; ++i) sweep.advance(90);
     const std::string withRuns = saveThroughTheDialog();
     QVERIFY(withRuns.find("Lauf 2") != std::string::npos);
-    QCOMPARE(withRuns, expected());
+    QCOMPARE(withRuns, expected);
 }
 
 void RecorderAnalysisTests::loggerKeepsRunsAndReopensThem()
