@@ -15,6 +15,7 @@
 
 #include "clock/clock.h"
 #include "kubel_sim_client.h"
+#include "protocol/kubel_protocol.h"
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr double kWireSeconds = 3 * 11 / 9600.0;
+constexpr double kWireSeconds = 3 * kubel::protocol::kCharacterWireMs / 1000.0;
 
 class PrintedMessages final : public tovk::MessageBoxes {
 public:

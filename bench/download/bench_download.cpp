@@ -5,6 +5,7 @@
 #include "korvel/compiler/download.h"
 #include "korvel/compiler/hex_text.h"
 #include "kubel_sim_client.h"
+#include "protocol/kubel_protocol.h"
 #include "serial/serial_port.h"
 
 #include <benchmark/benchmark.h>
@@ -72,7 +73,7 @@ public:
 };
 
 constexpr int kCells = 1024;
-constexpr double kWireSecondsPerCell = 3 * 11 / 9600.0;
+constexpr double kWireSecondsPerCell = 3 * kubel::protocol::kCharacterWireMs / 1000.0;
 
 void BM_Download1KiB(benchmark::State& state)
 {

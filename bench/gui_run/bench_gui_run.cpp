@@ -14,11 +14,11 @@
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
+#include "tovk/dialogs/key_state.h"
 #include "tovk/files/program_file.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/program_editor.h"
-#include "tovk/shell/dialog_layer.h"
-#include "tovk/shell/key_state.h"
 
 #include <QApplication>
 #include <QTimer>

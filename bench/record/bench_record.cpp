@@ -7,11 +7,11 @@
 #include "bench/paced_kubel.h"
 #include "clock/clock.h"
 #include "serial/serial_port.h"
+#include "tovk/batch/console_messages.h"
 #include "tovk/device/device_link.h"
 #include "tovk/measurement/link_budget.h"
 #include "tovk/record/port_watch.h"
 #include "tovk/record/record_run.h"
-#include "tovk/runner/console_host.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,11 @@
 #include "bench/paced_kubel.h"
 #include "clock/clock.h"
 #include "serial/serial_port.h"
+#include "tovk/batch/console_messages.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/measurement/link_budget.h"
-#include "tovk/runner/console_host.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

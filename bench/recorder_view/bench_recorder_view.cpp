@@ -8,6 +8,7 @@
 #include "clock/clock.h"
 #include "file/file.h"
 #include "serial/serial_port.h"
+#include "tovk/batch/console_messages.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/instruments/ui/plot_area.h"
@@ -15,7 +16,6 @@
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/instruments/ui/xy_recorder.h"
 #include "tovk/measurement/measurement_csv.h"
-#include "tovk/runner/console_host.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "clock/clock.h"
-#include "korvel/app/batch_mode.h"
-#include "korvel/app/batch_options.h"
+#include "korvel/startup/batch_mode.h"
+#include "korvel/startup/batch_options.h"
 #include "korvel/workbench/run_workbench.h"
 #include "serial/serial_port.h"
 #include "version/kubel_version.h"
@@ -24,18 +24,18 @@ int main(int argc, char* argv[])
         std::cout << kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath);
         return 0;
     }
-    const korvel::app::CommandLine line = korvel::app::parseCommandLine(arguments);
+    const korvel::startup::CommandLine line = korvel::startup::parseCommandLine(arguments);
     if (line.help) {
-        std::cout << korvel::app::usageText();
+        std::cout << korvel::startup::usageText();
         return 0;
     }
     if (!line.error.empty()) {
-        std::cerr << "korvel: " << line.error << "\n\n" << korvel::app::usageText();
-        return korvel::app::kExitUsage;
+        std::cerr << "korvel: " << line.error << "\n\n" << korvel::startup::usageText();
+        return korvel::startup::kExitUsage;
     }
-    if (!line.compile) return korvel::app::runWorkbench(line);
+    if (!line.compile) return korvel::runWorkbench(line);
 
     kubel::SteadyClock clock;
     auto port = kubel::serial::makeSystemSerialPort();
-    return korvel::app::runBatch(line, std::cout, std::cerr, *port, clock);
+    return korvel::startup::runBatch(line, std::cout, std::cerr, *port, clock);
 }

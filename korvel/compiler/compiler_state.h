@@ -30,8 +30,10 @@ constexpr int kSerialTimeout = 99;
 // empty for a code outside the table.
 std::string errorText(int code);
 
-// The machine code of a compile run: four pages of 256 cells, each a
-// two-character text as the template spelled it.
+// The machine code of a compile run: 1025 cells, addresses 0 to 1024, each
+// a two-character text as the template spelled it. Code fills the four
+// pages of 256 cells (addresses 0 to 1023); the compiler never writes the
+// cell beyond them.
 struct CodeImage {
     static constexpr int kCells = 1025;
     // Code may fill addresses up to this one; storing beyond is error 11.

@@ -1,16 +1,14 @@
 #include "korvel/compiler/download.h"
 
 #include "korvel/compiler/hex_text.h"
+#include "protocol/kubel_protocol.h"
 
 #include <algorithm>
 
 namespace korvel {
 
 namespace {
-constexpr std::uint8_t kOpenTransfer = 5;
-constexpr std::uint8_t kCellFollows = 1;
-constexpr std::uint8_t kEndOfImage = 0;
-constexpr std::uint8_t kCloseTransfer = 6;
+namespace protocol = kubel::protocol;
 
 // A port that took no byte, or whose device is gone: every further byte
 // would wait its time-out for nothing, so the download ends here.
@@ -39,7 +37,7 @@ bool sendCells(KubelSerial& serial, const CodeImage& image, CompilerState& state
             window.write(kKubelNotReady);
             delay(1000);
         }
-        serial.sendSerialByte(kCellFollows);
+        serial.sendSerialByte(protocol::kCellFollows);
         serial.sendSerialByte(std::uint8_t(value & 0xFF));
         if (!last && lineLost(serial, window, delay, answered)) return false;
         if (state.errorCode == error::kNone) {
@@ -70,13 +68,13 @@ int downloadImage(KubelSerial& serial, const CodeImage& image, CompilerState& st
     if (!lost && state.addressCounter > 2) {
         serial.syncKubel();
         clock.sleepMilliseconds(2);
-        serial.sendSerialByte(kOpenTransfer);
+        serial.sendSerialByte(protocol::kOpenTransfer);
         clock.sleepMilliseconds(5);
         if (!lineLost(serial, window, delay, answered) && sendCells(serial, image, state, window, delay, answered)) {
             serial.receiveSerialByte(); // the answer to the last byte
-            serial.sendSerialByte(kEndOfImage);
+            serial.sendSerialByte(protocol::kEndOfImage);
             clock.sleepMilliseconds(2);
-            serial.sendSerialByte(kCloseTransfer);
+            serial.sendSerialByte(protocol::kCloseTransfer);
         }
     }
     delay(500);

@@ -1,6 +1,7 @@
 #include "korvel/compiler/kubel_serial.h"
 
 #include "korvel/compiler/compiler_state.h"
+#include "protocol/kubel_protocol.h"
 
 namespace korvel {
 
@@ -23,9 +24,9 @@ bool KubelSerial::initSerialPort()
     sendTimedOut_ = false;
     if (!port_.isOpen() || port_.lineBroken()) {
         kubel::serial::LineSettings settings;
-        settings.baudRate = 9600;
-        settings.dataBits = 8;
-        settings.stopBits = 2;
+        settings.baudRate = kubel::protocol::kBaudRate;
+        settings.dataBits = kubel::protocol::kDataBits;
+        settings.stopBits = kubel::protocol::kStopBits;
         settings.dtr = true;
         settings.rts = true;
         if (!port_.open(devicePath_, settings)) return false;
@@ -83,8 +84,8 @@ bool KubelSerial::serialByteAvailable()
 
 void KubelSerial::syncKubel()
 {
-    for (int i = 0; i < 10; ++i) {
-        sendSerialByte(0);
+    for (int i = 0; i < kubel::protocol::kResyncCount; ++i) {
+        sendSerialByte(kubel::protocol::kResyncByte);
         clock_.sleepMilliseconds(1);
     }
 }

@@ -89,12 +89,12 @@ int runTerminal(KubelSerial& serial, KeyInput& keys, TerminalScreen& screen)
     } while (lastKey != kEsc);
     if (lost) {
         // The input window is 28 columns wide: break the text between words.
-        TextSink& send = screen.sendWindow();
+        TextSink& window = screen.sendWindow();
         const std::size_t split = kLinkLost.rfind(' ');
-        send.lineBreak();
-        send.write(kLinkLost.substr(0, split));
-        send.lineBreak();
-        send.write(kLinkLost.substr(split + 1));
+        window.lineBreak();
+        window.write(kLinkLost.substr(0, split));
+        window.lineBreak();
+        window.write(kLinkLost.substr(split + 1));
         screen.pause(kLinkLostMessageMs);
     }
     if (serial.errorCode() == error::kSerialTimeout) serial.errorCode() = errorBefore;

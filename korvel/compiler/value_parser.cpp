@@ -89,7 +89,8 @@ int parseHexWord(std::string_view word, int& errorCode)
         errorCode = error::kBadValue;
         return 0;
     }
-    std::string pair = digits.size() == 1 ? "0" + std::string(digits) : std::string(digits);
+    std::string pair(digits);
+    if (pair.size() == 1) pair.insert(0, 1, '0');
     return parseHexText(pair, errorCode);
 }
 

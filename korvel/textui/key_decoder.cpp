@@ -277,7 +277,7 @@ void KeyDecoder::ground(char32_t ch)
 {
     if (ch == kEscChar) {
         state_ = State::Esc;
-        sequence_ = "\033";
+        sequence_.assign(1, '\033');
         meta_ = false;
         return;
     }

@@ -63,7 +63,8 @@ public:
         screen_.setTextAttr(attr);
         // The last column's highlight ends in the box's last cell: text
         // output would wrap there and scroll the page.
-        screen_.putText(column_ * 16 + 2, row_, " " + fitted(texts_[static_cast<std::size_t>(selected())]));
+        screen_.putText(column_ * 16 + 2, row_,
+                        std::string(" ").append(fitted(texts_[static_cast<std::size_t>(selected())])));
         screen_.setTextAttr(kAttrBox);
     }
 
@@ -154,7 +155,7 @@ std::optional<FileEntry> listChooser(Console& console, std::string_view title, c
     if (saveArea) under = screen.copyArea(kDialogBox);
 
     screen.setTextAttr(kAttrBox);
-    drawSingleLineBox(screen, kDialogBox, " " + std::string(title) + " ");
+    drawSingleLineBox(screen, kDialogBox, std::string(" ").append(title).append(" "));
 
     Chooser chooser(screen, list);
     chooser.drawPage();

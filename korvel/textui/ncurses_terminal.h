@@ -43,7 +43,6 @@ public:
     // usable terminal.
     bool start(std::FILE* out = nullptr, std::FILE* in = nullptr, const char* termType = nullptr);
     void stop();
-    bool running() const { return running_; }
 
     void show(const Screen& screen) override;
     std::optional<KeyEvent> poll() override;

@@ -1,8 +1,8 @@
 #include "korvel/workbench/run_workbench.h"
 
 #include "clock/clock.h"
-#include "korvel/app/start_table.h"
 #include "korvel/compiler/instruction_table.h"
+#include "korvel/startup/start_table.h"
 #include "korvel/textui/console.h"
 #include "korvel/textui/ncurses_terminal.h"
 #include "korvel/workbench/workbench.h"
@@ -13,25 +13,25 @@
 #include <exception>
 #include <iostream>
 
-namespace korvel::app {
+namespace korvel {
 
-int runWorkbench(const CommandLine& line)
+int runWorkbench(const startup::CommandLine& line)
 {
     NcursesTerminal terminal;
     if (!terminal.start()) {
         std::cerr << "korvel: kein nutzbares Terminal. \xC3\x9C"
                      "bersetzen ohne Vollbild: korvel --compile QUELLE\n";
-        return kExitUsage;
+        return startup::kExitUsage;
     }
     kubel::SteadyClock clock;
     Console console(clock, terminal, &terminal);
     auto port = kubel::serial::makeSystemSerialPort();
     Workbench workbench(console, *port, clock);
     WorkbenchSetup setup;
-    setup.portDevice = serialDevicePath(line);
-    setup.portMessage = absentPortMessage(line);
+    setup.portDevice = startup::serialDevicePath(line);
+    setup.portMessage = startup::absentPortMessage(line);
     if (line.table.empty()) {
-        const app::StartTable chosen = app::chooseStartTable(app::installedTablePath());
+        const startup::StartTable chosen = startup::chooseStartTable(startup::installedTablePath());
         setup.tablePath = chosen.path;
         setup.tableNotice = chosen.notice;
     } else {
@@ -73,4 +73,4 @@ int runWorkbench(const CommandLine& line)
     return code;
 }
 
-} // namespace korvel::app
+} // namespace korvel

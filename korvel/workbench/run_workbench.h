@@ -1,11 +1,11 @@
 #pragma once
 
-#include "korvel/app/batch_options.h"
+#include "korvel/startup/batch_options.h"
 
-namespace korvel::app {
+namespace korvel {
 
 // The full-screen workbench for the command line korvel was started with;
 // returns the exit code.
-int runWorkbench(const CommandLine& line);
+int runWorkbench(const startup::CommandLine& line);
 
-} // namespace korvel::app
+} // namespace korvel

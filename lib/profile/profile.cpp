@@ -292,7 +292,7 @@ void ProfileText::writeString(std::string_view section, std::string_view key, st
     completeLastLine(bytes_, newline);
     if (!bytes_.empty() && !std::string_view(bytes_).ends_with(newline + newline))
         bytes_ += newline; // a blank line between sections
-    bytes_ += "[" + singleLine(trim(section)) + "]" + newline + keyText;
+    bytes_.append("[").append(singleLine(trim(section))).append("]").append(newline).append(keyText);
 }
 
 std::string readString(const std::filesystem::path& file, std::string_view section, std::string_view key,

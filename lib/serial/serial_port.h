@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/kubel_protocol.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,9 +25,9 @@ enum class OpenFailure {
 // Line settings of the Kubel: 9600 baud, 8 data bits, no parity, 2 stop bits,
 // no flow control. tovk holds DTR and RTS inactive, korvel sets both.
 struct LineSettings {
-    std::int32_t baudRate = 9600;
-    int dataBits = 8;
-    int stopBits = 2;
+    std::int32_t baudRate = kubel::protocol::kBaudRate;
+    int dataBits = kubel::protocol::kDataBits;
+    int stopBits = kubel::protocol::kStopBits;
     bool dtr = false;
     bool rts = false;
     std::uint32_t receiveQueueBytes = 0; // 0: the driver's own size

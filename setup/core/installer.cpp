@@ -215,7 +215,10 @@ void Installer::announceCompletion()
     if (folder.size() > 1 && isFolderSeparator(folder.back())) folder.pop_back();
     const bool incomplete = failures_ > refusals_;
     std::string text = formatMessage(incomplete ? message::kInstalledWithErrors : message::kInstalled, folder);
-    if (groupCreated_) text += "\n" + formatMessage(message::kGroupCreated, group_);
+    if (groupCreated_) {
+        text += '\n';
+        text += formatMessage(message::kGroupCreated, group_);
+    }
     messages_.showNotice(text);
 }
 

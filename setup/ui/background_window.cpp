@@ -20,7 +20,7 @@ void paintBands(QPainter& p, QSize size)
 // "times", cell height 75, average width 25, weight 800, italic.
 QFont titleFont()
 {
-    QFont font("Times");
+    QFont font(QStringLiteral("Times"));
     font.setStyleHint(QFont::Serif);
     font.setWeight(QFont::ExtraBold);
     font.setItalic(true);
@@ -58,7 +58,7 @@ void paintPicture(QPainter& p, QSize size)
 BackgroundWindow::BackgroundWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName("VA:SU");
-    setWindowTitle("Varnat");
+    setWindowTitle(QStringLiteral("Varnat"));
     // The window paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);

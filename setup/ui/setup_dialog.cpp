@@ -14,29 +14,41 @@ DialogTemplate dialogTemplate(int step)
 {
     switch (step) {
     case 1:
-        return {"D1",
+        return {QStringLiteral("D1"),
                 {QString::fromUtf8("Willkommen zum Setup!"),
                  QString::fromUtf8("Setup kopiert alle Dateien auf Ihre Festplatte in ein Verzeichnis und kann "
                                    "eine neue Programmgruppe anlegen.")},
                 false,
                 {},
-                "&Abbruch",
+                QStringLiteral("&Abbruch"),
                 1};
     case 2:
-        return {"D2",      {QString::fromUtf8("Setup wird alle Dateien in das folgende Verzeichnis kopieren:")},
-                true,      "Verzeichnis:",
-                "Abbruch", 2};
+        return {QStringLiteral("D2"),
+                {QString::fromUtf8("Setup wird alle Dateien in das folgende Verzeichnis kopieren:")},
+                true,
+                QStringLiteral("Verzeichnis:"),
+                QStringLiteral("Abbruch"),
+                2};
     case 3:
-        return {"D3", {QString::fromUtf8("Die Dateien befinden sich auf der Originaldiskette:")}, true, {}, "Abbruch",
+        return {QStringLiteral("D3"),
+                {QString::fromUtf8("Die Dateien befinden sich auf der Originaldiskette:")},
+                true,
+                {},
+                QStringLiteral("Abbruch"),
                 2};
     default:
-        return {"D4", {QString::fromUtf8("Setup kann eine Programmgruppe einrichten")}, true, "Gruppe:", "Abbruch", 4};
+        return {QStringLiteral("D4"),
+                {QString::fromUtf8("Setup kann eine Programmgruppe einrichten")},
+                true,
+                QStringLiteral("Gruppe:"),
+                QStringLiteral("Abbruch"),
+                4};
     }
 }
 
 QFont SetupDialog::controlFont()
 {
-    QFont font("Helvetica");
+    QFont font(QStringLiteral("Helvetica"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(12);
     return font;
@@ -45,7 +57,7 @@ QFont SetupDialog::controlFont()
 SetupDialog::SetupDialog(const DialogTemplate& t, QWidget* parent) : QDialog(parent)
 {
     setObjectName(t.name);
-    setWindowTitle("Setup");
+    setWindowTitle(QStringLiteral("Setup"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* icon = new QLabel(this);
@@ -75,7 +87,7 @@ SetupDialog::SetupDialog(const DialogTemplate& t, QWidget* parent) : QDialog(par
     }
     content->addStretch(1);
 
-    continueButton_ = new QPushButton("&Weiter", this);
+    continueButton_ = new QPushButton(QStringLiteral("&Weiter"), this);
     continueButton_->setObjectName("1");
     continueButton_->setDefault(true);
     cancelButton_ = new QPushButton(t.cancelText, this);

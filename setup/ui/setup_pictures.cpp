@@ -11,7 +11,7 @@ namespace {
 
 QFont pictureFont(int pixelSize, bool bold)
 {
-    QFont font("DejaVu Sans");
+    QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
@@ -70,13 +70,13 @@ void drawKubel(QPainter& p)
 
     p.setFont(pictureFont(17, true));
     p.setPen(Qt::black);
-    p.drawText(QRect(204, 33, 120, 20), Qt::AlignLeft | Qt::AlignVCenter, "KUBEL");
+    p.drawText(QRect(204, 33, 120, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("KUBEL"));
 
     p.setFont(pictureFont(11, true));
     const char* analog[] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i) {
         int x = 214 + i * 26;
-        p.drawText(QRect(x - 7, 58, 14, 14), Qt::AlignCenter, analog[i]);
+        p.drawText(QRect(x - 7, 58, 14, 14), Qt::AlignCenter, QString::fromLatin1(analog[i]));
         p.setPen(QPen(Qt::black, 2));
         p.drawEllipse(QPoint(x, 84), 7, 7);
         p.setBrush(Qt::black);
@@ -95,7 +95,7 @@ void drawKubel(QPainter& p)
     p.drawRoundedRect(322, 72, 66, 26, 4, 4);
     p.setPen(Qt::black);
     p.setFont(pictureFont(12, true));
-    p.drawText(QRect(322, 72, 66, 26), Qt::AlignCenter, "START");
+    p.drawText(QRect(322, 72, 66, 26), Qt::AlignCenter, QStringLiteral("START"));
 }
 
 QPixmap blankIcon()

@@ -1,35 +1,18 @@
 #include "kubel_machine.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace kubel::sim {
 
-namespace {
-
-// Command bytes of the instrument protocol and of the download.
-constexpr std::uint8_t kResync = 0;
-constexpr std::uint8_t kReadAnalog = 7;
-constexpr std::uint8_t kSetOutputs = 11;
-constexpr std::uint8_t kReadInputs = 12;
-constexpr std::uint8_t kReadStart = 13;
-constexpr std::uint8_t kOpenTransfer = 5;
-constexpr std::uint8_t kCellMarker = 1;
-constexpr std::uint8_t kCloseMarker = 0;
-constexpr std::uint8_t kCloseTransfer = 6;
-
-} // namespace
+namespace protocol = kubel::protocol;
 
 std::uint8_t KubelMachine::analogValue(int channel, std::int64_t atUs) const
 {
     if (channel < 1 || channel > 4) return 0;
     if (!inputs_.sine) return inputs_.analog[channel - 1];
     // The same waves as the built-in simulation of the instrument program.
-    const double t = double(atUs) / 1e6;
-    const double value = (channel == 1 || channel == 4) ? 127.0 * std::sin(6.283 * 0.025 * t) + 127.0
-                                                        : 127.0 * std::cos((0.025 + 0.001) * 6.283 * t) + 127.0;
-    return static_cast<std::uint8_t>(std::clamp(std::trunc(value), 0.0, 255.0));
+    return static_cast<std::uint8_t>(protocol::simulatedAnalogValue(channel, double(atUs) / 1e6));
 }
 
 std::int64_t KubelMachine::takeTime(std::int64_t arrivalUs) const
@@ -49,8 +32,8 @@ void KubelMachine::take(std::uint8_t byte, std::int64_t takenUs)
         break; // anything else (a resync 0 among them) ends the command unanswered
     case State::AwaitPattern:
         state_ = State::Idle;
-        if (byte != kResync) {
-            const auto pattern = static_cast<std::uint8_t>(byte >> 4);
+        if (byte != protocol::kResyncByte) {
+            const auto pattern = static_cast<std::uint8_t>(protocol::outputsOfByte(byte));
             if (outputs_ != pattern) {
                 outputs_ = pattern;
                 events_.push_back({DeviceEvent::Kind::OutputsChanged, pattern, {}});
@@ -58,9 +41,9 @@ void KubelMachine::take(std::uint8_t byte, std::int64_t takenUs)
         }
         break;
     case State::AwaitMarker:
-        if (byte == kCellMarker) {
+        if (byte == protocol::kCellFollows) {
             state_ = State::AwaitCell;
-        } else if (byte == kCloseMarker) {
+        } else if (byte == protocol::kEndOfImage) {
             state_ = State::AwaitClose;
         } else {
             // Not a download byte (a new 05, or the instrument protocol):
@@ -75,9 +58,9 @@ void KubelMachine::take(std::uint8_t byte, std::int64_t takenUs)
         reply(static_cast<std::uint8_t>(image_.size()), takenUs, 2); // request the next cell
         break;
     case State::AwaitClose:
-        if (byte == kCloseTransfer) {
+        if (byte == protocol::kCloseTransfer) {
             closeTransfer(DeviceEvent::Kind::DownloadClosed);
-        } else if (byte != kCloseMarker) {
+        } else if (byte != protocol::kEndOfImage) {
             // The PC went on with something else: the transfer is over all the same.
             closeTransfer(DeviceEvent::Kind::DownloadClosed);
             takeIdle(byte, takenUs);
@@ -89,11 +72,11 @@ void KubelMachine::take(std::uint8_t byte, std::int64_t takenUs)
 void KubelMachine::takeIdle(std::uint8_t byte, std::int64_t takenUs)
 {
     switch (byte) {
-    case kReadAnalog: state_ = State::AwaitChannel; break;
-    case kSetOutputs: state_ = State::AwaitPattern; break;
-    case kReadInputs: reply(static_cast<std::uint8_t>(((inputs_.digital & 0x0F) << 4) | 0x0F), takenUs, 1); break;
-    case kReadStart: reply(inputs_.startPressed ? 0 : 1, takenUs, 1); break;
-    case kOpenTransfer:
+    case protocol::kReadAnalog: state_ = State::AwaitChannel; break;
+    case protocol::kSetOutputs: state_ = State::AwaitPattern; break;
+    case protocol::kReadDigital: reply(protocol::digitalReply(inputs_.digital), takenUs, 1); break;
+    case protocol::kReadStartButton: reply(inputs_.startPressed ? protocol::kStartButtonPressed : 1, takenUs, 1); break;
+    case protocol::kOpenTransfer:
         image_.clear();
         state_ = State::AwaitMarker;
         reply(0, takenUs, 1); // the request for the first cell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/kubel_protocol.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -36,8 +38,7 @@ struct MachineOptions {
 // in the order received (at takeTime), replies come out at their send time.
 class KubelMachine {
 public:
-    // 11 bits (start, 8 data, 2 stop) at 9600 baud.
-    static constexpr std::int64_t kByteWireUs = 1146;
+    static constexpr std::int64_t kByteWireUs = kubel::protocol::kCharacterWireUs;
     static constexpr std::size_t kMaxImageBytes = 65536;
 
     using Options = MachineOptions;

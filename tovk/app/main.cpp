@@ -10,14 +10,14 @@
 #include "tovk/device/device_link.h"
 #include "tovk/device/link_check.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
+#include "tovk/dialogs/focus_rules.h"
+#include "tovk/dialogs/key_state.h"
 #include "tovk/instruments/ui/instruments.h"
 #include "tovk/instruments/ui/measurement_opener.h"
 #include "tovk/program/ui/program_editor.h"
 #include "tovk/resources/pictures.h"
-#include "tovk/shell/dialog_layer.h"
-#include "tovk/shell/focus_rules.h"
 #include "tovk/shell/help_window.h"
-#include "tovk/shell/key_state.h"
 #include "tovk/shell/main_window.h"
 #include "tovk/shell/single_instance.h"
 #include "tovk/shell/start_link.h"
@@ -177,6 +177,7 @@ int main(int argc, char* argv[])
         link, settings, clock, messages, tovk::showHelpTopic, memory, [&window](QDialog& dialog) {
             return tovk::runModalDialog(dialog, &window);
         }};
+    context.runTimeline = &editor.interpreter().timeline();
     wireInstruments(window, context);
 
     QObject::connect(&instance, &tovk::SingleInstance::activationRequested, &window, &tovk::MainWindow::bringToFront);

@@ -1,6 +1,7 @@
 #include "tovk/device/device_link.h"
 
 #include "profile/profile.h"
+#include "protocol/kubel_protocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +17,7 @@ constexpr int kReceiveTimeout = -1;
 constexpr int kOpenFailed = -1;
 constexpr std::size_t kPortNameMaxChars = 9;
 
-// Kubel command bytes.
-constexpr std::uint8_t kCommandAnalog = 7;
-constexpr std::uint8_t kCommandOutputs = 11;
-constexpr std::uint8_t kCommandDigital = 12;
-constexpr std::uint8_t kCommandStartButton = 13;
-constexpr std::uint8_t kResyncByte = 0;
-constexpr int kResyncBytes = 10;
+namespace protocol = kubel::protocol;
 
 } // namespace
 
@@ -36,20 +31,6 @@ std::string formatSettingsBox(const LinkSettings& s)
                   int(s.receiveQueueBytes), int(s.sendQueueBytes), int(s.sendTimeoutMs), int(s.receiveTimeoutMs),
                   int(s.flushKeyValue));
     return text;
-}
-
-// Simulated inputs: slow sine and cosine waves over the clock. The constant
-// is 6.283, not 2π, so the periods are a little over 40 s and 38.46 s.
-int simulatedAnalog(int channel, std::uint32_t clockMs)
-{
-    const double t = clockMs / 1000.0;
-    switch (channel) {
-    case 1:
-    case 4: return static_cast<int>(std::trunc(127.0 * std::sin(6.283 * 0.025 * t) + 127.0));
-    case 2:
-    case 3: return static_cast<int>(std::trunc(127.0 * std::cos((0.025 + 0.001) * 6.283 * t) + 127.0));
-    default: return 128;
-    }
 }
 
 } // namespace
@@ -218,9 +199,9 @@ int DeviceLink::checkDeviceLink()
         reconnect();
         return 0;
     }
-    const int reply = readingExchange({kCommandDigital});
+    const int reply = readingExchange({protocol::kReadDigital});
     if (reply >= 0) {
-        return (reply >> 4) & 15;
+        return protocol::digitalInputsOfReply(reply);
     }
     // The reopen is of the device that was open all along: a run on it
     // goes on.
@@ -609,8 +590,8 @@ void DeviceLink::notifyIfChanged()
 
 void DeviceLink::resyncDevice()
 {
-    for (int i = 0; i < kResyncBytes; ++i) {
-        sendDeviceByte(kResyncByte);
+    for (int i = 0; i < protocol::kResyncCount; ++i) {
+        sendDeviceByte(protocol::kResyncByte);
         waitMilliseconds(2);
     }
     waitMilliseconds(10);
@@ -627,7 +608,7 @@ int DeviceLink::writeDigitalOutputs(int pattern)
     const int p = pattern & 15;
     io_.outputPattern = static_cast<std::uint16_t>(p);
     startExchange();
-    return sendCommand({kCommandOutputs, static_cast<std::uint8_t>(p * 16 + 15)});
+    return sendCommand({protocol::kSetOutputs, protocol::outputsByte(p)});
 }
 
 int DeviceLink::readDigitalInputs()
@@ -635,19 +616,19 @@ int DeviceLink::readDigitalInputs()
     if (state_.simulation) {
         return readAnalogInput(1);
     }
-    int reply = readingExchange({kCommandDigital});
+    int reply = readingExchange({protocol::kReadDigital});
     if (reply < 0) {
         reply = 0;
     }
-    return (reply >> 4) & 15;
+    return protocol::digitalInputsOfReply(reply);
 }
 
 int DeviceLink::readAnalogInput(int channel)
 {
     if (state_.simulation) {
-        return simulatedAnalog(channel, clock_.milliseconds());
+        return protocol::simulatedAnalogValue(channel, clock_.milliseconds() / 1000.0);
     }
-    const int reply = readingExchange({kCommandAnalog, static_cast<std::uint8_t>(channel)});
+    const int reply = readingExchange({protocol::kReadAnalog, static_cast<std::uint8_t>(channel)});
     return reply < 0 ? 0 : reply;
 }
 
@@ -656,7 +637,7 @@ int DeviceLink::readStartButton()
     if (state_.simulation) {
         return 0;
     }
-    return readingExchange({kCommandStartButton}) == 0 ? 1 : 0;
+    return readingExchange({protocol::kReadStartButton}) == protocol::kStartButtonPressed ? 1 : 0;
 }
 
 int DeviceLink::readBatteryVoltage()

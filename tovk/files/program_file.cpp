@@ -59,7 +59,7 @@ std::string programFileText(const ProgramDocument& document, const std::filesyst
 {
     const auto& info = document.info();
     std::string text;
-    appendLine(text, "[" + std::string(kProgramSection) + "]");
+    appendLine(text, std::string("[").append(kProgramSection).append("]"));
     // The path is never read back, so it is written as it is (a Windows
     // path keeps its single backslashes); only a line break, possible in
     // a file name, must not split the head.

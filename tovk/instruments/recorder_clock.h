@@ -14,6 +14,8 @@ public:
 
     void restart() { start_ = clock_.milliseconds(); }
     std::uint32_t elapsed() const { return clock_.milliseconds() - start_; }
+    // The last restart on the clock's own time.
+    std::uint32_t startedAt() const { return start_; }
 
 private:
     const kubel::Clock& clock_;

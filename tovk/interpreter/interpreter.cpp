@@ -75,7 +75,10 @@ private:
     Interpreter& i_;
 };
 
-Interpreter::Interpreter(DeviceLink& link, const ProgramSettings& settings) : link_(link), settings_(settings) {}
+Interpreter::Interpreter(DeviceLink& link, const ProgramSettings& settings) : link_(link), settings_(settings)
+{
+    link_.noteOn(&timeline_);
+}
 
 void Interpreter::startRun(InterpreterHost& host, const std::vector<ProgramLine>& lines)
 {
@@ -84,11 +87,14 @@ void Interpreter::startRun(InterpreterHost& host, const std::vector<ProgramLine>
     run_.lineCount = static_cast<int>(lines_.size());
     run_.host = &host;
     link_.forgetReadings();
+    timeline_.start(link_.clock(), lines_, link_.io().outputPattern & 15);
     host.discardKeyPresses();
 }
 
 void Interpreter::endRun()
 {
+    // A run that ends before its end line was stopped, between two lines.
+    if (run_.host) timeline_.stopped();
     if (run_.host) run_.host->discardKeyPresses();
     run_.host = nullptr;
 }
@@ -96,15 +102,22 @@ void Interpreter::endRun()
 int Interpreter::step(int index)
 {
     if (!run_.host) return -1;
-    if (index < 0 || index >= run_.lineCount) return run_.lineCount;
+    if (index < 0 || index >= run_.lineCount) {
+        timeline_.programEnded();
+        return run_.lineCount;
+    }
+    timeline_.lineBegins(index);
     showPendingLine(index);
     int next = index + 1;
     if (!pollAbort()) next = execute(index);
     if (!run_.abort && !link_.valuesCome()) stopForLostLink();
+    timeline_.lineEnds();
     if (run_.abort) {
+        timeline_.stopped(); // unless the lost link has ended it already
         run_.host->discardKeyPresses();
         return -1;
     }
+    if (next >= run_.lineCount) timeline_.programEnded();
     run_.currentLine = next;
     if (trace_) trace_(index, lines_[index]);
     return next;
@@ -137,12 +150,14 @@ bool Interpreter::pollAbort()
 // must not go on deciding on them.
 void Interpreter::stopForLostLink()
 {
+    timeline_.linkLost();
     run_.host->messageBoxes().show(kTovikCaption, kLinkLostMessage, MessageIcon::Stop, MessageButtons::Ok);
     run_.abort = true;
 }
 
 void Interpreter::message(std::string_view text)
 {
+    timeline_.message(text);
     run_.host->messageBoxes().show(kTovikCaption, text, MessageIcon::Information, MessageButtons::Ok);
 }
 
@@ -227,6 +242,7 @@ void Interpreter::wait(double seconds)
     const auto w = static_cast<std::int64_t>(ms);
     std::int64_t r = (w / 250) * 250;
     const auto start = clock.milliseconds();
+    timeline_.waitBegins(static_cast<std::uint32_t>(w));
     for (;;) {
         const std::int64_t elapsed = clock.elapsedSince(start);
         // r > 0: a wait that wakes late past its end has no "0.00" left to show.
@@ -236,7 +252,10 @@ void Interpreter::wait(double seconds)
             run_.host->showWaitText(text);
             r -= 250;
         }
-        if (pollAbort() || elapsed >= w) return;
+        if (pollAbort() || elapsed >= w) {
+            timeline_.waitEnds();
+            return;
+        }
         // Sleep until the next text is due or the wait is over, in short
         // slices so that the abort condition is polled meanwhile.
         const std::int64_t nextEvent = std::min(w, w - r + 1);
@@ -250,6 +269,7 @@ void Interpreter::write(std::string_view text)
     Values values(*this);
     const WriteFormats formats{settings_.writeZahlInBits, settings_.writeInputsInBits, settings_.writeAnalogInBits};
     const auto result = evaluateWriteText(text, formats, values);
+    timeline_.write(result);
     auto* host = run_.host;
     for (const auto& entry : wrapResult(result, [host](std::string_view part) { return host->resultFits(part); }))
         host->appendResult(entry);
@@ -264,6 +284,7 @@ int Interpreter::repeat(int index)
     ++run_.loopDepth;
     run_.loopStack[run_.loopDepth] = index + 1;
     run_.passCounters[run_.loopDepth] = 1;
+    timeline_.pass(1);
     return index + 1;
 }
 
@@ -277,6 +298,7 @@ int Interpreter::until(int index, std::string_view text)
     // A loop left running for days stops counting rather than overflow.
     auto& passes = run_.passCounters[run_.loopDepth];
     if (passes < std::numeric_limits<int>::max()) ++passes;
+    timeline_.pass(passes);
     return run_.loopStack[run_.loopDepth];
 }
 

@@ -4,6 +4,7 @@
 #include "tovk/interpreter/random_generator.h"
 #include "tovk/interpreter/recorded_link.h"
 #include "tovk/interpreter/run_state.h"
+#include "tovk/interpreter/run_timeline.h"
 #include "tovk/interpreter/stopwatch.h"
 #include "tovk/interpreter/write_text.h"
 #include "tovk/program/condition.h"
@@ -72,6 +73,9 @@ public:
     // The stopwatch's elapsed seconds now (running or stopped).
     double stopwatchSecondsNow() const { return stopwatch_.secondsAt(link_.clock()); }
     const RunState& runState() const { return run_; }
+    // The course of the current run, or of the last one once it has ended;
+    // kept until the next run starts.
+    const RunTimeline& timeline() const { return timeline_; }
 
     int zahl() const { return zahl_; }
     void setZahl(int value) { zahl_ = static_cast<std::uint8_t>(value); }
@@ -109,6 +113,7 @@ private:
 
     RecordedLink link_;
     const ProgramSettings& settings_;
+    RunTimeline timeline_;
     TraceHook trace_;
     std::vector<ProgramLine> lines_;
     RunState run_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tovk/device/device_link.h"
+#include "tovk/interpreter/run_timeline.h"
 
 #include <array>
 
@@ -16,20 +17,42 @@ struct LastReadings {
 };
 
 // The device link as the interpreter uses it: every call goes straight to
-// the link, and each reading is kept in LastReadings on the way back.
+// the link, and each reading is kept in LastReadings on the way back and
+// noted on the run's timeline, as is each pattern the link took.
 class RecordedLink {
 public:
     explicit RecordedLink(DeviceLink& link) : link_(link), clock_(link.clock()) {}
 
     int readAnalogInput(int channel)
     {
+        const auto timeOuts = link_.receiveTimeOuts();
         const int value = link_.readAnalogInput(channel);
         if (channel >= 1 && channel <= 4) last_.analog[static_cast<std::size_t>(channel - 1)] = value;
+        if (timeline_) timeline_->analogRead(channel, measured(timeOuts) ? value : -1);
         return value;
     }
-    int readDigitalInputs() { return last_.digitalInputs = link_.readDigitalInputs(); }
-    int readStartButton() { return last_.startButton = link_.readStartButton(); }
-    int writeDigitalOutputs(int pattern) { return link_.writeDigitalOutputs(pattern); }
+    int readDigitalInputs()
+    {
+        const auto timeOuts = link_.receiveTimeOuts();
+        last_.digitalInputs = link_.readDigitalInputs();
+        if (timeline_) timeline_->inputsRead(measured(timeOuts) ? last_.digitalInputs : -1);
+        return last_.digitalInputs;
+    }
+    int readStartButton()
+    {
+        const auto timeOuts = link_.receiveTimeOuts();
+        last_.startButton = link_.readStartButton();
+        if (timeline_) timeline_->startButtonRead(measured(timeOuts) ? last_.startButton : -1);
+        return last_.startButton;
+    }
+    // A pattern whose bytes could not be sent is not noted: the Kubel may
+    // never have seen it.
+    int writeDigitalOutputs(int pattern)
+    {
+        const int result = link_.writeDigitalOutputs(pattern);
+        if (timeline_ && result == 0) timeline_->outputs(pattern);
+        return result;
+    }
     // False while the port is gone, and once the device came back at its
     // path alone during the run (it may be another one): the readings are
     // no measurements of this run then.
@@ -47,12 +70,21 @@ public:
         last_ = LastReadings{};
         device_ = link_.deviceGeneration();
     }
+    void noteOn(RunTimeline* timeline) { timeline_ = timeline; }
 
 private:
+    // A reading that timed out, or one of a broken link, is a 0 for the
+    // program but no measurement: the timeline notes it without a value.
+    bool measured(std::uint64_t timeOutsBefore) const
+    {
+        return valuesCome() && link_.receiveTimeOuts() == timeOutsBefore;
+    }
+
     DeviceLink& link_;
     kubel::Clock& clock_;
     LastReadings last_;
     std::uint64_t device_ = link_.deviceGeneration();
+    RunTimeline* timeline_ = nullptr;
 };
 
 } // namespace tovk

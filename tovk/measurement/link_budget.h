@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/kubel_protocol.h"
+
 #include <string>
 #include <vector>
 
@@ -9,7 +11,7 @@ namespace tovk {
 // 9600 baud 8N2 (start bit, 8 data bits, 2 stop bits), about 1.15 ms; the
 // exchanges are strictly one after the other, so a sample costs the sum of
 // its readings' characters.
-inline constexpr double kCharacterMs = 11 * 1000.0 / 9600;
+inline constexpr double kCharacterMs = kubel::protocol::kCharacterWireMs;
 
 // One input of a sample: analog A..D (0..3) or the digital inputs (kInputE).
 inline constexpr int kInputE = 4;

@@ -6,6 +6,8 @@
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
+#include "tovk/batch/console_messages.h"
+#include "tovk/batch/interrupt.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/measurement/csv_writer.h"
@@ -14,8 +16,6 @@
 #include "tovk/record/port_watch.h"
 #include "tovk/record/record_options.h"
 #include "tovk/record/record_run.h"
-#include "tovk/runner/console_host.h"
-#include "tovk/runner/interrupt.h"
 #include "version/kubel_version.h"
 
 #include <QCoreApplication>

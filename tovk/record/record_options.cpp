@@ -1,9 +1,8 @@
 #include "tovk/record/record_options.h"
 
 #include "codepage/codepage.h"
+#include "tovk/batch/option_arguments.h"
 #include "tovk/measurement/link_budget.h"
-#include "tovk/runner/option_arguments.h"
-#include "tovk/runner/run_options.h"
 
 #include <algorithm>
 #include <charconv>

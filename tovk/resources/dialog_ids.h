@@ -160,9 +160,18 @@ enum class InstrumentControl : int {
     kYText = 195,
 };
 
-// The save question SICHDAT: its text.
+// The save question SICHDAT: its text and its "Nein" button.
 enum class SaveQuestionControl {
+    kNo = 7,
     kText = 101,
+};
+
+// The file selection SELECTOR.
+enum class FileSelectionControl {
+    kName = 16, // the file name field
+    kPath = 17, // the folder shown
+    kList = 18, // its files and folders
+    kTitle = 19,
 };
 
 } // namespace tovk::resources

@@ -8,7 +8,7 @@ namespace tovk::resources {
 QMenu* buildMenu(const char* title, std::initializer_list<MenuEntry> entries)
 {
     auto* menu = new QMenu(QString::fromUtf8(title));
-    menu->setObjectName(QString::fromUtf8(title).remove('&'));
+    menu->setObjectName(QString::fromUtf8(title).remove(QLatin1Char('&')));
     for (const MenuEntry& entry : entries) {
         if (entry.id == 0) {
             menu->addSeparator();

@@ -1,6 +1,7 @@
 #include "tovk/runner/console_host.h"
 
 #include "codepage/codepage.h"
+#include "tovk/batch/console_messages.h"
 #include "tovk/runner/stdin_keys.h"
 
 #ifndef _WIN32
@@ -9,29 +10,6 @@
 
 namespace tovk {
 
-namespace {
-
-// Flushed at once, so that a script reading the pipe sees each line as the
-// program runs.
-void writeLine(std::FILE* out, std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fputc('\n', out);
-    std::fflush(out);
-}
-
-} // namespace
-
-MessageAnswer ConsoleMessages::show(std::string_view, std::string_view text, MessageIcon, MessageButtons buttons)
-{
-    writeLine(out_, text);
-    switch (buttons) {
-    case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
-    default: return MessageAnswer::Ok;
-    }
-}
-
 ConsoleHost::ConsoleHost(std::FILE* results, MessageBoxes& messages, StdinKeys& keys,
                          std::function<bool()> abortCondition)
     : results_(results), messages_(messages), keys_(keys), abortCondition_(std::move(abortCondition))
@@ -39,7 +17,7 @@ ConsoleHost::ConsoleHost(std::FILE* results, MessageBoxes& messages, StdinKeys& 
 
 void ConsoleHost::appendResult(std::string_view entry)
 {
-    writeLine(results_, kubel::codepage::windows1252ToUtf8(entry));
+    writeConsoleLine(results_, kubel::codepage::windows1252ToUtf8(entry));
 }
 
 bool ConsoleHost::takeKeyPress()

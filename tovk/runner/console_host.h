@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tovk/device/device_link.h"
 #include "tovk/device/message_box.h"
 #include "tovk/interpreter/interpreter_host.h"
 
@@ -10,25 +9,6 @@
 namespace tovk {
 
 class StdinKeys;
-
-// Message boxes of a run without display: the text goes to standard error
-// and every box is answered with its first button.
-class ConsoleMessages final : public MessageBoxes {
-public:
-    explicit ConsoleMessages(std::FILE* out) : out_(out) {}
-    MessageAnswer show(std::string_view caption, std::string_view text, MessageIcon icon,
-                       MessageButtons buttons) override;
-
-private:
-    std::FILE* out_;
-};
-
-// The device link's needs: no Ctrl key to hold, no window messages to drop.
-class ConsoleLinkHost final : public LinkHost {
-public:
-    bool isCtrlDown() override { return false; }
-    void discardPendingKeys() override {}
-};
 
 // The interpreter's host in tovk-run: every result-window entry is a line
 // on standard output (UTF-8, no width wrapping), messages go to standard

@@ -6,18 +6,24 @@
 // run must not go on with a gap), 130 aborted with Ctrl-C. --trace writes
 // each executed line to standard error; --outputs-off (or key AbbruchAus of
 // the settings file) switches all outputs off when the run is aborted.
+// --timeline FILE.csv writes the run's course when the run has ended (also
+// after Ctrl-C or a lost link); a file that cannot be written is exit code 1
+// unless the run ended with a code of its own.
 
 #include "clock/clock.h"
 #include "codepage/codepage.h"
+#include "file/file.h"
 #include "profile/profile.h"
 #include "serial/serial_port.h"
+#include "tovk/batch/console_messages.h"
+#include "tovk/batch/interrupt.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/files/program_file.h"
 #include "tovk/interpreter/interpreter.h"
+#include "tovk/interpreter/timeline_csv.h"
 #include "tovk/interpreter/trace_line.h"
 #include "tovk/runner/console_host.h"
-#include "tovk/runner/interrupt.h"
 #include "tovk/runner/program_runner.h"
 #include "tovk/runner/run_options.h"
 #include "tovk/runner/stdin_keys.h"
@@ -86,6 +92,41 @@ void chooseLink(const tovk::RunOptions& options, tovk::ProgramSettings& settings
     }
 }
 
+bool isStandardOutput(const std::filesystem::path& file)
+{
+    return file == "-";
+}
+
+// Checked before the run, so that an hour's run does not end in a file that
+// cannot be written; the write itself can still fail (a full disk).
+bool timelineFileWritable(const std::filesystem::path& file)
+{
+    if (isStandardOutput(file)) return true;
+    std::error_code error;
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    return std::filesystem::is_directory(folder, error) && !std::filesystem::is_directory(file, error) &&
+           !kubel::file::isWriteProtected(file);
+}
+
+bool writeTimeline(const tovk::RunTimeline& timeline, const std::filesystem::path& file)
+{
+    if (!isStandardOutput(file)) return tovk::saveTimelineCsv(timeline, file);
+    const std::string csv = tovk::timelineCsv(timeline);
+    return std::fwrite(csv.data(), 1, csv.size(), stdout) == csv.size() && std::fflush(stdout) == 0;
+}
+
+// A slip of the command line must not write the timeline over the program.
+bool isTheProgram(const std::filesystem::path& timeline, const std::filesystem::path& program)
+{
+    std::error_code error;
+    return !isStandardOutput(timeline) && std::filesystem::equivalent(timeline, program, error);
+}
+
+void reportUnwritableTimeline(const std::filesystem::path& file)
+{
+    std::fprintf(stderr, "tovk-run: Die Datei %s kann nicht geschrieben werden.\n", file.string().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,6 +147,16 @@ int main(int argc, char** argv)
         const auto comPath = [&settings](int n) { return tovk::comDevicePath(tovk::settingsLayers(settings), n); };
         std::fputs(kubel::serial::formatPortList(kubel::serial::listSerialPorts(), comPath).c_str(), stdout);
         return kExitFinished;
+    }
+
+    if (options.timeline && isTheProgram(*options.timeline, options.program)) {
+        std::fprintf(stderr, "tovk-run: Der Ablauf kann nicht in die Programmdatei %s geschrieben werden.\n",
+                     options.program.string().c_str());
+        return kExitUnreadable;
+    }
+    if (options.timeline && !timelineFileWritable(*options.timeline)) {
+        reportUnwritableTimeline(*options.timeline);
+        return kExitUnreadable;
     }
 
     tovk::ProgramDocument document;
@@ -146,6 +197,10 @@ int main(int argc, char** argv)
     const bool linkLost = link.condition() == tovk::LinkCondition::Broken;
     interpreter.switchOutputsOffAfterRun(end == tovk::RunEnd::Finished);
     link.closeDeviceLink();
-    if (linkLost) return kExitLinkLost;
-    return end == tovk::RunEnd::Aborted ? kExitInterrupted : kExitFinished;
+    const int exitCode = linkLost ? kExitLinkLost : end == tovk::RunEnd::Aborted ? kExitInterrupted : kExitFinished;
+    if (options.timeline && !writeTimeline(interpreter.timeline(), *options.timeline)) {
+        reportUnwritableTimeline(*options.timeline);
+        return exitCode == kExitFinished ? kExitUnreadable : exitCode;
+    }
+    return exitCode;
 }

@@ -1,18 +1,21 @@
 #include "tovk/runner/run_options.h"
 
-#include "serial/serial_port.h"
-#include "tovk/runner/option_arguments.h"
+#include "tovk/batch/option_arguments.h"
 
 namespace tovk {
 
 const char* const kRunUsage = "Aufruf: tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]\n"
                               "                 [--settings DATEI] [--format-zahl dez|bin]\n"
                               "                 [--format-eingaenge dez|bin] [--format-analog dez|bin]\n"
-                              "                 [--trace] [--outputs-off] PROGRAMM.TVK\n"
+                              "                 [--trace] [--outputs-off] [--timeline DATEI.csv|-] PROGRAMM.TVK\n"
                               "       tovk-run [--settings DATEI] --list-ports\n"
                               "  --trace        jede ausgeführte Zeile auf die Standardfehlerausgabe:\n"
                               "                 \"Zeilennummer: Anweisung  [Zahl=…]\", in Schleifen mit [Durchlauf=…]\n"
                               "  --outputs-off  beim Abbruch (Strg-C) alle Ausgänge aus\n"
+                              "  --timeline DATEI.csv\n"
+                              "                 den Ablauf des Laufs als CSV in DATEI.csv schreiben (- für die\n"
+                              "                 Standardausgabe, hinter die Ergebnisse): Zeit, Zeile, Anweisung,\n"
+                              "                 Ereignis, Wert\n"
                               "  --list-ports   die vorhandenen seriellen Schnittstellen und COM1 bis COM4 zeigen\n"
                               "Ende: 0 Programm beendet, 1 Datei nicht lesbar oder Aufruf falsch,\n"
                               "      3 Verbindung zum Kubel unterbrochen, 130 mit Strg+C abgebrochen\n";
@@ -27,12 +30,6 @@ std::optional<bool> formatValue(const std::string& value)
 }
 
 } // namespace
-
-std::optional<std::string> portValue(std::string_view value)
-{
-    if (const int number = kubel::serial::comPortNumber(value)) return "COM" + std::to_string(number);
-    return std::nullopt;
-}
 
 RunOptions parseRunOptions(const std::vector<std::string>& arguments)
 {
@@ -81,6 +78,13 @@ RunOptions parseRunOptions(const std::vector<std::string>& arguments)
             options.trace = true;
         } else if (arg == "--outputs-off") {
             options.outputsOff = true;
+        } else if (arg == "--timeline") {
+            if (const auto v = value()) {
+                if (v->empty())
+                    fail("Zu --timeline gehört eine Datei oder -.");
+                else
+                    options.timeline = *v;
+            }
         } else if (arg == "--settings") {
             if (const auto v = value()) options.settingsFile = *v;
         } else if (arg == "--format-zahl") {

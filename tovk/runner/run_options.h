@@ -12,7 +12,7 @@ namespace tovk {
 //   tovk-run [--simulate | --card | --port COM1..COM4] [--no-delay]
 //            [--settings FILE] [--format-zahl dez|bin]
 //            [--format-eingaenge dez|bin] [--format-analog dez|bin]
-//            [--trace] [--outputs-off] PROGRAM.TVK
+//            [--trace] [--outputs-off] [--timeline FILE.csv|-] PROGRAM.TVK
 //   tovk-run [--settings FILE] --list-ports
 struct RunOptions {
     enum class Link { FromSettings, Simulation, Card, Port };
@@ -24,6 +24,9 @@ struct RunOptions {
     bool trace = false;      // each executed line on standard error
     bool outputsOff = false; // all outputs off when the run is stopped (Ctrl-C)
     std::optional<std::filesystem::path> settingsFile;
+    // --timeline: the run's course as CSV into this file, "-" for standard
+    // output (behind the results).
+    std::optional<std::filesystem::path> timeline;
     std::optional<bool> zahlInBits;   // --format-zahl
     std::optional<bool> inputsInBits; // --format-eingaenge
     std::optional<bool> analogInBits; // --format-analog
@@ -35,8 +38,5 @@ struct RunOptions {
 RunOptions parseRunOptions(const std::vector<std::string>& arguments);
 
 extern const char* const kRunUsage;
-
-// "com2" → "COM2"; empty unless it names COM1 … COM4. Shared with tovk-record.
-std::optional<std::string> portValue(std::string_view value);
 
 } // namespace tovk

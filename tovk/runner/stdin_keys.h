@@ -22,8 +22,6 @@ public:
     // as they are the script of the run.
     void discard();
 
-    bool onTerminal() const { return terminal_; }
-
 private:
     bool readAvailable(char& c);
 

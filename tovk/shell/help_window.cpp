@@ -1,7 +1,7 @@
 #include "tovk/shell/help_window.h"
 
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/resources/pictures.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +67,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent), browser_(new QTex
 void HelpWindow::sourceShown(const QUrl& url)
 {
     bool ok = false;
-    const int number = url.fileName().section('.', 0, 0).toInt(&ok);
+    const int number = url.fileName().section(QLatin1Char('.'), 0, 0).toInt(&ok);
     topic_ = ok ? number : kHelpOnHelp;
     // The window names the program; the topic adds only its own title.
     const QString title = documentTitle();

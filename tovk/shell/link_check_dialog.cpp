@@ -7,7 +7,6 @@
 #include "tovk/device/program_settings.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,10 +22,9 @@ public:
     std::uint32_t milliseconds() const override { return steady_.milliseconds(); }
     void sleepMilliseconds(std::uint32_t ms) override
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < qint64(ms))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, int(ms - std::uint32_t(timer.elapsed())));
+        const std::uint32_t start = steady_.milliseconds();
+        while (steady_.elapsedSince(start) < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, int(ms - steady_.elapsedSince(start)));
     }
 
 private:

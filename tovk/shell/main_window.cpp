@@ -2,13 +2,13 @@
 
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
+#include "tovk/dialogs/link_reconnector.h"
+#include "tovk/dialogs/program_editor_slot.h"
 #include "tovk/resources/dialog_templates.h"
 #include "tovk/resources/pictures.h"
-#include "tovk/shell/dialog_layer.h"
 #include "tovk/shell/help_window.h"
-#include "tovk/shell/link_reconnector.h"
 #include "tovk/shell/menu_keys.h"
-#include "tovk/shell/program_editor_slot.h"
 #include "tovk/shell/settings_dialog.h"
 #include "tovk/shell/start_screen.h"
 

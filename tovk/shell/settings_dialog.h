@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tovk/device/settings_dialog_model.h"
-#include "tovk/shell/dialog_layer.h"
+#include "tovk/dialogs/dialog_layer.h"
 
 #include <functional>
 

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(300, 'y') + "\n" + std::string(210, 'z'),
                  {std::string(255, 'y'), std::string(45, 'y'), std::string(210, 'z')},
                  std::string(255, 'y') + "\r\n" + std::string(45, 'y') + "\r\n" + std::string(210, 'z')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TextFile, WritesThroughATemporaryFileAndReadsBack)
 {

@@ -71,6 +71,13 @@ protected:
     }
 
     std::string pane() { return tmux_->pane("kv"); }
+    // The pane with its colours: the highlighted entry of a list stands
+    // out as bright white on black.
+    std::string colouredPane() { return tmux_->output("capture-pane -e -p -t kv"); }
+    bool waitForHighlight(const std::string& entry)
+    {
+        return waitUntil([&] { return colouredPane().find("\033[40m " + entry) != std::string::npos; }, 400, 25ms);
+    }
     std::vector<std::string> rows()
     {
         std::vector<std::string> lines;
@@ -121,10 +128,9 @@ protected:
 TEST_F(TmuxKorvel, AltKeysDoNothingInTheEditorAndTheMenus)
 {
     startAndWaitForMenu("xterm-256color", "C.UTF-8");
-    keys("M-t"); // in the bar: no Terminal screen
-    usleep(200'000);
+    keys("M-t");  // in the bar: no Terminal screen
+    openEditor(); // would be typed into the Terminal screen had Alt-T opened it
     EXPECT_EQ(pane().find("Senden"), std::string::npos) << pane();
-    openEditor();
     literal("ab");
     keys("M-c");
     keys("M-r");
@@ -152,8 +158,9 @@ TEST_F(TmuxKorvel, FileBoxPageStaysWhenTheBottomRightEntryIsHighlighted)
     for (int i = 0; i < 7; ++i) keys("Down");
     for (int i = 0; i < 3; ++i) keys("Right");
     keys("Left");
+    ASSERT_TRUE(waitForHighlight("PROGRAMM30.KOR")) << colouredPane();
     keys("Right");
-    usleep(300'000);
+    ASSERT_TRUE(waitForHighlight("PROGRAMM31.KOR")) << colouredPane();
     const std::vector<std::string> after = rows();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t r = 0; r < before.size(); ++r) EXPECT_EQ(after[r], before[r]) << "row " << r + 1;
@@ -326,9 +333,8 @@ TEST_F(TmuxKorvel, BracketedPasteIsTextInTheEditorAndNothingInTheMenus)
 {
     startAndWaitForMenu("xterm-256color", "C.UTF-8");
     bytes("\033[200~tcd\033[201~"); // would open the Terminal screen
-    usleep(300'000);
+    openEditor();                   // would be typed into the Terminal screen had the paste opened it
     EXPECT_EQ(pane().find("Senden"), std::string::npos) << pane();
-    openEditor();
     bytes("\033[200~START\r\nAUSGANG 5\r\nENDE\033[201~");
     ASSERT_TRUE(waitFor("Line 3    Col 5")) << pane();
     esc();

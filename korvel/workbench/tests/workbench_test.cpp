@@ -206,16 +206,16 @@ TEST_F(WorkbenchTest, PullDownArrowsAndEscMoveTheBar)
         {"CompilerEscStaysOnCompiler", 'c', 0, 3},
     };
     for (const Case& c : cases) {
-        kubel::ManualClock clock;
-        ScriptedKeys keys(&clock);
-        Console console(clock, keys);
-        kubel::serial::FakeSerialPort port(clock);
-        Workbench bench(console, port, clock);
-        keys.ch(static_cast<std::uint8_t>(c.menu));
+        kubel::ManualClock caseClock;
+        ScriptedKeys caseKeys(&caseClock);
+        Console caseConsole(caseClock, caseKeys);
+        kubel::serial::FakeSerialPort casePort(caseClock);
+        Workbench bench(caseConsole, casePort, caseClock);
+        caseKeys.ch(static_cast<std::uint8_t>(c.menu));
         if (c.scan)
-            keys.extended(c.scan);
+            caseKeys.extended(c.scan);
         else
-            keys.esc();
+            caseKeys.esc();
         bench.run({"/dev/ttyFAKE0", "", "korvel.tab", ""});
         EXPECT_EQ(bench.mainSelection(), c.selection) << c.name;
     }

@@ -1,7 +1,7 @@
 #include "setup/core/folders.h"
 #include "setup/core/installer.h"
 #include "setup/core/silent_install.h"
-#include "test_support.h"
+#include "setup/core/tests/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "setup/core/command_string.h"
 #include "setup/core/installer.h"
-#include "test_support.h"
+#include "setup/core/tests/test_support.h"
 
 #include <gtest/gtest.h>
 

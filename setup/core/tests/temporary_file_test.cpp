@@ -1,5 +1,5 @@
 #include "setup/core/temporary_file.h"
-#include "test_support.h"
+#include "setup/core/tests/test_support.h"
 
 #include <gtest/gtest.h>
 

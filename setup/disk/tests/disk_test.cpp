@@ -1,6 +1,6 @@
 #include "setup/core/setup_log.h"
 #include "setup/core/szdd.h"
-#include "test_support.h"
+#include "setup/core/tests/test_support.h"
 
 #include <gtest/gtest.h>
 

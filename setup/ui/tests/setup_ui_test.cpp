@@ -1,10 +1,10 @@
 #include "setup/core/freedesktop_menu.h"
 #include "setup/core/installer.h"
+#include "setup/core/tests/test_support.h"
 #include "setup/ui/background_window.h"
 #include "setup/ui/message_box_sink.h"
 #include "setup/ui/setup_dialog.h"
 #include "setup/ui/setup_flow.h"
-#include "test_support.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +15,7 @@
 
 namespace fs = std::filesystem;
 using namespace setup;
+using namespace Qt::StringLiterals;
 using namespace setup::ui;
 using setup::test::readFile;
 using setup::test::writeFile;
@@ -35,7 +36,7 @@ struct Rig {
     fs::path target() const { return temp.path() / "ziel" / "DIEKUBEL"; }
     FlowDefaults defaults() const
     {
-        return {QString::fromStdString(target().string()), QString::fromStdString(disk().string()), "Varnat"};
+        return {QString::fromStdString(target().string()), QString::fromStdString(disk().string()), u"Varnat"_s};
     }
 
     setup::test::TemporaryFolder temp;
@@ -89,18 +90,19 @@ void SetupUiTest::dialogsHaveTheirTextsDefaultsAndButtons_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("cancel");
     QTest::newRow("D1") << "D1"
-                        << QStringList{"Willkommen zum Setup!",
-                                       "Setup kopiert alle Dateien auf Ihre Festplatte in ein Verzeichnis und kann "
-                                       "eine neue Programmgruppe anlegen."}
+                        << QStringList{u"Willkommen zum Setup!"_s,
+                                       u"Setup kopiert alle Dateien auf Ihre Festplatte in ein Verzeichnis und kann "
+                                       "eine neue Programmgruppe anlegen."_s}
                         << QString() << "&Abbruch";
     QTest::newRow("D2") << "D2"
-                        << QStringList{"Setup wird alle Dateien in das folgende Verzeichnis kopieren:", "Verzeichnis:"}
+                        << QStringList{u"Setup wird alle Dateien in das folgende Verzeichnis kopieren:"_s,
+                                       u"Verzeichnis:"_s}
                         << "target"
                         << "Abbruch";
-    QTest::newRow("D3") << "D3" << QStringList{"Die Dateien befinden sich auf der Originaldiskette:"} << "source"
-                        << "Abbruch";
-    QTest::newRow("D4") << "D4" << QStringList{"Setup kann eine Programmgruppe einrichten", "Gruppe:"} << "Varnat"
-                        << "Abbruch";
+    QTest::newRow("D3") << u"D3"_s << QStringList{u"Die Dateien befinden sich auf der Originaldiskette:"_s}
+                        << u"source"_s << "Abbruch";
+    QTest::newRow("D4") << u"D4"_s << QStringList{u"Setup kann eine Programmgruppe einrichten"_s, u"Gruppe:"_s}
+                        << u"Varnat"_s << "Abbruch";
 }
 
 void SetupUiTest::dialogsHaveTheirTextsDefaultsAndButtons()
@@ -110,9 +112,9 @@ void SetupUiTest::dialogsHaveTheirTextsDefaultsAndButtons()
     QFETCH(QString, edit);
     QFETCH(QString, cancel);
     Rig rig;
-    SetupFlow flow(rig.installer, {"target", "source", "Varnat"});
+    SetupFlow flow(rig.installer, {u"target"_s, u"source"_s, u"Varnat"_s});
     flow.start();
-    for (const QString step : {"D1", "D2", "D3", "D4"}) {
+    for (const QString& step : {u"D1"_s, u"D2"_s, u"D3"_s, u"D4"_s}) {
         SetupDialog* dialog = waitForDialog(flow, step);
         QVERIFY(dialog);
         if (step != name) {
@@ -121,14 +123,14 @@ void SetupUiTest::dialogsHaveTheirTextsDefaultsAndButtons()
             dialog->continueButton()->click();
             continue;
         }
-        QCOMPARE(dialog->windowTitle(), QString("Setup"));
+        QCOMPARE(dialog->windowTitle(), u"Setup"_s);
         QCOMPARE(labelTexts(dialog), texts);
         QCOMPARE(dialog->edit() ? dialog->edit()->text() : QString(), edit);
         if (dialog->edit()) QCOMPARE(dialog->edit()->maxLength(), 100);
-        auto* weiter = dialog->findChild<QPushButton*>("1");
-        auto* abbruch = dialog->findChild<QPushButton*>("2");
+        auto* weiter = dialog->findChild<QPushButton*>(u"1"_s);
+        auto* abbruch = dialog->findChild<QPushButton*>(u"2"_s);
         QVERIFY(weiter && abbruch);
-        QCOMPARE(weiter->text(), QString("&Weiter"));
+        QCOMPARE(weiter->text(), u"&Weiter"_s);
         QVERIFY(weiter->isDefault());
         QCOMPARE(abbruch->text(), cancel);
         QCOMPARE(QApplication::focusWidget(), weiter);
@@ -160,7 +162,7 @@ void SetupUiTest::cancelAtAnyDialogEndsWithNothingFurtherDone()
     QSignalSpy finished(&flow, &SetupFlow::finished);
     flow.start();
     for (int i = 1; i <= step; ++i) {
-        SetupDialog* dialog = waitForDialog(flow, QString("D%1").arg(i));
+        SetupDialog* dialog = waitForDialog(flow, u"D%1"_s.arg(i));
         QVERIFY(dialog);
         if (i < step)
             dialog->continueButton()->click();
@@ -203,20 +205,20 @@ void SetupUiTest::longFoldersAreShownAndUsedWhole()
     fs::rename(rig.disk(), deep / "disk");
     const QString target = QString::fromStdString((deep / "ziel").string());
     const QString source = QString::fromStdString((deep / "disk").string());
-    SetupFlow flow(rig.installer, {target, source, "Varnat"});
+    SetupFlow flow(rig.installer, {target, source, u"Varnat"_s});
     QSignalSpy finished(&flow, &SetupFlow::finished);
     flow.start();
-    waitForDialog(flow, "D1")->continueButton()->click();
-    SetupDialog* d2 = waitForDialog(flow, "D2");
+    waitForDialog(flow, u"D1"_s)->continueButton()->click();
+    SetupDialog* d2 = waitForDialog(flow, u"D2"_s);
     QVERIFY(d2);
     QCOMPARE(d2->edit()->text(), target);
     d2->continueButton()->click();
-    SetupDialog* d3 = waitForDialog(flow, "D3");
+    SetupDialog* d3 = waitForDialog(flow, u"D3"_s);
     QVERIFY(d3);
     QCOMPARE(d3->edit()->text(), source);
     d3->continueButton()->click();
     QCOMPARE(d3->edit()->text().toStdString(), (deep / "ziel" / "BEISPIEL" / "AMPEL.TVK").string());
-    waitForDialog(flow, "D4")->continueButton()->click();
+    waitForDialog(flow, u"D4"_s)->continueButton()->click();
     QTRY_COMPARE(finished.count(), 1);
     QVERIFY(rig.messages.texts.empty());
     QCOMPARE(readFile(deep / "ziel" / "tovk"), std::string("program"));
@@ -229,11 +231,11 @@ void SetupUiTest::unusableTargetKeepsTheUserInD2()
     SetupFlow flow(rig.installer, rig.defaults());
     QSignalSpy finished(&flow, &SetupFlow::finished);
     flow.start();
-    waitForDialog(flow, "D1")->continueButton()->click();
-    SetupDialog* d2 = waitForDialog(flow, "D2");
+    waitForDialog(flow, u"D1"_s)->continueButton()->click();
+    SetupDialog* d2 = waitForDialog(flow, u"D2"_s);
     QVERIFY(d2);
     d2->continueButton()->click(); // below a file: cannot be created
-    d2->edit()->setText("Physik/Kubel");
+    d2->edit()->setText(u"Physik/Kubel"_s);
     d2->continueButton()->click();
     QCOMPARE(rig.messages.texts,
              (std::vector<std::string>{
@@ -241,13 +243,13 @@ void SetupUiTest::unusableTargetKeepsTheUserInD2()
                  "Verzeichnis Physik/Kubel ist kein vollständiger Pfad! Bitte mit / oder ~/ beginnen."}));
     QCOMPARE(finished.count(), 0);
     QVERIFY(d2->isVisible());
-    d2->edit()->setText("~/Physik/Kubel");
+    d2->edit()->setText(u"~/Physik/Kubel"_s);
     d2->continueButton()->click();
-    SetupDialog* d3 = waitForDialog(flow, "D3");
+    SetupDialog* d3 = waitForDialog(flow, u"D3"_s);
     QVERIFY(d3);
     QVERIFY(fs::is_directory(rig.temp.path() / "home" / "Physik" / "Kubel"));
     d3->continueButton()->click();
-    waitForDialog(flow, "D4")->continueButton()->click();
+    waitForDialog(flow, u"D4"_s)->continueButton()->click();
     QTRY_COMPARE(finished.count(), 1);
     // Corrected in the dialog, the installation is complete all the same.
     QCOMPARE(rig.messages.notices.size(), size_t(1));
@@ -261,14 +263,14 @@ void SetupUiTest::groupNameWithBracketsIsRefusedAndCanBeCorrected()
     SetupFlow flow(rig.installer, rig.defaults());
     QSignalSpy finished(&flow, &SetupFlow::finished);
     flow.start();
-    for (const char* name : {"D1", "D2", "D3"}) waitForDialog(flow, name)->continueButton()->click();
-    SetupDialog* d4 = waitForDialog(flow, "D4");
+    for (const QString& name : {u"D1"_s, u"D2"_s, u"D3"_s}) waitForDialog(flow, name)->continueButton()->click();
+    SetupDialog* d4 = waitForDialog(flow, u"D4"_s);
     QVERIFY(d4);
-    d4->edit()->setText("Kubel)][AddItem(/bin/sh");
+    d4->edit()->setText(u"Kubel)][AddItem(/bin/sh"_s);
     d4->continueButton()->click();
     QCOMPARE(rig.messages.texts.size(), size_t(1));
     QVERIFY(d4->isVisible());
-    d4->edit()->setText("Kubel");
+    d4->edit()->setText(u"Kubel"_s);
     d4->continueButton()->click();
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(rig.manager.executed.size(), size_t(1));
@@ -286,16 +288,16 @@ void SetupUiTest::wholeInstallWritesFilesAndMenuEntries()
     SetupFlow flow(installer, rig.defaults());
     QSignalSpy finished(&flow, &SetupFlow::finished);
     flow.start();
-    waitForDialog(flow, "D1")->continueButton()->click();
-    SetupDialog* d2 = waitForDialog(flow, "D2");
+    waitForDialog(flow, u"D1"_s)->continueButton()->click();
+    SetupDialog* d2 = waitForDialog(flow, u"D2"_s);
     QVERIFY(d2);
     QTest::keyClick(d2, Qt::Key_Return); // the default button
-    SetupDialog* d3 = waitForDialog(flow, "D3");
+    SetupDialog* d3 = waitForDialog(flow, u"D3"_s);
     QVERIFY(d3);
     d3->continueButton()->click();
     // The edit showed each target name; the last one stays.
     QCOMPARE(d3->edit()->text().toStdString(), rig.target().string() + "/BEISPIEL/AMPEL.TVK");
-    waitForDialog(flow, "D4")->continueButton()->click();
+    waitForDialog(flow, u"D4"_s)->continueButton()->click();
     QTRY_COMPARE(finished.count(), 1);
 
     QVERIFY(rig.messages.texts.empty());
@@ -351,8 +353,8 @@ void SetupUiTest::messagesAreInformationBoxesCaptionedSetup()
         box->button(QMessageBox::Ok)->click();
     });
     MessageBoxSink().showMessage("SETUP.LOG nicht vorhanden!");
-    QCOMPARE(caption, QString("Setup"));
-    QCOMPARE(text, QString("SETUP.LOG nicht vorhanden!"));
+    QCOMPARE(caption, u"Setup"_s);
+    QCOMPARE(text, u"SETUP.LOG nicht vorhanden!"_s);
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }

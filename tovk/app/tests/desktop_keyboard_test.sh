@@ -52,15 +52,56 @@ await_active() {
     return 1
 }
 
-# Opens a menu with Alt and letter $1 and awaits it: menus are the program's
-# windows that stand directly on the root window.
-open_menu() {
-    xdotool key --clearmodifiers "alt+$1"
+# Awaits an open menu and prints its id: menus are the program's windows
+# that stand directly on the root window (the window manager frames all
+# others).
+await_menu() {
     local candidate
     for _ in $(seq 100); do
         for candidate in $(xwininfo -root -children | awk '/"tovk"/ {print $1}'); do
-            xwininfo -id "$candidate" | grep -q 'IsViewable' && return 0
+            xwininfo -id "$candidate" | grep -q 'IsViewable' && { echo "$candidate"; return 0; }
         done
+        sleep 0.05
+    done
+    return 1
+}
+
+# Opens a menu with Alt and letter $1 and awaits it.
+open_menu() {
+    xdotool key --clearmodifiers "alt+$1"
+    await_menu >/dev/null
+}
+
+# Awaits property $1 of the root window reading $2.
+await_root_property() {
+    for _ in $(seq 100); do
+        [ "$(xprop -root "$1" | sed 's/.*= //')" = "$2" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Awaits the window manager having handled every request sent to it so far:
+# it handles them in turn, so once it has carried out one more whose effect
+# shows (one desktop more, and back), the earlier ones are done.
+await_window_manager() {
+    local desktops
+    desktops=$(xdotool get_num_desktops)
+    xdotool set_num_desktops $((desktops + 1))
+    await_root_property _NET_NUMBER_OF_DESKTOPS $((desktops + 1)) || return 1
+    xdotool set_num_desktops "$desktops"
+    await_root_property _NET_NUMBER_OF_DESKTOPS "$desktops"
+}
+
+# Awaits every window of $@ being viewable.
+await_viewable() {
+    local w shown
+    for _ in $(seq 100); do
+        shown=1
+        for w in "$@"; do
+            xwininfo -id "$w" 2>/dev/null | grep -q IsViewable || shown=0
+        done
+        [ "$shown" = 1 ] && return 0
         sleep 0.05
     done
     return 1
@@ -204,12 +245,11 @@ inside() {
     main=$(xdotool search --sync --onlyvisible --name '^Tovik$' | head -1)
     [ -n "$main" ] || { echo "FAIL($size): no main window"; return 1; }
     xdotool windowactivate --sync "$main" 2>/dev/null
-    sleep 0.3
+    await_active "$main" || { echo "FAIL($size): the main window is not active"; return 1; }
 
     # "Eingänge - Ausgänge": fixed size, modal.
     local panel hints
-    xdotool key --clearmodifiers alt+f
-    sleep 0.3
+    open_menu f || { echo "FAIL($size): Alt+F opened no menu"; return 1; }
     xdotool key e
     panel=$(xdotool search --sync --onlyvisible --name '^Eingänge - Ausgänge$' | head -1)
     [ -n "$panel" ] || { echo "FAIL($size): the inputs/outputs panel did not open"; return 1; }
@@ -219,21 +259,23 @@ inside() {
         echo "FAIL($size): the fixed-size panel offers minimise or maximise (functions $hints)"
         return 1
     fi
+    # The window manager may carry the minimising out or refuse it; once it
+    # has handled it, the panel and the main window are shown (again).
     xdotool windowminimize "$panel"
-    sleep 1
-    for w in "$panel" "$main"; do
-        xwininfo -id "$w" | grep -q IsViewable || { echo "FAIL($size): minimising the panel hid the program"; return 1; }
-    done
+    await_window_manager || { echo "FAIL($size): the window manager does not answer"; return 1; }
+    await_viewable "$panel" "$main" || { echo "FAIL($size): minimising the panel hid the program"; return 1; }
     xdotool windowactivate --sync "$panel" 2>/dev/null
+    await_active "$panel"
     xdotool key Escape
-    sleep 0.5
+    await_gone "$panel" || { echo "FAIL($size): Escape does not close the panel"; return 1; }
+    await_active "$main"
 
-    xdotool key --clearmodifiers alt+f
-    sleep 0.3
+    open_menu f || { echo "FAIL($size): Alt+F opened no menu"; return 1; }
     xdotool key p
     editor=$(xdotool search --sync --onlyvisible --name '^Programm$' | head -1)
     [ -n "$editor" ] || { echo "FAIL($size): the editor did not open with Alt+F, P"; return 1; }
-    sleep 0.5
+    await_active "$editor"
+    await_settled "$editor"
 
     # The editor's frame, window manager's decoration included.
     local x y w h left right top bottom
@@ -251,18 +293,10 @@ inside() {
 
     # Alt+D in the editor: the "Datei" menu drops down from the main
     # window's menu bar, whose lower edge it starts at.
+    local menu my
     xdotool key --clearmodifiers alt+d
-    sleep 0.5
-    # Menus are the program's windows that stand directly on the root
-    # window (the window manager frames all others).
-    local menu="" my candidate
-    for candidate in $(xwininfo -root -children | awk '/"tovk"/ {print $1}'); do
-        if xwininfo -id "$candidate" | grep -q 'IsViewable'; then
-            menu=$candidate
-            break
-        fi
-    done
-    [ -n "$menu" ] || { echo "FAIL($size): Alt+D opened no menu"; return 1; }
+    menu=$(await_menu) || { echo "FAIL($size): Alt+D opened no menu"; return 1; }
+    await_settled "$menu"
     my=$(xwininfo -id "$menu" | awk '/Absolute upper-left Y/ {print $4}')
     echo "screen $size: menu at y=$my"
     if [ "$fy" -lt "$my" ]; then

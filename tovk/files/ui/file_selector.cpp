@@ -1,4 +1,4 @@
-#include "tovk//files/ui/file_selector.h"
+#include "tovk/files/ui/file_selector.h"
 
 #include "codepage/codepage.h"
 #include "tovk/resources/dialog_ids.h"
@@ -18,10 +18,6 @@ namespace tovk {
 
 namespace {
 
-constexpr int kIdName = 16;
-constexpr int kIdPath = 17;
-constexpr int kIdList = 18;
-constexpr int kIdTitle = 19;
 constexpr int kDirectoryRole = Qt::UserRole + 1;
 
 bool endsWithSeparator(const QString& text)
@@ -75,12 +71,12 @@ FileSelector::FileSelector(const QString& title, const FileSelectorMemory& memor
     setObjectName(resources::templateName(resources::DialogTemplate::FileSelection));
     setWindowTitle(QStringLiteral("DATEIAUSWAHL"));
     auto* titleText = new QLabel(title, this);
-    titleText->setObjectName(QString::number(kIdTitle));
-    path_->setObjectName(QString::number(kIdPath));
+    titleText->setObjectName(resources::controlName(resources::FileSelectionControl::kTitle));
+    path_->setObjectName(resources::controlName(resources::FileSelectionControl::kPath));
     path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    name_->setObjectName(QString::number(kIdName));
+    name_->setObjectName(resources::controlName(resources::FileSelectionControl::kName));
     name_->setMaxLength(80);
-    list_->setObjectName(QString::number(kIdList));
+    list_->setObjectName(resources::controlName(resources::FileSelectionControl::kList));
     list_->setMinimumSize(260, 220);
 
     auto* column = new QVBoxLayout(this);

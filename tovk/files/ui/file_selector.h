@@ -1,7 +1,7 @@
 #pragma once
 
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/files/ui/dialog_runner.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <filesystem>
 #include <optional>

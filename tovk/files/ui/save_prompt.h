@@ -1,7 +1,8 @@
 #pragma once
 
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/files/ui/dialog_runner.h"
-#include "tovk/shell/dialog_layer.h"
+#include "tovk/resources/dialog_ids.h"
 
 #include <filesystem>
 #include <string>
@@ -11,7 +12,7 @@ namespace tovk {
 class MessageBoxes;
 class ProgramDocument;
 
-inline constexpr int kIdNo = 7;
+inline constexpr int kIdNo = static_cast<int>(resources::SaveQuestionControl::kNo);
 
 // SICHDAT: the question whether to save a changed program, with OK (save),
 // "Nein" (7) and "Abbrechen".

@@ -84,8 +84,12 @@ QString AnalogMeter::scaleValueText() const
     labels.removeAll(QString());
     bool firstIsNumber = false;
     bool lastIsNumber = false;
-    const double first = labels.isEmpty() ? 0 : QString(labels.front()).replace(',', '.').toDouble(&firstIsNumber);
-    const double last = labels.isEmpty() ? 0 : QString(labels.back()).replace(',', '.').toDouble(&lastIsNumber);
+    const double first =
+        labels.isEmpty() ? 0
+                         : QString(labels.front()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&firstIsNumber);
+    const double last =
+        labels.isEmpty() ? 0
+                         : QString(labels.back()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&lastIsNumber);
     // Until the next layout after a new scale the needle rests at the minimum.
     const int value = layoutNeeded_ && needleAfterLayout_ == NeedleAfterLayout::AtMinimum ? minimum_ : value_;
     if (!firstIsNumber || !lastIsNumber || maximum_ == minimum_) return QString::number(value);

@@ -115,39 +115,39 @@ void ExportDialog::buildControls()
     auto* summary = new QLabel(count, this);
     summary->setObjectName(QStringLiteral("summary"));
 
-    auto* data = new QGroupBox(QStringLiteral(" Messwerte (CSV)"), this);
-    separator_ = new QComboBox(data);
+    auto* csvGroup = new QGroupBox(QStringLiteral(" Messwerte (CSV)"), this);
+    separator_ = new QComboBox(csvGroup);
     separator_->setObjectName(QStringLiteral("separator"));
-    separator_->addItem(QStringLiteral("Semikolon ;"), QChar(';'));
-    separator_->addItem(QStringLiteral("Komma ,"), QChar(','));
-    separator_->addItem(QStringLiteral("Tabulator"), QChar('\t'));
-    decimalMark_ = new QComboBox(data);
+    separator_->addItem(QStringLiteral("Semikolon ;"), QChar(u';'));
+    separator_->addItem(QStringLiteral("Komma ,"), QChar(u','));
+    separator_->addItem(QStringLiteral("Tabulator"), QChar(u'\t'));
+    decimalMark_ = new QComboBox(csvGroup);
     decimalMark_->setObjectName(QStringLiteral("decimalMark"));
-    decimalMark_->addItem(QStringLiteral("Komma ,"), QChar(','));
-    decimalMark_->addItem(QStringLiteral("Punkt ."), QChar('.'));
+    decimalMark_->addItem(QStringLiteral("Komma ,"), QChar(u','));
+    decimalMark_->addItem(QStringLiteral("Punkt ."), QChar(u'.'));
     const CsvFormat format = chosenFormat_ && *chosenFormat_ ? **chosenFormat_ : systemFormat();
-    separator_->setCurrentIndex(separator_->findData(QChar(format.separator)));
-    decimalMark_->setCurrentIndex(decimalMark_->findData(QChar(format.decimalMark)));
+    separator_->setCurrentIndex(separator_->findData(QChar(QLatin1Char(format.separator))));
+    decimalMark_->setCurrentIndex(decimalMark_->findData(QChar(QLatin1Char(format.decimalMark))));
     connect(separator_, &QComboBox::activated, this, [this] { formatChosen(true); });
     connect(decimalMark_, &QComboBox::activated, this, [this] { formatChosen(false); });
-    formatHint_ = new QLabel(data);
+    formatHint_ = new QLabel(csvGroup);
     formatHint_->setObjectName(QStringLiteral("formatHint"));
     formatHint_->setWordWrap(true);
     formatHint_->setMinimumWidth(260);
     auto* form = new QFormLayout;
-    auto* separatorLabel = new QLabel(QStringLiteral("&Trennzeichen:"), data);
+    auto* separatorLabel = new QLabel(QStringLiteral("&Trennzeichen:"), csvGroup);
     separatorLabel->setBuddy(separator_);
-    auto* markLabel = new QLabel(QStringLiteral("&Dezimalzeichen:"), data);
+    auto* markLabel = new QLabel(QStringLiteral("&Dezimalzeichen:"), csvGroup);
     markLabel->setBuddy(decimalMark_);
     form->addRow(separatorLabel, separator_);
     form->addRow(markLabel, decimalMark_);
-    QPushButton* saveCsv = button(QStringLiteral("Als &CSV speichern ..."), "saveCsv", data);
-    QPushButton* copyCsv = button(QStringLiteral("Werte k&opieren"), "copyCsv", data);
+    QPushButton* saveCsv = button(QStringLiteral("Als &CSV speichern ..."), "saveCsv", csvGroup);
+    QPushButton* copyCsv = button(QStringLiteral("Werte k&opieren"), "copyCsv", csvGroup);
     copyCsv->setToolTip(
         QStringLiteral("Mit Tabulatoren getrennt, so fügt jede Tabellenkalkulation sie in Spalten ein."));
     connect(saveCsv, &QPushButton::clicked, this, &ExportDialog::saveCsv);
     connect(copyCsv, &QPushButton::clicked, this, &ExportDialog::copyCsv);
-    auto* dataColumn = new QVBoxLayout(data);
+    auto* dataColumn = new QVBoxLayout(csvGroup);
     dataColumn->addLayout(form);
     dataColumn->addWidget(formatHint_);
     dataColumn->addWidget(saveCsv);
@@ -178,7 +178,7 @@ void ExportDialog::buildControls()
     pictureColumn->addWidget(copyPicture);
 
     auto* groups = new QHBoxLayout;
-    groups->addWidget(data);
+    groups->addWidget(csvGroup);
     groups->addWidget(picture);
     QPushButton* close = button(QStringLiteral("Schließen"), "close", this);
     close->setDefault(true);
@@ -201,9 +201,9 @@ void ExportDialog::formatChosen(bool separatorChanged)
 {
     if (csvFormat().separator == csvFormat().decimalMark) {
         if (separatorChanged)
-            decimalMark_->setCurrentIndex(decimalMark_->findData(QChar('.')));
+            decimalMark_->setCurrentIndex(decimalMark_->findData(QChar(u'.')));
         else
-            separator_->setCurrentIndex(separator_->findData(QChar(';')));
+            separator_->setCurrentIndex(separator_->findData(QChar(u';')));
     }
     if (chosenFormat_) *chosenFormat_ = csvFormat();
     showFormat();

@@ -1,8 +1,8 @@
 #include "tovk/instruments/ui/inputs_outputs_view.h"
 
 #include "tovk/device/device_link.h"
+#include "tovk/dialogs/link_reconnector.h"
 #include "tovk/instruments/ui/analog_meter.h"
-#include "tovk/shell/link_reconnector.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "tovk/instruments/ui/instrument_dialog.h"
 
 #include "tovk/device/device_link.h"
-#include "tovk/shell/dialog_layer.h"
+#include "tovk/dialogs/dialog_layer.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -57,6 +57,8 @@ struct InstrumentMemory {
 };
 
 // Everything an instrument needs of the program around it.
+class RunTimeline;
+
 struct InstrumentContext {
     DeviceLink& link;
     ProgramSettings& settings;
@@ -68,6 +70,9 @@ struct InstrumentContext {
     // runModalDialog, which is what the program wants; a gallery or a test
     // may run the dialog its own way.
     std::function<int(QDialog& dialog)> runModal = {};
+    // The course of the program's last run, for the time recorder's
+    // program marks; none where no program runs.
+    const RunTimeline* runTimeline = nullptr;
 };
 
 // Each opens its instrument modally over `parent` and returns the dialog's

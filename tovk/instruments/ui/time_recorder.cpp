@@ -8,6 +8,8 @@
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/recorder_analysis.h"
 #include "tovk/instruments/ui/sensor_dialog.h"
+#include "tovk/interpreter/run_timeline.h"
+#include "tovk/interpreter/ui/recorder_marks.h"
 #include "tovk/measurement/chart_envelope.h"
 #include "tovk/measurement/input_volts.h"
 
@@ -221,6 +223,7 @@ void TimeRecorder::tick()
     }
     record(values);
     analysis_->samplesAdded(double(recording_.timeOf(recording_.samples().back())));
+    showProgramMarks();
     lastValues_ = values;
     lastX_ = x;
     if (lastX_ < plot()->right() || endSweep()) return;
@@ -275,6 +278,40 @@ std::optional<StartCondition> TimeRecorder::startCondition() const
 }
 
 // "Start wenn A steigt über 1,00 V, Vorlauf 0,5 s": Start arms it.
+QWidget* TimeRecorder::buildProgramMarks()
+{
+    marks_ = new RecorderMarks(*ctx().runTimeline, this);
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QStringLiteral("Programm-&Marken:"), row);
+    QComboBox* chooser = marks_->makeChooser(row);
+    label->setBuddy(chooser);
+    layout->addWidget(label);
+    layout->addWidget(chooser);
+    layout->addStretch();
+    connect(marks_, &RecorderMarks::choiceChanged, this, &TimeRecorder::showProgramMarks);
+    return row;
+}
+
+// The run's events on the recording's time axis: the shared clock less the
+// recorder clock's start is the sample time, less the recording's origin
+// the axis time.
+void TimeRecorder::showProgramMarks()
+{
+    if (!marks_) return;
+    const auto choice = marks_->choice();
+    const auto madeFrom =
+        std::make_tuple(ctx().runTimeline->revision(), choice ? int(*choice) : -1, recorderClock_.startedAt());
+    if (marksMadeFrom_ == madeFrom) return;
+    marksMadeFrom_ = madeFrom;
+    std::vector<ChartMarker> markers;
+    for (const TimelineMarker& mark : marks_->marks(recorderClock_.startedAt()))
+        markers.push_back({double(std::int64_t(mark.ms) - std::int64_t(recording_.origin())), mark.text});
+    analysis_->inspector().view().setMarkers(std::move(markers));
+    plot()->update();
+}
+
 QWidget* TimeRecorder::buildStartCondition()
 {
     auto* row = new QWidget(this);
@@ -335,6 +372,7 @@ void TimeRecorder::buildAnalysis()
     connect(analysis_, &RecorderAnalysis::sensorsRequested, this, &TimeRecorder::editSensors);
     addBelow(analysis_);
     addBelow(buildStartCondition());
+    if (ctx().runTimeline) addBelow(buildProgramMarks());
     measuringTimeChanged();
     inputsChanged();
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <tuple>
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +18,7 @@ namespace tovk {
 
 class AxisLabels;
 class RecorderAnalysis;
+class RecorderMarks;
 
 // Draws the analog inputs A..D over time like a chart recorder, one sweep
 // across the plot per measuring time.
@@ -39,6 +41,10 @@ public:
     bool waitsForCondition() const { return waiting_.has_value(); }
     // The inputs drawn, bits 0..3 for A..D.
     std::uint8_t drawnInputs() const;
+    // The program's marks ("Programm-&Marken:"), when a program can run.
+    RecorderMarks* programMarks() const { return marks_; }
+    // Brings the marks on the time axis up to date with the run.
+    void showProgramMarks();
 
 protected:
     void applicationActivationChanged() override;
@@ -56,6 +62,7 @@ private:
     void buildAnalysis();
     void editSensors();
     QWidget* buildStartCondition();
+    QWidget* buildProgramMarks();
     std::optional<StartCondition> startCondition() const;
     // While a sweep waits for its condition: true when this tick's values
     // met it and the sweep has begun.
@@ -76,6 +83,10 @@ private:
     QRadioButton* logarithmic_ = nullptr;
     std::array<int, 4> lastValues_{};
     RecorderAnalysis* analysis_ = nullptr;
+    RecorderMarks* marks_ = nullptr;
+    // What the marks shown were made from: the timeline's revision, the
+    // choice and the recorder clock's start.
+    std::optional<std::tuple<std::uint64_t, int, std::uint32_t>> marksMadeFrom_;
     QCheckBox* conditionOn_ = nullptr;
     QComboBox* conditionInput_ = nullptr;
     QComboBox* conditionEdge_ = nullptr;

@@ -67,5 +67,17 @@ TEST_F(ExamplePrograms, ReactionTestStopsAtTheKeyPress)
     EXPECT_EQ(host.results[1], "Reaktionszeit:  0.2 Sekunden");
 }
 
+TEST_F(ExamplePrograms, LampLeavesItsCourseOnTheTimeline)
+{
+    runExample("LAMPE.TVK");
+    std::vector<int> patterns;
+    for (const TimelineEvent& e : interpreter.timeline().events())
+        if (e.kind == TimelineEvent::Kind::Outputs) patterns.push_back(e.value);
+    ASSERT_GE(patterns.size(), 2u);
+    EXPECT_EQ(patterns[0], 0);
+    EXPECT_EQ(patterns[1], 1);
+    EXPECT_EQ(interpreter.timeline().events().back().kind, TimelineEvent::Kind::ProgramEnd);
+}
+
 } // namespace
 } // namespace tovk::test

@@ -149,6 +149,13 @@ QLayout* RunDialog::buildStepRow()
     }
     bindCommand(step_, kIdStepButton);
     bindCommand(pause_, kIdPauseButton);
+    if (hooks_.showTimeline) {
+        auto* timeline = new QPushButton(QStringLiteral("&Ablauf"), this);
+        timeline->setObjectName(QStringLiteral("ablaufOeffnen"));
+        timeline->setAutoDefault(false);
+        connect(timeline, &QPushButton::clicked, this, [this] { hooks_.showTimeline(); });
+        row->addWidget(timeline);
+    }
     row->addStretch();
     valuesToggle_ = new QCheckBox(QStringLiteral("&Werte"), this);
     valuesToggle_->setObjectName(QString::number(kIdValuesToggle));

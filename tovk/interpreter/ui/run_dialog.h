@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/interpreter/interpreter_host.h"
 #include "tovk/interpreter/run_control.h"
 #include "tovk/program/program_line.h"
 #include "tovk/resources/dialog_ids.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <QTimer>
 
@@ -43,6 +43,8 @@ struct RunDialogHooks {
     std::function<void(bool shown)> valuesToggled;
     // The help button's topic is shown through this.
     std::function<void(int topic)> showHelp;
+    // Opens the "Ablauf" window; without it the dialog offers no "&Ablauf".
+    std::function<void()> showTimeline;
 };
 
 // RUN and DIALOG_NCRUN "Programm-Ausführung": runs the program one line per

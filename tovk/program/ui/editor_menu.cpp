@@ -31,6 +31,7 @@ QList<QMenu*> buildEditorMenus()
         buildMenu("&Programm", {{kRun, "Prog&ramm Start"},
                                 {kStepRun, "&Einzelschritt"},
                                 {kBreakpoint, "&Haltepunkt ein/aus\tF9"},
+                                {kTimeline, "&Ablauf ..."},
                                 {0, nullptr},
                                 {kInfo, "Programm &Info"}}),
     };

@@ -25,6 +25,7 @@ inline constexpr int kRun = 5301;
 inline constexpr int kInfo = 5302;
 inline constexpr int kStepRun = 5303;
 inline constexpr int kBreakpoint = 5304;
+inline constexpr int kTimeline = 5305;
 inline constexpr int kStartButton = 516;
 inline constexpr int kCloseButton = 514;
 inline constexpr int kHelp = 998;

@@ -47,9 +47,10 @@ std::string allowedInput(DialogTemplate t)
            " oder Zahl, Zufallswert, Eing\xE4nge, A- bis D-Eingang.";
 }
 
-const QStringList kCompareOperators{"=", "<", ">"};
-const QStringList kZahlOperators{"=", "+", "-", "*", "/"};
-const QStringList kLetters{"O", "I"};
+const QStringList kCompareOperators{QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">")};
+const QStringList kZahlOperators{QStringLiteral("="), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                 QStringLiteral("/")};
+const QStringList kLetters{QStringLiteral("O"), QStringLiteral("I")};
 
 QStringList keywordOperands(bool zahlFirst)
 {
@@ -181,14 +182,20 @@ void LineDialog::build()
     auto equals = [this, row] { row->addWidget(new QLabel(QStringLiteral("="), this)); };
 
     if (t == DialogTemplate::Output) {
-        row->addWidget(addCombo(LineControl::kOutputNumber, {"0", "1", "2", "3", "Zufallswert"}, false));
+        row->addWidget(addCombo(LineControl::kOutputNumber,
+                                {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                 QStringLiteral("Zufallswert")},
+                                false));
         equals();
-        row->addWidget(addCombo(LineControl::kState, {"O", "I", "T"}, false));
+        row->addWidget(
+            addCombo(LineControl::kState, {QStringLiteral("O"), QStringLiteral("I"), QStringLiteral("T")}, false));
     } else if (t == DialogTemplate::Outputs) {
-        row->addWidget(addCombo(LineControl::kOperand,
-                                QStringList{qtText(memory_.operand(t)), "Zahl", "Zufallswert", "Eingänge", "A-Eingang",
-                                            "B-Eingang", "C-Eingang", "D-Eingang"},
-                                true));
+        row->addWidget(
+            addCombo(LineControl::kOperand,
+                     QStringList{qtText(memory_.operand(t)), QStringLiteral("Zahl"), QStringLiteral("Zufallswert"),
+                                 QStringLiteral("Eingänge"), QStringLiteral("A-Eingang"), QStringLiteral("B-Eingang"),
+                                 QStringLiteral("C-Eingang"), QStringLiteral("D-Eingang")},
+                     true));
     } else if (t == DialogTemplate::Zahl) {
         row->addWidget(addCombo(LineControl::kArithmetic, kZahlOperators, false));
         row->addWidget(
@@ -213,7 +220,7 @@ void LineDialog::build()
         row->addWidget(addCombo(LineControl::kState, kLetters, false));
     } else if (t == DialogTemplate::TimeCondition) {
         row->addWidget(addCombo(LineControl::kComparison, kCompareOperators, false));
-        row->addWidget(addCombo(LineControl::kSeconds, {"0.5"}, true));
+        row->addWidget(addCombo(LineControl::kSeconds, {QStringLiteral("0.5")}, true));
     } else if (t == DialogTemplate::RunCountCondition) {
         row->addWidget(addCombo(LineControl::kRunCount, numbers(1, 10), true));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/resources/dialog_ids.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <functional>
 #include <string>

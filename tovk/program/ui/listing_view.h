@@ -33,6 +33,11 @@ public:
     // Breakpoints are the model's; the view only draws their marks.
     void breakpointsChanged() override;
 
+protected:
+    // The item view's own selectionChanged(selected, deselected), beside the
+    // model's selectionChanged() above.
+    using QListWidget::selectionChanged;
+
 private:
     void installMarks();
 

@@ -4,10 +4,13 @@
 #include "tovk/device/device_link.h"
 #include "tovk/device/message_box.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
+#include "tovk/dialogs/key_state.h"
 #include "tovk/files/program_file.h"
 #include "tovk/files/ui/save_prompt.h"
 #include "tovk/instruments/ui/inputs_outputs_view.h"
 #include "tovk/interpreter/ui/run_dialog.h"
+#include "tovk/interpreter/ui/timeline_window.h"
 #include "tovk/program/keyword_match.h"
 #include "tovk/program/program_line.h"
 #include "tovk/program/ui/byte_text.h"
@@ -17,8 +20,6 @@
 #include "tovk/program/ui/listing_view.h"
 #include "tovk/program/ui/program_info_dialog.h"
 #include "tovk/resources/dialog_ids.h"
-#include "tovk/shell/dialog_layer.h"
-#include "tovk/shell/key_state.h"
 
 #include <QAction>
 #include <QApplication>
@@ -340,6 +341,7 @@ void ProgramEditor::command(int id)
     case kInfo: openInfo(); break;
     case kStepRun: runInStepMode(); break;
     case kBreakpoint: toggleBreakpoint(); break;
+    case kTimeline: showTimeline(); break;
     case kUndo: undo(); break;
     case kRedo: redo(); break;
     case kHelp:
@@ -473,6 +475,7 @@ void ProgramEditor::startRun(bool stepMode)
     hooks.valuesShown = runShowsValues_;
     hooks.valuesToggled = [this](bool shown) { runShowsValues_ = shown; };
     hooks.showHelp = ctx_.showHelp;
+    hooks.showTimeline = [this] { showTimeline(); };
     if (KeyStateFilter* keys = ctx_.keys) {
         hooks.escapeHeld = [keys] { return keys->isEscapeDown(); };
         hooks.keyPressCount = [keys] { return keys->keyPressCount(); };
@@ -483,6 +486,14 @@ void ProgramEditor::startRun(bool stepMode)
                      ctx_.messages, std::move(hooks), window_);
     FlagScope running(runOpen_);
     runDialog(dialog);
+}
+
+void ProgramEditor::showTimeline()
+{
+    if (!timelineWindow_) timelineWindow_ = std::make_unique<RunTimelineWindow>(interpreter_.timeline(), ctx_.messages);
+    timelineWindow_->show();
+    timelineWindow_->raise();
+    timelineWindow_->activateWindow();
 }
 
 void ProgramEditor::openInfo()

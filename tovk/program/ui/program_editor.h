@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tovk/dialogs/program_editor_slot.h"
 #include "tovk/files/program_document.h"
 #include "tovk/files/ui/dialog_runner.h"
 #include "tovk/files/ui/file_selector.h"
@@ -7,7 +8,6 @@
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/program/program_observer.h"
 #include "tovk/program/ui/dialog_memory.h"
-#include "tovk/shell/program_editor_slot.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +29,7 @@ class DeviceLink;
 class KeyStateFilter;
 class ListingView;
 class MessageBoxes;
+class RunTimelineWindow;
 struct ProgramSettings;
 
 // What the editor works with; all of it outlives the editor.
@@ -63,11 +64,9 @@ public:
     ProgramModel& program() { return document_.program(); }
     Interpreter& interpreter() { return interpreter_; }
     DialogMemory& dialogMemory() { return memory_; }
-    FileSelectorMemory& fileMemory() { return fileMemory_; }
 
     // How modal dialogs run (default: the dialog layer over the editor).
     void setDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
-    void setPrintSettings(PrintSettings settings) { printSettings_ = std::move(settings); }
 
     // The commands behind the keys and lists.
     void insertCommand(int c);
@@ -77,6 +76,9 @@ public:
     void runInStepMode();
     // F9: a breakpoint on the focus line, or none any more.
     void toggleBreakpoint();
+    // "&Ablauf ...": the window of the last run's course, brought to the front.
+    void showTimeline();
+    RunTimelineWindow* timelineWindow() const { return timelineWindow_.get(); }
     void undo();
     void redo();
     // One tick of the live view (every 5 ms while the editor is visible;
@@ -122,7 +124,8 @@ private:
     std::function<void(int)> send_;
     QList<QMenu*> menus_;
     bool dialogOpen_ = false;
-    bool runShowsValues_ = true; // the run dialog's "&Werte"
+    bool runShowsValues_ = true;                        // the run dialog's "&Werte"
+    std::unique_ptr<RunTimelineWindow> timelineWindow_; // made when first asked for
 
     QPointer<QDialog> window_;
     ListingView* listing_ = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/files/program_document.h"
 #include "tovk/resources/dialog_ids.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <functional>
 

@@ -176,7 +176,7 @@ TEST_P(TovkRecordLostDevice, EndsWithExitThreeAndACompleteFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(UnplugOrEnd, TovkRecordLostDevice, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Unplugged" : "SimulatorEnded"; });
+                         [](const auto& test) { return test.param ? "Unplugged" : "SimulatorEnded"; });
 
 TEST_F(TovkRecordTest, ARateAboveTheBudgetAndABadCommandLineAreRefused)
 {

@@ -361,6 +361,152 @@ TEST_F(TovkRunTest, AnUnpluggedDeviceEndsTheRunWithExitCode3)
     EXPECT_EQ(r.err, "Verbindung zum Kubel unterbrochen.\n");
 }
 
+// The bytes 11 and pattern × 16 + 15 that kubel-sim's trace shows it took,
+// with the time it took the pattern byte (ms since the simulator started).
+struct TracedOutput {
+    double ms = 0;
+    unsigned pattern = 0;
+};
+
+std::vector<TracedOutput> tracedOutputs(const std::string& trace)
+{
+    std::vector<TracedOutput> outputs;
+    std::istringstream lines(trace);
+    bool patternNext = false;
+    bool channelNext = false;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        double at = 0;
+        std::string direction, hex;
+        unsigned value = 0;
+        if (!(fields >> at >> direction >> hex >> value) || direction != "<-") continue;
+        if (channelNext) {
+            channelNext = false;
+        } else if (patternNext) {
+            patternNext = false;
+            outputs.push_back({at, value >> 4});
+        } else {
+            patternNext = value == 11;
+            channelNext = value == 7;
+        }
+    }
+    return outputs;
+}
+
+struct TimelineOutput {
+    double ms = 0;
+    unsigned pattern = 0;
+};
+
+// The "Ausgänge" rows of a timeline CSV, the pattern letters as a number.
+std::vector<TimelineOutput> timelineOutputs(const std::string& csv)
+{
+    std::vector<TimelineOutput> outputs;
+    std::istringstream lines(csv);
+    for (std::string row; std::getline(lines, row);) {
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+        std::vector<std::string> cells;
+        std::istringstream fields(row);
+        for (std::string cell; std::getline(fields, cell, ';');) cells.push_back(cell);
+        if (cells.size() != 5 || cells[3] != "Ausg\xC3\xA4nge") continue;
+        unsigned pattern = 0;
+        for (const char letter : cells[4]) pattern = pattern * 2 + (letter == 'I' ? 1 : 0);
+        outputs.push_back({std::stod(cells[0]), pattern});
+    }
+    return outputs;
+}
+
+// Every pattern the Kubel took has its row on the timeline, at its time, and
+// the timeline claims no pattern the Kubel did not take. The two clocks
+// start at different moments: the median of the differences sets the
+// offset (so that one late stamp does not shift all others), and each row
+// may be off by at most 5 ms from it. The row is stamped when the bytes
+// have left tovk-run, the simulator takes the pattern byte after the wire
+// time of both bytes (2.3 ms at 9600 baud, --baud-pacing): a lag the offset
+// takes up, as long as it is the same each time; what stays is each side's
+// millisecond stamps and wake-ups, about a millisecond, with room for a
+// busy machine.
+TEST_F(TovkRunTest, TimelineHasARowForEveryPatternTheKubelTookAtItsTime)
+{
+    const auto trace = folder / "trace.txt";
+    kubel::sim::SimProcess sim;
+    ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim",
+                          {"--baud-pacing", "--a", "80", "--trace", trace.string()}));
+    const auto p = program("ABLAUF.TVK",
+                           {"Ausg\xE4nge = OOOO", "Wiederhole ", "\t Ausgang 0 = T", "\t Warte 0.1 Sekunden",
+                            "\t Ausgang 2 = T", "\t Warte 0.05 Sekunden", "Bis Durchl\xE4ufe = 3",
+                            "Wenn A-Eingang > 50 Dann", "\t Ausg\xE4nge = IOIO", "EndeWenn"},
+                           20);
+    const auto csv = folder / "ablauf.csv";
+    const auto r = run({"--port", "COM1", "--timeline", csv.string(), p.string()}, "/dev/null",
+                       {{"KUBEL_COM1", sim.devicePath()}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    sim.stop();
+
+    const auto seen = tracedOutputs(readFile(trace));
+    const auto rows = timelineOutputs(readFile(csv));
+    const auto listed = [](const auto& outputs) {
+        std::string text;
+        for (const auto& o : outputs) text += std::to_string(o.pattern) + "@" + std::to_string(o.ms) + " ";
+        return text;
+    };
+    ASSERT_EQ(rows.size(), 8u) << listed(rows); // OOOO, three passes of two toggles, IOIO
+    ASSERT_EQ(seen.size(), rows.size()) << "Kubel: " << listed(seen) << "\ntimeline: " << listed(rows);
+    std::vector<double> differences;
+    for (std::size_t i = 0; i < rows.size(); ++i) differences.push_back(seen[i].ms - rows[i].ms);
+    std::nth_element(differences.begin(), differences.begin() + differences.size() / 2, differences.end());
+    const double offset = differences[differences.size() / 2];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("pattern " + std::to_string(i));
+        EXPECT_EQ(rows[i].pattern, seen[i].pattern);
+        EXPECT_NEAR(rows[i].ms, seen[i].ms - offset, 5.0);
+    }
+    EXPECT_EQ(rows.back().pattern, 0b1010u);
+}
+
+TEST_F(TovkRunTest, TimelineGoesToStandardOutputBehindTheResultsAndNamesTheEnd)
+{
+    const auto p = program("KURZ.TVK", {"Schreibe 'los'"});
+    const auto r = run({"--simulate", "--no-delay", "--timeline", "-", p.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.out.rfind("los\n\xEF\xBB\xBFZeit [ms];Zeile;Anweisung;Ereignis;Wert\r\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(";1;Schreibe 'los';Schreibe;los\r\n"), std::string::npos);
+    EXPECT_NE(r.out.find(";;;Programmende;\r\n"), std::string::npos);
+}
+
+// Found before the run, not after an hour of it; and a failure is never 0.
+TEST_F(TovkRunTest, ATimelineFileThatCannotBeWrittenIsRefusedBeforeTheRun)
+{
+    const auto p = program("KURZ.TVK", {"Schreibe 'los'"});
+    const auto r = run({"--simulate", "--no-delay", "--timeline", (folder / "fehlt" / "a.csv").string(), p.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("kann nicht geschrieben werden"), std::string::npos) << r.err;
+
+    // Nor over the program itself.
+    const std::string before = readFile(p);
+    const auto same = run({"--simulate", "--no-delay", "--timeline", p.string(), p.string()});
+    EXPECT_EQ(same.exitCode, 1);
+    EXPECT_NE(same.err.find("Programmdatei"), std::string::npos) << same.err;
+    EXPECT_EQ(readFile(p), before);
+}
+
+// Ctrl-C ends the run; the timeline is still written and ends with the stop.
+TEST_F(TovkRunTest, TimelineOfARunStoppedWithCtrlCEndsWithTheStop)
+{
+    const auto csv = folder / "stopp.csv";
+    const auto p = program("ENDLOS.TVK", {"Schreibe 'los'", "Wiederhole ", "\t Warte 10 Sekunden", "Bis Zahl = 1"});
+    const pid_t pid = start({"--simulate", "--no-delay", "--timeline", csv.string(), p.string()});
+    ASSERT_TRUE(waitForOutput("los\n"));
+    kill(pid, SIGINT);
+    EXPECT_EQ(finish(pid, 5s).exitCode, 130);
+    const std::string text = readFile(csv);
+    const std::string last = ";;;Gestoppt;\r\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    EXPECT_NE(text.find(";3;Warte 10 Sekunden;Warte;10000/"), std::string::npos);
+}
+
 TEST_F(TovkRunTest, ListPortsShowsTheComMappingWithoutAProgram)
 {
     const auto r = run({"--list-ports"}, "/dev/null", {{"KUBEL_COM2", (folder / "kubel").string()}});

@@ -1,9 +1,9 @@
 #include "shell_fixture.h"
+#include "tovk/dialogs/link_reconnector.h"
+#include "tovk/dialogs/program_editor_slot.h"
 #include "tovk/resources/dialog_templates.h"
 #include "tovk/shell/help_window.h"
-#include "tovk/shell/link_reconnector.h"
 #include "tovk/shell/main_window.h"
-#include "tovk/shell/program_editor_slot.h"
 #include "tovk/shell/service_sequence.h"
 #include "tovk/shell/start_screen.h"
 

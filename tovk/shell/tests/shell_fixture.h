@@ -4,7 +4,7 @@
 #include "serial/fake_serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
-#include "tovk/shell/dialog_layer.h"
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/scratch_files.h"
 

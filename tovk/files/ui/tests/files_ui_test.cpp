@@ -1,10 +1,10 @@
 #include "file/file.h"
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/files/program_document.h"
 #include "tovk/files/program_file.h"
 #include "tovk/files/ui/file_selector.h"
 #include "tovk/files/ui/program_printer.h"
 #include "tovk/files/ui/save_prompt.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,8 +10,8 @@
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/instruments/ui/instruments.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

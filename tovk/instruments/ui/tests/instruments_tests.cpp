@@ -1,6 +1,7 @@
 #include "serial/fake_serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/link_reconnector.h"
 #include "tovk/instruments/meter_geometry.h"
 #include "tovk/instruments/plot_geometry.h"
 #include "tovk/instruments/ui/analog_meter.h"
@@ -11,7 +12,6 @@
 #include "tovk/instruments/ui/tests/instrument_bench.h"
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/instruments/ui/xy_recorder.h"
-#include "tovk/shell/link_reconnector.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
 

@@ -2,10 +2,10 @@
 #include "serial/fake_serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/interpreter/interpreter.h"
 #include "tovk/interpreter/ui/live_values_view.h"
 #include "tovk/interpreter/ui/run_dialog.h"
-#include "tovk/shell/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 
 #include <QCheckBox>

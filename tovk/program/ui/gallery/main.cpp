@@ -1,25 +1,29 @@
 // The program editor on the built-in simulation with a traffic-light
 // program, for screenshots:
 //
-//   tovk_editor_gallery [--dialog | --run | --step | --info | --condition | --files]
+//   tovk_editor_gallery [--dialog | --run | --step | --timeline | --info | --condition | --files]
 //
 // --dialog opens the output command dialog over the editor, --run runs the
 // program in the dialog with its result window, --step runs it to a
-// breakpoint and goes on in single steps, --info opens the program
+// breakpoint and goes on in single steps, --timeline runs it and opens the
+// Ablauf window from the run dialog, --info opens the program
 // info, --condition the condition chooser, --files the file selection.
 #include "clock/clock.h"
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
+#include "tovk/dialogs/key_state.h"
 #include "tovk/interpreter/ui/run_dialog.h"
+#include "tovk/interpreter/ui/timeline_lanes.h"
+#include "tovk/interpreter/ui/timeline_window.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/program/ui/program_editor.h"
-#include "tovk/shell/dialog_layer.h"
-#include "tovk/shell/key_state.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,6 +111,21 @@ int main(int argc, char* argv[])
                         if (step->isVisible()) step->click();
             });
         }
+    } else if (args.contains(QStringLiteral("--timeline"))) {
+        QTimer::singleShot(300, &editor, [&editor] { editor.command(tovk::editorcmd::kRun); });
+        QTimer::singleShot(800, &editor, [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* open = window->findChild<QPushButton*>(QStringLiteral("ablaufOeffnen"))) open->click();
+        });
+        // Well into the run: the runs of "Ausgang 0 = I" marked, the
+        // Zeitmarke in the second pass.
+        QTimer::singleShot(5200, &editor, [&editor] {
+            if (tovk::RunTimelineWindow* window = editor.timelineWindow()) {
+                window->move(80, 420);
+                window->listing()->setCurrentRow(4);
+                window->lanes()->setCursorAt(2050);
+            }
+        });
     } else if (args.contains(QStringLiteral("--info"))) {
         QTimer::singleShot(300, &editor, [&editor] { editor.command(tovk::editorcmd::kInfo); });
     } else if (args.contains(QStringLiteral("--condition"))) {

@@ -5,8 +5,8 @@
 #include "serial/fake_serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/program/ui/program_editor.h"
-#include "tovk/shell/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 
 #include <QTemporaryDir>
@@ -39,12 +39,6 @@ protected:
     ~EditorTest() override { editor.reset(); }
 
     std::vector<std::string> lines() const { return editor->program().lines(); }
-    std::vector<std::string> shownTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& shown : messages.shown()) texts.push_back(shown.text);
-        return texts;
-    }
 
     QTemporaryDir folder;
     kubel::ManualClock clock;

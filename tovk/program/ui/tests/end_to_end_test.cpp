@@ -6,11 +6,11 @@
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/program/ui/program_editor.h"
-#include "tovk/shell/dialog_layer.h"
 #include "tovk/testing/fake_link_hosts.h"
 
 #include <QDir>

@@ -4,13 +4,13 @@
 // reader announces.
 
 #include "editor_fixture.h"
+#include "tovk/dialogs/focus_rules.h"
 #include "tovk/instruments/ui/analog_meter.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
 #include "tovk/program/ui/line_dialogs.h"
 #include "tovk/program/ui/program_info_dialog.h"
-#include "tovk/shell/focus_rules.h"
 #include "tovk/shell/main_window.h"
 
 #include <QApplication>

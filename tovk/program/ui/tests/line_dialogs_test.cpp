@@ -1,9 +1,9 @@
 #include "dialog_script.h"
+#include "tovk/dialogs/dialog_layer.h"
 #include "tovk/program/ui/byte_text.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/dialog_memory.h"
 #include "tovk/program/ui/line_dialogs.h"
-#include "tovk/shell/dialog_layer.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "editor_fixture.h"
+#include "tovk/dialogs/link_reconnector.h"
 #include "tovk/files/program_file.h"
 #include "tovk/instruments/ui/analog_meter.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/command_texts.h"
 #include "tovk/program/ui/editor_menu.h"
-#include "tovk/shell/link_reconnector.h"
 #include "tovk/shell/main_window.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 // filter, the real editor and its run dialog, with key events as the window
 // system sends them.
 #include "editor_fixture.h"
+#include "tovk/dialogs/key_state.h"
 #include "tovk/interpreter/ui/run_dialog.h"
 #include "tovk/program/ui/editor_menu.h"
-#include "tovk/shell/key_state.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tovk/device/device_link.h"
+#include "tovk/device/message_box.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace tovk {
+
+// Message boxes of a run without display: the text goes to standard error
+// and every box is answered with its first button.
+class ConsoleMessages final : public MessageBoxes {
+public:
+    explicit ConsoleMessages(std::FILE* out) : out_(out) {}
+    MessageAnswer show(std::string_view caption, std::string_view text, MessageIcon icon,
+                       MessageButtons buttons) override;
+
+private:
+    std::FILE* out_;
+};
+
+// The device link's needs: no Ctrl key to hold, no window messages to drop.
+class ConsoleLinkHost final : public LinkHost {
+public:
+    bool isCtrlDown() override { return false; }
+    void discardPendingKeys() override {}
+};
+
+// Writes one line and flushes it at once, so that a script reading the pipe
+// sees each line as the program runs.
+void writeConsoleLine(std::FILE* out, std::string_view text);
+
+} // namespace tovk
