@@ -18,9 +18,9 @@ std::string binImageBytes(const CodeImage& image, int addressCounter)
     return bytes;
 }
 
-bool writeBinFile(const std::string& path, const CodeImage& image, int addressCounter)
+kubel::file::FileWriteResult writeBinFile(const std::string& path, const CodeImage& image, int addressCounter)
 {
-    return kubel::file::writeFileReplacing(path, binImageBytes(image, addressCounter));
+    return kubel::file::replaceFile(path, binImageBytes(image, addressCounter));
 }
 
 } // namespace korvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file/file.h"
 #include "korvel/compiler/compiler_state.h"
 
 #include <string>
@@ -11,9 +12,10 @@ namespace korvel {
 std::string binImageBytes(const CodeImage& image, int addressCounter);
 
 // Writes the bytes to `path` as every file of the programs is written
-// (kubel::file::writeFileReplacing): a failed write leaves the old file,
-// its permissions and a symbolic link to it stay, a write-protected file is
-// not replaced. False on failure.
-[[nodiscard]] bool writeBinFile(const std::string& path, const CodeImage& image, int addressCounter);
+// (kubel::file::replaceFile): a failed write leaves the old file, its
+// permissions and a symbolic link to it stay, a write-protected file is not
+// replaced. The result says why a write failed.
+[[nodiscard]] kubel::file::FileWriteResult writeBinFile(const std::string& path, const CodeImage& image,
+                                                        int addressCounter);
 
 } // namespace korvel

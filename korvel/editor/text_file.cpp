@@ -104,9 +104,9 @@ ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& line
     return complete ? ReadResult::Ok : ReadResult::Incomplete;
 }
 
-bool writeTextFile(const std::string& path, const TextLine* first)
+kubel::file::FileWriteResult writeTextFile(const std::string& path, const TextLine* first)
 {
-    return kubel::file::writeFileReplacing(path, joinTextLines(first));
+    return kubel::file::replaceFile(path, joinTextLines(first));
 }
 
 } // namespace korvel

@@ -42,9 +42,9 @@ ReadResult readTextFile(const std::string& path, TextHeap& heap, TextLine*& line
 
 // WriteTextFile: writes the lines to `path`. The bytes go to a temporary
 // file beside it that then replaces the old file, so a full disk or a
-// failed write leaves the old file as it was (kubel::file::writeFileReplacing).
-// False on failure.
-[[nodiscard]] bool writeTextFile(const std::string& path, const TextLine* first);
+// failed write leaves the old file as it was (kubel::file::replaceFile).
+// The result says why a write failed.
+[[nodiscard]] kubel::file::FileWriteResult writeTextFile(const std::string& path, const TextLine* first);
 
 // True when both names lead to the same file (or are the same name).
 bool isSameFile(const std::string& a, const std::string& b);

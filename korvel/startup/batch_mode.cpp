@@ -57,6 +57,15 @@ int download(const CommandLine& line, const CodeImage& image, CompilerState& sta
     // run has then not sent the program it compiled.
     return state.errorCode;
 }
+
+// A listing that never reached its reader is no success.
+bool outputWritten(std::ostream& out, std::ostream& err)
+{
+    out.flush();
+    if (out) return true;
+    err << "korvel: Die Liste kann nicht auf die Standardausgabe geschrieben werden.\n";
+    return false;
+}
 } // namespace
 
 int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err, kubel::serial::SerialPort& port,
@@ -81,15 +90,20 @@ int runBatch(const CommandLine& line, std::ostream& out, std::ostream& err, kube
         reportCompileError(state, window.sink);
         if (state.errorCode == error::kNone) writeHexView(image, state.addressCounter, window.sink);
     }
-    out.flush();
+    if (!outputWritten(out, err)) return kExitOutputNotWritten;
     if (state.errorCode != error::kNone) return state.errorCode;
 
-    if (!line.binFile.empty() && !writeBinFile(line.binFile, image, state.addressCounter)) {
-        err << "Die Datei " << line.binFile << " kann nicht geschrieben werden.\n";
-        return kExitBinNotWritten;
+    if (!line.binFile.empty()) {
+        if (const auto result = writeBinFile(line.binFile, image, state.addressCounter);
+            result != kubel::file::FileWriteResult::Ok) {
+            err << "Die Datei " << line.binFile << " kann nicht geschrieben werden. "
+                << kubel::file::fileWriteProblem(result) << '\n';
+            return kExitBinNotWritten;
+        }
     }
-    if (line.download) return download(line, image, state, out, err, port, clock);
-    return 0;
+    const int code = line.download ? download(line, image, state, out, err, port, clock) : 0;
+    const bool written = outputWritten(out, err);
+    return code != 0 || written ? code : kExitOutputNotWritten;
 }
 
 } // namespace korvel::startup

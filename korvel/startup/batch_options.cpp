@@ -12,6 +12,11 @@ bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string
         error = "Nach " + args[i] + " fehlt ein Name.";
         return false;
     }
+    // Which of two would be meant cannot be told.
+    if (!value.empty()) {
+        error = args[i] + " ist mehrfach angegeben.";
+        return false;
+    }
     value = args[++i];
     return true;
 }
@@ -86,8 +91,9 @@ const char* usageText()
            "  Ende: 0 ohne Fehler, 1 bis 12 die Fehlernummer, 99 Kubel nicht bereit\n"
            "  oder Verbindung unterbrochen,\n"
            "  100 Befehlstabelle nicht lesbar, 103 Befehlstabelle fehlt, 104 Quelle nicht\n"
-           "  lesbar, 105 --bin nicht geschrieben, 64 falscher Aufruf oder kein nutzbares\n"
-           "  Terminal f\xC3\xBCr die Werkbank.\n";
+           "  lesbar, 105 --bin nicht geschrieben, 106 Liste nicht auf die Standardausgabe\n"
+           "  geschrieben, 64 falscher Aufruf oder kein nutzbares Terminal f\xC3\xBCr die\n"
+           "  Werkbank.\n";
 }
 
 } // namespace korvel::startup

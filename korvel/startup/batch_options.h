@@ -37,5 +37,8 @@ const char* usageText();
 constexpr int kExitUsage = 64;
 constexpr int kExitSourceNotReadable = 104;
 constexpr int kExitBinNotWritten = 105;
+// The listing could not be written to the standard output (a full disk, a
+// closed output).
+constexpr int kExitOutputNotWritten = 106;
 
 } // namespace korvel::startup

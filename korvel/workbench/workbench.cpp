@@ -13,6 +13,7 @@
 #include "korvel/textui/message_box.h"
 #include "korvel/workbench/menu.h"
 
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -263,10 +264,12 @@ void Workbench::saveSourceFile()
         showMessage("Unter anderem Namen sichern: im Editor ^K W mit dem ganzen Text.");
         return;
     }
-    if (writeTextFile(fileName_, source_.first))
+    const auto result = writeTextFile(fileName_, source_.first);
+    if (result == kubel::file::FileWriteResult::Ok)
         sourceOnDisk_ = true;
     else
-        showMessage(displayName() + " kann nicht gespeichert werden; der Text bleibt im Editor.");
+        showMessage(displayName() + " kann nicht gespeichert werden. " +
+                    utf8ToCp437(kubel::file::fileWriteProblem(result)) + " Der Text bleibt im Editor.");
 }
 
 void Workbench::confirmQuit()
@@ -327,13 +330,14 @@ bool hasBytes(const std::string& path)
 }
 
 // The name in the work file's companion, or empty when there is none that
-// can be a file name: one line of at most 255 bytes without control codes.
+// can be a file name: one line of a path's length without control codes. It
+// is a whole path when the file box chose the file.
 std::string readWorkName()
 {
     std::string bytes;
-    if (readWholeFile(kWorkNameFile, bytes, 1024) != FileReadResult::Ok) return {};
+    if (readWholeFile(kWorkNameFile, bytes, PATH_MAX + 2) != FileReadResult::Ok) return {};
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
-    if (bytes.empty() || bytes.size() > 255) return {};
+    if (bytes.empty() || bytes.size() >= PATH_MAX) return {};
     for (unsigned char c : bytes)
         if (c < 32 || c == 127) return {};
     return bytes;
@@ -342,7 +346,7 @@ std::string readWorkName()
 
 bool Workbench::writeWorkFiles() const
 {
-    if (!writeTextFile(kWorkFile, source_.first)) return false;
+    if (writeTextFile(kWorkFile, source_.first) != kubel::file::FileWriteResult::Ok) return false;
     // Only a help for the next start: without it the text comes back as
     // NEU.KOR, so a failure here is no failure of the save.
     (void)kubel::file::writeFileReplacing(kWorkNameFile, fileName_ + "\n");
@@ -424,8 +428,10 @@ void Workbench::saveBinFile()
         return;
     }
     const std::string name = binFileName(fileName_);
-    if (!writeBinFile(name, image_, compiler_.addressCounter))
-        showMessage(nativeNameToCp437(name) + " kann nicht geschrieben werden.");
+    if (const auto result = writeBinFile(name, image_, compiler_.addressCounter);
+        result != kubel::file::FileWriteResult::Ok)
+        showMessage(nativeNameToCp437(name) + " kann nicht geschrieben werden. " +
+                    utf8ToCp437(kubel::file::fileWriteProblem(result)));
 }
 
 void Workbench::download()

@@ -1,6 +1,7 @@
 #include "file/file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +147,21 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file)
     return file.parent_path() / name;
 }
 
+// The kernel's default for a write beyond the largest file this process
+// may write (ulimit -f) is to end the process, with all its unsaved work; a
+// save wants the failed write instead (EFBIG). A handler of the program's
+// own stays as it is.
+void failWritesBeyondTheFileSizeLimit()
+{
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 // Below this the export's rows are gathered before one write().
 constexpr std::size_t kWriteChunk = 256 * 1024;
 
@@ -154,10 +170,23 @@ constexpr std::size_t kWriteChunk = 256 * 1024;
 std::filesystem::path replacementTarget(const std::filesystem::path& file)
 {
     namespace fs = std::filesystem;
+    // Followed link by link rather than canonically, so that a link to a
+    // file not yet there makes that file instead of giving way to it.
+    constexpr int kMostLinks = 40; // as the kernel's own limit for a path
+    std::error_code ignored;       // a name that is not there is simply no link
+    fs::path at = file;
+    for (int links = 0; fs::is_symlink(fs::symlink_status(at, ignored)); ++links) {
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec || links == kMostLinks) return {};
+        // Not normalised by hand: ".." after a linked folder is the kernel's
+        // to resolve.
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    if (at == file) return file;
     std::error_code ec;
-    if (!fs::is_symlink(file, ec)) return file;
-    const fs::path target = fs::weakly_canonical(file, ec);
-    return ec ? fs::path() : target;
+    const fs::path canonical = fs::weakly_canonical(at, ec);
+    return ec ? at : canonical;
 }
 
 FileWriteResult replaceableProblem(const std::filesystem::path& file)
@@ -181,6 +210,7 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& file)
         status_ = FileWriteResult::NoName;
         return;
     }
+    failWritesBeyondTheFileSizeLimit();
     target_ = replacementTarget(file);
     status_ = replaceableProblem(file);
     if (status_ != FileWriteResult::Ok) return;

@@ -72,7 +72,10 @@ FileWriteResult replaceableProblem(const std::filesystem::path& file);
 // and a symbolic link keeps pointing at the file it named. What is not a
 // regular file (a device, a FIFO, a folder) and a write-protected file are
 // never replaced. Destroying it without commit() removes the temporary
-// file. Not for use by two threads at once.
+// file. A write beyond the process's file size limit (ulimit -f) fails as
+// TooLarge: SIGXFSZ, whose default would end the program, is ignored from
+// the first ReplacingFile on unless the program handles it itself. Not for
+// use by two threads at once.
 class ReplacingFile {
 public:
     explicit ReplacingFile(const std::filesystem::path& file);

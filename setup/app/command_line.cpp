@@ -57,6 +57,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
                 line.error = "Zur Option " + argument + " fehlt der Wert.";
                 return;
             }
+            // Which of two would be meant cannot be told.
+            if (has) {
+                line.error = "Die Option " + argument + " ist mehrfach angegeben.";
+                return;
+            }
             has = true;
             into = arguments[++i];
         };

@@ -1,10 +1,14 @@
 #include "setup/core/setup_log.h"
 
+#include <climits>
+
 namespace setup {
 
 namespace {
 constexpr const char* kSection = "SETUP";
-constexpr std::size_t kValueLength = 255;
+// As long as a path may be: an entry in a sub-folder is longer than one
+// file name, and a cut entry would name another file.
+constexpr std::size_t kValueLength = PATH_MAX;
 } // namespace
 
 SetupLog SetupLog::load(const std::filesystem::path& file)

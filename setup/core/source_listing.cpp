@@ -36,8 +36,12 @@ std::vector<FoundFile> SourceListing::filesMatching(const fs::path& folder, std:
     std::vector<FoundFile> found;
     for (const auto& entry : entriesOf(folder)) {
         const bool regularFile = entry.isFile && !entry.isLink;
-        if ((entry.isLink || regularFile) && matchesWildcard(pattern, entry.name))
+        if ((entry.isLink || regularFile) && matchesWildcard(pattern, entry.name)) {
             found.push_back({entry.name, entry.isLink});
+            // One name names one file, as on the disk's own platform,
+            // however many differ from it only in case.
+            if (!hasWildcard(pattern)) break;
+        }
     }
     return found; // the listing is in name order already
 }

@@ -29,8 +29,8 @@ public:
 
     // The files of `folder` that the entry name `pattern` names, sorted by
     // name: its regular files and its symbolic links of any kind. A name
-    // without wildcards is looked up directly first; only when no file has
-    // that exact name is the folder's listing searched.
+    // without wildcards names at most one file: the exact name, else the
+    // first in the listing's byte order that matches it.
     std::vector<FoundFile> filesMatching(const std::filesystem::path& folder, std::string_view pattern);
 
 private:

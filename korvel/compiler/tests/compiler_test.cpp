@@ -329,7 +329,7 @@ TEST(BinFile, AReadOnlyFileIsNotReplaced)
     std::ofstream(file, std::ios::binary) << "alt";
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
     CodeImage image{};
-    EXPECT_FALSE(writeBinFile(file, image, 4));
+    EXPECT_EQ(writeBinFile(file, image, 4), kubel::file::FileWriteResult::WriteProtected);
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "alt");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
@@ -353,7 +353,7 @@ TEST(BinFile, KeepsOtherFilesPermissionsAndLinks)
     image.cells[0] = "84";
     image.cells[1] = "02";
     image.cells[2] = "FF";
-    ASSERT_TRUE(writeBinFile((folder / "PROG.BIN").string(), image, 3));
+    ASSERT_EQ(writeBinFile((folder / "PROG.BIN").string(), image, 3), kubel::file::FileWriteResult::Ok);
     auto bytes = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -53,7 +53,7 @@ TEST(TextFile, WritesThroughATemporaryFileAndReadsBack)
     TextHeap heap;
     SourceText text;
     text.replace(buildTextList(heap, {"HA 0", "\x94l", ""}));
-    ASSERT_TRUE(writeTextFile(path, text.first));
+    ASSERT_EQ(writeTextFile(path, text.first), kubel::file::FileWriteResult::Ok);
     EXPECT_EQ(readBytes(path), "HA 0\r\n\x94l\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.folder()), {}), 1)
         << "no temporary file is left";

@@ -171,6 +171,13 @@ TEST_F(BatchTest, BinFileHoldsTheCellsBelowTheAddressCounter)
     std::ifstream in(bin, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes, std::string("\x84\x04\x10\x01\x10\x0F", 6));
+
+    // A name that holds no regular file is refused, and the message says why.
+    const auto fifo = dir / "F.BIN";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(run({"--compile", source.string(), "--table", table.string(), "--bin", fifo.string()}), 105);
+    EXPECT_NE(err.str().find("keine gew\xC3\xB6hnliche Datei"), std::string::npos) << err.str();
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(BatchTest, DownloadPrintsTheWindowText)
@@ -249,6 +256,10 @@ TEST(CommandLine, FormsAndMistakes)
     EXPECT_TRUE(parseCommandLine({"x", "2"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"--compile", "A.KOR", "B.KOR"}).error.empty());
     EXPECT_FALSE(parseCommandLine({"2", "--compile", "A.KOR", "3"}).error.empty());
+    // Which of two would be meant cannot be told.
+    EXPECT_EQ(parseCommandLine({"--compile", "A.KOR", "--compile", "B.KOR"}).error,
+              "--compile ist mehrfach angegeben.");
+    EXPECT_FALSE(parseCommandLine({"--compile", "A", "--table", "a.tab", "--table", "b.tab"}).error.empty());
     // An option the program does not know never starts the workbench.
     for (const char* option : {"-V", "-v", "--bogus", "-2"}) {
         SCOPED_TRACE(option);
@@ -290,6 +301,20 @@ TEST(Program, BatchModeExitCodeAndOutput)
     const std::string output = runCommand(command, exitCode);
     EXPECT_EQ(exitCode, 0) << output;
     EXPECT_NE(output.find("   01   05 10 02 21 01 84 02 FF "), std::string::npos) << output;
+}
+
+// A listing that never reached its reader is no success: a full disk or
+// a closed output.
+TEST(Program, AListingThatCannotBeWrittenEndsWith106)
+{
+    const std::string compile = std::string(KUBEL_BIN_DIR) + "/korvel --compile " + (kExamples / "AMPEL.KOR").string() +
+                                " --table " + (kExamples / "korvel.tab").string();
+    int exitCode = -1;
+    runCommand(compile + " >/dev/full 2>/dev/null", exitCode);
+    EXPECT_EQ(exitCode, 106);
+    const std::string said = runCommand(compile + " 2>&1 >&-", exitCode);
+    EXPECT_EQ(exitCode, 106);
+    EXPECT_NE(said.find("Standardausgabe"), std::string::npos) << said;
 }
 
 TEST(Program, ListPortsShowsTheComMapping)

@@ -378,7 +378,10 @@ TEST_F(WorkbenchTest, SpeichernWritesTheTextAndAFailedSaveKeepsIt)
     text("ds");
     text(" "); // the message waits for a key
     EXPECT_EQ(second.run({"/dev/ttyFAKE0", "", "korvel.tab", ""}), 0);
-    EXPECT_TRUE(everShown(20, "nix/A.KOR kann nicht gespeichert werden"));
+    bool said = false; // with its reason, in a box of two lines
+    for (int row = 1; row <= 25; ++row)
+        said = said || everShown(row, "nix/A.KOR kann nicht gespeichert werden. Den Ordner gibt es nicht.");
+    EXPECT_TRUE(said);
     EXPECT_EQ(textOf(second.sourceText()), std::vector<std::string>{"START"});
     EXPECT_FALSE(second.sourceOnDisk());
 }
@@ -523,6 +526,18 @@ TEST_F(WorkbenchTest, TheRescueNeverPutsAnUnseenOrEmptyTextOverTheWorkFile)
     EXPECT_TRUE(second.rescueText());
     EXPECT_EQ(second.rescuedTextFile(), "A.KOR");
     EXPECT_EQ(readBytes(kWorkFile), "START\r\nAUSGANG 3");
+}
+
+// The file box hands over whole paths, so the name kept with a rescue may
+// be longer than one file name: a file name of 255 bytes in a folder.
+TEST_F(WorkbenchTest, ARecoveredTextKeepsALongPathAsItsName)
+{
+    const std::string path = folder_ + "/" + std::string(251, 'a') + ".KOR";
+    writeBytes(kWorkFile, "START");
+    writeBytes(kWorkNameFile, path + "\n");
+    text(" "); // the start's message: the text is back
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(workbench.fileName(), path);
 }
 
 TEST_F(WorkbenchTest, AWorkFileTooLargeToTakeUpIsNeverReplaced)

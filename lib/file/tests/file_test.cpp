@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -196,6 +197,22 @@ TEST_F(WholeFile, FailuresSayWhy)
     EXPECT_EQ(entries(), 1u);
 }
 
+// Beyond the largest file a process may write (ulimit -f) the kernel's
+// default is to kill it: the program and all its unsaved work would go.
+TEST_F(WholeFile, AFileSizeLimitIsAFailedWriteNotTheEndOfTheProgram)
+{
+    const fs::path big = dir / "big.csv";
+    const auto writeBeyondTheLimit = [&big] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit lowered{};
+        lowered.rlim_cur = lowered.rlim_max = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+        const bool tooLarge = replaceFile(big, std::string(300 * 1024, 'x')) == FileWriteResult::TooLarge;
+        std::_Exit(tooLarge && !fs::exists(big) ? 0 : 1);
+    };
+    EXPECT_EXIT(writeBeyondTheLimit(), ::testing::ExitedWithCode(0), "");
+}
+
 // A tiny file system of its own, where this process may mount one (as
 // root): a full disk and a read-only one are real there.
 class SmallDisk {
@@ -270,6 +287,25 @@ TEST_F(WholeFile, WritesThroughASymlinkToItsTarget)
     ASSERT_TRUE(writeFileReplacing(dir / "link.kor", "new"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.kor"));
     EXPECT_EQ(contents("real.kor"), "new");
+}
+
+TEST_F(WholeFile, ALinkToAFileNotYetThereMakesThatFileAndStaysALink)
+{
+    fs::create_directory(dir / "out");
+    fs::create_symlink("out/AMPEL.BIN", dir / "AMPEL.BIN");
+    fs::create_symlink("AMPEL.BIN", dir / "chain.bin");
+    ASSERT_TRUE(writeFileReplacing(dir / "chain.bin", "image"));
+    EXPECT_TRUE(fs::is_symlink(dir / "chain.bin"));
+    EXPECT_TRUE(fs::is_symlink(dir / "AMPEL.BIN"));
+    EXPECT_EQ(contents("out/AMPEL.BIN"), "image");
+
+    // ".." behind a linked folder leads where the kernel takes it.
+    fs::create_directories(dir / "real" / "sub");
+    fs::create_directory_symlink("real/sub", dir / "linked");
+    fs::create_symlink("../Messung.csv", dir / "real" / "sub" / "m.csv");
+    ASSERT_TRUE(writeFileReplacing(dir / "linked" / "m.csv", "werte"));
+    EXPECT_TRUE(fs::is_symlink(dir / "real" / "sub" / "m.csv"));
+    EXPECT_EQ(contents("real/Messung.csv"), "werte");
 }
 
 } // namespace

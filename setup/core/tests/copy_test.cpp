@@ -254,13 +254,25 @@ TEST_F(CopyStep, ANameOfTheFullLengthIsInstalled)
     EXPECT_EQ(readFile(target() / name), "lang");
     EXPECT_TRUE(messages.texts.empty()) << messages.texts[0];
     EXPECT_EQ(std::distance(fs::directory_iterator(target()), fs::directory_iterator()), 1);
+
+    // In a sub-folder the entry is longer than any one name; a cut entry
+    // would name another file.
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\r\n1=BEISPIEL\\" + name + "\r\n");
+    writeFile(disk() / "BEISPIEL" / name, "im Ordner");
+    writeFile(disk() / "BEISPIEL" / name.substr(0, 246), "ein anderer");
+    ASSERT_TRUE(copy(disk().string()));
+    EXPECT_EQ(readFile(target() / "BEISPIEL" / name), "im Ordner");
+    EXPECT_FALSE(fs::exists(target() / "BEISPIEL" / name.substr(0, 246)));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts[0];
 }
 
 // A folder and files whose names differ only in case: a file entry takes
 // the exact name, else the first file in byte order, never the folder.
 TEST_F(CopyStep, AFileEntryTakesTheExactNameOrTheFirstFileNeverAFolder)
 {
-    writeFile(disk() / "SETUP.LOG", "[SETUP]\r\n1=Ampel.Kor\r\n2=MESS\\ampel.kor\r\n");
+    writeFile(disk() / "SETUP.LOG", "[SETUP]\r\n1=Ampel.Kor\r\n2=MESS\\ampel.kor\r\n3=liesmich.txt\r\n");
+    writeFile(disk() / "LiesMich.txt", "gemischt");
+    writeFile(disk() / "LIESMICH.TXT", "gross");
     fs::create_directories(disk() / "AMPEL.KOR");
     writeFile(disk() / "ampel.kor", "klein");
     writeFile(disk() / "Ampel.Kor", "genau");
@@ -271,5 +283,7 @@ TEST_F(CopyStep, AFileEntryTakesTheExactNameOrTheFirstFileNeverAFolder)
     EXPECT_EQ(readFile(target() / "Ampel.Kor"), "genau");
     EXPECT_EQ(readFile(target() / "MESS" / "AMPEL.KOR"), "im Ordner");
     EXPECT_FALSE(fs::exists(target() / "ampel.kor"));
+    EXPECT_EQ(readFile(target() / "LIESMICH.TXT"), "gross");
+    EXPECT_FALSE(fs::exists(target() / "LiesMich.txt")) << "one name without wildcards names one file";
     EXPECT_TRUE(messages.texts.empty()) << messages.texts[0];
 }

@@ -163,6 +163,7 @@ TEST_F(SilentInstall, CommandLineIsAnsweredWithoutADisplay)
         {" --bogus", 1, "Unbekannte Option --bogus."},
         {" -platform offscreen --bogus", 1, "Unbekannte Option --bogus."},
         {" --target", 1, "Zur Option --target fehlt der Wert."},
+        {" --silent --target /tmp/a --target /tmp/b", 1, "Die Option --target ist mehrfach angegeben."},
         {"", 1,
          "Setup findet keine grafische Oberfl\xC3\xA4"
          "che"},
