@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 
 namespace tovk {
 
@@ -35,6 +36,7 @@ InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
     analysis_ = new RecorderAnalysis(plot(), recording_, {.runs = true, .digital = true}, this);
     analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
     addBelow(analysis_);
+    addBeside(analysis_->tableView());
     measuringTimeChanged();
     const InputLoggerMemory& memory = ctx().memory.logger;
     restoreSweep(memory.started, memory.continuous);

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tovk {
@@ -373,6 +374,7 @@ void TimeRecorder::buildAnalysis()
     addBelow(analysis_);
     addBelow(buildStartCondition());
     if (ctx().runTimeline) addBelow(buildProgramMarks());
+    addBeside(analysis_->tableView());
     measuringTimeChanged();
     inputsChanged();
 }

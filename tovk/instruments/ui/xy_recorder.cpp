@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <array>
@@ -53,6 +54,7 @@ XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
     analysis_->inspector().setPicker([this](double x, double y) { return nearestPoint(x, y); });
     analysis_->setInputs(pairInputs(), SensorUnits{}, ctx().settings.tenBitMeasurement);
     addBelow(analysis_);
+    addBeside(analysis_->tableView());
     setFocus();
     newSheet(ctx().memory.xyRecorder.grid);
     x_ = y_ = 0;

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QWheelEvent>
 #include <QtTest>
@@ -102,6 +103,7 @@ private slots:
     void keptRunsAreNamedRenamedAndShownUnderTheSweep();
     void fitsBetweenTheCursorsShowTheirFormula();
     void newControlsHaveNamesAndAreInTheFocusOrder();
+    void withEverythingShownTheRecorderFitsAClassroomScreen();
     void exportedMeasurementReopensInItsRecorderAndWritesTheSameBytes();
     void aFileThatIsNoMeasurementGetsAMessage();
     void sensorUnitsAreSetInTheirDialogAndKeptInTheSettingsFile();
@@ -320,6 +322,33 @@ void RecorderAnalysisTests::newControlsHaveNamesAndAreInTheFocusOrder()
     QVERIFY(chain.indexOf(QStringLiteral("101")) < chain.indexOf(QStringLiteral("showAll")));
     QVERIFY(!sweep.plot()->accessibleName().isEmpty());
     QVERIFY(!named<QLabel>(sweep.recorder.get(), "cursorReadout")->accessibleName().isEmpty());
+}
+
+void RecorderAnalysisTests::withEverythingShownTheRecorderFitsAClassroomScreen()
+{
+    // Two inputs with fits: the readout's longest text; a run; the table.
+    RecordedSweep sweep(4000, [](std::uint32_t t) { return 20 + int(t / 50); });
+    control<QCheckBox>(sweep.recorder.get(), 109)->setChecked(true);
+    named<QCheckBox>(sweep.recorder.get(), "keepRuns")->setChecked(true);
+    control<QRadioButton>(sweep.recorder.get(), 103)->click();
+    for (int i = 0; i < 40; ++i) sweep.advance(30 + i);
+    sweep.inspector().setCursor(0, 1000);
+    sweep.inspector().setCursor(1, 3000);
+    named<QComboBox>(sweep.recorder.get(), "fitKind")->setCurrentIndex(1);
+    named<QPushButton>(sweep.recorder.get(), "showTable")->click();
+    sweep.recorder->show();
+    const QSize size = sweep.recorder->sizeHint();
+    // Grown by the table near the screen's right edge, it moves back.
+    const QRect free = sweep.recorder->screen()->availableGeometry();
+    sweep.recorder->move(free.right() - 300, free.top());
+    named<QPushButton>(sweep.recorder.get(), "showTable")->click();
+    named<QPushButton>(sweep.recorder.get(), "showTable")->click();
+    QCoreApplication::processEvents();
+    QVERIFY(sweep.recorder->frameGeometry().right() <= free.right() ||
+            sweep.recorder->frameGeometry().left() == free.left());
+    // 1024 x 768 less a title bar and a panel.
+    QVERIFY2(size.width() <= 1024 && size.height() <= 720,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
 }
 
 void RecorderAnalysisTests::exportedMeasurementReopensInItsRecorderAndWritesTheSameBytes()
