@@ -48,7 +48,7 @@ void recordAtTheLimit(benchmark::State& state, std::vector<int> inputs)
     std::size_t failed = 0;
     for (auto _ : state) {
         tovk::RecordRun run(clock, link, &port, writer,
-                            {{}, [] { return std::string("2026-12-25T04:00:00.000+01:00"); }, {}});
+                            {{}, [] { return std::string("2026-12-25T04:00:00.000+01:00"); }, {}, {}});
         tovk::RecordPlan plan;
         plan.inputs = inputs;
         plan.durationMs = 3000;

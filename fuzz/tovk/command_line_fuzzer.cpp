@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.message.isEmpty()) std::abort();
         break;
     case tovk::CommandLine::Action::Start:
-    case tovk::CommandLine::Action::ListPorts: {
+    case tovk::CommandLine::Action::ListPorts:
+    case tovk::CommandLine::Action::CheckLink: {
         const QString& port = line.options.port;
         if (!port.isEmpty() &&
             (port.size() != 4 || !port.startsWith(QLatin1String("COM")) || port[3] < u'1' || port[3] > u'4'))

@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (options.inputs[i] < 0 || options.inputs[i] > 4 || (i > 0 && options.inputs[i] <= options.inputs[i - 1]))
                 std::abort();
         if (options.intervalMs && !(*options.intervalMs > 0)) std::abort();
+        if (options.rateHz && !(*options.rateHz > 0)) std::abort();
+        if (options.seconds && *options.seconds == 0) std::abort();
+        if (options.output.empty()) std::abort();
     }
     return 0;
 }

@@ -167,6 +167,11 @@ constexpr std::size_t kWriteChunk = 256 * 1024;
 
 } // namespace
 
+FileWriteResult writeResultOfError(int error)
+{
+    return resultOfErrno(error);
+}
+
 std::filesystem::path replacementTarget(const std::filesystem::path& file)
 {
     namespace fs = std::filesystem;

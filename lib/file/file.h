@@ -55,6 +55,10 @@ enum class FileWriteResult {
 // stop); empty for Ok and Cancelled.
 std::string fileWriteProblem(FileWriteResult result);
 
+// The result of an open or a write that failed with the system's error
+// number `error` (errno), for writers of their own (tovk-record's CSV).
+FileWriteResult writeResultOfError(int error);
+
 // Where the bytes for `file` land: the file a symbolic link names, else
 // `file` itself; empty for a link that cannot be followed.
 std::filesystem::path replacementTarget(const std::filesystem::path& file);

@@ -1,9 +1,12 @@
 #include "tovk/batch/console_messages.h"
 
+#include "tovk/batch/terminal_text.h"
+
 namespace tovk {
 
-void writeConsoleLine(std::FILE* out, std::string_view text)
+void writeConsoleLine(std::FILE* out, std::string_view utf8)
 {
+    const std::string text = terminalText(utf8);
     std::fwrite(text.data(), 1, text.size(), out);
     std::fputc('\n', out);
     std::fflush(out);

@@ -4,12 +4,14 @@
 #include "tovk/device/message_box.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace tovk {
 
 // Message boxes of a run without display: the text goes to standard error
-// and every box is answered with its first button.
+// (in the terminal's character set) and every box is answered with its
+// first button.
 class ConsoleMessages final : public MessageBoxes {
 public:
     explicit ConsoleMessages(std::FILE* out) : out_(out) {}
@@ -27,8 +29,9 @@ public:
     void discardPendingKeys() override {}
 };
 
-// Writes one line and flushes it at once, so that a script reading the pipe
+// Writes one line of UTF-8 text in the terminal's character set (see
+// terminalText) and flushes it at once, so that a script reading the pipe
 // sees each line as the program runs.
-void writeConsoleLine(std::FILE* out, std::string_view text);
+void writeConsoleLine(std::FILE* out, std::string_view utf8);
 
 } // namespace tovk

@@ -157,6 +157,7 @@ void Interpreter::stopForLostLink()
 
 void Interpreter::message(std::string_view text)
 {
+    run_.programError = true;
     timeline_.message(text);
     run_.host->messageBoxes().show(kTovikCaption, text, MessageIcon::Information, MessageButtons::Ok);
 }

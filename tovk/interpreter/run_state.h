@@ -25,6 +25,7 @@ struct RunState {
     int decisionDepth = 0;
     std::array<Decision, kMaxNesting + 1> decisions{};
     bool abort = false;
+    bool programError = false; // a fault of the program was reported ("Sonst-Fehler...")
     InterpreterHost* host = nullptr;
 };
 

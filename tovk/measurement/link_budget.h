@@ -26,4 +26,12 @@ struct LinkBudget {
 };
 LinkBudget linkBudget(const std::vector<int>& inputs);
 
+// The budget as the programs print it, rounded so that what is printed is
+// accepted back: the highest rate rounded down to tenths, the duration of
+// a sample up to hundredths of a millisecond.
+double printedHighestRate(const LinkBudget& budget);
+double printedSampleMs(const LinkBudget& budget);
+// Whether samples `intervalMs` apart fit the line.
+bool budgetAllows(const LinkBudget& budget, double intervalMs);
+
 } // namespace tovk

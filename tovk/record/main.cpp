@@ -1,13 +1,18 @@
 // tovk-record: records the Kubel's inputs without a window, one CSV row per
 // sample, flushed at once, for experiments that run for hours. Exit codes:
 // 0 at the end of the time, on Ctrl-C or SIGTERM (the file is complete);
-// 1 the output cannot be written; 3 the device was lost; 64 a bad command
-// line, or a rate the line cannot carry.
+// 1 the output cannot be written (the file then ends with its last
+// complete row); 3 nothing true to record: the device was lost, its port
+// or the settings that choose it cannot be opened, or the Kubel answered
+// not a single reading; 64 a bad command line, or a rate the line cannot
+// carry.
 
 #include "clock/clock.h"
 #include "serial/serial_port.h"
+#include "tovk/batch/batch_link.h"
 #include "tovk/batch/console_messages.h"
 #include "tovk/batch/interrupt.h"
+#include "tovk/batch/terminal_text.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/measurement/csv_writer.h"
@@ -15,6 +20,7 @@
 #include "tovk/measurement/link_budget.h"
 #include "tovk/record/port_watch.h"
 #include "tovk/record/record_options.h"
+#include "tovk/record/record_output.h"
 #include "tovk/record/record_run.h"
 #include "version/kubel_version.h"
 
@@ -25,9 +31,9 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +42,12 @@ namespace {
 
 constexpr int kExitDone = 0;
 constexpr int kExitCannotWrite = 1;
-constexpr int kExitDeviceLost = 3;
+constexpr int kExitNothingToRecord = 3;
 constexpr int kExitUsage = 64;
+
+// The head of a recording that holds no Kubel's values.
+constexpr std::string_view kSimulationNote =
+    "Hinweis: Diese Werte kommen aus der Simulation (--simulate) und nicht von einem Kubel.";
 
 std::string decimal(double value, int decimals, char mark = ',')
 {
@@ -69,37 +79,68 @@ std::string isoWallClock()
     return text;
 }
 
-// The link's message boxes say "Simulation aktiviert" when a port fails to
-// open, which tovk-record never goes on with: it ends with its own message
-// instead, so the boxes are kept back.
-class HeldBackMessages final : public tovk::MessageBoxes {
+// Standard error of tovk-record: messages in the terminal's character set,
+// each on a line of its own also while the progress line stands.
+class Console {
 public:
-    tovk::MessageAnswer show(std::string_view, std::string_view, tovk::MessageIcon, tovk::MessageButtons) override
+    explicit Console(bool terminal) : terminal_(terminal) {}
+
+    bool terminal() const { return terminal_; }
+
+    void say(const std::string& text)
     {
-        return tovk::MessageAnswer::Ok;
+        endProgressLine();
+        std::fputs(tovk::terminalText(text + "\n").c_str(), stderr);
+        std::fflush(stderr);
     }
+    void message(const std::string& text) { say("tovk-record: " + text); }
+
+    void progress(const std::string& text)
+    {
+        std::fputs(tovk::terminalText("\r" + text).c_str(), stderr);
+        std::fflush(stderr);
+        progressShown_ = true;
+    }
+    void endProgressLine()
+    {
+        if (progressShown_) breakLine();
+    }
+    // After Ctrl-C, whose echo "^C" stands at the end of the line.
+    void breakLine()
+    {
+        std::fputs("\n", stderr);
+        progressShown_ = false;
+    }
+
+private:
+    bool terminal_;
+    bool progressShown_ = false;
 };
 
 // The link budget before the start; false (with the reason) when the asked
 // rate is above it.
-bool checkBudget(const tovk::RecordOptions& options)
+bool checkBudget(const tovk::RecordOptions& options, Console& console)
 {
     const tovk::LinkBudget budget = tovk::linkBudget(options.inputs);
     const std::string names = tovk::inputNames(options.inputs);
-    std::fprintf(stderr,
-                 "Leitung 9600 Baud 8N2: eine Messung von %s dauert %s ms, höchstens %s Messungen je Sekunde.\n",
-                 names.c_str(), decimal(budget.sampleMs, 2).c_str(), decimal(budget.samplesPerSecond, 1).c_str());
-    if (!options.intervalMs || *options.intervalMs >= budget.sampleMs) return true;
-    const double highest = std::floor(budget.samplesPerSecond * 10) / 10;
-    std::fprintf(stderr,
-                 "tovk-record: %s Messungen je Sekunde sind zu viele. Für %s erlaubt die Leitung höchstens %s je "
-                 "Sekunde (--rate %s oder --interval %d).\n",
-                 decimal(1000.0 / *options.intervalMs, 1).c_str(), names.c_str(), decimal(highest, 1).c_str(),
-                 decimal(highest, 1, '.').c_str(), int(std::ceil(budget.sampleMs)));
+    const double highest = tovk::printedHighestRate(budget);
+    const double sampleMs = tovk::printedSampleMs(budget);
+    console.say("Leitung 9600 Baud 8N2: eine Messung von " + names + " dauert " + decimal(sampleMs, 2) +
+                " ms, höchstens " + decimal(highest, 1) + " Messungen je Sekunde.");
+    if (!options.intervalMs || tovk::budgetAllows(budget, *options.intervalMs)) return true;
+    console.message(decimal(1000.0 / *options.intervalMs, 1) + " Messungen je Sekunde sind zu viele. Für " + names +
+                    " erlaubt die Leitung höchstens " + decimal(highest, 1) + " je Sekunde (--rate " +
+                    decimal(highest, 1, '.') + " oder --interval " + std::to_string(int(std::ceil(sampleMs))) + ").");
     return false;
 }
 
-void printProgress(const tovk::RecordProgress& progress, const std::vector<int>& inputs, bool tenBit)
+// "1 Messung", "2 Messungen".
+std::string samplesText(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " Messung" : " Messungen");
+}
+
+std::string progressText(const tovk::RecordProgress& progress, const std::vector<int>& inputs, bool tenBit)
 {
     std::string values;
     for (int input : inputs) {
@@ -112,30 +153,23 @@ void printProgress(const tovk::RecordProgress& progress, const std::vector<int>&
             values += decimal(tovk::inputVolts(progress.last.analog[input], tenBit), 3) + " V";
     }
     const double rate = progress.elapsedMs ? progress.samples * 1000.0 / progress.elapsedMs : 0;
-    std::fprintf(stderr, "\r%s s, %zu Messungen, %s je Sekunde,%s   ", decimal(progress.elapsedMs / 1000.0, 1).c_str(),
-                 progress.samples, decimal(rate, 1).c_str(), values.c_str());
-    std::fflush(stderr);
+    return decimal(progress.elapsedMs / 1000.0, 1) + " s, " + samplesText(progress.samples) + ", " + decimal(rate, 1) +
+           " je Sekunde," + values + "   ";
 }
 
 // Puts the link into the chosen mode; an exit code when there is nothing
 // true to record.
-int openLink(const tovk::RecordOptions& options, tovk::ProgramSettings& settings, tovk::DeviceLink& link)
+int openLink(const tovk::RecordOptions& options, tovk::ProgramSettings& settings, tovk::DeviceLink& link,
+             Console& console)
 {
-    switch (options.link) {
-    case tovk::RecordOptions::Link::Simulation: link.enterSimulation(); break;
-    case tovk::RecordOptions::Link::Port: link.openDeviceLink(options.port); break;
-    case tovk::RecordOptions::Link::FromSettings: tovk::chooseLinkAtStartup(settings, link); break;
-    }
-    if (link.simulationIsFallback()) {
-        // The link's fallback to simulation would record made-up values.
-        const std::string& port = link.fallbackPortName();
-        std::fprintf(stderr, "tovk-record: %s lässt sich nicht öffnen: %s Ohne Kubel wird nichts aufgezeichnet.\n",
-                     port.c_str(), link.openFailureReason().c_str());
-        return kExitDeviceLost;
+    const std::string refusal =
+        tovk::openBatchLink(options.link, options.port, settings, link, "Ohne Kubel wird nichts aufgezeichnet.");
+    if (!refusal.empty()) {
+        console.message(refusal);
+        return kExitNothingToRecord;
     }
     if (link.state().portCode < 0 && !link.state().simulation) {
-        std::fprintf(stderr,
-                     "tovk-record: Im Kartenmodus gibt es nichts aufzuzeichnen; --port oder --simulate wählen.\n");
+        console.message("Im Kartenmodus gibt es nichts aufzuzeichnen; --port oder --simulate wählen.");
         return kExitUsage;
     }
     return kExitDone;
@@ -153,31 +187,56 @@ tovk::RecordPlan planFor(const tovk::RecordOptions& options, bool onPort)
     return plan;
 }
 
-void printSummary(const tovk::RecordReport& report, bool paced)
+std::string summary(const tovk::RecordReport& report, bool paced)
 {
-    std::fprintf(stderr, "%zu Messungen in %s s, %s je Sekunde", report.samples,
-                 decimal(report.elapsedMs / 1000.0, 1).c_str(), decimal(report.achievedRate(), 1).c_str());
-    if (paced) std::fprintf(stderr, ", %zu zu spät", report.late);
-    if (report.failed) std::fprintf(stderr, ", %zu ohne Antwort", report.failed);
-    std::fputs(".\n", stderr);
+    std::string text = samplesText(report.samples) + " in " + decimal(report.elapsedMs / 1000.0, 1) + " s, " +
+                       decimal(report.achievedRate(), 1) + " je Sekunde";
+    if (paced) text += ", " + std::to_string(report.late) + " zu spät";
+    if (report.failed) text += ", " + std::to_string(report.failed) + " ohne Antwort";
+    return text + ".";
+}
+
+// How the run ended, said on standard error; the exit code.
+int reportEnd(const tovk::RecordReport& report, const tovk::RecordOutput& output, const std::string& portName,
+              Console& console)
+{
+    switch (report.end) {
+    case tovk::RecordReport::End::DeviceLost:
+        console.message("Die Verbindung zum Kubel an " + portName + " ist verloren" +
+                        (report.portError.empty() ? "" : " (" + report.portError + ")") + ".");
+        return kExitNothingToRecord;
+    case tovk::RecordReport::End::WriteFailed: console.message(output.failure()); return kExitCannotWrite;
+    default: break;
+    }
+    if (report.samples == 0 && report.failed > 0) {
+        console.message("Der Kubel an " + portName + " hat auf keine Messung geantwortet; aufgezeichnet ist nichts.");
+        return kExitNothingToRecord;
+    }
+    return kExitDone;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::setlocale(LC_CTYPE, ""); // the terminal's character set for the messages
     if (kubel::printVersionIfAsked(argc, argv, "tovk-record")) return kExitDone;
     if (kubel::asksForHelp(argc, argv)) {
-        std::fputs(tovk::kRecordUsage, stdout);
+        std::fputs(tovk::terminalText(tovk::kRecordUsage).c_str(), stdout);
         return kExitDone;
     }
+    Console console(::isatty(STDERR_FILENO) == 1);
     auto options = tovk::parseRecordOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
-        std::fprintf(stderr, "tovk-record: %s\n%s", options.error.c_str(), tovk::kRecordUsage);
+        console.message(options.error);
+        std::fputs(tovk::terminalText(tovk::kRecordUsage).c_str(), stderr);
         return kExitUsage;
     }
-    if (!checkBudget(options)) return kExitUsage;
+    if (!checkBudget(options, console)) return kExitUsage;
     tovk::interrupt::installForTermination();
+    // Past `ulimit -f` a write fails like one onto a full disk, and is
+    // handled as one, instead of the signal ending the program mid-row.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     auto settings = tovk::makeProgramSettings(tovk::executablePath(argv[0]));
     if (options.settingsFile) settings.settingsFile = *options.settingsFile;
@@ -187,59 +246,58 @@ int main(int argc, char** argv)
     auto systemPort = kubel::serial::makeSystemSerialPort();
     tovk::PortWatch port(*systemPort);
     kubel::SteadyClock clock;
-    HeldBackMessages messages;
+    tovk::HeldBackMessages messages;
     tovk::ConsoleLinkHost linkHost;
     tovk::DeviceLink link(clock, port, messages, linkHost, tovk::settingsLayers(settings));
-    if (const int refused = openLink(options, settings, link); refused != kExitDone) return refused;
+    if (const int refused = openLink(options, settings, link, console); refused != kExitDone) return refused;
     const bool onPort = link.state().portCode >= 0;
+    const std::string portName = link.state().currentPortName;
 
-    std::FILE* out = stdout;
-    if (options.output != "-") {
-        out = std::fopen(options.output.c_str(), "wb");
-        if (!out) {
-            std::fprintf(stderr, "tovk-record: Die Datei %s kann nicht angelegt werden.\n", options.output.c_str());
-            return kExitCannotWrite;
-        }
+    std::string refusal;
+    const auto output = tovk::RecordOutput::open(options.output, options.overwrite, refusal);
+    if (!output) {
+        link.closeDeviceLink();
+        console.message(refusal);
+        return kExitCannotWrite;
     }
-    // Each row is flushed as it is written: a file cut off by a power
+    // Each row is written whole as it comes: a file cut off by a power
     // failure keeps every complete row.
-    tovk::CsvWriter writer(
-        options.decimalComma ? tovk::CsvFormat::german() : tovk::CsvFormat{}, tovk::recordColumns(options.inputs),
-        settings.tenBitMeasurement, [out](std::string_view line) {
-            return std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fflush(out) == 0;
-        });
+    tovk::CsvWriter writer(options.decimalComma ? tovk::CsvFormat::german() : tovk::CsvFormat{},
+                           tovk::recordColumns(options.inputs), settings.tenBitMeasurement,
+                           [&output](std::string_view line) { return output->writeLine(line); });
 
     const tovk::RecordPlan plan = planFor(options, onPort);
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
     tovk::RecordRun::Hooks hooks;
     hooks.stopRequested = [] { return tovk::interrupt::raised(); };
     hooks.wallClock = isoWallClock;
-    if (terminal)
+    if (console.terminal())
         hooks.progress = [&](const tovk::RecordProgress& p) {
-            printProgress(p, options.inputs, settings.tenBitMeasurement);
+            console.progress(progressText(p, options.inputs, settings.tenBitMeasurement));
         };
+    hooks.answering = [&](bool answering, std::uint32_t atMs) {
+        const std::string at = " (bei " + decimal(atMs / 1000.0, 1) + " s)";
+        if (answering)
+            console.message("Der Kubel an " + portName + " antwortet wieder" + at + ".");
+        else
+            console.message("Der Kubel an " + portName + " antwortet nicht" + at +
+                            "; solange fehlen die Messungen in der Aufzeichnung.");
+    };
     tovk::RecordRun run(clock, link, &port, writer, hooks);
     tovk::RecordReport report;
-    if (!writer.writeHeader())
+    if (!writer.writeHeader(onPort ? std::string_view() : kSimulationNote))
         report.end = tovk::RecordReport::End::WriteFailed;
     else
         report = run.run(plan);
     link.closeDeviceLink();
-    const bool closed = out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
+    const bool closed = output->close();
 
-    if (terminal) std::fputs("\n", stderr);
-    printSummary(report, plan.intervalMs.has_value());
-
-    if (report.end == tovk::RecordReport::End::DeviceLost) {
-        std::fprintf(stderr, "tovk-record: Die Verbindung zum Kubel an %s ist verloren%s%s%s.\n",
-                     link.state().currentPortName.c_str(), report.portError.empty() ? "" : " (",
-                     report.portError.c_str(), report.portError.empty() ? "" : ")");
-        return kExitDeviceLost;
-    }
-    if (report.end == tovk::RecordReport::End::WriteFailed) {
-        std::fprintf(stderr, "tovk-record: Die Datei %s kann nicht weiter geschrieben werden.\n",
-                     options.output.c_str());
+    if (console.terminal() && report.end == tovk::RecordReport::End::Stopped) console.breakLine();
+    console.say(summary(report, plan.intervalMs.has_value()));
+    const int code = reportEnd(report, *output, portName, console);
+    if (code != kExitDone) return code;
+    if (!closed) {
+        console.message(output->displayName() + " kann nicht geschlossen werden; sie ist vielleicht unvollständig.");
         return kExitCannotWrite;
     }
-    return closed ? kExitDone : kExitCannotWrite;
+    return kExitDone;
 }

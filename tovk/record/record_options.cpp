@@ -12,7 +12,8 @@ namespace tovk {
 const char* const kRecordUsage =
     "Aufruf: tovk-record [--simulate | --port COM1..COM4] [--inputs A,B,C,D,E]\n"
     "                    [--interval MS | --rate HZ] [--seconds N]\n"
-    "                    [--output DATEI.csv | -] [--decimal-comma] [--settings DATEI]\n"
+    "                    [--output DATEI.csv | -] [--overwrite] [--decimal-comma]\n"
+    "                    [--settings DATEI]\n"
     "\n"
     "Zeichnet die Eingänge des Kubel als CSV auf, eine Zeile je Messung.\n"
     "  --inputs      Eingänge A bis D, E für die Digitaleingänge als Zahl (Vorgabe A,B,C,D)\n"
@@ -20,13 +21,17 @@ const char* const kRecordUsage =
     "  --rate        Messungen je Sekunde (Vorgabe: so schnell wie die Leitung erlaubt)\n"
     "  --seconds     Dauer in Sekunden (Vorgabe: bis Strg-C)\n"
     "  --output      CSV-Datei, - für die Standardausgabe (Vorgabe)\n"
+    "  --overwrite   eine vorhandene CSV-Datei ersetzen (sonst bleibt sie, wie sie ist)\n"
     "  --decimal-comma  Semikolon und Dezimalkomma, wie deutsche Tabellen sie lesen\n"
     "  --version, --help\n";
 
 namespace {
 
-std::optional<double> positiveNumber(const std::string& text)
+// "72.7" or, as the program writes rates, "72,7".
+std::optional<double> positiveNumber(std::string text)
 {
+    if (const auto comma = text.find(','); comma != std::string::npos && text.find('.') == std::string::npos)
+        text[comma] = '.';
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) || value > 1e9) return std::nullopt;
@@ -95,7 +100,7 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& arguments)
     while (args.next()) {
         const std::string& arg = args.name();
         const auto value = [&args] { return args.value(); };
-        const bool takesNoValue = arg == "--simulate" || arg == "--decimal-comma";
+        const bool takesNoValue = arg == "--simulate" || arg == "--decimal-comma" || arg == "--overwrite";
         if (takesNoValue && args.hasInlineValue()) {
             fail("Zu " + arg + " gehört kein Wert.");
         } else if (arg == "--simulate") {
@@ -142,6 +147,8 @@ RecordOptions parseRecordOptions(const std::vector<std::string>& arguments)
                 if (v->empty()) fail("Zu --output gehört ein Dateiname oder -.");
                 options.output = *v;
             }
+        } else if (arg == "--overwrite") {
+            options.overwrite = true;
         } else if (arg == "--decimal-comma") {
             options.decimalComma = true;
         } else if (arg == "--settings") {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tovk/batch/batch_link.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,9 +12,10 @@ namespace tovk {
 // The command line of tovk-record:
 //   tovk-record [--simulate | --port COMn] [--inputs A,B,C,D,E]
 //               [--interval MS | --rate HZ] [--seconds N]
-//               [--output FILE.csv | -] [--decimal-comma] [--settings FILE]
+//               [--output FILE.csv | -] [--overwrite] [--decimal-comma]
+//               [--settings FILE]
 struct RecordOptions {
-    enum class Link { FromSettings, Simulation, Port };
+    using Link = BatchLinkMode; // Card is not offered: it has nothing to record
 
     Link link = Link::FromSettings;
     std::string port;                    // "COM1" … "COM4" with Link::Port
@@ -21,6 +24,7 @@ struct RecordOptions {
     std::optional<double> rateHz;        // as given, for the messages
     std::optional<unsigned> seconds;     // empty: until Ctrl-C or SIGTERM
     std::string output = "-";            // "-" standard output
+    bool overwrite = false;              // an existing output file may be replaced
     bool decimalComma = false;
     std::optional<std::filesystem::path> settingsFile;
 

@@ -63,6 +63,13 @@ bool RecordRun::waitUntil(std::uint32_t start, double dueMs)
     }
 }
 
+void RecordRun::noteAnswer(bool answered, std::uint32_t atMs)
+{
+    if (answered == answering_) return;
+    answering_ = answered;
+    if (hooks_.answering) hooks_.answering(answered, atMs);
+}
+
 RecordReport RecordRun::run(const RecordPlan& plan)
 {
     RecordReport report;
@@ -77,8 +84,11 @@ RecordReport RecordRun::run(const RecordPlan& plan)
         return report;
     };
 
+    answering_ = true;
     for (;;) {
-        if (plan.intervalMs && !waitUntil(start, dueMs)) return finish(RecordReport::End::Stopped);
+        // An interval longer than what is left of the duration ends with it.
+        const double waitMs = plan.durationMs ? std::min<double>(dueMs, *plan.durationMs) : dueMs;
+        if (plan.intervalMs && !waitUntil(start, waitMs)) return finish(RecordReport::End::Stopped);
         if (hooks_.stopRequested && hooks_.stopRequested()) return finish(RecordReport::End::Stopped);
         const std::uint32_t at = clock_.elapsedSince(start);
         if (plan.durationMs && at >= *plan.durationMs) return finish(RecordReport::End::Finished);
@@ -94,7 +104,12 @@ RecordReport RecordRun::run(const RecordPlan& plan)
         if (!sample) {
             ++report.failed;
             if (plan.onPort) {
-                link_.checkDeviceLink();
+                // Once per silence: the probe reopens the port, which makes
+                // the link wait anew for a quiet line before it sends the
+                // next reading; probing every failed sample would keep a
+                // Kubel that was silent for a moment from ever being read
+                // again. A device that goes away meanwhile shows as broken.
+                if (answering_) link_.checkDeviceLink();
                 if (deviceLost(link_)) {
                     report.portError = watch_ ? watch_->lastError() : std::string();
                     return finish(RecordReport::End::DeviceLost);
@@ -106,8 +121,10 @@ RecordReport RecordRun::run(const RecordPlan& plan)
                     return finish(RecordReport::End::DeviceLost);
                 }
             }
+            noteAnswer(false, at);
             continue;
         }
+        noteAnswer(true, at);
         sample->ms = at;
         if (!writer_.writeRow(*sample, wallClock)) return finish(RecordReport::End::WriteFailed);
         ++report.samples;

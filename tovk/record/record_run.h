@@ -61,6 +61,10 @@ public:
         std::function<bool()> stopRequested;
         std::function<std::string()> wallClock;              // ISO 8601 of now
         std::function<void(const RecordProgress&)> progress; // about twice a second; may be empty
+        // The Kubel stopped answering (false: a sample failed, the first
+        // one of the run or the first after answers) or answers again
+        // (true), `atMs` after the start; may be empty.
+        std::function<void(bool answering, std::uint32_t atMs)> answering;
     };
 
     RecordRun(kubel::Clock& clock, DeviceLink& link, PortWatch* watch, CsvWriter& writer, Hooks hooks);
@@ -69,14 +73,17 @@ public:
 
 private:
     // Sleeps until `dueMs` after the start, in short slices so that a stop
-    // request is seen; false when stopped meanwhile.
+    // request is seen; false when stopped meanwhile. A wait never reaches
+    // past the end of the duration.
     bool waitUntil(std::uint32_t start, double dueMs);
+    void noteAnswer(bool answered, std::uint32_t atMs);
 
     kubel::Clock& clock_;
     DeviceLink& link_;
     PortWatch* watch_;
     CsvWriter& writer_;
     Hooks hooks_;
+    bool answering_ = true;
 };
 
 } // namespace tovk

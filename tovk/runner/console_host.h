@@ -11,7 +11,7 @@ namespace tovk {
 class StdinKeys;
 
 // The interpreter's host in tovk-run: every result-window entry is a line
-// on standard output (UTF-8, no width wrapping), messages go to standard
+// on standard output (in the terminal's character set, no width wrapping), messages go to standard
 // error, the abort condition is Ctrl-C, key presses come from standard input.
 class ConsoleHost final : public InterpreterHost {
 public:

@@ -1,11 +1,14 @@
 // tovk-run: runs a Tovik program without a window. Results of "Schreibe" go
 // to standard output, one line per result-window entry; message-box texts go
-// to standard error. Exit codes: 0 the program reached its end (also when an
-// interpreter message ended it), 1 the file cannot be read or the command
-// line is wrong, 3 the port went away during the run (no reconnect: a batch
-// run must not go on with a gap), 130 aborted with Ctrl-C. --trace writes
-// each executed line to standard error; --outputs-off (or key AbbruchAus of
-// the settings file) switches all outputs off when the run is aborted.
+// to standard error. Exit codes: 0 the program reached its end, 1 the file
+// cannot be read or the command line is wrong, 3 there is no Kubel to run
+// on (its port or the settings that choose it cannot be opened; a batch
+// run never falls back to the simulation) or the port went away during the
+// run (no reconnect: a batch run must not go on with a gap), 4 the program
+// reported a fault of its own ("Wenn-Dann-Sonst-Fehler..."), 130 aborted
+// with Ctrl-C ("Abgebrochen."). --trace writes each executed line to
+// standard error; --outputs-off (or key AbbruchAus of the settings file)
+// switches all outputs off when the run is aborted.
 // --timeline FILE.csv writes the run's course when the run has ended (also
 // after Ctrl-C or a lost link); a file that cannot be written is exit code 1
 // unless the run ended with a code of its own.
@@ -15,8 +18,10 @@
 #include "file/file.h"
 #include "profile/profile.h"
 #include "serial/serial_port.h"
+#include "tovk/batch/batch_link.h"
 #include "tovk/batch/console_messages.h"
 #include "tovk/batch/interrupt.h"
+#include "tovk/batch/terminal_text.h"
 #include "tovk/device/device_link.h"
 #include "tovk/device/program_settings.h"
 #include "tovk/files/program_file.h"
@@ -42,8 +47,14 @@ namespace {
 
 constexpr int kExitFinished = 0;
 constexpr int kExitUnreadable = 1;
-constexpr int kExitLinkLost = 3;
+constexpr int kExitNoKubel = 3;
+constexpr int kExitProgramError = 4;
 constexpr int kExitInterrupted = 130;
+
+void printError(const std::string& text)
+{
+    std::fputs(tovk::terminalText("tovk-run: " + text + "\n").c_str(), stderr);
+}
 
 // The port of a run that uses none (simulation, card mode).
 class NoSerialPort final : public kubel::serial::SerialPort {
@@ -82,16 +93,6 @@ bool needsSerialPort(const tovk::RunOptions& options, const tovk::ProgramSetting
     return com >= 1 && com <= 4;
 }
 
-void chooseLink(const tovk::RunOptions& options, tovk::ProgramSettings& settings, tovk::DeviceLink& link)
-{
-    switch (options.link) {
-    case tovk::RunOptions::Link::Simulation: link.enterSimulation(); break;
-    case tovk::RunOptions::Link::Card: link.enterCardMode(); break;
-    case tovk::RunOptions::Link::Port: link.openDeviceLink(options.port); break;
-    case tovk::RunOptions::Link::FromSettings: tovk::chooseLinkAtStartup(settings, link); break;
-    }
-}
-
 bool isStandardOutput(const std::filesystem::path& file)
 {
     return file == "-";
@@ -124,21 +125,23 @@ bool isTheProgram(const std::filesystem::path& timeline, const std::filesystem::
 
 void reportUnwritableTimeline(const std::filesystem::path& file)
 {
-    std::fprintf(stderr, "tovk-run: Die Datei %s kann nicht geschrieben werden.\n", file.string().c_str());
+    printError("Die Datei " + file.string() + " kann nicht geschrieben werden.");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::setlocale(LC_CTYPE, ""); // the terminal's character set for results and messages
     if (kubel::printVersionIfAsked(argc, argv, "tovk-run")) return 0;
     if (kubel::asksForHelp(argc, argv)) {
-        std::fputs(tovk::kRunUsage, stdout);
+        std::fputs(tovk::terminalText(tovk::kRunUsage).c_str(), stdout);
         return 0;
     }
     const auto options = tovk::parseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
-        std::fprintf(stderr, "tovk-run: %s\n%s", options.error.c_str(), tovk::kRunUsage);
+        printError(options.error);
+        std::fputs(tovk::terminalText(tovk::kRunUsage).c_str(), stderr);
         return kExitUnreadable;
     }
     tovk::interrupt::install();
@@ -150,8 +153,7 @@ int main(int argc, char** argv)
     }
 
     if (options.timeline && isTheProgram(*options.timeline, options.program)) {
-        std::fprintf(stderr, "tovk-run: Der Ablauf kann nicht in die Programmdatei %s geschrieben werden.\n",
-                     options.program.string().c_str());
+        printError("Der Ablauf kann nicht in die Programmdatei " + options.program.string() + " geschrieben werden.");
         return kExitUnreadable;
     }
     if (options.timeline && !timelineFileWritable(*options.timeline)) {
@@ -161,7 +163,7 @@ int main(int argc, char** argv)
 
     tovk::ProgramDocument document;
     if (!tovk::openProgram(document, options.program)) {
-        std::fprintf(stderr, "tovk-run: Die Datei %s kann nicht gelesen werden.\n", options.program.string().c_str());
+        printError("Die Datei " + options.program.string() + " kann nicht gelesen werden.");
         return kExitUnreadable;
     }
 
@@ -179,9 +181,15 @@ int main(int argc, char** argv)
 
     kubel::SteadyClock clock;
     tovk::ConsoleMessages messages(stderr);
+    tovk::HeldBackMessages linkMessages;
     tovk::ConsoleLinkHost linkHost;
-    tovk::DeviceLink link(clock, *port, messages, linkHost, tovk::settingsLayers(settings));
-    chooseLink(options, settings, link);
+    tovk::DeviceLink link(clock, *port, linkMessages, linkHost, tovk::settingsLayers(settings));
+    if (const std::string refusal =
+            tovk::openBatchLink(options.link, options.port, settings, link, "Ohne Kubel läuft das Programm nicht.");
+        !refusal.empty()) {
+        printError(refusal);
+        return kExitNoKubel;
+    }
 
     tovk::StdinKeys keys;
     tovk::ConsoleHost host(stdout, messages, keys, [] { return tovk::interrupt::raised(); });
@@ -189,7 +197,7 @@ int main(int argc, char** argv)
     if (options.trace)
         interpreter.setTraceHook([&interpreter](int index, const tovk::ProgramLine& line) {
             const auto text = tovk::traceLine(index, line, interpreter.zahl(), interpreter.runState());
-            std::fprintf(stderr, "%s\n", kubel::codepage::windows1252ToUtf8(text).c_str());
+            std::fputs(tovk::terminalText(kubel::codepage::windows1252ToUtf8(text) + "\n").c_str(), stderr);
             std::fflush(stderr);
         });
     const auto end = tovk::runProgram(interpreter, host, document.program().lines(), clock,
@@ -197,7 +205,15 @@ int main(int argc, char** argv)
     const bool linkLost = link.condition() == tovk::LinkCondition::Broken;
     interpreter.switchOutputsOffAfterRun(end == tovk::RunEnd::Finished);
     link.closeDeviceLink();
-    const int exitCode = linkLost ? kExitLinkLost : end == tovk::RunEnd::Aborted ? kExitInterrupted : kExitFinished;
+    int exitCode = kExitFinished;
+    if (linkLost) {
+        exitCode = kExitNoKubel;
+    } else if (end == tovk::RunEnd::Aborted) {
+        std::fputs("Abgebrochen.\n", stderr);
+        exitCode = kExitInterrupted;
+    } else if (end == tovk::RunEnd::ProgramError) {
+        exitCode = kExitProgramError;
+    }
     if (options.timeline && !writeTimeline(interpreter.timeline(), *options.timeline)) {
         reportUnwritableTimeline(*options.timeline);
         return exitCode == kExitFinished ? kExitUnreadable : exitCode;

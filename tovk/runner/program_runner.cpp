@@ -41,6 +41,7 @@ RunEnd runProgram(Interpreter& interpreter, InterpreterHost& host, const std::ve
         line = next;
     }
     interpreter.endRun();
+    if (end == RunEnd::Finished && interpreter.runState().programError) end = RunEnd::ProgramError;
     return end;
 }
 

@@ -8,7 +8,10 @@
 
 namespace tovk {
 
-enum class RunEnd { Finished, Aborted };
+// ProgramError: the program reported a fault of its own ("Sonst-Fehler...",
+// "Mehr als 100 Schleifen ineinander."), whether the run stopped there or
+// went on to its end.
+enum class RunEnd { Finished, Aborted, ProgramError };
 
 struct RunPacing {
     std::uint16_t commandTimeMs = 500;

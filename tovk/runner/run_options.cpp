@@ -18,7 +18,10 @@ const char* const kRunUsage = "Aufruf: tovk-run [--simulate | --card | --port CO
                               "                 Ereignis, Wert\n"
                               "  --list-ports   die vorhandenen seriellen Schnittstellen und COM1 bis COM4 zeigen\n"
                               "Ende: 0 Programm beendet, 1 Datei nicht lesbar oder Aufruf falsch,\n"
-                              "      3 Verbindung zum Kubel unterbrochen, 130 mit Strg+C abgebrochen\n";
+                              "      3 kein Kubel: Schnittstelle oder Einstellungsdatei nicht zu öffnen,\n"
+                              "        oder die Verbindung zum Kubel unterbrochen,\n"
+                              "      4 Fehler im Programm (Wenn-Dann-Sonst-Fehler..., Sonst-Fehler...,\n"
+                              "        Mehr als 100 ... ineinander.), 130 mit Strg+C abgebrochen\n";
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tovk/batch/batch_link.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,7 +17,7 @@ namespace tovk {
 //            [--trace] [--outputs-off] [--timeline FILE.csv|-] PROGRAM.TVK
 //   tovk-run [--settings FILE] --list-ports
 struct RunOptions {
-    enum class Link { FromSettings, Simulation, Card, Port };
+    using Link = BatchLinkMode;
 
     Link link = Link::FromSettings;
     std::string port; // "COM1" … "COM4" with Link::Port

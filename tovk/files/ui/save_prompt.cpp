@@ -83,10 +83,14 @@ bool saveWithReport(ProgramDocument& document, const std::filesystem::path& path
     CancelWatch watch(messages);
     if (saveProgram(document, path, watch)) return true;
     if (watch.cancelled) return false;
-    std::string text = "Datei " + path.filename().string() + "\nkann nicht gesichert werden!";
+    std::string text = "Datei ";
+    text += path.filename().string();
+    text += "\nkann nicht gesichert werden!";
     // Only this reason is not plain from the name alone.
-    if (kubel::file::replaceableProblem(path) == kubel::file::FileWriteResult::NotAFile)
-        text += "\n" + kubel::file::fileWriteProblem(kubel::file::FileWriteResult::NotAFile);
+    if (kubel::file::replaceableProblem(path) == kubel::file::FileWriteResult::NotAFile) {
+        text += '\n';
+        text += kubel::file::fileWriteProblem(kubel::file::FileWriteResult::NotAFile);
+    }
     messages.show(kTovikCaption, text, MessageIcon::Stop, MessageButtons::Ok);
     return false;
 }

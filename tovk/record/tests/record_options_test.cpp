@@ -34,6 +34,19 @@ TEST(RecordOptions, AFullCommandLine)
     EXPECT_TRUE(o.decimalComma);
     EXPECT_EQ(o.settingsFile->string(), "x.ini");
     EXPECT_DOUBLE_EQ(*parseRecordOptions({"--interval", "250"}).intervalMs, 250.0);
+    EXPECT_FALSE(o.overwrite);
+    EXPECT_TRUE(parseRecordOptions({"--overwrite"}).overwrite);
+}
+
+// The program writes rates with a comma; both marks are taken back.
+TEST(RecordOptions, NumbersTakeAPointOrAComma)
+{
+    EXPECT_DOUBLE_EQ(*parseRecordOptions({"--rate", "72,7"}).rateHz, 72.7);
+    EXPECT_DOUBLE_EQ(*parseRecordOptions({"--rate", "72.7"}).rateHz, 72.7);
+    EXPECT_DOUBLE_EQ(*parseRecordOptions({"--interval=13,75"}).intervalMs, 13.75);
+    EXPECT_EQ(parseRecordOptions({"--rate", "1,000.5"}).error,
+              "Zu --rate gehört eine Zahl größer als 0, nicht 1,000.5.");
+    EXPECT_EQ(parseRecordOptions({"--rate", "7,2,7"}).error, "Zu --rate gehört eine Zahl größer als 0, nicht 7,2,7.");
 }
 
 TEST(RecordOptions, BadCommandLinesSayWhatIsWrong)
@@ -54,6 +67,7 @@ TEST(RecordOptions, BadCommandLinesSayWhatIsWrong)
         {{"--seconds", "4000001"}, "Zu --seconds gehört eine ganze Zahl von 1 bis 4000000, nicht 4000001."},
         {{"--seconds"}, "Zu --seconds fehlt der Wert."},
         {{"--decimal-comma=1"}, "Zu --decimal-comma gehört kein Wert."},
+        {{"--overwrite=ja"}, "Zu --overwrite gehört kein Wert."},
         {{"messung.csv"}, "Unbekannte Angabe messung.csv."},
     };
     for (const auto& c : cases) EXPECT_EQ(parseRecordOptions(c.args).error, c.error) << c.args.front();

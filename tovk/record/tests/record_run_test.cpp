@@ -39,21 +39,28 @@ struct RecordBench {
 
     RecordBench()
     {
+        // A silent Kubel still takes the bytes in: it only does not reply.
         fake.setResponder([this](std::uint8_t b, kubel::serial::FakeSerialPort& p) {
-            if (!answering) return;
-            if (previous == 7 && b >= 1 && b <= 4)
+            if (answering && previous == 7 && b >= 1 && b <= 4)
                 p.queueReply(static_cast<std::uint8_t>(analog[b]), 2);
-            else if (b == 12)
+            else if (answering && b == 12)
                 p.queueReply(static_cast<std::uint8_t>(inputs << 4), 2);
             previous = previous == 7 ? -1 : b;
         });
         EXPECT_EQ(link.openDeviceLink("COM1"), 0);
     }
 
+    // (answering, ms after the start) as the run reported them.
+    std::vector<std::pair<bool, std::uint32_t>> answers;
+
     RecordReport record(RecordPlan plan, std::function<bool()> stop = {})
     {
         plan.onPort = true;
-        RecordRun run(clock, link, &port, writer, {std::move(stop), [] { return std::string("jetzt"); }, {}});
+        RecordRun run(clock, link, &port, writer,
+                      {std::move(stop),
+                       [] { return std::string("jetzt"); },
+                       {},
+                       [this](bool answered, std::uint32_t at) { answers.emplace_back(answered, at); }});
         return run.run(plan);
     }
 };
@@ -80,6 +87,22 @@ TEST(RecordRun, AStopRequestEndsAfterTheLastCompleteRow)
     EXPECT_EQ(report.end, RecordReport::End::Stopped);
     EXPECT_EQ(report.samples, 5u);
     EXPECT_EQ(bench.rows.size(), 5u);
+}
+
+// The wait for the next sample ends with the duration: an interval longer
+// than the recording takes one sample and ends on time.
+TEST(RecordRun, AnIntervalLongerThanTheDurationEndsOnTime)
+{
+    for (const double intervalMs : {5000.0, 1e12}) {
+        RecordBench bench;
+        const std::uint32_t start = bench.clock.milliseconds();
+        // Guards a run that would overshoot by far.
+        const auto tooLong = [&] { return bench.clock.elapsedSince(start) > 10'000; };
+        const RecordReport report = bench.record({{0}, intervalMs, 1000, true}, tooLong);
+        EXPECT_EQ(report.end, RecordReport::End::Finished) << intervalMs;
+        EXPECT_EQ(report.elapsedMs, 1000u) << intervalMs;
+        EXPECT_EQ(report.samples, 1u) << intervalMs;
+    }
 }
 
 TEST(RecordRun, SamplesThatCannotKeepTheirTimeCountAsLate)
@@ -116,6 +139,40 @@ TEST(RecordRun, ADeviceThatGoesAwayEndsTheRunWithoutRowsOfZeros)
     EXPECT_EQ(report.end, RecordReport::End::DeviceLost);
     EXPECT_FALSE(bench.link.valuesCome());
     EXPECT_EQ(bench.rows.size(), 3u); // only the readings before
+}
+
+// A silent Kubel is reported at its first failed sample, once, and again
+// when its answers are taken again (the link first waits until the answers
+// it was owed can no longer come); the samples meanwhile are missing, not
+// zeros.
+TEST(RecordRun, AKubelThatStopsAnsweringIsReportedAtOnceAndWhenItAnswersAgain)
+{
+    RecordBench bench;
+    const RecordReport report = bench.record({{0}, 100.0, 4000, true}, [&] {
+        const std::uint32_t at = bench.clock.milliseconds() - 5000;
+        bench.answering = at < 300 || at >= 600;
+        return false;
+    });
+    EXPECT_EQ(report.end, RecordReport::End::Finished);
+    ASSERT_EQ(bench.answers.size(), 2u);
+    EXPECT_EQ(bench.answers[0], std::make_pair(false, 300u));
+    EXPECT_TRUE(bench.answers[1].first);
+    EXPECT_GE(bench.answers[1].second, 600u);
+    EXPECT_LT(bench.answers[1].second, 3000u);
+    EXPECT_EQ(report.samples + report.failed, 40u);
+    EXPECT_EQ(report.failed * 100, bench.answers[1].second - bench.answers[0].second);
+    for (const std::string& row : bench.rows) EXPECT_NE(row.find(",1.961,200,"), std::string::npos) << row;
+}
+
+TEST(RecordRun, AKubelSilentFromTheStartIsReportedAtItsFirstSample)
+{
+    RecordBench bench;
+    bench.answering = false;
+    const RecordReport report = bench.record({{0, 1}, 100.0, 500, true});
+    EXPECT_EQ(report.samples, 0u);
+    EXPECT_GT(report.failed, 0u);
+    EXPECT_EQ(bench.answers, (std::vector<std::pair<bool, std::uint32_t>>{{false, 0u}}));
+    EXPECT_TRUE(bench.rows.empty());
 }
 
 // A device known by its path alone that comes back may be another one: the

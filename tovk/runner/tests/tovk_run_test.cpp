@@ -147,6 +147,21 @@ TEST_F(TovkRunTest, ResultsAreUtf8AndNeverWrapped)
     EXPECT_EQ(r.out, "Grüße " + longText + "\n");
 }
 
+// In a Latin-1 locale the terminal gets Latin-1, results and messages alike.
+TEST_F(TovkRunTest, ALatinOneLocaleGetsLatinOneText)
+{
+    if (!std::setlocale(LC_CTYPE, "de_DE.ISO-8859-1")) GTEST_SKIP() << "no Latin-1 locale on this machine";
+    std::setlocale(LC_CTYPE, "C");
+    const auto p = program("LATIN.TVK", {"Schreibe 'Gr\xFC\xDF"
+                                         "e'"});
+    const std::vector<std::pair<std::string, std::string>> latin = {{"LC_ALL", "de_DE.ISO-8859-1"}};
+    auto r = run({"--simulate", "--no-delay", p.string()}, "/dev/null", latin);
+    EXPECT_EQ(r.out, "Gr\xFC\xDF"
+                     "e\n");
+    r = run({"--simulate", "--no-delay", "--format-zahl", "oct", p.string()}, "/dev/null", latin);
+    EXPECT_NE(r.err.find("Zu --format-zahl geh\xF6rt dez oder bin, nicht oct."), std::string::npos) << r.err;
+}
+
 TEST_F(TovkRunTest, UnreadableFileAndWrongCommandLineGiveExitCode1)
 {
     auto r = run({"--simulate", (folder / "FEHLT.TVK").string()});
@@ -157,13 +172,31 @@ TEST_F(TovkRunTest, UnreadableFileAndWrongCommandLineGiveExitCode1)
     EXPECT_NE(r.err.find("Aufruf: tovk-run"), std::string::npos);
 }
 
-TEST_F(TovkRunTest, InterpreterMessagesGoToStandardErrorAndTheRunEndsWithZero)
+// A fault of the program itself ends with its own exit code, whether the
+// run stopped on it or went on after the message.
+TEST_F(TovkRunTest, AProgramErrorGoesToStandardErrorAndEndsWithExitCode4)
 {
-    const auto p = program("FEHLER.TVK", {"Wenn Zahl = 1 Dann", "Schreibe 'nie'"});
-    const auto r = run({"--simulate", "--no-delay", p.string()});
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Wenn-Dann-Sonst-Fehler...\n");
+    const std::vector<std::string> tooDeep(101, "Wiederhole ");
+    const struct {
+        const char* name;
+        std::vector<std::string> statements;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"WENN.TVK", {"Wenn Zahl = 1 Dann", "Schreibe 'nie'"}, "", "Wenn-Dann-Sonst-Fehler...\n"},
+        {"SONST.TVK",
+         {"Wenn Zahl = 0 Dann", "\t Schreibe 'ja'", "Sonst", "\t Schreibe 'nein'"},
+         "ja\n",
+         "Sonst-Fehler...\n"},
+        {"TIEF.TVK", tooDeep, "", "Wiederhole-Bis-Fehler...\n\nMehr als 100 Schleifen ineinander.\n"},
+        {"ENDE.TVK", {"EndeWenn", "Schreibe 'weiter'"}, "weiter\n", "Wenn-Dann-Sonst-Fehler...\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run({"--simulate", "--no-delay", program(c.name, c.statements).string()});
+        EXPECT_EQ(r.exitCode, 4) << c.name;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
 }
 
 TEST_F(TovkRunTest, HandWrittenFilesRunWithoutACrash)
@@ -230,6 +263,7 @@ TEST_F(TovkRunTest, CtrlCEndsTheRunWithExitCode130)
     kill(pid, SIGINT);
     const auto r = finish(pid, 5s);
     EXPECT_EQ(r.exitCode, 130);
+    EXPECT_EQ(r.err, "Abgebrochen.\n");
 }
 
 TEST_F(TovkRunTest, AKeyOnTheTerminalCountsAtOnceAndTheModeIsRestored)
@@ -265,26 +299,83 @@ TEST_F(TovkRunTest, WithoutLinkOptionTheSettingsFileChooses)
     const auto p = program("LINK.TVK", linkProbe());
     const auto card = file("KARTE.INI", "[Tovik]\r\nCom=0\r\n");
     EXPECT_EQ(run({"--no-delay", "--settings", card.string(), p.string()}).out, "karte\n");
-    EXPECT_EQ(run({"--no-delay", "--settings", (folder / "KEINE.INI").string(), p.string()}).out, "sim\n");
     EXPECT_EQ(run({"--simulate", "--no-delay", "--settings", card.string(), p.string()}).out, "sim\n");
     EXPECT_EQ(run({"--card", "--no-delay", p.string()}).out, "karte\n");
     // The settings file is only read, never written.
     EXPECT_EQ(readFile(card), "[Tovik]\r\nCom=0\r\n");
 }
 
-TEST_F(TovkRunTest, APortThatCannotBeOpenedFallsBackToTheSimulation)
+// Where tovk would go on with the simulation, a batch run ends before its
+// first line: without --simulate it never prints made-up values.
+TEST_F(TovkRunTest, SettingsThatChooseNoKubelEndTheRunWithExitCode3)
+{
+    const auto p = program("LINK.TVK", linkProbe());
+    fs::create_directory(folder / "ORDNER.INI");
+    const std::string choose = " Den Kubel mit --port COM1..COM4 wählen, die Simulation mit --simulate.\n";
+    const struct {
+        std::string settings;
+        const char* bytes; // nullptr: no such file
+        std::string err;
+    } cases[] = {
+        {"KEINE.INI", nullptr,
+         "tovk-run: Die Einstellungsdatei " + (folder / "KEINE.INI").string() +
+             " gibt es nicht; ohne sie ist kein Anschluss gewählt." + choose},
+        {"ORDNER.INI", nullptr,
+         "tovk-run: Die Einstellungsdatei " + (folder / "ORDNER.INI").string() + " ist keine Datei." + choose},
+        {"SIM.INI", "[Tovik]\r\nCom=-9\r\n",
+         "tovk-run: In der Einstellungsdatei " + (folder / "SIM.INI").string() +
+             " ist die Simulation eingestellt (Com=-9)." + choose},
+        {"OHNE.INI", "[Tovik]\r\nAdr=768\r\n",
+         "tovk-run: In der Einstellungsdatei " + (folder / "OHNE.INI").string() +
+             " ist kein Anschluss eingestellt (kein Com=)." + choose},
+    };
+    for (const auto& c : cases) {
+        if (c.bytes) file(c.settings, c.bytes);
+        const auto r = run({"--no-delay", "--settings", (folder / c.settings).string(), p.string()});
+        EXPECT_EQ(r.exitCode, 3) << c.settings;
+        EXPECT_EQ(r.out, "") << c.settings;
+        EXPECT_EQ(r.err, c.err) << c.settings;
+    }
+}
+
+TEST_F(TovkRunTest, APortThatCannotBeOpenedEndsTheRunWithExitCode3)
 {
     const auto p = program("PORT.TVK", linkProbe());
     const auto com1 = file("COM1.INI", "[Tovik]\r\nCom=1\r\n");
-    const std::vector<std::pair<std::string, std::string>> env = {{"KUBEL_COM1", (folder / "kein-port").string()},
-                                                                  {"KUBEL_COM2", (folder / "kein-port").string()}};
-    auto r = run({"--no-delay", "--settings", com1.string(), p.string()}, "/dev/null", env);
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "sim\n");
-    const std::string missing = "Das Gerät " + (folder / "kein-port").string() + " gibt es nicht.";
-    EXPECT_EQ(r.err, "RS232-Fehler an COM1.\n\n" + missing + "\n\nSimulation aktiviert.\n");
-    r = run({"--port", "COM2", "--no-delay", p.string()}, "/dev/null", env);
-    EXPECT_EQ(r.err, "RS232-Fehler an COM2.\n\n" + missing + "\n\nSimulation aktiviert.\n");
+    const std::string missing = (folder / "kein-port").string();
+    const std::vector<std::pair<std::string, std::string>> env = {{"KUBEL_COM1", missing}, {"KUBEL_COM2", missing}};
+    for (const auto& [args, port] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--settings", com1.string()}, "COM1"}, {{"--port", "COM2"}, "COM2"}}) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--no-delay", p.string()});
+        const auto r = run(all, "/dev/null", env);
+        EXPECT_EQ(r.exitCode, 3) << port;
+        EXPECT_EQ(r.out, "") << port;
+        EXPECT_EQ(r.err, "tovk-run: " + port + " lässt sich nicht öffnen: Das Gerät " + missing +
+                             " gibt es nicht. Ohne Kubel läuft das Programm nicht. Die Simulation wählt --simulate.\n");
+    }
+}
+
+// A port that another program holds is no reason to run on the simulation.
+TEST_F(TovkRunTest, ABusyPortEndsTheRunWithExitCode3)
+{
+    kubel::sim::SimProcess sim;
+    ASSERT_TRUE(sim.start(std::string(KUBEL_BIN_DIR) + "/kubel-sim", {}));
+    const std::vector<std::pair<std::string, std::string>> env = {{"KUBEL_COM1", sim.devicePath()}};
+    const auto holder = program("HALTEN.TVK", {"Schreibe 'los'", "Warte 20 Sekunden"});
+    const pid_t first = start({"--port", "COM1", "--no-delay", holder.string()}, "/dev/null", env);
+    ASSERT_TRUE(waitForOutput("los\n"));
+    const auto second = program("PORT.TVK", linkProbe());
+    const fs::path out = folder / "out.txt";
+    fs::rename(out, folder / "first.txt");
+    const auto r = finish(start({"--port", "COM1", "--no-delay", second.string()}, "/dev/null", env));
+    kill(first, SIGINT);
+    finish(first);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("tovk-run: COM1 lässt sich nicht öffnen: " + sim.devicePath() + " ist belegt"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(TovkRunTest, TraceWritesEachExecutedLineWithZahlAndTheLoopPasses)
