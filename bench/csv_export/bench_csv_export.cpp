@@ -139,8 +139,8 @@ void dayCsvExport(benchmark::State& state)
         probe.restart();
         QElapsedTimer took;
         took.start();
-        tovk::CsvExport job(recording,
-                            {folder / "tovk.csv", tovk::CsvFormat{}, tovk::CsvColumns::analogInputs(15), false});
+        tovk::CsvExport job({folder / "tovk.csv",
+                             tovk::plainView(recording, tovk::CsvFormat{}, tovk::CsvColumns::analogInputs(15), false)});
         QEventLoop wait;
         QObject::connect(&job, &tovk::CsvExport::finished, &wait, &QEventLoop::quit);
         job.start();

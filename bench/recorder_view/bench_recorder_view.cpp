@@ -18,6 +18,7 @@
 #include "tovk/measurement/measurement_csv.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -81,6 +82,10 @@ Rig& rig()
     return r;
 }
 
+// The first frame of the reopened day: the trace's distinct lines found
+// and drawn.
+double xyFirstFrameMs = 0;
+
 // The X-Y recorder with the same day as a trace of A against B.
 tovk::XyRecorder& xyRig()
 {
@@ -89,6 +94,10 @@ tovk::XyRecorder& xyRig()
         tovk::Measurement m = day();
         m.head.recorder = "Koordinatenschreiber";
         recorder->showMeasurement(std::move(m));
+        QElapsedTimer first;
+        first.start();
+        (void)recorder->sheet()->rendered();
+        xyFirstFrameMs = double(first.nsecsElapsed()) / 1e6;
         return recorder;
     }();
     return *xy;
@@ -99,14 +108,16 @@ tovk::XyRecorder& xyRig()
 void xyFrameFollowing(benchmark::State& state)
 {
     tovk::XyRecorder& xy = xyRig();
-    QImage frame = xy.sheet()->rendered(); // the trace drawn once
+    QImage frame = xy.sheet()->rendered();
+    state.counters["first_frame_ms"] = xyFirstFrameMs;
     for (auto _ : state) {
         frame = xy.sheet()->rendered();
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
 
-// A frame after a zoom step: the whole day's trace drawn anew.
+// A frame after a zoom step: the day's trace drawn anew from its distinct
+// lines.
 void xyFrameAfterZoom(benchmark::State& state)
 {
     tovk::XyRecorder& xy = xyRig();

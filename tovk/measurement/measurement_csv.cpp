@@ -10,9 +10,14 @@ namespace tovk {
 
 MeasurementView viewOf(const Measurement& m)
 {
-    MeasurementView view{m.format, m.columns, m.tenBit, m.note, m.head, {}, &m.wallClock, &m.programMarks};
+    MeasurementView view{m.format, m.columns, m.tenBit, m.note, m.head, {}, &m.wallClock, &m.programMarks, {}};
     for (const Recording& r : m.recordings) view.recordings.push_back(&r);
     return view;
+}
+
+MeasurementView plainView(const Recording& recording, CsvFormat format, CsvColumns columns, bool tenBit)
+{
+    return {format, columns, tenBit, droppedSamplesNote(recording), {}, {&recording}, nullptr, nullptr, {}};
 }
 
 bool writeMeasurement(const MeasurementView& m, const CsvWriter::Sink& sink, const CsvProgress& progress)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,8 +60,14 @@ struct MeasurementView {
     std::vector<const Recording*> recordings; // as Measurement::recordings
     const std::vector<std::string>* wallClock = nullptr;
     const std::vector<std::string>* programMarks = nullptr;
+    // The finished runs among the recordings, held: their samples never
+    // change, so a writer on another thread may read them while the runs
+    // kept change. Any other recording may grow or be cleared meanwhile.
+    std::vector<std::shared_ptr<const Recording>> finished;
 };
 MeasurementView viewOf(const Measurement& measurement);
+// One recording in the plain form, as recordingCsv() writes it.
+MeasurementView plainView(const Recording& recording, CsvFormat format, CsvColumns columns, bool tenBit);
 
 // Writes the measurement through `sink` a line at a time. False when the
 // sink refused a line or the progress said stop.

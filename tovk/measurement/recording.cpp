@@ -1,6 +1,7 @@
 #include "tovk/measurement/recording.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tovk {
 
@@ -35,11 +36,17 @@ void Recording::summarise(const Sample& sample)
     block.present |= sample.present;
 }
 
+std::uint64_t Recording::freshGeneration()
+{
+    // Recordings are made on the window's thread and on the reader's worker.
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void Recording::replace(Recording&& other)
 {
-    const std::uint64_t next = generation_ + 1;
     *this = std::move(other);
-    generation_ = next;
+    generation_ = freshGeneration();
 }
 
 void Recording::clear()
@@ -50,7 +57,7 @@ void Recording::clear()
     firstBlock_ = 0;
     dropped_ = 0;
     origin_ = 0;
-    ++generation_;
+    generation_ = freshGeneration();
 }
 
 } // namespace tovk

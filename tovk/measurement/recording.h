@@ -55,8 +55,11 @@ public:
     std::size_t dropped() const { return dropped_; }
     std::size_t bound() const { return bound_; }
     bool empty() const { return samples_.empty(); }
-    // Counts the clears: a reader that copies the samples in steps (the
-    // export) sees that they were replaced in between.
+    // Names the samples held: a new value at every clear or replace, never
+    // one that another recording has had, and kept when the recording is
+    // moved (into a kept run). A reader that copies the samples in steps
+    // (the export) sees that they were replaced in between, or finds them
+    // again where they were moved to.
     std::uint64_t generation() const { return generation_; }
 
     // The moment that counts as t = 0, on the samples' clock: 0, or the
@@ -93,7 +96,9 @@ private:
     std::size_t bound_;
     std::size_t dropped_ = 0;
     std::uint32_t origin_ = 0;
-    std::uint64_t generation_ = 0;
+    std::uint64_t generation_ = freshGeneration();
+
+    static std::uint64_t freshGeneration();
 };
 
 } // namespace tovk

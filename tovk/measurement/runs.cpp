@@ -10,14 +10,14 @@ std::size_t RunList::keep(Recording recording)
     const std::size_t pushedOut = makeRoom(recording.size());
     std::string name = nextName();
     nextNumber_ = std::stoi(name.substr(5)) + 1;
-    runs_.push_back({std::move(name), std::move(recording), true});
+    runs_.push_back({std::move(name), std::make_shared<const Recording>(std::move(recording)), true});
     return pushedOut;
 }
 
 void RunList::keepNamed(std::string name, Recording recording)
 {
     makeRoom(recording.size());
-    runs_.push_back({std::move(name), std::move(recording), true});
+    runs_.push_back({std::move(name), std::make_shared<const Recording>(std::move(recording)), true});
     ++nextNumber_;
 }
 
@@ -29,6 +29,13 @@ std::size_t RunList::makeRoom(std::size_t needed)
         ++pushedOut;
     }
     return pushedOut;
+}
+
+std::shared_ptr<const Recording> RunList::withGeneration(std::uint64_t generation) const
+{
+    for (const Run& run : runs_)
+        if (run.recording->generation() == generation) return run.recording;
+    return nullptr;
 }
 
 bool RunList::rename(std::size_t index, const std::string& name)
@@ -73,7 +80,7 @@ void RunList::clear()
 std::size_t RunList::samples() const
 {
     std::size_t n = 0;
-    for (const Run& run : runs_) n += run.recording.size();
+    for (const Run& run : runs_) n += run.recording->size();
     return n;
 }
 

@@ -3,15 +3,19 @@
 #include "tovk/measurement/recording.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tovk {
 
-// A finished sweep kept for comparison.
+// A finished sweep kept for comparison. Its samples never change; they are
+// shared, so that an export on a worker thread can go on reading them when
+// the run is deleted or pushed out meanwhile.
 struct Run {
     std::string name; // "Lauf 1", or what the user renamed it to
-    Recording recording;
+    std::shared_ptr<const Recording> recording;
     bool shown = true; // drawn under the current sweep and exported
 };
 
@@ -32,6 +36,9 @@ public:
     std::size_t size() const { return runs_.size(); }
     bool empty() const { return runs_.empty(); }
     const Run& operator[](std::size_t i) const { return runs_[i]; }
+    // The run whose samples carry this generation (see
+    // Recording::generation); empty when none does.
+    std::shared_ptr<const Recording> withGeneration(std::uint64_t generation) const;
 
     // False, and the old name kept, for a blank name or one that another
     // run has: a CSV tells its runs apart by name.

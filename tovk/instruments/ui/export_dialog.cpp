@@ -219,14 +219,17 @@ CsvFormat ExportDialog::csvFormat() const
     return {separator_->currentData().toChar().toLatin1(), decimalMark_->currentData().toChar().toLatin1()};
 }
 
+MeasurementView ExportDialog::measurementView(CsvFormat format) const
+{
+    MeasurementView measurement =
+        what_.measurement ? what_.measurement() : plainView(what_.recording, format, what_.columns, what_.tenBit);
+    measurement.format = format;
+    return measurement;
+}
+
 std::string ExportDialog::csvText() const
 {
-    if (what_.measurement) {
-        MeasurementView measurement = what_.measurement();
-        measurement.format = csvFormat();
-        return measurementCsv(measurement);
-    }
-    return recordingCsv(what_.recording, csvFormat(), what_.columns, what_.tenBit);
+    return measurementCsv(measurementView(csvFormat()));
 }
 
 QImage ExportDialog::pictureImage() const
@@ -332,28 +335,15 @@ void ExportDialog::writeBytes(const QString& name, const QByteArray& bytes)
 
 // On a worker thread, with a progress dialog that appears once the export
 // takes noticeable time; meanwhile the window repaints and the recorder
-// keeps sampling.
+// keeps sampling, and a continuous sweep may end and be kept as a run: the
+// export writes the runs and the samples of its start.
 void ExportDialog::saveCsv()
 {
     const QString name = chooseTarget(QStringLiteral("Messwerte speichern"), QStringLiteral(".csv"),
                                       QStringLiteral("CSV-Dateien (*.csv)"));
     if (name.isEmpty()) return;
-    CsvExport::Job streamed{std::filesystem::path(QFile::encodeName(name).toStdString()), csvFormat(), what_.columns,
-                            what_.tenBit};
-    streamed.timeOrigin = what_.recording.origin();
-    streamed.programMarks = what_.programMarks;
-    if (what_.measurement) {
-        MeasurementView measurement = what_.measurement();
-        if (!measurement.head.runs.empty()) {
-            // Kept runs change when a continuous sweep ends, so they are
-            // written at once on this thread, which also keeps them.
-            measurement.format = csvFormat();
-            writeBytes(name, QByteArray::fromStdString(measurementCsv(measurement)));
-            return;
-        }
-        streamed.head = measurement.head; // units and fits of the one recording
-    }
-    CsvExport job(what_.recording, streamed);
+    CsvExport job({std::filesystem::path(QFile::encodeName(name).toStdString()), measurementView(csvFormat()),
+                   what_.keptRun, what_.programMarks});
     QProgressDialog progress(QStringLiteral("Die Messwerte werden gespeichert ..."), QStringLiteral("Abbrechen"), 0,
                              1000, this);
     progress.setObjectName(QStringLiteral("exportProgress"));
@@ -417,15 +407,7 @@ void ExportDialog::saveSvg()
 // chosen decimal mark; without the byte order mark, which only files need.
 void ExportDialog::copyCsv()
 {
-    const CsvFormat tabs{'\t', csvFormat().decimalMark};
-    std::string csv;
-    if (what_.measurement) {
-        MeasurementView measurement = what_.measurement();
-        measurement.format = tabs;
-        csv = measurementCsv(measurement);
-    } else {
-        csv = recordingCsv(what_.recording, tabs, what_.columns, what_.tenBit);
-    }
+    const std::string csv = measurementCsv(measurementView({'\t', csvFormat().decimalMark}));
     QString text = QString::fromStdString(csv);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     QGuiApplication::clipboard()->setText(text);

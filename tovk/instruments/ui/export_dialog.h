@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tovk/instruments/ui/csv_export.h"
 #include "tovk/instruments/ui/export_picture.h"
 #include "tovk/measurement/csv_writer.h"
 #include "tovk/measurement/measurement_csv.h"
@@ -35,6 +36,8 @@ struct RecorderExport {
     std::function<MeasurementView()> measurement = {};
     // With columns.programMarks: the "Programm" cell of each row.
     ProgramMarkCell programMarks = {};
+    // Where a sweep went that was kept as a run while its export ran.
+    CsvExport::KeptRunFinder keptRun = {};
 };
 
 // Saves a recorder's data as CSV and its picture as PNG (at the size shown
@@ -93,6 +96,8 @@ private:
     // when the user cancelled or the name cannot be written.
     QString chooseTarget(const QString& caption, const QString& suffix, const QString& filter);
     void reportFailure(const QString& name, const QString& why);
+    // What the CSV holds, in `format`.
+    MeasurementView measurementView(CsvFormat format) const;
     void writeBytes(const QString& name, const QByteArray& bytes);
 
     RecorderExport what_;

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 
 namespace tovk {
 
@@ -36,6 +37,7 @@ InputLogger::InputLogger(InstrumentContext& context, QWidget* parent)
     analysis_->inspector().setPainter([this](QPainter& painter) { paintView(painter); });
     addBelow(analysis_);
     addProgramMarks(analysis_->inspector());
+    addBeside(analysis_->tableView());
     measuringTimeChanged();
     const InputLoggerMemory& memory = ctx().memory.logger;
     restoreSweep(memory.started, memory.continuous);
@@ -79,7 +81,7 @@ void InputLogger::paintView(QPainter& painter) const
         painter.drawText(px + 2, 12, decimalText(t, decimals) + QStringLiteral(" s"));
     }
     for (const Run& run : analysis_->runs().runs())
-        if (run.shown) paintLanes(painter, run.recording, true);
+        if (run.shown) paintLanes(painter, *run.recording, true);
     paintLanes(painter, recording_, false);
     inspector.paintMarkers(painter, plot()->bottom());
     inspector.paintCursors(painter);
@@ -232,6 +234,7 @@ RecorderExport InputLogger::exportData() const
             return analysis_->measurement("Eingangs-Schreiber", CsvColumns::logicLevels(), plain);
         };
     }
+    what.keptRun = [this](std::uint64_t generation) { return analysis_->runs().withGeneration(generation); };
     return what;
 }
 

@@ -18,8 +18,10 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -71,6 +73,25 @@ RecorderAnalysis::RecorderAnalysis(PlotArea* plot, const Recording& recording, O
     buildControls(options);
     table_->show(&recording_, 0, digital_, units_, tenBit_);
 }
+
+namespace {
+// Beside a recorder of 750 pixels, within a 1024 pixels wide screen.
+constexpr int kTableWidth = 250;
+
+// A window that grew past the edge of its screen moves back onto it, as
+// far as it fits.
+void keepOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const int left = std::max(free.left(), std::min(frame.left(), free.right() + 1 - frame.width()));
+    const int top = std::max(free.top(), std::min(frame.top(), free.bottom() + 1 - frame.height()));
+    if (left != frame.left() || top != frame.top())
+        window->move(window->pos() + QPoint(left - frame.left(), top - frame.top()));
+}
+} // namespace
 
 void RecorderAnalysis::buildControls(Options options)
 {
@@ -184,12 +205,15 @@ void RecorderAnalysis::buildControls(Options options)
     tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tableView_->setMinimumHeight(160);
+    tableView_->setMaximumWidth(kTableWidth); // more inputs scroll sideways
     tableView_->hide();
-    column->addWidget(tableView_);
+    column->addWidget(tableView_); // until the dialog places it
     connect(showTable_, &QPushButton::toggled, this, [this](bool on) {
         table_->refresh();
         tableView_->setVisible(on);
         cursorsMoved();
+        // The window grows by the table once its layout has run.
+        if (on) QTimer::singleShot(0, this, [this] { keepOnScreen(window()); });
     });
     connect(tableView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &RecorderAnalysis::tableRowChosen);
@@ -405,7 +429,8 @@ MeasurementView RecorderAnalysis::measurement(const std::string& recorder, CsvCo
         for (const Run& run : runs_.runs()) {
             if (!run.shown) continue;
             m.head.runs.push_back(run.name);
-            m.recordings.push_back(&run.recording);
+            m.recordings.push_back(run.recording.get());
+            m.finished.push_back(run.recording);
         }
         if (!recording_.empty()) {
             m.head.runs.push_back(currentRunName());

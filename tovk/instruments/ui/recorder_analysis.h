@@ -45,6 +45,8 @@ public:
 
     ChartInspector& inspector() { return *inspector_; }
     RecordingTableModel& tableModel() { return *table_; }
+    // The table's view, for the dialog to place ("Tabelle" shows it).
+    QTableView* tableView() const { return tableView_; }
     const RunList& runs() const { return runs_; }
 
     // The inputs read off and shown in the table (bits 0..3 for A..D).

@@ -31,17 +31,25 @@ void RecorderDialog::arrange(QWidget* picture, Qt::Alignment pictureAlignment, s
     side->addWidget(makeExportButton([this] { return exportData(); }));
     side->addLayout(buttons);
 
-    below_ = new QVBoxLayout(this);
+    beside_ = new QHBoxLayout(this);
+    below_ = new QVBoxLayout;
     auto* row = new QHBoxLayout;
     row->addWidget(picture, 0, pictureAlignment);
     row->addLayout(side);
     below_->addLayout(row);
-    below_->setSizeConstraint(QLayout::SetFixedSize);
+    beside_->addLayout(below_);
+    beside_->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void RecorderDialog::addBelow(QWidget* widget)
 {
     below_->addWidget(widget);
+    belowWidgets_.emplace_back(widget);
+}
+
+void RecorderDialog::addBeside(QWidget* widget)
+{
+    beside_->addWidget(widget);
     belowWidgets_.emplace_back(widget);
 }
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace tovk {
@@ -42,11 +43,16 @@ protected:
     // Puts `widget` under the picture and the controls, across the dialog
     // (the analysis); made after arrange, it comes last in the tab order.
     void addBelow(QWidget* widget);
+    // Puts `widget` right of everything else, from top to bottom (the
+    // table of the samples): so the dialog grows in width, not in height,
+    // and stays on a 1024 x 768 screen.
+    void addBeside(QWidget* widget);
 
     RecorderClock recorderClock_;
     Recording recording_;
 
 private:
+    QHBoxLayout* beside_ = nullptr;
     QVBoxLayout* below_ = nullptr;
     std::vector<QPointer<QWidget>> belowWidgets_;
 };

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tovk {
@@ -340,6 +341,7 @@ void TimeRecorder::buildAnalysis()
     addBelow(analysis_);
     addBelow(buildStartCondition());
     addProgramMarks(analysis_->inspector());
+    addBeside(analysis_->tableView());
     measuringTimeChanged();
     inputsChanged();
 }
@@ -420,7 +422,7 @@ void TimeRecorder::paintView(QPainter& painter) const
     painter.fillRect(QRect(0, 0, plot()->right(), plot()->bottom()), Qt::black);
     paintTimeGrid(painter);
     for (const Run& run : analysis_->runs().runs())
-        if (run.shown) paintCurves(painter, run.recording, true);
+        if (run.shown) paintCurves(painter, *run.recording, true);
     paintCurves(painter, recording_, false);
     const bool tenBit = ctx().settings.tenBitMeasurement;
     analysis_->paintFits(painter, [&](double value, int input) -> double {
@@ -501,6 +503,7 @@ RecorderExport TimeRecorder::exportData() const
             bool ignored = false;
             return analysis_->measurement("Zeit-Schreiber", columns, ignored);
         };
+    what.keptRun = [this](std::uint64_t generation) { return analysis_->runs().withGeneration(generation); };
     return what;
 }
 
@@ -562,7 +565,7 @@ void TimeRecorder::showMeasurement(Measurement m)
         if (const auto s = timeSpan(r)) span = {std::min(span.low, s->low), std::max(span.high, s->high)};
     };
     widen(recording_);
-    for (const Run& run : analysis_->runs().runs()) widen(run.recording);
+    for (const Run& run : analysis_->runs().runs()) widen(*run.recording);
     analysis_->inspector().setFull(span, {0, 255});
     analysis_->inspector().showAll();
     analysis_->setDrawnFromData(true);

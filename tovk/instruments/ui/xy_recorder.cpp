@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <array>
@@ -53,6 +54,7 @@ XyRecorder::XyRecorder(InstrumentContext& context, QWidget* parent)
     analysis_->inspector().setPicker([this](double x, double y) { return nearestPoint(x, y); });
     analysis_->setInputs(pairInputs(), SensorUnits{}, ctx().settings.tenBitMeasurement);
     addBelow(analysis_);
+    addBeside(analysis_->tableView());
     setFocus();
     newSheet(ctx().memory.xyRecorder.grid);
     x_ = y_ = 0;
@@ -235,22 +237,22 @@ std::uint8_t XyRecorder::pairInputs() const
     return pairCD_->isChecked() ? 0b1100 : 0b0011;
 }
 
-// The trace in the view shown, kept between frames: new samples add their
-// lines to it, and only a new view or a replaced recording draws it anew,
-// so a long trace costs its length once, not at every frame.
+// The trace in the view shown, kept between frames: it is drawn from the
+// trace's distinct lines, a small part of its samples, and new samples add
+// only the lines that are new to it; a new view or a replaced recording
+// draws it anew.
 const QImage& XyRecorder::tracePicture() const
 {
     const ChartInspector& in = analysis_->inspector();
     TraceCache& c = traceCache_;
-    const std::size_t kept = recording_.size();
-    const bool fresh = c.image.size() != sheet_->size() || c.x != in.view().x() || c.y != in.view().y() ||
-                       c.generation != recording_.generation() || c.dropped != recording_.dropped() || c.drawn > kept;
-    if (fresh) {
-        c.image = QImage(sheet_->size(), QImage::Format_ARGB32_Premultiplied);
+    const bool restarted = trace_.update(recording_);
+    const std::vector<XyTrace::Line>& lines = trace_.lines();
+    if (restarted || c.image.size() != sheet_->size() || c.x != in.view().x() || c.y != in.view().y() ||
+        c.drawn > lines.size()) {
+        c = {QImage(sheet_->size(), QImage::Format_ARGB32_Premultiplied), in.view().x(), in.view().y(), 0};
         c.image.fill(Qt::transparent);
-        c = {c.image, in.view().x(), in.view().y(), recording_.generation(), recording_.dropped(), 0, std::nullopt};
     }
-    // Most segments of a long trace are a pixel or two: they are set in the
+    // Most lines of a long trace are a pixel or two: they are set in the
     // picture's pixels directly, the few long ones go through QPainter.
     std::vector<QLineF> longLines;
     const QRgb trace = kTrace.rgba();
@@ -263,6 +265,8 @@ const QImage& XyRecorder::tracePicture() const
     const auto segment = [&](QPoint from, QPoint to) {
         int x0 = from.x(), y0 = from.y();
         const int x1 = to.x(), y1 = to.y();
+        if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= width && x1 >= width) || (y0 >= height && y1 >= height))
+            return; // beside the view
         const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
         if (std::max(dx, -dy) > kShortSegment) {
             longLines.emplace_back(QPointF(from), QPointF(to));
@@ -283,24 +287,15 @@ const QImage& XyRecorder::tracePicture() const
             }
         }
     };
-    // A reading has 256 values: their pixels once, not per sample.
+    // A reading has 256 values: their pixels once, not per line.
     std::array<int, 256> pixelX{}, pixelY{};
     for (int v = 0; v < 256; ++v) {
         pixelX[v] = int(std::floor(in.pixelX(v)));
         pixelY[v] = int(std::floor(in.pixelY(v)));
     }
-    const auto& samples = recording_.samples();
-    const auto end = samples.end();
-    for (auto it = samples.begin() + static_cast<std::ptrdiff_t>(c.drawn); it != end; ++it) {
-        const Sample& s = *it;
-        const int first = s.hasAnalog(0) ? 0 : 2;
-        if (!s.hasAnalog(first) || !s.hasAnalog(first + 1)) continue;
-        const QPoint point(pixelX[s.analog[first]], pixelY[s.analog[first + 1]]);
-        if (c.last && point == *c.last) continue;
-        if (c.last) segment(*c.last, point);
-        c.last = point;
-    }
-    c.drawn = kept;
+    for (auto it = lines.begin() + std::ptrdiff_t(c.drawn); it != lines.end(); ++it)
+        segment({pixelX[it->from.x], pixelY[it->from.y]}, {pixelX[it->to.x], pixelY[it->to.y]});
+    c.drawn = lines.size();
     if (!longLines.empty()) {
         QPainter painter(&c.image);
         painter.setPen(QPen(kTrace, 0));

@@ -3,6 +3,7 @@
 #include "tovk/instruments/ui/recorder_dialog.h"
 #include "tovk/measurement/chart_view.h"
 #include "tovk/measurement/measurement_csv.h"
+#include "tovk/measurement/xy_trace.h"
 
 #include <QImage>
 #include <QPoint>
@@ -52,13 +53,11 @@ private:
     const QImage& tracePicture() const;
 
     RecorderAnalysis* analysis_ = nullptr;
+    mutable XyTrace trace_;
     struct TraceCache {
         QImage image;
         AxisSpan x, y;
-        std::uint64_t generation = 0;
-        std::size_t dropped = 0;
-        std::size_t drawn = 0;      // samples whose lines are in the image
-        std::optional<QPoint> last; // the pixel of the last point drawn
+        std::size_t drawn = 0; // lines of trace_ in the image
     };
     mutable TraceCache traceCache_;
 

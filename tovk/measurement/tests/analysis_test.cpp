@@ -1,6 +1,7 @@
 // The analysis the recorders draw: the envelope per pixel column, the
 // readings at and between the cursors, the fits, the runs kept for
-// comparison, the sensor units and the start on a condition.
+// comparison, the sensor units, the start on a condition and the X-Y
+// trace's lines.
 
 #include "tovk/measurement/chart_envelope.h"
 #include "tovk/measurement/cursor_statistics.h"
@@ -8,6 +9,7 @@
 #include "tovk/measurement/runs.h"
 #include "tovk/measurement/sensor_unit.h"
 #include "tovk/measurement/start_condition.h"
+#include "tovk/measurement/xy_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,56 @@ TEST(Runs, KeptNumberedRenamedAndBounded)
     runs.clear();
     runs.keep(sawtooth(10));
     EXPECT_EQ(runs[0].name, "Lauf 1");
+}
+
+TEST(Runs, ASweepKeptAsARunIsFoundByItsGeneration)
+{
+    RunList runs;
+    Recording sweep = sawtooth(5);
+    const std::uint64_t generation = sweep.generation();
+    runs.keep(std::move(sweep));
+    sweep.clear();
+    EXPECT_NE(sweep.generation(), generation);
+    ASSERT_TRUE(runs.withGeneration(generation));
+    EXPECT_EQ(runs.withGeneration(generation)->size(), 5u);
+    // A recording of its own never carries another's generation.
+    EXPECT_FALSE(runs.withGeneration(sawtooth(5).generation()));
+    EXPECT_FALSE(runs.withGeneration(sweep.generation()));
+}
+
+TEST(XyTrace, EachLineOnceWhateverTheDirectionAndANewRecordingStartsAgain)
+{
+    const auto point = [](std::uint32_t ms, int x, int y, int first = 0) {
+        Sample s;
+        s.ms = ms;
+        s.setAnalog(first, x);
+        s.setAnalog(first + 1, y);
+        return s;
+    };
+    Recording r;
+    XyTrace trace;
+    EXPECT_TRUE(trace.update(r));
+    // Back and forth between two points, a pause on one, a long jump.
+    for (auto [x, y] : {std::pair{10, 10}, {11, 12}, {10, 10}, {10, 10}, {11, 12}, {200, 40}})
+        r.append(point(r.size(), x, y));
+    EXPECT_FALSE(trace.update(r));
+    ASSERT_EQ(trace.lines().size(), 2u);
+    EXPECT_EQ(trace.lines()[0].from, (XyTrace::Point{10, 10}));
+    EXPECT_EQ(trace.lines()[0].to, (XyTrace::Point{11, 12}));
+    EXPECT_EQ(trace.lines()[1].from, (XyTrace::Point{11, 12})); // the lower point (by y) first
+    EXPECT_EQ(trace.lines()[1].to, (XyTrace::Point{200, 40}));
+    // Growing: the lines from the last point on; the pair C/D joins on.
+    r.append(point(9, 5, 7, 2));
+    r.append(Sample{}); // no readings: no point
+    r.append(point(11, 200, 40, 2));
+    EXPECT_FALSE(trace.update(r));
+    ASSERT_EQ(trace.lines().size(), 3u); // there and back: one line
+    EXPECT_EQ(trace.lines()[2].from, (XyTrace::Point{5, 7}));
+    EXPECT_EQ(trace.lines()[2].to, (XyTrace::Point{200, 40}));
+    r.clear();
+    r.append(point(0, 1, 1));
+    EXPECT_TRUE(trace.update(r));
+    EXPECT_TRUE(trace.lines().empty());
 }
 
 TEST(SensorUnits, ConversionAndTitles)

@@ -12,6 +12,7 @@
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/instruments/ui/xy_recorder.h"
+#include "tovk/measurement/runs.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
 
@@ -132,6 +133,61 @@ struct ExportBench {
     QString path(const QString& name) const { return folder.filePath(name); }
 };
 
+// A recorder that keeps runs: two finished ones and the current sweep,
+// exported as the recorders hand them over.
+struct RunsExportBench {
+    RunList runs;
+    Recording live;
+    PlotArea plot{nullptr, QSize(200, 100)};
+    testing::RecordingMessages messages;
+    QTemporaryDir folder;
+    std::unique_ptr<ExportDialog> dialog;
+
+    explicit RunsExportBench(std::size_t samplesEach)
+    {
+        for (int r = 0; r < 2; ++r) {
+            Recording run;
+            fill(run, samplesEach);
+            runs.keep(std::move(run));
+        }
+        fill(live, samplesEach);
+        RecorderExport what{live, CsvColumns::analogInputs(1), false, &plot, QStringLiteral("Messung"), {}};
+        what.measurement = [this] { return view(); };
+        what.keptRun = [this](std::uint64_t generation) { return runs.withGeneration(generation); };
+        dialog = std::make_unique<ExportDialog>(what, messages, nullptr);
+        dialog->setFileChooser([this](QWidget*, const QString&, const QString&, const QString&) { return path(); });
+    }
+    // As RecorderAnalysis::measurement() gives it.
+    MeasurementView view() const
+    {
+        MeasurementView m = plainView(live, CsvFormat{}, CsvColumns::analogInputs(1), false);
+        m.recordings.clear();
+        for (const Run& run : runs.runs()) {
+            m.head.runs.push_back(run.name);
+            m.recordings.push_back(run.recording.get());
+            m.finished.push_back(run.recording);
+        }
+        if (!live.empty()) {
+            m.head.runs.push_back(runs.nextName());
+            m.recordings.push_back(&live);
+        }
+        return m;
+    }
+    // A continuous sweep ending: the sweep becomes the next run.
+    void keepTheSweep()
+    {
+        runs.keep(std::move(live));
+        live.clear();
+    }
+    QString path() const { return folder.filePath(QStringLiteral("Messung.csv")); }
+    std::string expected() const
+    {
+        MeasurementView m = view();
+        m.format = dialog->csvFormat();
+        return measurementCsv(m);
+    }
+};
+
 // The instruments' context over a fake port in simulation.
 struct InstrumentBench {
     kubel::ManualClock clock{1000};
@@ -186,6 +242,8 @@ private slots:
     void aCancelledExportLeavesTheOldFile();
     void theExportHoldsTheSamplesOfItsStart();
     void aRecordingClearedDuringTheExportWritesNothing();
+    void anExportWithRunsIsStreamedAndCanBeCancelled();
+    void anExportWithRunsWritesTheRunsOfItsStart();
     void theFormatFollowsTheSystemsNumericLocale();
     void theUsersChoiceIsKeptAndTheClipboardGetsTabs();
     void theXyPictureHasAxesAndLabels();
@@ -369,6 +427,58 @@ void ExportTests::aRecordingClearedDuringTheExportWritesNothing()
     QVERIFY(bench.messages.shown[1].text.find("neu begonnen") != std::string::npos);
     QCOMPARE(fileBytes(bench.path("a.csv")), QByteArray("old"));
     QCOMPARE(entries(bench.folder.path()), QStringList{QStringLiteral("a.csv")});
+}
+
+void ExportTests::anExportWithRunsIsStreamedAndCanBeCancelled()
+{
+    RunsExportBench bench(CsvExport::kChunkSamples * 3);
+    writeFile(bench.path(), "old");
+    int progressed = 0;
+    connect(bench.dialog.get(), &ExportDialog::csvProgressed, this, [&](qsizetype rows, qsizetype total) {
+        QCOMPARE(total, qsizetype(CsvExport::kChunkSamples * 9));
+        QVERIFY(rows < total);
+        if (++progressed == 1)
+            emit bench.dialog->findChild<QProgressDialog*>(QStringLiteral("exportProgress"))->canceled();
+    });
+    click(bench.dialog.get(), "saveCsv");
+    QVERIFY(progressed >= 1);
+    QCOMPARE(bench.messages.shown.size(), 1u); // the question about the old file
+    QCOMPARE(fileBytes(bench.path()), QByteArray("old"));
+    QCOMPARE(entries(bench.folder.path()), QStringList{QStringLiteral("Messung.csv")});
+}
+
+void ExportTests::anExportWithRunsWritesTheRunsOfItsStart()
+{
+    // Small: the same bytes as the whole text written at once.
+    {
+        RunsExportBench bench(3);
+        const std::string expected = bench.expected();
+        click(bench.dialog.get(), "saveCsv");
+        QVERIFY(bench.messages.shown.empty());
+        QCOMPARE(fileBytes(bench.path()).toStdString(), expected);
+        QVERIFY(expected.find("Lauf,Lauf 1\r\nLauf,Lauf 2\r\nLauf,Lauf 3\r\nZeit [s],Lauf,A [V],A [roh]\r\n") !=
+                std::string::npos);
+    }
+    // Meanwhile the sweep ends and is kept, the recorder samples on, and
+    // the user deletes and renames runs: the file holds what was there
+    // when the export began.
+    RunsExportBench bench(CsvExport::kChunkSamples * 3);
+    const std::string expected = bench.expected();
+    int progressed = 0;
+    connect(bench.dialog.get(), &ExportDialog::csvProgressed, this, [&] {
+        if (++progressed == 1) {
+            bench.keepTheSweep();
+            bench.runs.remove(0);
+            QVERIFY(bench.runs.rename(0, "warm"));
+        }
+        bench.live.append(analogSample(999999, 7));
+    });
+    click(bench.dialog.get(), "saveCsv");
+    QVERIFY(progressed > 1);
+    QVERIFY(bench.messages.shown.empty());
+    QCOMPARE(bench.runs.size(), 2u); // "warm" and "Lauf 3"
+    QCOMPARE(fileBytes(bench.path()).size(), qsizetype(expected.size()));
+    QVERIFY(fileBytes(bench.path()).toStdString() == expected);
 }
 
 void ExportTests::theFormatFollowsTheSystemsNumericLocale()

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QWheelEvent>
 #include <QtTest>
@@ -102,13 +103,14 @@ private slots:
     void keptRunsAreNamedRenamedAndShownUnderTheSweep();
     void fitsBetweenTheCursorsShowTheirFormula();
     void newControlsHaveNamesAndAreInTheFocusOrder();
+    void withEverythingShownTheRecorderFitsAClassroomScreen();
     void exportedMeasurementReopensInItsRecorderAndWritesTheSameBytes();
     void aFileThatIsNoMeasurementGetsAMessage();
     void sensorUnitsAreSetInTheirDialogAndKeptInTheSettingsFile();
     void aSweepStartsWhenTheInputCrossesTheLevel();
     void xySheetZoomsOnBothAxesAndItsCursorsStandOnPoints();
     void loggerCursorsReadTheLevelsAndCountTheChanges();
-    void theExportDialogSavesUnitsStreamedAndRunsAtOnce();
+    void theExportDialogStreamsUnitsAndRuns();
     void loggerKeepsRunsAndReopensThem();
 };
 
@@ -255,13 +257,16 @@ void RecorderAnalysisTests::keptRunsAreNamedRenamedAndShownUnderTheSweep()
     start->click(); // a new sweep: the old one stays as a run
     QVERIFY(sweep.recorder->recording().samples().size() <= 1u);
     for (int i = 0; i < 5; ++i) sweep.advance(200);
+    const std::uint64_t sweepSamples = sweep.recorder->recording().generation();
     start->click();
     auto* runs = named<QListWidget>(sweep.recorder.get(), "runList");
     QCOMPARE(runs->count(), 2);
     QCOMPARE(runs->item(0)->text(), QStringLiteral("Lauf 1"));
     QCOMPARE(runs->item(1)->text(), QStringLiteral("Lauf 2"));
     const RunList& kept = sweep.recorder->analysis().runs();
-    QCOMPARE(kept[0].recording.size(), 11u);
+    QCOMPARE(kept[0].recording->size(), 11u);
+    // An export that was copying the sweep finds its samples in the run.
+    QCOMPARE(sweep.recorder->exportData().keptRun(sweepSamples), kept[1].recording);
     QVERIFY2(sweep.plot()->hasViewPainter(), "runs are drawn under the sweep");
 
     runs->item(1)->setText(QStringLiteral("warm"));
@@ -317,6 +322,33 @@ void RecorderAnalysisTests::newControlsHaveNamesAndAreInTheFocusOrder()
     QVERIFY(chain.indexOf(QStringLiteral("101")) < chain.indexOf(QStringLiteral("showAll")));
     QVERIFY(!sweep.plot()->accessibleName().isEmpty());
     QVERIFY(!named<QLabel>(sweep.recorder.get(), "cursorReadout")->accessibleName().isEmpty());
+}
+
+void RecorderAnalysisTests::withEverythingShownTheRecorderFitsAClassroomScreen()
+{
+    // Two inputs with fits: the readout's longest text; a run; the table.
+    RecordedSweep sweep(4000, [](std::uint32_t t) { return 20 + int(t / 50); });
+    control<QCheckBox>(sweep.recorder.get(), 109)->setChecked(true);
+    named<QCheckBox>(sweep.recorder.get(), "keepRuns")->setChecked(true);
+    control<QRadioButton>(sweep.recorder.get(), 103)->click();
+    for (int i = 0; i < 40; ++i) sweep.advance(30 + i);
+    sweep.inspector().setCursor(0, 1000);
+    sweep.inspector().setCursor(1, 3000);
+    named<QComboBox>(sweep.recorder.get(), "fitKind")->setCurrentIndex(1);
+    named<QPushButton>(sweep.recorder.get(), "showTable")->click();
+    sweep.recorder->show();
+    const QSize size = sweep.recorder->sizeHint();
+    // Grown by the table near the screen's right edge, it moves back.
+    const QRect free = sweep.recorder->screen()->availableGeometry();
+    sweep.recorder->move(free.right() - 300, free.top());
+    named<QPushButton>(sweep.recorder.get(), "showTable")->click();
+    named<QPushButton>(sweep.recorder.get(), "showTable")->click();
+    QCoreApplication::processEvents();
+    QVERIFY(sweep.recorder->frameGeometry().right() <= free.right() ||
+            sweep.recorder->frameGeometry().left() == free.left());
+    // 1024 x 768 less a title bar and a panel.
+    QVERIFY2(size.width() <= 1024 && size.height() <= 720,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
 }
 
 void RecorderAnalysisTests::exportedMeasurementReopensInItsRecorderAndWritesTheSameBytes()
@@ -567,7 +599,7 @@ void RecorderAnalysisTests::loggerCursorsReadTheLevelsAndCountTheChanges()
     QCOMPARE(shown.pixelColor(x, high), InputLogger::traceColour());
 }
 
-void RecorderAnalysisTests::theExportDialogSavesUnitsStreamedAndRunsAtOnce()
+void RecorderAnalysisTests::theExportDialogStreamsUnitsAndRuns()
 {
     RecordedSweep sweep(500, [](std::uint32_t t) { return 60 + int(t / 100); });
     SensorUnits units;
@@ -581,11 +613,17 @@ void RecorderAnalysisTests::theExportDialogSavesUnitsStreamedAndRunsAtOnce()
 
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("messung.csv"));
+    // What the export begins with: a running sweep goes on sampling while
+    // the file is written.
+    std::string expected;
     const auto saveThroughTheDialog = [&] {
         sweep.bench.ctx->runModal = [&](QDialog& dialog) {
             auto* exporter = qobject_cast<ExportDialog*>(&dialog);
             if (!exporter) return 2;
             exporter->setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return file; });
+            MeasurementView m = sweep.recorder->exportData().measurement();
+            m.format = exporter->csvFormat();
+            expected = measurementCsv(m);
             exporter->findChild<QPushButton*>(QStringLiteral("saveCsv"))->click();
             return 1;
         };
@@ -593,16 +631,11 @@ void RecorderAnalysisTests::theExportDialogSavesUnitsStreamedAndRunsAtOnce()
         std::ifstream in(file.toStdString(), std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
-    const auto expected = [&] {
-        MeasurementView m = sweep.recorder->exportData().measurement();
-        m.format = ExportDialog::defaultFormat(QLocale());
-        return measurementCsv(m);
-    };
     // Units only: the streamed export, with the head.
     const std::string streamed = saveThroughTheDialog();
     QVERIFY(streamed.find("Sensor,A,Temperatur,°C,40,-10") != std::string::npos ||
             streamed.find("Sensor;A;Temperatur;°C;40;-10") != std::string::npos);
-    QCOMPARE(streamed, expected());
+    QCOMPARE(streamed, expected);
 
     // With runs.
     named<QCheckBox>(sweep.recorder.get(), "keepRuns")->setChecked(true);
@@ -610,7 +643,7 @@ void RecorderAnalysisTests::theExportDialogSavesUnitsStreamedAndRunsAtOnce()
     for (int i = 0; i < 3; ++i) sweep.advance(90);
     const std::string withRuns = saveThroughTheDialog();
     QVERIFY(withRuns.find("Lauf 2") != std::string::npos);
-    QCOMPARE(withRuns, expected());
+    QCOMPARE(withRuns, expected);
 }
 
 void RecorderAnalysisTests::loggerKeepsRunsAndReopensThem()
