@@ -14,8 +14,8 @@
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/measurement/input_volts.h"
 
-#include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
@@ -213,12 +213,3 @@ void fullPlotPictures(benchmark::State& state)
 
 BENCHMARK(dayCsvExport)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(fullPlotPictures)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

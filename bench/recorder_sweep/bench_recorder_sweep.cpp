@@ -14,7 +14,7 @@
 #include "tovk/instruments/ui/time_recorder.h"
 #include "tovk/measurement/link_budget.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -71,12 +71,3 @@ void timeRecorderSweep(benchmark::State& state)
 } // namespace
 
 BENCHMARK(timeRecorderSweep)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

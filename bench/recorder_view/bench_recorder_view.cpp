@@ -17,7 +17,7 @@
 #include "tovk/instruments/ui/xy_recorder.h"
 #include "tovk/measurement/measurement_csv.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 
@@ -188,12 +188,3 @@ BENCHMARK(frameZoomedToAMinute)->Unit(benchmark::kMillisecond);
 BENCHMARK(xyFrameFollowing)->Unit(benchmark::kMillisecond);
 BENCHMARK(xyFrameAfterZoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(openDayCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,7 @@
 // before Qt starts, so whatever it holds (Qt's options among ours, a value
 // missing at the end) must end in options or an error text, never in a
 // read past the arguments.
+#include "fuzz/command_line_input.h"
 #include "setup/app/command_line.h"
 
 #include <cstdint>
@@ -11,13 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::string> arguments(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0)
-            arguments.emplace_back();
-        else
-            arguments.back() += char(data[i]);
-    }
+    const std::vector<std::string> arguments = argumentsOf(data, size);
     const setup::CommandLine line = setup::parseCommandLine(arguments);
     // An error names what was wrong; a line without one chose a mode.
     if (!line.error.empty() && line.error.back() != '.') std::abort();

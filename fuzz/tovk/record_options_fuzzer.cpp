@@ -1,3 +1,4 @@
+#include "fuzz/command_line_input.h"
 #include "tovk/record/record_options.h"
 
 #include <cstddef>
@@ -9,13 +10,7 @@
 // The input is the command line, its arguments separated by NUL bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::string> arguments(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0)
-            arguments.emplace_back();
-        else
-            arguments.back() += static_cast<char>(data[i]);
-    }
+    const std::vector<std::string> arguments = argumentsOf(data, size);
     const tovk::RecordOptions options = tovk::parseRecordOptions(arguments);
     if (options.error.empty()) {
         // A line taken as good names inputs A..E once each, in order, and a

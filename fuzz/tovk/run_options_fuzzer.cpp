@@ -1,3 +1,4 @@
+#include "fuzz/command_line_input.h"
 #include "tovk/runner/run_options.h"
 
 #include <cstddef>
@@ -10,13 +11,7 @@
 // bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::string> arguments(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0)
-            arguments.emplace_back();
-        else
-            arguments.back() += static_cast<char>(data[i]);
-    }
+    const std::vector<std::string> arguments = argumentsOf(data, size);
     const tovk::RunOptions options = tovk::parseRunOptions(arguments);
     if (options.error.empty()) {
         // A line taken as good runs a program or lists the ports, and a

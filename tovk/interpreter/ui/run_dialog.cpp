@@ -165,7 +165,8 @@ QLayout* RunDialog::buildStepRow()
             button->setObjectName(kind == Recorder::Time ? QStringLiteral("schreiberOeffnen")
                                                          : QStringLiteral("eingangsSchreiberOeffnen"));
             button->setAutoDefault(false);
-            connect(button, &QPushButton::clicked, this, [this, kind] { hooks_.showRecorder(*this, kind); });
+            const Recorder shown = kind; // a lambda cannot capture a structured binding in clang 14
+            connect(button, &QPushButton::clicked, this, [this, shown] { hooks_.showRecorder(*this, shown); });
             row->addWidget(button);
         }
     }
