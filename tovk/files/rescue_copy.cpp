@@ -30,7 +30,10 @@ std::filesystem::path rescueCopyName(const std::filesystem::path& programFile, i
 {
     const std::string extension = programFile.has_extension() ? programFile.extension().string() : ".TVK";
     std::string name = programFile.stem().string() + "-GERETTET";
-    if (attempt > 1) name += "-" + std::to_string(attempt);
+    if (attempt > 1) {
+        name += '-';
+        name += std::to_string(attempt);
+    }
     return programFile.parent_path() / (name + extension);
 }
 

@@ -70,7 +70,9 @@ SensorUnits readSensorUnits(const std::filesystem::path& settingsFile)
         SensorUnit& unit = units[i];
         unit.name = kubel::codepage::windows1252ToUtf8(text.readString(kSensorSection, key("Name", i), ""));
         unit.unit = kubel::codepage::windows1252ToUtf8(text.readString(kSensorSection, key("Einheit", i), "V"));
-        if (unit.unit.empty()) unit.unit = "V";
+        // Appended, not assigned: GCC 12 at -O3 warns wrongly (-Wrestrict)
+        // on assigning a literal to a string that may be empty.
+        if (unit.unit.empty()) unit.unit.push_back('V');
         unit.factor = *factor;
         unit.offset = *offset;
     }

@@ -119,7 +119,9 @@ SensorUnits SensorDialog::units() const
         SensorUnit& unit = units[i];
         unit.name = row.name->text().trimmed().toStdString();
         unit.unit = row.unit->text().trimmed().toStdString();
-        if (unit.unit.empty()) unit.unit = "V";
+        // Appended, not assigned: GCC 12 at -O3 warns wrongly (-Wrestrict)
+        // on assigning a literal to a string that may be empty.
+        if (unit.unit.empty()) unit.unit.push_back('V');
         unit.factor = row.factor->value() != 0 ? row.factor->value() : 1;
         unit.offset = row.offset->value();
     }
