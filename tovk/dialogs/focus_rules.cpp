@@ -1,6 +1,7 @@
 #include "tovk/dialogs/focus_rules.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
@@ -148,6 +149,30 @@ void FocusFrameStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     if ((control == CC_ComboBox || control == CC_SpinBox || control == CC_Slider) && hasFocus(option))
         drawFocusFrame(painter, option->rect);
+}
+
+namespace {
+
+class EnterStaysInControl final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (auto* number = qobject_cast<QAbstractSpinBox*>(watched)) number->interpretText();
+        return true;
+    }
+};
+
+} // namespace
+
+void keepEnterInControl(QWidget* control)
+{
+    control->installEventFilter(new EnterStaysInControl(control));
 }
 
 } // namespace tovk

@@ -33,6 +33,13 @@ private:
     static void focusEntered(QWidget* widget, const QFocusEvent& focus);
 };
 
+// Enter in `control` (a choice box or a number field) stays there instead
+// of pressing the dialog's default button: for the controls that a recorder
+// adds beside the ones of its window, where a pupil who confirms a choice
+// with Enter must not close the window and so lose the measurement. A
+// number field takes its typed text on Enter as before.
+void keepEnterInControl(QWidget* control);
+
 // The program's style: the platform style with a focus frame that is clear
 // on a projector (two pixels in a strong colour around every focused
 // control) and a grey selection in item views that do not have the focus.

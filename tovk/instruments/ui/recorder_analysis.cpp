@@ -1,5 +1,6 @@
 #include "tovk/instruments/ui/recorder_analysis.h"
 
+#include "tovk/dialogs/focus_rules.h"
 #include "tovk/instruments/ui/analysis_texts.h"
 #include "tovk/instruments/ui/plot_area.h"
 #include "tovk/measurement/chart_envelope.h"
@@ -117,6 +118,7 @@ void RecorderAnalysis::buildControls(Options options)
         fitKind_->setObjectName(QStringLiteral("fitKind"));
         fitKind_->addItems({QStringLiteral("keine"), QStringLiteral("Gerade"), QStringLiteral("Exponentiell")});
         fitKind_->setAccessibleName(QStringLiteral("Anpassung zwischen den Cursorn"));
+        keepEnterInControl(fitKind_);
         fitLabel->setBuddy(fitKind_);
         connect(fitKind_, &QComboBox::currentIndexChanged, this, [this] {
             updateFits();

@@ -1,5 +1,6 @@
 #include "tovk/instruments/ui/sweep_recorder.h"
 
+#include "tovk/dialogs/focus_rules.h"
 #include "tovk/instruments/plot_geometry.h"
 #include "tovk/instruments/ui/chart_inspector.h"
 #include "tovk/instruments/ui/plot_area.h"
@@ -144,6 +145,7 @@ void SweepRecorder::addProgramMarks(ChartInspector& inspector)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(QStringLiteral("Programm-&Marken:"), row);
     QComboBox* chooser = marks_->makeChooser(row);
+    keepEnterInControl(chooser);
     label->setBuddy(chooser);
     layout->addWidget(label);
     layout->addWidget(chooser);

@@ -3,6 +3,7 @@
 #include "tovk/device/device_link.h"
 #include "tovk/device/message_box.h"
 #include "tovk/device/program_settings.h"
+#include "tovk/dialogs/focus_rules.h"
 #include "tovk/instruments/plot_geometry.h"
 #include "tovk/instruments/ui/analysis_texts.h"
 #include "tovk/instruments/ui/plot_area.h"
@@ -310,6 +311,9 @@ QWidget* TimeRecorder::buildStartCondition()
     conditionBefore_->setLocale(QLocale(QLocale::German, QLocale::Germany));
     conditionBefore_->setRange(0, 10);
     conditionBefore_->setSingleStep(0.1);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{conditionInput_, conditionEdge_, conditionLevel_, conditionBefore_})
+        keepEnterInControl(control);
     conditionBefore_->setDecimals(1);
     conditionBefore_->setSuffix(QStringLiteral(" s"));
     beforeLabel->setBuddy(conditionBefore_);

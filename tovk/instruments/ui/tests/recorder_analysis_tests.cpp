@@ -112,6 +112,7 @@ private slots:
     void loggerCursorsReadTheLevelsAndCountTheChanges();
     void theExportDialogStreamsUnitsAndRuns();
     void loggerKeepsRunsAndReopensThem();
+    void enterInTheAddedControlsKeepsTheRecorderAndItsMeasurement();
 };
 
 void RecorderAnalysisTests::unusedTheRecorderShowsItsKeptPicture()
@@ -685,6 +686,28 @@ void RecorderAnalysisTests::loggerKeepsRunsAndReopensThem()
     };
     QCOMPARE(openMeasurementFile(*bench.ctx, nullptr, path), 1);
     QCOMPARE(rewritten, written);
+}
+
+// Enter in a choice box or number field that the analysis adds must not
+// press OK: that would close the recorder and lose the measurement.
+void RecorderAnalysisTests::enterInTheAddedControlsKeepsTheRecorderAndItsMeasurement()
+{
+    RecordedSweep sweep(1000);
+    sweep.recorder->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sweep.recorder.get()));
+    for (const char* name : {"fitKind", "conditionInput", "conditionEdge", "conditionLevel", "conditionBefore"}) {
+        auto* control = named<QWidget>(sweep.recorder.get(), name);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        QVERIFY2(sweep.recorder->isVisible(), name);
+    }
+    auto* level = named<QDoubleSpinBox>(sweep.recorder.get(), "conditionLevel");
+    level->setFocus();
+    level->selectAll();
+    QTest::keyClicks(level, QStringLiteral("1,5"));
+    QTest::keyClick(level, Qt::Key_Enter);
+    QCOMPARE(level->value(), 1.5); // the typed value is taken
+    QVERIFY(sweep.recorder->isVisible());
 }
 
 QTEST_MAIN(RecorderAnalysisTests)
