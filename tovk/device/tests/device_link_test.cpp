@@ -1,5 +1,6 @@
 #include "serial/fake_serial_port.h"
 #include "tovk/device/device_link.h"
+#include "tovk/device/tests/own_value_rounds.h"
 #include "tovk/testing/com_environment.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
@@ -561,24 +562,7 @@ protected:
         kubel.attach(port);
     }
 
-    // Reads A, B, C, D and the digital inputs `rounds` times; counts the
-    // readings that gave their own value and fails on any that gave
-    // another's (a failed reading reads as 0).
-    int readRounds(int rounds)
-    {
-        int right = 0;
-        for (int i = 0; i < rounds; ++i) {
-            for (int channel = 1; channel <= 4; ++channel) {
-                const int value = link.readAnalogInput(channel);
-                EXPECT_TRUE(value == 100 + channel || value == 0) << "channel " << channel << " read " << value;
-                right += value == 100 + channel;
-            }
-            const int digital = link.readDigitalInputs();
-            EXPECT_TRUE(digital == 5 || digital == 0) << "digital read " << digital;
-            right += digital == 5;
-        }
-        return right;
-    }
+    int readRounds(int rounds) { return test::readOwnValueRounds(link, rounds); }
 
     FaultyKubel kubel{clock};
 };

@@ -6,6 +6,7 @@
 #include "faulty_kubel_pty.h"
 #include "serial/serial_port.h"
 #include "tovk/device/device_link.h"
+#include "tovk/device/tests/own_value_rounds.h"
 #include "tovk/testing/com_environment.h"
 #include "tovk/testing/fake_link_hosts.h"
 #include "tovk/testing/recording_messages.h"
@@ -36,22 +37,7 @@ protected:
         ASSERT_EQ(link.openDeviceLink("COM1"), 0) << port->errorText();
     }
 
-    // Each input's own value, or 0 for a failed reading; counts the values.
-    int readRounds(int rounds)
-    {
-        int right = 0;
-        for (int i = 0; i < rounds; ++i) {
-            for (int channel = 1; channel <= 4; ++channel) {
-                const int value = link.readAnalogInput(channel);
-                EXPECT_TRUE(value == 100 + channel || value == 0) << "channel " << channel << " read " << value;
-                right += value == 100 + channel;
-            }
-            const int digital = link.readDigitalInputs();
-            EXPECT_TRUE(digital == 5 || digital == 0) << "digital inputs read " << digital;
-            right += digital == 5;
-        }
-        return right;
-    }
+    int readRounds(int rounds) { return test::readOwnValueRounds(link, rounds); }
 
     // Runs a built program with KUBEL_COM1 set; its standard output.
     static std::string runProgram(const std::string& commandLine, const std::string& device)
