@@ -92,3 +92,24 @@ function(kubel_add_test)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels}")
   endif()
 endfunction()
+
+# kubel_add_desktop_test(NAME name SCRIPT script [TIMEOUT seconds])
+#
+# A shell script that drives the real tovk on an X display of its own
+# (Xvfb with openbox), given tovk's path; it exits 77 when a tool it needs
+# is missing. Such a test waits in real time: it carries the label realtime.
+function(kubel_add_desktop_test)
+  if(NOT KUBEL_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(D "" "NAME;SCRIPT;TIMEOUT" "" ${ARGN})
+  if(NOT D_TIMEOUT)
+    set(D_TIMEOUT 120)
+  endif()
+  add_test(NAME ${D_NAME} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/${D_SCRIPT} $<TARGET_FILE:tovk>)
+  set_tests_properties(${D_NAME} PROPERTIES
+    SKIP_RETURN_CODE 77
+    TIMEOUT ${D_TIMEOUT}
+    LABELS realtime
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8")
+endfunction()
